@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree.
+#   scripts/build.sh            -> build/       (normal build)
+#   scripts/build.sh asan       -> build-asan/  (AddressSanitizer + UndefinedBehaviorSanitizer)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-normal}
+
+case "$kind" in
+  normal) dir="$root/build"; extra=() ;;
+  asan)   dir="$root/build-asan"; extra=(-DTARNPOST_SANITIZE=ON -DTARNPOST_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  *) echo "unknown build kind: $kind" >&2; exit 2 ;;
+esac
+
+cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test twice: in a normal build and in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Any failure fails the command.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+
+status=0
+for kind in normal asan; do
+  echo "=== $kind build"
+  "$root/scripts/build.sh" "$kind"
+  dir="$root/build"; [ "$kind" = asan ] && dir="$root/build-asan"
+  echo "=== $kind tests"
+  ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
+done
+exit $status

@@ -1,0 +1,33 @@
+#include "settings/settingkeys.h"
+
+#include <array>
+
+namespace {
+
+// Order follows the enum.
+constexpr std::array<SettingKeyInfo, 17> kKeys = {{
+    {"HostList", "0", false},
+    {"PUMMode", "0", false},
+    {"User", "meine.adresse@ihr-anbieter.example", false},
+    {"9455", "", true},
+    {"Prefix", "", false},
+    {"Suffix", "", false},
+    {"UseProxy", "0", false},
+    {"ProxyName", "MeinProxy", false},
+    {"ProxyPort", "8080", false},
+    {"UseLogin", "0", false},
+    {"LoginName", "IhrLoginName", false},
+    {"LoginPW", "807419", true},
+    {"Local4PUM", "", true},
+    {"VZ", "", true},
+    {"_SID", "", false},
+    {"_Top", "-1", false},
+    {"_Left", "-1", false},
+}};
+
+} // namespace
+
+const SettingKeyInfo& settingKeyInfo(SettingKey key)
+{
+    return kKeys.at(static_cast<size_t>(key));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Every key of the settings store, with its stored name and default, in one table.
+
+#include <QString>
+
+enum class SettingKey
+{
+    HostList,
+    PUMMode,
+    User,
+    Password, // "9455", scrambled
+    Prefix,
+    Suffix,
+    UseProxy,
+    ProxyName,
+    ProxyPort,
+    UseLogin,
+    LoginName,
+    LoginPW, // scrambled
+    Local4PUM, // scrambled
+    VZ, // scrambled
+    SID,
+    Top,
+    Left,
+};
+
+struct SettingKeyInfo
+{
+    const char* name; // exactly as stored
+    const char* defaultValue;
+    bool scrambled;
+};
+
+const SettingKeyInfo& settingKeyInfo(SettingKey key);
+inline QString settingKeyName(SettingKey key)
+{
+    return QString::fromLatin1(settingKeyInfo(key).name);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Small, side-effect-free text and number helpers used throughout the program:
+// message templates, version texts, e-mail syntax, hex output, number reading, field lookup, paths.
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <limits>
+
+class RandomSource;
+
+// The program's own version, fixed at build time.
+struct AppVersion
+{
+    int major = 3;
+    int minor = 3;
+    int revision = 500;
+};
+constexpr AppVersion kAppVersion{};
+
+// Fills %1..%10 (in that order, see ReplacePlaceholders) and then decodes backslash escapes.
+QString FormatText(const QString& templ, const QStringList& args = {});
+// Replaces "%n" for n = 1..10 in order with args[n-1] (empty when missing); escapes untouched.
+QString ReplacePlaceholders(const QString& templ, const QStringList& args);
+// Decodes \n (CR), \l (LF), \t (TAB), \h (") in either case; "\x" gives "x"; a trailing "\" is dropped.
+QString DecodeEscapes(const QString& text);
+
+// Version text; bit 8 of mode selects the letter revision style, the low byte the framing.
+QString VersionText(qint32 mode);
+QString VersionText(qint32 mode, const AppVersion& version);
+
+bool IsEmailSyntaxOk(const QString& address);
+// Upper-case hex, zero-padded to at least width; negative values as 8-digit two's complement.
+QString HexPadded(qint32 value, int width);
+qint32 InRangeOr(qint32 value, qint32 min, qint32 max, qint32 fallback);
+
+// Reads the number at the start of a text (blanks, tabs and LFs skipped; &H/&O prefixes; decimals with
+// "." and an E/D exponent). Never undefined: huge values give a finite answer (clamped to +-DBL_MAX).
+double LeadingNumber(const QString& text);
+// The one conversion of a real to an integer: rounds ties to even and clamps to the qint32 range; NaN gives 0.
+qint32 RoundToInt(double value);
+
+enum class CompareMode
+{
+    Binary,
+    Text
+};
+// Piece n (1-based) of the text split at the delimiter into at most n + 1 pieces; empty delimiter = " ".
+QString GetField(const QString& text, int n, const QString& delimiter, CompareMode mode = CompareMode::Binary);
+
+inline QString IfText(bool condition, const QString& ifTrue, const QString& ifFalse)
+{
+    return condition ? ifTrue : ifFalse;
+}
+
+// Appends the separator unless the path already ends in it (the empty text becomes a lone separator).
+QString WithTrailingBackslash(const QString& path, QChar separator = QDir::separator());
+// The folder holding the running executable, with a trailing separator.
+QString AppFolder();
+// Full path of the file that, started with a command line, runs this program.
+QString ExeFullPath();
+
+// n random decimal digits, each round(9 * r) for r uniform in [0, 1).
+QString RandomDigits(int n, RandomSource& random);
+
+inline void Increment(qint32& value)
+{
+    if (value < std::numeric_limits<qint32>::max())
+        ++value;
+}
