@@ -7,7 +7,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnpost"));
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
-    Form1 window;
-    window.show();
-    return app.exec();
+    // Wiring of the program-wide context and controller follows with the controller.
+    return 0;
 }

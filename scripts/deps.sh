@@ -10,7 +10,7 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
-  tinyproxy-bin wrk curl dpkg-dev file
+  tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev
 )
 
 missing=()

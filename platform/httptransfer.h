@@ -1,0 +1,50 @@
+#pragma once
+// The one asynchronous HTTP GET transfer of the program, reconfigured before every request.
+// State changes arrive as signals on the GUI thread.
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+enum class TransferState
+{
+    Other,             // resolving, connecting, sending, receiving, ...
+    Error,             // failed: responseCode() and responseText() describe it
+    ResponseCompleted, // the response can be read with readChunk()
+};
+
+struct TransferChunk
+{
+    QString text;      // empty: nothing left
+    bool failed = false;
+    int errorNumber = 0;
+    QString errorDescription;
+};
+
+class HttpTransfer : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Direct access, or through a named proxy given as "host:port".
+    virtual void setDirect() = 0;
+    virtual void setNamedProxy(const QString& hostColonPort) = 0;
+    virtual void setRemotePort(int port) = 0;
+    // Credentials; sent to a proxy that asks for a login.
+    virtual void setUserName(const QString& name) = 0;
+    virtual void setPassword(const QString& password) = 0;
+
+    // Starts a GET and returns at once.
+    virtual void startGet(const QUrl& url) = 0;
+    virtual bool stillExecuting() const = 0;
+    virtual void cancel() = 0;
+
+    virtual int responseCode() const = 0;
+    virtual QString responseText() const = 0;
+    // Next chunk of at most maxChars characters of the response; empty text when nothing is left.
+    virtual TransferChunk readChunk(int maxChars) = 0;
+
+signals:
+    void stateChanged(TransferState state);
+};
