@@ -1,0 +1,84 @@
+#pragma once
+// A scripted HTTP transfer: records every configuration and GET; the test decides when and how it ends.
+
+#include "platform/httptransfer.h"
+
+#include <QList>
+#include <QUrl>
+
+class FakeHttpTransfer final : public HttpTransfer
+{
+    Q_OBJECT
+public:
+    struct Config
+    {
+        bool direct = true;
+        QString proxy;
+        int remotePort = 80;
+        QString user;
+        QString password;
+    };
+
+    Config config;
+    QList<QUrl> requests;         // every GET started, in order
+    QList<Config> requestConfigs; // the configuration at each GET
+    bool executing = false;
+    int cancels = 0;
+    int code = 0;
+    QString text;
+    QString response;
+    int readPos = 0;
+
+    void setDirect() override
+    {
+        config.direct = true;
+        config.proxy.clear();
+    }
+    void setNamedProxy(const QString& hostColonPort) override
+    {
+        config.direct = false;
+        config.proxy = hostColonPort;
+    }
+    void setRemotePort(int port) override { config.remotePort = port; }
+    void setUserName(const QString& name) override { config.user = name; }
+    void setPassword(const QString& password) override { config.password = password; }
+
+    void startGet(const QUrl& url) override
+    {
+        requests.append(url);
+        requestConfigs.append(config);
+        executing = true;
+    }
+    bool stillExecuting() const override { return executing; }
+    void cancel() override
+    {
+        ++cancels;
+        executing = false;
+    }
+    int responseCode() const override { return code; }
+    QString responseText() const override { return text; }
+    TransferChunk readChunk(int maxChars) override
+    {
+        TransferChunk chunk;
+        chunk.text = response.mid(readPos, maxChars);
+        readPos += int(chunk.text.size());
+        return chunk;
+    }
+
+    // Ends the running GET with a response, as the real transfer does on completion.
+    void finish(const QString& body)
+    {
+        response = body;
+        readPos = 0;
+        executing = false;
+        emit stateChanged(TransferState::ResponseCompleted);
+    }
+    // Ends the running GET with an error.
+    void fail(int errorCode, const QString& errorText)
+    {
+        code = errorCode;
+        text = errorText;
+        emit stateChanged(TransferState::Error);
+    }
+    QUrl lastUrl() const { return requests.isEmpty() ? QUrl() : requests.last(); }
+};
