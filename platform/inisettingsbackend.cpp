@@ -1,17 +1,516 @@
-// Placeholder implementation; replaced by the full module.
 #include "platform/inisettingsbackend.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
 
-IniSettingsBackend::IniSettingsBackend(const QString& filePath) : m_filePath(filePath) {}
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("Tarnpost");
+constexpr int kLockTimeoutMs = 10000;
+constexpr int kLockRetryMs = 3;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// ---- Lines of the file -------------------------------------------------------------------------------
+
+enum class LineKind
+{
+    Blank,
+    Comment,
+    Section,
+    Entry,
+    Bad,
+};
+
+struct IniLine
+{
+    LineKind kind = LineKind::Bad;
+    QString name;         // section name or key
+    QStringView rawValue; // entries: the text after "=", surrounding blanks removed
+};
+
+IniLine classifyLine(QStringView line)
+{
+    const QStringView text = line.trimmed();
+    if (text.isEmpty())
+        return {LineKind::Blank, {}, {}};
+    if (text.startsWith(u';') || text.startsWith(u'#'))
+        return {LineKind::Comment, {}, {}};
+    if (text.startsWith(u'[')) {
+        if (!text.endsWith(u']') || text.size() < 2)
+            return {};
+        return {LineKind::Section, text.mid(1, text.size() - 2).trimmed().toString(), {}};
+    }
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return {};
+    const QStringView key = text.left(eq).trimmed();
+    if (key.isEmpty())
+        return {};
+    return {LineKind::Entry, key.toString(), text.mid(eq + 1).trimmed()};
+}
+
+// ---- Values ------------------------------------------------------------------------------------------
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Decodes one escape starting after the backslash at raw[i]; advances i past it. False when invalid.
+bool decodeEscape(QStringView raw, qsizetype& i, QString& out)
+{
+    if (i >= raw.size())
+        return false;
+    const QChar c = raw[i++];
+    switch (c.unicode()) {
+    case u'\\':
+    case u'"':
+        out += c;
+        return true;
+    case u'n':
+        out += u'\n';
+        return true;
+    case u'r':
+        out += u'\r';
+        return true;
+    case u't':
+        out += u'\t';
+        return true;
+    case u'x': {
+        if (i + 2 > raw.size())
+            return false;
+        const int high = hexDigit(raw[i]);
+        const int low = hexDigit(raw[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out += QChar(char16_t(high * 16 + low));
+        i += 2;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> decodeValue(QStringView raw)
+{
+    const bool quoted = raw.startsWith(u'"');
+    QString out;
+    out.reserve(raw.size());
+    qsizetype i = quoted ? 1 : 0;
+    while (i < raw.size()) {
+        const QChar c = raw[i++];
+        if (c == u'\\') {
+            if (!decodeEscape(raw, i, out))
+                return std::nullopt;
+        } else if (quoted && c == u'"') {
+            // The closing quote must end the line.
+            if (i != raw.size())
+                return std::nullopt;
+            return out;
+        } else {
+            out += c;
+        }
+    }
+    if (quoted)
+        return std::nullopt; // no closing quote
+    return out;
+}
+
+QString encodeValue(const QString& value)
+{
+    QString body;
+    body.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            body += QLatin1String("\\\\");
+            break;
+        case u'"':
+            body += QLatin1String("\\\"");
+            break;
+        case u'\n':
+            body += QLatin1String("\\n");
+            break;
+        case u'\r':
+            body += QLatin1String("\\r");
+            break;
+        case u'\t':
+            body += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                body += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+            else
+                body += c;
+        }
+    }
+    const bool quote = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.contains(u';') ||
+                                            value.contains(u'#'));
+    return quote ? u'"' + body + u'"' : body;
+}
+
+bool isStorableKey(const QString& key)
+{
+    if (key.isEmpty() || key.front().isSpace() || key.back().isSpace())
+        return false;
+    if (key.startsWith(u'[') || key.startsWith(u';') || key.startsWith(u'#'))
+        return false;
+    for (const QChar c : key) {
+        if (c == u'=' || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+// ---- Whole file --------------------------------------------------------------------------------------
+
+struct ParsedIni
+{
+    QStringList lines;
+    QHash<QString, QString> values; // section [Tarnpost]; a later line wins over an earlier one
+};
+
+// Nothing when the data breaks the file rules (see the header).
+std::optional<ParsedIni> parseIni(QByteArray data)
+{
+    if (data.contains('\0'))
+        return std::nullopt;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+
+    ParsedIni parsed;
+    if (!text.isEmpty())
+        parsed.lines = text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        parsed.lines.removeLast();
+    QString section;
+    for (QString& line : parsed.lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const IniLine l = classifyLine(line);
+        if (l.kind == LineKind::Bad)
+            return std::nullopt;
+        if (l.kind == LineKind::Section)
+            section = l.name;
+        if (l.kind == LineKind::Entry && section == kSection) {
+            auto value = decodeValue(l.rawValue);
+            if (!value)
+                return std::nullopt;
+            parsed.values.insert(l.name, *value);
+        }
+    }
+    return parsed;
+}
+
+// The lines with the key set to the encoded value: every line of the key in [Tarnpost] is replaced;
+// a new key goes after the section's last entry, and a missing section is added at the end.
+QStringList withValue(QStringList lines, const QString& key, const QString& encoded)
+{
+    const QString entry = key + u'=' + encoded;
+    QString section;
+    qsizetype insertAt = -1;
+    bool replaced = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IniLine l = classifyLine(lines.at(i));
+        if (l.kind == LineKind::Section) {
+            section = l.name;
+            if (section == kSection)
+                insertAt = i + 1;
+        } else if (l.kind == LineKind::Entry && section == kSection) {
+            insertAt = i + 1;
+            if (l.name == key) {
+                lines[i] = entry;
+                replaced = true;
+            }
+        }
+    }
+    if (replaced)
+        return lines;
+    if (insertAt >= 0) {
+        lines.insert(insertAt, entry);
+        return lines;
+    }
+    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+        lines.append(QString());
+    lines.append(u'[' + kSection + u']');
+    lines.append(entry);
+    return lines;
+}
+
+// ---- File system -------------------------------------------------------------------------------------
+
+// Creates the folder and any missing parents, readable by the owner only.
+bool ensureFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !ensureFolder(parent))
+        return false;
+    return QDir().mkdir(path, kOwnerOnly | QFile::ExeOwner) || QFileInfo(path).isDir();
+}
+
+// Takes away group and other rights; the file holds the scrambled passwords.
+void tightenPermissions(const QString& path)
+{
+    constexpr QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (QFileInfo::exists(path) && (QFile::permissions(path) & others)) {
+        if (!QFile::setPermissions(path, kOwnerOnly))
+            qWarning("Settings: could not restrict the rights of %s", qUtf8Printable(path));
+    }
+}
+
+// Makes the rename of a replaced file durable, not only its contents.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Waits for the lock in short steps (QLockFile's own waiting starts at 100 ms and doubles).
+bool acquireLock(QLockFile& lock)
+{
+    const QDeadlineTimer deadline(kLockTimeoutMs);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(kLockRetryMs);
+    }
+}
+
+IniSettingsBackend::FileStamp stampFromStat(const struct stat& st)
+{
+    return {true,
+            st.st_dev,
+            st.st_ino,
+            st.st_size,
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+IniSettingsBackend::FileStamp stampOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampFromStat(st);
+}
+
+IniSettingsBackend::FileStamp stampOfOpenFile(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return stampFromStat(st);
+}
+
+QString lockPathFor(const QString& filePath)
+{
+    return filePath + QStringLiteral(".lock");
+}
+
+} // namespace
+
+IniSettingsBackend::IniSettingsBackend(const QString& filePath) : m_filePath(filePath)
+{
+    tightenPermissions(m_filePath);
+    load(false);
+}
+
 IniSettingsBackend::~IniSettingsBackend() = default;
+
 QString IniSettingsBackend::defaultFilePath()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Orvikon Software/Tarnpost.conf");
+    // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is unset.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Orvikon Software/Tarnpost.conf");
 }
-std::optional<QString> IniSettingsBackend::read(const QString&) { return std::nullopt; }
-bool IniSettingsBackend::write(const QString&, const QString&) { return true; }
-QString IniSettingsBackend::takeOpenProblem() { return {}; }
+
+std::optional<QString> IniSettingsBackend::read(const QString& key)
+{
+    if (!m_loaded || stampOf(m_filePath) != m_stamp)
+        load(false);
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool IniSettingsBackend::write(const QString& key, const QString& value)
+{
+    if (!isStorableKey(key)) {
+        qWarning("Settings: the key \"%s\" cannot be stored", qUtf8Printable(key));
+        return false;
+    }
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!ensureFolder(folder)) {
+        qWarning("Settings: could not create the folder %s", qUtf8Printable(folder));
+        return false;
+    }
+    QLockFile lock(lockPathFor(m_filePath));
+    if (!acquireLock(lock)) {
+        qWarning("Settings: could not lock %s", qUtf8Printable(m_filePath));
+        return false;
+    }
+    // Read the file again under the lock so that keys written by another process are kept. A file
+    // that could not be read is never replaced.
+    if (load(true) != LoadResult::Loaded)
+        return false;
+    const auto current = m_values.constFind(key);
+    if (current != m_values.constEnd() && *current == value && m_stamp.exists)
+        return true; // already on disk
+
+    const QStringList lines = withValue(m_lines, key, encodeValue(value));
+    const QByteArray data = lines.join(u'\n').toUtf8() + '\n';
+    QSaveFile out(m_filePath);
+    // Unbuffered, so that a short write (disk full) shows in the count below; a buffered QSaveFile can
+    // commit a cut-off file without an error.
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // The new file is private before anything is written into it.
+    ok = ok && out.setPermissions(kOwnerOnly);
+    ok = ok && out.write(data) == data.size();
+    if (!ok) {
+        qWarning("Settings: could not write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        qWarning("Settings: could not save %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
+        return false;
+    }
+    syncFolder(folder);
+    m_lines = lines;
+    m_values.insert(key, value);
+    m_stamp = stampOf(m_filePath);
+    return true;
+}
+
+QString IniSettingsBackend::takeOpenProblem()
+{
+    return std::exchange(m_openProblem, QString());
+}
+
+void IniSettingsBackend::forget()
+{
+    m_lines.clear();
+    m_values.clear();
+}
+
+IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        forget();
+        if (!QFileInfo::exists(m_filePath)) {
+            m_stamp = {};
+            m_loaded = true;
+            return LoadResult::Loaded;
+        }
+        qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
+        // Reads give the defaults until the file changes; writes look again under the lock and refuse.
+        m_stamp = stampOf(m_filePath);
+        m_loaded = true;
+        return LoadResult::Failed;
+    }
+    // The stamp is taken from the open file so that it belongs to the contents read.
+    const FileStamp stamp = stampOfOpenFile(file.handle());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
+        forget();
+        m_stamp = stamp;
+        m_loaded = true;
+        return LoadResult::Failed;
+    }
+    file.close();
+
+    if (auto parsed = parseIni(data)) {
+        m_lines = std::move(parsed->lines);
+        m_values = std::move(parsed->values);
+        m_stamp = stamp;
+        m_loaded = true;
+        return LoadResult::Loaded;
+    }
+    if (haveLock)
+        return keepDamagedFileAside();
+    // Another process may be replacing the file right now: look again under the lock.
+    QLockFile lock(lockPathFor(m_filePath));
+    if (!acquireLock(lock)) {
+        forget();
+        m_stamp = stamp;
+        m_loaded = true;
+        return LoadResult::Failed;
+    }
+    return load(true);
+}
+
+// Called under the lock with a file that breaks the rules: renames it to a name that is not taken
+// yet, so nothing the user had is lost, and starts empty.
+IniSettingsBackend::LoadResult IniSettingsBackend::keepDamagedFileAside()
+{
+    forget();
+    const QString base = m_filePath + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString kept = n == 1 ? base : base + u'-' + QString::number(n);
+        if (QFileInfo::exists(kept))
+            continue;
+        // QFile::rename never replaces an existing file.
+        if (QFile::rename(m_filePath, kept)) {
+            tightenPermissions(kept);
+            qWarning("Settings: %s could not be parsed and was kept as %s", qUtf8Printable(m_filePath),
+                     qUtf8Printable(kept));
+            m_openProblem = QStringLiteral("Die Einstellungsdatei war beschädigt und wurde unter %1 aufbewahrt. "
+                                           "Tarnpost verwendet die Standardwerte.")
+                                .arg(QDir::toNativeSeparators(kept));
+            m_stamp = stampOf(m_filePath);
+            m_loaded = true;
+            return LoadResult::Loaded;
+        }
+        if (!QFileInfo::exists(kept))
+            break; // the rename failed for another reason than a taken name
+    }
+    qWarning("Settings: %s could not be parsed and could not be kept aside", qUtf8Printable(m_filePath));
+    if (!m_toldUnmovable) {
+        m_toldUnmovable = true;
+        m_openProblem = QStringLiteral("Die Einstellungsdatei %1 ist beschädigt und konnte nicht beiseitegelegt "
+                                       "werden. Tarnpost verwendet die Standardwerte und speichert keine "
+                                       "Einstellungen.")
+                            .arg(QDir::toNativeSeparators(m_filePath));
+    }
+    // As with a file that cannot be read: defaults until the file changes, and no writes.
+    m_stamp = stampOf(m_filePath);
+    m_loaded = true;
+    return LoadResult::Failed;
+}

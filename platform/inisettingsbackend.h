@@ -1,14 +1,31 @@
 #pragma once
 // Settings kept in an INI file under the user's XDG config folder:
 // $XDG_CONFIG_HOME/Orvikon Software/Tarnpost.conf, section [Tarnpost]. Readable by its owner only.
+//
+// Every write takes the file's lock, re-reads the file (so keys another process wrote meanwhile are
+// kept), and replaces it atomically with a 0600 file. Every read looks at the file's identity and
+// time stamps and re-reads it when it changed. A file that cannot be parsed is renamed to
+// "Tarnpost.conf.unreadable-<yyyyMMdd-HHmmss>" and the store starts empty.
+//
+// File rules: UTF-8 (an initial BOM is allowed), no NUL byte; every line is blank, a comment (";" or
+// "#"), a section header "[name]" or "key=value". Values are written with backslash escapes (\\, \",
+// \n, \r, \t, \xHH for other control characters) and in double quotes when they begin or end with a
+// blank or hold ";" or "#"; unquoted values are read with surrounding blanks removed. Lines outside
+// the section [Tarnpost] are kept as they stand.
 
 #include "platform/settingsbackend.h"
+
+#include <QHash>
+#include <QStringList>
+#include <sys/types.h>
 
 class IniSettingsBackend final : public SettingsBackend
 {
 public:
     explicit IniSettingsBackend(const QString& filePath);
     ~IniSettingsBackend() override;
+    IniSettingsBackend(const IniSettingsBackend&) = delete;
+    IniSettingsBackend& operator=(const IniSettingsBackend&) = delete;
 
     // $XDG_CONFIG_HOME (default ~/.config) + "/Orvikon Software/Tarnpost.conf".
     static QString defaultFilePath();
@@ -19,7 +36,33 @@ public:
 
     QString filePath() const { return m_filePath; }
 
+    // Identity and time stamps of the file as last read; tells whether it changed since.
+    struct FileStamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
+    enum class LoadResult
+    {
+        Loaded,
+        Failed, // the file exists but could not be read, or a damaged file could not be kept aside
+    };
+    LoadResult load(bool haveLock);
+    LoadResult keepDamagedFileAside();
+    void forget();
+
     QString m_filePath;
     QString m_openProblem;
+    bool m_loaded = false;
+    bool m_toldUnmovable = false;
+    FileStamp m_stamp;
+    QStringList m_lines;              // the file's lines as last read, without line ends
+    QHash<QString, QString> m_values; // the keys of section [Tarnpost]
 };

@@ -25,6 +25,8 @@ constexpr std::array<SettingKeyInfo, 17> kKeys = {{
     {"_Left", "-1", false},
 }};
 
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::Left) + 1, "one table row per key");
+
 } // namespace
 
 const SettingKeyInfo& settingKeyInfo(SettingKey key)

@@ -3,11 +3,20 @@
 #include "platform/settingsbackend.h"
 #include "settings/scramble.h"
 
+namespace {
+
+QString tableDefault(SettingKey key)
+{
+    return QString::fromUtf8(settingKeyInfo(key).defaultValue);
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(SettingsBackend& backend, RandomSource& random) : m_backend(backend), m_random(random) {}
 
 QString SettingsStore::GetSettingValue(SettingKey key) const
 {
-    return GetSettingValue(key, QString::fromUtf8(settingKeyInfo(key).defaultValue));
+    return GetSettingValue(key, tableDefault(key));
 }
 
 QString SettingsStore::GetSettingValue(SettingKey key, const QString& defaultValue) const
@@ -20,14 +29,19 @@ bool SettingsStore::HasSetting(SettingKey key) const
     return m_backend.read(settingKeyName(key)).has_value();
 }
 
-void SettingsStore::SaveSettingValue(SettingKey key, const QString& value)
+bool SettingsStore::SaveSettingValue(SettingKey key, const QString& value)
 {
-    m_backend.write(settingKeyName(key), value);
+    return m_backend.write(settingKeyName(key), value);
 }
 
-void SettingsStore::SaveSettingValue(SettingKey key, qint64 value)
+bool SettingsStore::SaveSettingValue(SettingKey key, qint64 value)
 {
-    SaveSettingValue(key, QString::number(value));
+    return SaveSettingValue(key, QString::number(value));
+}
+
+QString SettingsStore::GetPlainSetting(SettingKey key) const
+{
+    return GetPlainSetting(key, tableDefault(key));
 }
 
 QString SettingsStore::GetPlainSetting(SettingKey key, const QString& defaultValue) const
@@ -35,10 +49,12 @@ QString SettingsStore::GetPlainSetting(SettingKey key, const QString& defaultVal
     const auto stored = m_backend.read(settingKeyName(key));
     if (!stored)
         return defaultValue;
-    return UnscrambleText(*stored);
+    return settingKeyInfo(key).scrambled ? UnscrambleText(*stored) : *stored;
 }
 
-void SettingsStore::SavePlainSetting(SettingKey key, const QString& plainValue)
+bool SettingsStore::SavePlainSetting(SettingKey key, const QString& plainValue)
 {
-    SaveSettingValue(key, ScrambleText(plainValue, true, m_random));
+    if (!settingKeyInfo(key).scrambled)
+        return SaveSettingValue(key, plainValue);
+    return SaveSettingValue(key, ScrambleText(plainValue, true, m_random));
 }
