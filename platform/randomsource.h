@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide pseudo-random generator. Injectable so tests can fix what scrambling draws.
 
-#include <random>
+#include <cstdint>
 
 class RandomSource
 {
@@ -13,6 +13,8 @@ public:
     virtual double next() = 0;
 };
 
+// SplitMix64 seeded from the clock: statistically sound for digits and scrambling nibbles (it is not meant to
+// be unpredictable), and cheap enough for the two draws per character that scrambling makes.
 class ClockRandomSource final : public RandomSource
 {
 public:
@@ -21,6 +23,5 @@ public:
     double next() override;
 
 private:
-    std::mt19937_64 m_engine;
-    std::uniform_real_distribution<double> m_dist{0.0, 1.0};
+    std::uint64_t m_state = 0;
 };

@@ -37,10 +37,20 @@ QString HexPadded(qint32 value, int width);
 qint32 InRangeOr(qint32 value, qint32 min, qint32 max, qint32 fallback);
 
 // Reads the number at the start of a text (blanks, tabs and LFs skipped; &H/&O prefixes; decimals with
-// "." and an E/D exponent). Never undefined: huge values give a finite answer (clamped to +-DBL_MAX).
+// "." and an E/D exponent). Never undefined: huge values give a finite answer (clamped to +-DBL_MAX), and
+// &H/&O numbers longer than 32 bits keep their low 32 bits.
 double LeadingNumber(const QString& text);
+// RoundToInt for NaN and for values at or beyond the ends of the qint32 range.
+qint32 RoundToIntOutsideRange(double value);
 // The one conversion of a real to an integer: rounds ties to even and clamps to the qint32 range; NaN gives 0.
-qint32 RoundToInt(double value);
+// Inside the range, adding 1.5 * 2^52 leaves no bits below the unit, so the sum is rounded by the IEEE default
+// (to nearest, ties to even; the program never changes it) and taking it away again is exact. Inline because
+// scrambling converts two draws per character.
+inline qint32 RoundToInt(double value)
+{
+    return value > -2147483648.0 && value < 2147483647.0 ? qint32((value + 0x1.8p52) - 0x1.8p52)
+                                                         : RoundToIntOutsideRange(value);
+}
 
 enum class CompareMode
 {

@@ -1,0 +1,199 @@
+#include "fakes.h"
+#include "settings/codepage.h"
+#include "settings/scramble.h"
+#include "settings/textutil.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Decoding exactly as the stored format defines it, reading every group through LeadingNumber; the
+// implementation reads groups directly, and must agree with this for any input.
+QString referenceUnscramble(const QString& scrambled)
+{
+    const qsizetype length = scrambled.size();
+    const int seed = RoundToInt(LeadingNumber(QStringLiteral("&H") + scrambled.right(4)));
+    QString out;
+    for (qsizetype g = 1; g <= length - 4; g += 4) {
+        const int group = RoundToInt(LeadingNumber(QStringLiteral("&H") + scrambled.mid(g - 1, 4)));
+        const int k = int(out.size() + 1) & 7;
+        const int mask = k == 0 ? (seed & 255) : (RoundToInt(seed / double(1 << k)) & 255);
+        out.append(Windows1252ToChar(uchar(((group & 4080) / 16) ^ mask)));
+    }
+    return out;
+}
+
+QString allCodePageCharacters()
+{
+    QString text;
+    for (int code = 0; code < 256; ++code)
+        text.append(Windows1252ToChar(uchar(code)));
+    return text;
+}
+
+} // namespace
+
+class TestScramble : public QObject
+{
+    Q_OBJECT
+private slots:
+    void encodesExactly_data();
+    void encodesExactly();
+    void decodesExactly_data();
+    void decodesExactly();
+    void malformedInputMatchesNumberReading_data();
+    void malformedInputMatchesNumberReading();
+    void everyCharacterRoundTripsAtEveryPosition_data();
+    void everyCharacterRoundTripsAtEveryPosition();
+    void charactersWithoutCodeBecomeQuestionMarks();
+    void freshSeedEachTime();
+};
+
+void TestScramble::encodesExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QString>("expected");
+    const double seed4660 = 4660 / 65536.0;
+    QTest::newRow("abc, zero nibbles") << "abc" << QList<double>{seed4660, 0.0} << "07B00EF002501234";
+    QTest::newRow("empty text is the seed alone") << "" << QList<double>{seed4660} << "1234";
+    QTest::newRow("draw order: seed, then high and low nibble per character")
+        << "abc" << QList<double>{seed4660, 1 / 16.0, 2 / 16.0, 3 / 16.0, 4 / 16.0, 5 / 16.0, 6 / 16.0}
+        << "17B23EF452561234";
+    QTest::newRow("nine characters reach the seed's low byte at position 8")
+        << "Passwort1" << QList<double>{seed4660, 0.0} << "04A00EC0035005000E5002600560040002B01234";
+    QTest::newRow("largest seed and nibbles")
+        << "Passwort1" << QList<double>{65535 / 65536.0, 0.99999} << "F50FF61FF73FF73FF77FF6FFF72FF8BFF31FFFFF";
+    QTest::newRow("codes above 127, seed with the high bit")
+        << QString::fromUtf8("äöüß€")
+        << QList<double>{0x8001 / 65536.0, 0.2, 0.8, 0.2, 0.8, 0.2, 0.8, 0.2, 0.8, 0.2, 0.8}
+        << "3E4C3F6C3FCC3DFC380C8001";
+}
+
+void TestScramble::encodesExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<double>, draws);
+    QFETCH(QString, expected);
+    ScriptedRandom random;
+    random.draws = draws;
+    QCOMPARE(ScrambleText(text, true, random), expected);
+    QCOMPARE(random.reseeds, 1);
+    QCOMPARE(random.position, 1 + 2 * int(text.size()));
+    QCOMPARE(UnscrambleText(expected), text);
+    QCOMPARE(ScrambleText(expected, false, random), text);
+}
+
+void TestScramble::decodesExactly_data()
+{
+    QTest::addColumn<QString>("scrambled");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("abc") << "07B00EF002501234"
+                         << "abc";
+    QTest::newRow("other nibbles, lower case") << "a7bf5ef902531234"
+                                               << "abc";
+    QTest::newRow("length 11 overlaps seed") << "07B00EF0025" << QStringLiteral("i") + QChar(0xE6);
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one character") << "1"
+                                   << "";
+    QTest::newRow("four characters") << "1234"
+                                     << "";
+    QTest::newRow("seed alone, upper digits") << "FFFF"
+                                              << "";
+}
+
+void TestScramble::decodesExactly()
+{
+    QFETCH(QString, scrambled);
+    QFETCH(QString, expected);
+    QCOMPARE(UnscrambleText(scrambled), expected);
+}
+
+void TestScramble::malformedInputMatchesNumberReading_data()
+{
+    QTest::addColumn<QString>("scrambled");
+    QTest::addColumn<int>("length");
+    QTest::newRow("five characters") << "ABCDE" << 1;
+    QTest::newRow("six characters") << "07B012" << 1;
+    QTest::newRow("nine characters") << "07B00EF00" << 2;
+    QTest::newRow("non-hex first character") << "Z7B00EF002501234" << 3;
+    QTest::newRow("non-hex inside group") << "07X00EF002501234" << 3;
+    QTest::newRow("non-hex seed") << "07B00EF00250XYZW" << 3;
+    QTest::newRow("partly hex seed") << "07B00EF002501Z34" << 3;
+    QTest::newRow("blanks are skipped in groups") << "0 7B0\tEF\n002501 234" << 4;
+    QTest::newRow("negative 16-bit seed") << "07B00EF00250FEDC" << 3;
+    QTest::newRow("seed 8000") << "07B00EF002508000" << 3;
+    QTest::newRow("plain text") << QString::fromUtf8("mein geheimes Passwört") << 5;
+    QTest::newRow("ampersand and sign") << "&H12-1.5E3+FFFF" << 3;
+    QTest::newRow("non-latin characters") << QString::fromUtf8("中文字符😀😀😀ab") << 2;
+}
+
+void TestScramble::malformedInputMatchesNumberReading()
+{
+    QFETCH(QString, scrambled);
+    QFETCH(int, length);
+    const QString decoded = UnscrambleText(scrambled);
+    QCOMPARE(decoded.size(), length);
+    QCOMPARE(decoded, referenceUnscramble(scrambled));
+}
+
+void TestScramble::everyCharacterRoundTripsAtEveryPosition_data()
+{
+    QTest::addColumn<QList<double>>("draws");
+    QTest::newRow("seed 0, nibbles 0") << QList<double>{0.0};
+    QTest::newRow("seed 4660, nibbles 15") << QList<double>{4660 / 65536.0, 15 / 16.0};
+    QTest::newRow("seed 65535, nibbles 7") << QList<double>{65535 / 65536.0, 7 / 16.0};
+    QTest::newRow("seed 0x8000, nibbles 0") << QList<double>{0x8000 / 65536.0, 0.0};
+    QTest::newRow("seed 0x00FF, nibbles 0") << QList<double>{0x00FF / 65536.0, 0.0};
+    QTest::newRow("clock-seeded generator") << QList<double>{};
+}
+
+void TestScramble::everyCharacterRoundTripsAtEveryPosition()
+{
+    QFETCH(QList<double>, draws);
+    ScriptedRandom scripted;
+    scripted.draws = draws;
+    ClockRandomSource clock;
+    RandomSource& random = draws.isEmpty() ? static_cast<RandomSource&>(clock) : scripted;
+
+    static const QRegularExpression upperHex(QStringLiteral("^[0-9A-F]*$"));
+    const QString all = allCodePageCharacters();
+    // Shifting the 256 characters by 0..7 places puts each of them under every one of the eight masks.
+    for (int shift = 0; shift < 8; ++shift) {
+        scripted.position = 0;
+        const QString text = QString(shift, u'x') + all;
+        const QString scrambled = ScrambleText(text, true, random);
+        QCOMPARE(scrambled.size(), 4 * (text.size() + 1));
+        QVERIFY(upperHex.match(scrambled).hasMatch());
+        QCOMPARE(ScrambleText(scrambled, false, random), text);
+    }
+}
+
+void TestScramble::charactersWithoutCodeBecomeQuestionMarks()
+{
+    ClockRandomSource random;
+    // One "?" per character: the emoji is a surrogate pair but one character; a lone surrogate is one too.
+    const QString text = QString::fromUtf8("a中😀€b") + QChar(0x0080) + QChar(0xDC00) + QChar(0x0081);
+    const QString scrambled = ScrambleText(text, true, random);
+    QCOMPARE(scrambled.size(), 4 * (8 + 1));
+    QCOMPARE(UnscrambleText(scrambled), QString::fromUtf8("a??€b??") + QChar(0x0081));
+}
+
+void TestScramble::freshSeedEachTime()
+{
+    ClockRandomSource random;
+    const QString text = QString::fromUtf8("Grüße, 807419!");
+    QSet<QString> seen;
+    for (int i = 0; i < 20; ++i) {
+        const QString scrambled = ScrambleText(text, true, random);
+        seen.insert(scrambled);
+        QCOMPARE(UnscrambleText(scrambled), text);
+    }
+    // Twenty draws of a 16-bit seed and 56 nibbles all colliding would mean the generator is not reseeded.
+    QVERIFY(seen.size() > 1);
+}
+
+QTEST_MAIN(TestScramble)
+#include "test_scramble.moc"
