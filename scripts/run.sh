@@ -1,22 +1,73 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tarnpost.
-# Without a display the program runs under Xvfb; a screenshot of its window is saved and its path printed.
+# Installs what is missing, builds, and starts Tarnpost against the local stand-in service, logged in to a
+# demo account. Without a display the program runs under Xvfb; a screenshot of its window is saved and its
+# path printed.
+#
+# The demo keeps everything in ~/.local/share/tarnpost-demo, kept between runs: service/ holds the stand-in's
+# data (database, outbox.mbox with the mails it "sent", devserver.log) and config/ the client's settings,
+# so the user's real Tarnpost settings are never touched. Ending the client ends the stand-in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" normal
 
 exe="$root/build/app/tarnpost"
+server="$root/build/devserver/tarnpost-devserver"
+setup="$root/build/devserver/tarnpost-demo-setup"
+demo="$HOME/.local/share/tarnpost-demo"
+data="$demo/service"
+config="$demo/config"
+account=demo@beispiel.example
+
+mkdir -p "$data" "$config"
+chmod 700 "$demo"
+
+# The demo account (created once, then left as the user changed it) and a new random password for this
+# run, handed to both sides on standard input only.
+"$server" --data "$data" --seed-demo
+password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+printf '%s\n' "$password" | "$server" --data "$data" --set-password "$account" -
+printf '%s\n' "$password" | XDG_CONFIG_HOME="$config" "$setup" "$account"
+unset password
+
+app_pid=
+xvfb_pid=
+server_pid=
+cleanup() {
+  for pid in $app_pid $xvfb_pid $server_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  if [ -n "$server_pid" ]; then wait "$server_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# Loopback only, on a free port.
+"$server" --data "$data" --listen 127.0.0.1:0 >"$data/devserver.out" 2>>"$data/devserver.log" &
+server_pid=$!
+port=
+for _ in $(seq 1 100); do
+  port=$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$data/devserver.out")
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "The stand-in service did not start; see $data/devserver.log" >&2
+  exit 1
+fi
+export TARNPOST_SERVICE="http://127.0.0.1:$port"
+export XDG_CONFIG_HOME="$config"
+echo "Stand-in service on $TARNPOST_SERVICE (account $account; data, outbox and log in $data)"
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$exe" "$@"
+  "$exe" "$@"
+  exit $?
 fi
 
 shot="$root/build/screenshot.png"
 display=":$((90 + RANDOM % 100))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $app_pid $xvfb_pid 2>/dev/null || true' EXIT
 sleep 1
 DISPLAY="$display" "$exe" "$@" &
 app_pid=$!

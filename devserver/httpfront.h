@@ -1,0 +1,38 @@
+#pragma once
+// The HTTP side of the stand-in (cpp-httplib): token requests go to the service, other queries to the
+// web pages, everything logged with passwords masked.
+
+#include <memory>
+#include <string>
+
+class Service;
+class WebPages;
+
+namespace httplib {
+class Server;
+}
+
+class HttpFront
+{
+public:
+    // threads: size of the worker pool; each open connection holds one worker while it is served.
+    HttpFront(Service& service, WebPages& pages, int threads);
+    ~HttpFront();
+    HttpFront(const HttpFront&) = delete;
+    HttpFront& operator=(const HttpFront&) = delete;
+
+    // Binds the listening socket; port 0 picks a free port. Returns the port, or -1 on failure.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); in-flight requests are finished before it returns.
+    bool run();
+    // Stops accepting; safe from another thread, also before run() has started.
+    void stop();
+
+private:
+    void setUpRoutes();
+
+    Service& m_service;
+    WebPages& m_pages;
+    std::unique_ptr<httplib::Server> m_server;
+    int m_listenSocket = -1;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The German mails of the stand-in.
+
+#include "devserver/outbox.h"
+
+#include <chrono>
+#include <string>
+
+Mail passwordMail(const std::string& mainAddress, const std::string& password);
+Mail expiryReminderMail(const std::string& mainAddress, const std::string& address, std::chrono::year_month_day expiry);

@@ -1,0 +1,43 @@
+#pragma once
+// Command line of tarnpost-devserver.
+
+#include "devserver/service.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AdminAction
+{
+    enum Kind
+    {
+        SeedDemo,
+        SetPassword,
+        Fill
+    };
+    Kind kind;
+    std::string address;
+    std::string argument; // the password ("-": read a line from standard input) or the count
+};
+
+struct Options
+{
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string dataDir;
+    std::optional<std::string> newsFile;
+    ServiceSettings settings;
+    std::int64_t clockOffset = 0;
+    int threads = 256;
+    std::vector<AdminAction> adminActions;
+    bool help = false;
+};
+
+// Nothing, with error set, when the command line is not usable. The clock offset falls back to the
+// environment variable ClockOffsetEnv.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+const char* usageText();
+
+inline constexpr const char* ClockOffsetEnv = "TARNPOST_DEVSERVER_CLOCK_OFFSET";
