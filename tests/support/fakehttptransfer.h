@@ -28,6 +28,10 @@ public:
     QString text;
     QString response;
     int readPos = 0;
+    // When >= 0, the read after that many chunks fails with readError (number and description set).
+    int failReadAfterChunks = -1;
+    TransferChunk readError;
+    int chunksRead = 0;
 
     void setDirect() override
     {
@@ -59,6 +63,11 @@ public:
     QString responseText() const override { return text; }
     TransferChunk readChunk(int maxChars) override
     {
+        if (failReadAfterChunks >= 0 && chunksRead++ == failReadAfterChunks) {
+            TransferChunk failed = readError;
+            failed.failed = true;
+            return failed;
+        }
         TransferChunk chunk;
         chunk.text = response.mid(readPos, maxChars);
         readPos += int(chunk.text.size());
@@ -70,6 +79,7 @@ public:
     {
         response = body;
         readPos = 0;
+        chunksRead = 0;
         executing = false;
         emit stateChanged(TransferState::ResponseCompleted);
     }

@@ -1,0 +1,26 @@
+#pragma once
+// The few file operations the shell integration needs (help lookup, autostart entry, removal of an old
+// logon script). Tests replace this with a double that can make a single operation fail.
+
+#include <QString>
+#include <optional>
+
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+    // True only for an existing, readable regular file (a symbolic link counts by its target) that is not
+    // hidden. On Linux "hidden" means the file name starts with "."; there is no system-file notion.
+    // Folders, sockets, devices, broken links and every error give false; so does the empty path.
+    virtual bool isOrdinaryFile(const QString& path) = 0;
+    // Makes the file a plain file its owner may read and write. False when that failed.
+    virtual bool clearAttributes(const QString& path) = 0;
+    // Deletes the file. False when it could not be deleted.
+    virtual bool removeFile(const QString& path) = 0;
+    // The whole content of a small UTF-8 text file, or nothing when it cannot be read.
+    virtual std::optional<QString> readTextFile(const QString& path) = 0;
+    // Replaces the file with the text (UTF-8) in one step, so a reader sees the old or the new content.
+    virtual bool writeTextFile(const QString& path, const QString& text) = 0;
+    // Creates the folder and any missing parents; true when it exists afterwards.
+    virtual bool makeFolder(const QString& path) = 0;
+};

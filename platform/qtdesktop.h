@@ -1,0 +1,21 @@
+#pragma once
+// Desktop services on Qt: the default handler for links and files, the kernel release as the system
+// version, screen metrics of the primary screen, and detached processes started from an argument list.
+
+#include "platform/desktop.h"
+
+#include <QUrl>
+
+class QtDesktop final : public Desktop
+{
+public:
+    void openTarget(const QString& target, int showMode) override;
+    OsVersion osVersion() override;
+    ScreenMetrics screenMetrics() override;
+    bool startProcess(const QString& program, const QStringList& arguments) override;
+
+    // A link with a scheme stays a link; anything else is a local path.
+    static QUrl targetUrl(const QString& target);
+    // "6.1.0-18-amd64" gives 6, 1, 0; missing or unreadable parts are 0.
+    static OsVersion parseKernelRelease(const QString& release);
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Message boxes, the input box and the beep as Qt widgets. Button captions come from Qt's translations.
+
+#include "platform/dialogs.h"
+
+class QtDialogs final : public Dialogs
+{
+public:
+    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
+                         const QString& title = QStringLiteral("Tarnpost")) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override;
+};

@@ -1,0 +1,358 @@
+#include "platform/qthttptransfer.h"
+
+#include <QAuthenticator>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+#include "settings/codepage.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds DefaultTimeout{120000};
+
+struct ProxyAddress
+{
+    QString host;
+    quint16 port = 0;
+    bool valid = false;
+};
+
+// "host:port" as the options page gives it; the port must be 1 to 65535.
+ProxyAddress ParseProxy(const QString& hostColonPort)
+{
+    ProxyAddress address;
+    const qsizetype colon = hostColonPort.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return address;
+    QString host = hostColonPort.left(colon).trimmed();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = hostColonPort.mid(colon + 1).trimmed().toUInt(&ok);
+    if (host.isEmpty() || !ok || port == 0 || port > 65535)
+        return address;
+    address.host = host;
+    address.port = quint16(port);
+    address.valid = true;
+    return address;
+}
+
+QString HostAndPort(const QUrl& url)
+{
+    return url.host() + QLatin1Char(':') + QString::number(url.port(80));
+}
+
+// Qt's own error texts may quote the URL, whose query carries the account password.
+QString WithoutQuery(QString text, const QUrl& url)
+{
+    const QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    for (const QString& form : {url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString()}) {
+        if (!form.isEmpty())
+            text.replace(form, bare);
+    }
+    const QString query = url.query(QUrl::FullyDecoded);
+    if (!query.isEmpty())
+        text.replace(query, QStringLiteral("..."));
+    return text;
+}
+
+} // namespace
+
+QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent)
+{
+    m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    m_timeoutTimer.setSingleShot(true);
+    m_timeoutTimer.setInterval(DefaultTimeout);
+    connect(&m_timeoutTimer, &QTimer::timeout, this, &QtHttpTransfer::onTimeout);
+    connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &QtHttpTransfer::onProxyAuthenticationRequired);
+}
+
+QtHttpTransfer::~QtHttpTransfer()
+{
+    cancel();
+}
+
+void QtHttpTransfer::setDirect()
+{
+    m_useProxy = false;
+    m_proxySetting.clear();
+}
+
+void QtHttpTransfer::setNamedProxy(const QString& hostColonPort)
+{
+    m_useProxy = true;
+    m_proxySetting = hostColonPort;
+}
+
+void QtHttpTransfer::setRemotePort(int port)
+{
+    m_remotePort = port;
+}
+
+void QtHttpTransfer::setUserName(const QString& name)
+{
+    m_userName = name;
+}
+
+void QtHttpTransfer::setPassword(const QString& password)
+{
+    m_password = password;
+}
+
+void QtHttpTransfer::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    m_timeoutTimer.setInterval(timeout);
+}
+
+void QtHttpTransfer::startGet(const QUrl& url)
+{
+    // One transfer at a time: whatever still runs is dropped without a state event.
+    cancel();
+    ++m_generation;
+    m_executing = true;
+    m_timedOut = false;
+    m_proxyLoginOffered = false;
+    m_code = 0;
+    m_text.clear();
+    m_response.clear();
+    m_readPos = 0;
+
+    if (m_useProxy) {
+        const ProxyAddress proxy = ParseProxy(m_proxySetting);
+        if (!proxy.valid) {
+            fail(QNetworkReply::ProxyNotFoundError,
+                 QStringLiteral("Die Proxy-Angabe \"%1\" ist ungültig: Name und Port (1 bis 65535) werden benötigt.")
+                     .arg(m_proxySetting));
+            return;
+        }
+        m_proxyDisplay = proxy.host + QLatin1Char(':') + QString::number(proxy.port);
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
+    } else {
+        m_proxyDisplay.clear();
+        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+
+    QUrl target = url;
+    if (target.port() == -1 && m_remotePort > 0 && m_remotePort != 80 && target.scheme() == QLatin1String("http"))
+        target.setPort(m_remotePort);
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    QNetworkReply* reply = m_manager.get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::onFinished);
+    // Any sign of life restarts the time-out.
+    auto progressed = [this] { m_timeoutTimer.start(); };
+    connect(reply, &QNetworkReply::downloadProgress, this, progressed);
+    connect(reply, &QNetworkReply::uploadProgress, this, progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, this, progressed);
+    m_timeoutTimer.start();
+}
+
+bool QtHttpTransfer::stillExecuting() const
+{
+    return m_executing;
+}
+
+void QtHttpTransfer::cancel()
+{
+    ++m_generation; // drops an end that is still on its way
+    m_timeoutTimer.stop();
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_executing = false;
+}
+
+int QtHttpTransfer::responseCode() const
+{
+    return m_code;
+}
+
+QString QtHttpTransfer::responseText() const
+{
+    return m_text;
+}
+
+TransferChunk QtHttpTransfer::readChunk(int maxChars)
+{
+    TransferChunk chunk;
+    const qsizetype left = m_response.size() - m_readPos;
+    qsizetype n = qMin<qsizetype>(qMax(maxChars, 0), left);
+    // Keep a surrogate pair in one chunk.
+    if (n > 1 && n < left && m_response.at(m_readPos + n - 1).isHighSurrogate())
+        --n;
+    chunk.text = m_response.mid(m_readPos, n);
+    m_readPos += n;
+    return chunk;
+}
+
+QString QtHttpTransfer::decodeResponse(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeWindows1252(bytes);
+}
+
+void QtHttpTransfer::onFinished()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_timeoutTimer.stop();
+    m_reply = nullptr;
+    reply->disconnect(this);
+
+    TransferState state = TransferState::ResponseCompleted;
+    if (reply->error() == QNetworkReply::NoError) {
+        m_response = decodeResponse(reply->readAll());
+    } else {
+        describeFailure(reply);
+        state = TransferState::Error;
+    }
+    reply->deleteLater();
+    // The end is reported from the event loop, so the receiver may start the next GET, open dialogs or
+    // cancel without running inside the reply's own signal.
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this, [this, generation, state] { deliver(generation, state); }, Qt::QueuedConnection);
+}
+
+void QtHttpTransfer::fail(int code, const QString& text)
+{
+    m_code = code;
+    m_text = text;
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this, [this, generation] { deliver(generation, TransferState::Error); }, Qt::QueuedConnection);
+}
+
+void QtHttpTransfer::deliver(quint64 generation, TransferState state)
+{
+    if (generation != m_generation || !m_executing)
+        return;
+    m_executing = false;
+    emit stateChanged(state);
+}
+
+void QtHttpTransfer::onProxyAuthenticationRequired(const QNetworkProxy&, QAuthenticator* authenticator)
+{
+    // Offer the configured login once per request, and never the pair that the proxy already refused;
+    // leaving the authenticator untouched makes the request fail with the proxy's 407.
+    if (m_proxyLoginOffered || m_userName.isEmpty())
+        return;
+    m_proxyLoginOffered = true;
+    if (authenticator->user() == m_userName && authenticator->password() == m_password)
+        return;
+    authenticator->setUser(m_userName);
+    authenticator->setPassword(m_password);
+}
+
+void QtHttpTransfer::onTimeout()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort(); // finishes the reply, which reports the time-out
+}
+
+void QtHttpTransfer::describeFailure(QNetworkReply* reply)
+{
+    const QUrl url = reply->request().url();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    m_code = int(error);
+
+    if (m_timedOut) {
+        m_code = QNetworkReply::TimeoutError;
+        m_text = QStringLiteral("Zeitüberschreitung: Der Server %1 hat %2 Sekunden lang nicht geantwortet.")
+                     .arg(HostAndPort(url))
+                     .arg(m_timeoutTimer.interval() / 1000.0);
+        return;
+    }
+    // A proxy that refuses a login answers 407; some (tinyproxy) answer a wrong login with 401. The service
+    // itself never asks for an HTTP login, so a 401 on the way through a proxy is the proxy's.
+    const bool proxyLoginRefused =
+        error == QNetworkReply::ProxyAuthenticationRequiredError ||
+        (m_useProxy && (error == QNetworkReply::AuthenticationRequiredError || status.toInt() == 401));
+    if (proxyLoginRefused) {
+        m_code = error == QNetworkReply::ProxyAuthenticationRequiredError ? 407 : 401;
+        m_text = m_userName.isEmpty()
+                     ? QStringLiteral("Der Proxy %1 verlangt eine Anmeldung (%2). Bitte Benutzername und "
+                                      "Passwort eintragen.")
+                           .arg(m_proxyDisplay)
+                           .arg(m_code)
+                     : QStringLiteral("Proxy-Anmeldung fehlgeschlagen (%2): Der Proxy %1 hat Benutzername oder "
+                                      "Passwort nicht angenommen.")
+                           .arg(m_proxyDisplay)
+                           .arg(m_code);
+        return;
+    }
+    if (status.isValid() && status.toInt() >= 400) {
+        m_code = status.toInt();
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        m_text = QStringLiteral("HTTP-Fehler %1").arg(m_code);
+        if (!reason.isEmpty())
+            m_text += QStringLiteral(": ") + reason;
+        return;
+    }
+    // Through an HTTP proxy the only connection is the one to the proxy: socket failures are the proxy's.
+    QNetworkReply::NetworkError effective = error;
+    if (m_useProxy) {
+        switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            effective = QNetworkReply::ProxyConnectionRefusedError;
+            break;
+        case QNetworkReply::HostNotFoundError:
+            effective = QNetworkReply::ProxyNotFoundError;
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+            effective = QNetworkReply::ProxyConnectionClosedError;
+            break;
+        case QNetworkReply::TimeoutError:
+            effective = QNetworkReply::ProxyTimeoutError;
+            break;
+        default:
+            break;
+        }
+        m_code = int(effective);
+    }
+    switch (effective) {
+    case QNetworkReply::ConnectionRefusedError:
+        m_text = QStringLiteral("Verbindung abgelehnt: Der Server %1 nimmt keine Verbindung an.").arg(HostAndPort(url));
+        break;
+    case QNetworkReply::HostNotFoundError:
+        m_text =
+            QStringLiteral("Server nicht gefunden: Der Name \"%1\" lässt sich nicht auflösen (DNS).").arg(url.host());
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        m_text = QStringLiteral("Der Server %1 hat die Verbindung vorzeitig geschlossen.").arg(HostAndPort(url));
+        break;
+    case QNetworkReply::TimeoutError:
+        m_text = QStringLiteral("Zeitüberschreitung beim Verbindungsaufbau zum Server %1.").arg(HostAndPort(url));
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+        m_text = QStringLiteral("Verbindung abgelehnt: Der Proxy %1 nimmt keine Verbindung an.").arg(m_proxyDisplay);
+        break;
+    case QNetworkReply::ProxyNotFoundError:
+        m_text = QStringLiteral("Proxy nicht gefunden: Der Name des Proxys %1 lässt sich nicht auflösen (DNS).")
+                     .arg(m_proxyDisplay);
+        break;
+    case QNetworkReply::ProxyConnectionClosedError:
+        m_text = QStringLiteral("Der Proxy %1 hat die Verbindung vorzeitig geschlossen.").arg(m_proxyDisplay);
+        break;
+    case QNetworkReply::ProxyTimeoutError:
+        m_text = QStringLiteral("Zeitüberschreitung beim Verbindungsaufbau zum Proxy %1.").arg(m_proxyDisplay);
+        break;
+    default:
+        m_text = QStringLiteral("Übertragungsfehler: ") + WithoutQuery(reply->errorString(), url);
+        break;
+    }
+}

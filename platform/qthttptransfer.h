@@ -1,0 +1,75 @@
+#pragma once
+// The HTTP transfer over Qt Network: one QNetworkAccessManager, direct or through an HTTP proxy whose
+// login is the configured user name and password. Every failure becomes the error state with a code and a
+// German text; a transfer without any progress for the time-out (120 s unless set) fails as well.
+
+#include "platform/httptransfer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+
+class QAuthenticator;
+class QNetworkReply;
+
+class QtHttpTransfer final : public HttpTransfer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtHttpTransfer)
+public:
+    explicit QtHttpTransfer(QObject* parent = nullptr);
+    ~QtHttpTransfer() override;
+
+    void setDirect() override;
+    void setNamedProxy(const QString& hostColonPort) override;
+    // The port used for a URL that names none (80 unless set).
+    void setRemotePort(int port) override;
+    void setUserName(const QString& name) override;
+    void setPassword(const QString& password) override;
+
+    void startGet(const QUrl& url) override;
+    bool stillExecuting() const override;
+    void cancel() override;
+
+    int responseCode() const override;
+    QString responseText() const override;
+    TransferChunk readChunk(int maxChars) override;
+
+    // How long a transfer may go without any progress before it fails.
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+
+    // Response bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
+    static QString decodeResponse(const QByteArray& bytes);
+
+private:
+    void onFinished();
+    void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void onTimeout();
+    void fail(int code, const QString& text);
+    void deliver(quint64 generation, TransferState state);
+    void describeFailure(QNetworkReply* reply);
+
+    QNetworkAccessManager m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timeoutTimer;
+
+    bool m_useProxy = false;
+    QString m_proxySetting;
+    int m_remotePort = 80;
+    QString m_userName;
+    QString m_password;
+
+    // The request in flight; its end is delivered from the event loop, after the reply is done with.
+    quint64 m_generation = 0;
+    bool m_executing = false;
+    bool m_timedOut = false;
+    bool m_proxyLoginOffered = false;
+    QString m_proxyDisplay; // "host:port" of the proxy in use, for error texts
+
+    int m_code = 0;
+    QString m_text;
+    QString m_response;
+    qsizetype m_readPos = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The request lifecycle around the one HTTP transfer of the program: configure it from the connection
+// options, start the GET, read the response in chunks when it completes, hand the text (or a description
+// of the failure) to reply handling, and keep the program to one request at a time.
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "app/appcontext.h"
+#include "platform/httptransfer.h"
+
+class MainView;
+
+class Transfer : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Transfer)
+public:
+    // Receives the response text, or the failure text with success false.
+    using ReplyHandler = std::function<void(const QString& text, bool success)>;
+
+    Transfer(AppContext& context, MainView& view, QObject* parent = nullptr);
+    ~Transfer() override;
+
+    void setReplyHandler(ReplyHandler handler);
+
+    // Configures the transfer from the options page and starts the GET; returns at once.
+    void StartTransfer(const QUrl& url);
+    // The transfer's state event: an error ends the request, completion reads the response.
+    void OnTransferStateChanged(TransferState state);
+    // Ends a request: a failed one is cancelled first; then reply handling gets the text.
+    void CompleteRequest(const QString& text, bool success);
+    // Cancels the running transfer and processes events until it no longer executes.
+    void CancelTransferAndWait();
+    // True (after a beep and the busy text) while a request is in progress.
+    bool CheckBusy();
+    // Whether a request is in progress: the transfer executes, or its response is still being read.
+    bool isExecuting() const;
+
+private:
+    AppContext& m_context;
+    MainView& m_view;
+    ReplyHandler m_replyHandler;
+    // Set while the response is read and the request is being completed. The transfer itself has already
+    // finished then, but events are processed in between and must not let a second request in.
+    bool m_finishing = false;
+};

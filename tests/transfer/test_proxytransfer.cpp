@@ -1,0 +1,215 @@
+// The Qt HTTP transfer through HTTP proxies: a real tinyproxy with a Basic login, a scripted proxy that
+// refuses logins, and proxy settings that cannot work.
+
+#include <QSet>
+#include <QtTest>
+
+#include "platform/qthttptransfer.h"
+#include "testhttpserver.h"
+#include "testproxy.h"
+#include "transferhelpers.h"
+
+class TestProxyTransfer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void throughProxyWithLogin_data();
+    void throughProxyWithLogin();
+    void proxyLoginChangesTakeEffect();
+    void refusedProxyLoginIsNotRepeated_data();
+    void refusedProxyLoginIsNotRepeated();
+    void unusableProxyThenDirect_data();
+    void unusableProxyThenDirect();
+};
+
+void TestProxyTransfer::throughProxyWithLogin_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<TransferState>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    // tinyproxy answers a missing login with 407 and a wrong one with 401.
+    QTest::newRow("right login") << "proxyuser"
+                                 << "s3cret" << TransferState::ResponseCompleted << 0 << "";
+    QTest::newRow("wrong password")
+        << "proxyuser"
+        << "wrong" << TransferState::Error << 401
+        << "Proxy-Anmeldung fehlgeschlagen (401): Der Proxy %1 hat Benutzername oder Passwort nicht angenommen.";
+    QTest::newRow("wrong user") << "someone"
+                                << "s3cret" << TransferState::Error << 401
+                                << "Proxy-Anmeldung fehlgeschlagen (401): Der Proxy %1 hat Benutzername oder "
+                                   "Passwort nicht angenommen.";
+    QTest::newRow("no login") << ""
+                              << "" << TransferState::Error << 407
+                              << "Der Proxy %1 verlangt eine Anmeldung (407). Bitte Benutzername und Passwort "
+                                 "eintragen.";
+}
+
+void TestProxyTransfer::throughProxyWithLogin()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(TransferState, state);
+    QFETCH(QString, text);
+    if (TestProxy::program().isEmpty())
+        QSKIP("tinyproxy is not installed");
+    TestProxy proxy;
+    QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", "durch den Proxy", "text/plain"});
+
+    QtHttpTransfer http;
+    http.setNamedProxy(proxy.hostColonPort());
+    http.setUserName(user);
+    http.setPassword(password);
+    const Outcome outcome = Run(http, server.url(Query));
+
+    QCOMPARE(outcome.events, 1);
+    QCOMPARE(outcome.state, state);
+    if (state == TransferState::ResponseCompleted) {
+        QCOMPARE(ReadAll(http), QStringLiteral("durch den Proxy"));
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(server.requests().first().target.endsWith(Query.toUtf8()));
+    } else {
+        QTEST(http.responseCode(), "code");
+        QCOMPARE(http.responseText(), text.arg(proxy.hostColonPort()));
+        QCOMPARE(server.requests().size(), 0);
+    }
+}
+
+void TestProxyTransfer::proxyLoginChangesTakeEffect()
+{
+    if (TestProxy::program().isEmpty())
+        QSKIP("tinyproxy is not installed");
+    TestProxy proxy;
+    QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", "ok", "text/plain"});
+
+    // One transfer for the whole run: a login that worked once must not be reused after it was changed.
+    QtHttpTransfer http;
+    http.setNamedProxy(proxy.hostColonPort());
+    const struct
+    {
+        const char* password;
+        TransferState state;
+    } steps[] = {{"s3cret", TransferState::ResponseCompleted},
+                 {"wrong", TransferState::Error},
+                 {"", TransferState::Error},
+                 {"s3cret", TransferState::ResponseCompleted}};
+    for (const auto& step : steps) {
+        http.setUserName(QStringLiteral("proxyuser"));
+        http.setPassword(QString::fromLatin1(step.password));
+        const Outcome outcome = Run(http, server.url(Query));
+        QCOMPARE(outcome.events, 1);
+        QVERIFY2(outcome.state == step.state, step.password);
+        if (step.state == TransferState::Error)
+            QVERIFY2(http.responseText().contains(QStringLiteral("Proxy")), qPrintable(http.responseText()));
+    }
+    QCOMPARE(server.requests().size(), 2);
+}
+
+void TestProxyTransfer::refusedProxyLoginIsNotRepeated_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<TransferState>("state");
+
+    QTest::newRow("right login") << "proxyuser"
+                                 << "s3cret" << TransferState::ResponseCompleted;
+    QTest::newRow("wrong password") << "proxyuser"
+                                    << "wrong" << TransferState::Error;
+    QTest::newRow("no login") << ""
+                              << "" << TransferState::Error;
+}
+
+void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(TransferState, state);
+    // A proxy that answers every request without the right Basic login with 407, as most proxies do.
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    const QByteArray expected = "Basic " + QByteArray("proxyuser:s3cret").toBase64();
+    proxy.setHandler([&](const TestHttpServer::Request& request) {
+        if (request.header("Proxy-Authorization") == expected)
+            return TestHttpServer::Response{200, "OK", "weitergeleitet", "text/plain", {}};
+        return TestHttpServer::Response{
+            407, "Proxy Authentication Required", "", "text/plain", {{"Proxy-Authenticate", "Basic realm=\"p\""}}};
+    });
+
+    QtHttpTransfer http;
+    http.setNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    http.setUserName(user);
+    http.setPassword(password);
+    const Outcome outcome = Run(http, QUrl(QStringLiteral("http://api.tarnpost.example") + Query));
+
+    QCOMPARE(outcome.events, 1);
+    QCOMPARE(outcome.state, state);
+    // Every login is sent at most once: a refused one is never tried again.
+    QStringList logins;
+    for (const TestHttpServer::Request& request : proxy.requests())
+        logins << QString::fromLatin1(request.header("Proxy-Authorization"));
+    QVERIFY(!logins.isEmpty());
+    QVERIFY2(logins.size() <= 2, qPrintable(logins.join(QLatin1Char('|'))));
+    QCOMPARE(QSet<QString>(logins.begin(), logins.end()).size(), int(logins.size()));
+    QVERIFY(proxy.requests().first().target.startsWith("http://api.tarnpost.example/"));
+    if (state == TransferState::Error) {
+        QCOMPARE(http.responseCode(), 407);
+        QVERIFY2(http.responseText().contains(QStringLiteral("(407)")), qPrintable(http.responseText()));
+    } else {
+        QCOMPARE(ReadAll(http), QStringLiteral("weitergeleitet"));
+    }
+}
+
+void TestProxyTransfer::unusableProxyThenDirect_data()
+{
+    QTest::addColumn<QString>("proxySetting"); // "%1": a refused port
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("proxy refuses") << "127.0.0.1:%1" << int(QNetworkReply::ProxyConnectionRefusedError)
+                                   << "Verbindung abgelehnt: Der Proxy 127.0.0.1:%1 nimmt keine Verbindung an.";
+    QTest::newRow("no port") << "MeinProxy:" << int(QNetworkReply::ProxyNotFoundError)
+                             << "Die Proxy-Angabe \"MeinProxy:\" ist ungültig: Name und Port (1 bis 65535) werden "
+                                "benötigt.";
+    QTest::newRow("no name") << ":8080" << int(QNetworkReply::ProxyNotFoundError)
+                             << "Die Proxy-Angabe \":8080\" ist ungültig: Name und Port (1 bis 65535) werden "
+                                "benötigt.";
+    QTest::newRow("port out of range") << "127.0.0.1:70000" << int(QNetworkReply::ProxyNotFoundError)
+                                       << "Die Proxy-Angabe \"127.0.0.1:70000\" ist ungültig: Name und Port (1 bis "
+                                          "65535) werden benötigt.";
+}
+
+void TestProxyTransfer::unusableProxyThenDirect()
+{
+    QFETCH(QString, proxySetting);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    const QString refused = QString::number(TestHttpServer::refusedPort());
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", "direkt", "text/plain"});
+
+    QtHttpTransfer http;
+    http.setNamedProxy(proxySetting.contains(QStringLiteral("%1")) ? proxySetting.arg(refused) : proxySetting);
+    const Outcome failed = Run(http, server.url(Query));
+    QCOMPARE(failed.events, 1);
+    QCOMPARE(failed.state, TransferState::Error);
+    QCOMPARE(http.responseCode(), code);
+    QCOMPARE(http.responseText(), text.contains(QStringLiteral("%1")) ? text.arg(refused) : text);
+    QCOMPARE(server.requests().size(), 0);
+
+    http.setDirect();
+    http.setRemotePort(80);
+    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(ReadAll(http), QStringLiteral("direkt"));
+}
+
+QTEST_MAIN(TestProxyTransfer)
+#include "test_proxytransfer.moc"

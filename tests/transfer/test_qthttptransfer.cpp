@@ -1,0 +1,287 @@
+// The Qt HTTP transfer against small servers on loopback: replies, faults, decoding, cancel, size.
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "fakemainview.h"
+#include "fakes.h"
+#include "platform/qthttptransfer.h"
+#include "service/transfer.h"
+#include "settings/settingsstore.h"
+#include "testhttpserver.h"
+#include "transferhelpers.h"
+
+Q_DECLARE_METATYPE(TestHttpServer::Mode)
+
+namespace {
+
+// A Transfer wired to the real HTTP transfer.
+struct LiveFixture
+{
+    AppState state;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    QtHttpTransfer http;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    AppContext context{state, dialogs, clipboard, http, connection, desktop, settings, random};
+    FakeMainView view;
+    Transfer transfer{context, view};
+};
+
+} // namespace
+
+class TestQtHttpTransfer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void outcomes_data();
+    void outcomes();
+    void responseDecoding_data();
+    void responseDecoding();
+    void chunksKeepCharactersWhole();
+    void cancelDropsTheRunningTransfer();
+    void repliesChainFromTheReplyHandler();
+    void largeReplyKeepsEventLoopResponsive();
+};
+
+void TestQtHttpTransfer::outcomes_data()
+{
+    QTest::addColumn<TestHttpServer::Mode>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("host"); // empty: the test server
+    QTest::addColumn<TransferState>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text"); // exact, or the start of the text when it ends in "*"
+
+    using M = TestHttpServer::Mode;
+    QTest::newRow("reply") << M::Respond << 200 << QByteArray("OK") << "" << TransferState::ResponseCompleted << 0
+                           << "";
+    QTest::newRow("http 500") << M::Respond << 500 << QByteArray("Internal Server Error") << "" << TransferState::Error
+                              << 500 << "HTTP-Fehler 500: Internal Server Error";
+    QTest::newRow("http 404") << M::Respond << 404 << QByteArray("Not Found") << "" << TransferState::Error << 404
+                              << "HTTP-Fehler 404: Not Found";
+    QTest::newRow("never answers") << M::Silent << 200 << QByteArray("OK") << "" << TransferState::Error
+                                   << int(QNetworkReply::TimeoutError) << "Zeitüberschreitung: Der Server *";
+    QTest::newRow("closes mid-response") << M::CloseMidResponse << 200 << QByteArray("OK") << "" << TransferState::Error
+                                         << int(QNetworkReply::RemoteHostClosedError)
+                                         << "Der Server 127.0.0.1:* hat die Verbindung vorzeitig geschlossen.";
+    QTest::newRow("refused port") << M::Respond << 200 << QByteArray("OK") << "refused" << TransferState::Error
+                                  << int(QNetworkReply::ConnectionRefusedError)
+                                  << "Verbindung abgelehnt: Der Server 127.0.0.1:*";
+    // A label longer than 63 characters cannot be a DNS name: the lookup fails without leaving the machine.
+    QTest::newRow("host not found") << M::Respond << 200 << QByteArray("OK") << QString(70, QLatin1Char('a'))
+                                    << TransferState::Error << int(QNetworkReply::HostNotFoundError)
+                                    << "Server nicht gefunden: *";
+}
+
+void TestQtHttpTransfer::outcomes()
+{
+    QFETCH(TestHttpServer::Mode, mode);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, host);
+    QFETCH(TransferState, state);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setMode(mode);
+    server.setResponse({status, reason, QByteArray(1000, 'r'), "text/plain"});
+    QUrl url = server.url(Query);
+    if (host == QLatin1String("refused"))
+        url.setPort(TestHttpServer::refusedPort());
+    else if (!host.isEmpty())
+        url.setHost(host);
+
+    QtHttpTransfer http;
+    http.setTransferTimeout(std::chrono::milliseconds(400));
+    const Outcome outcome = Run(http, url);
+
+    QCOMPARE(outcome.events, 1);
+    QCOMPARE(outcome.state, state);
+    QVERIFY(!http.stillExecuting());
+    if (state == TransferState::ResponseCompleted) {
+        QCOMPARE(ReadAll(http), QString(1000, QLatin1Char('r')));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QByteArray("GET"));
+        QCOMPARE(QString::fromUtf8(server.requests().first().target), Query);
+        return;
+    }
+    QCOMPARE(http.responseCode(), code);
+    const QString got = http.responseText();
+    if (text.endsWith(QLatin1Char('*'))) {
+        const QStringList parts = text.chopped(1).split(QLatin1Char('*'));
+        QVERIFY2(got.startsWith(parts.first()), qPrintable(got));
+    } else if (text.contains(QLatin1Char('*'))) {
+        const QStringList parts = text.split(QLatin1Char('*'));
+        QVERIFY2(got.startsWith(parts.first()) && got.endsWith(parts.last()), qPrintable(got));
+    } else {
+        QCOMPARE(got, text);
+    }
+    QVERIFY(!got.contains(Secret));
+    QCOMPARE(ReadAll(http), QString());
+}
+
+void TestQtHttpTransfer::responseDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QByteArray("tps-3w8r5n1v:0:abc") << QStringLiteral("tps-3w8r5n1v:0:abc");
+    QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                         "e \xE2\x82\xAC")
+                           << QStringLiteral("Grüße €");
+    QTest::newRow("utf-8 beyond the BMP") << QByteArray("a\xF0\x9F\x93\xA7z") << QStringLiteral("a\U0001F4E7z");
+    QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF"
+                                                "e \x80 \x84x\x93")
+                                  << QStringLiteral("Grüße € „x“");
+    QTest::newRow("mostly utf-8, one stray byte") << QByteArray("\xC3\xA4 \xE4") << QStringLiteral("Ã¤ ä");
+    QTest::newRow("truncated utf-8 sequence") << QByteArray("ab\xE2\x82") << QStringLiteral("ab\u00E2\u201A");
+}
+
+void TestQtHttpTransfer::responseDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    QCOMPARE(QtHttpTransfer::decodeResponse(bytes), text);
+
+    // The same bytes over the wire.
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", bytes, "text/plain"});
+    QtHttpTransfer http;
+    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(ReadAll(http), text);
+}
+
+void TestQtHttpTransfer::chunksKeepCharactersWhole()
+{
+    // 2047 ASCII characters, then a character outside the BMP (two UTF-16 units), then more.
+    QByteArray body(2047, 'a');
+    body += "\xF0\x9F\x93\xA7";
+    body += QByteArray(3000, 'b');
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", body, "text/plain"});
+    QtHttpTransfer http;
+    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+
+    QString joined;
+    int chunks = 0;
+    for (TransferChunk chunk = http.readChunk(2048); !chunk.text.isEmpty(); chunk = http.readChunk(2048)) {
+        QVERIFY(chunk.text.size() <= 2048);
+        QVERIFY(!chunk.failed);
+        QVERIFY(!chunk.text.back().isHighSurrogate());
+        QVERIFY(!chunk.text.front().isLowSurrogate());
+        joined += chunk.text;
+        ++chunks;
+    }
+    QCOMPARE(joined, QString::fromUtf8(body));
+    QCOMPARE(chunks, 3);
+}
+
+void TestQtHttpTransfer::cancelDropsTheRunningTransfer()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setMode(TestHttpServer::Mode::Hold);
+    server.setResponse({200, "OK", "late", "text/plain"});
+    QtHttpTransfer http;
+    QSignalSpy spy(&http, &HttpTransfer::stateChanged);
+    QSignalSpy received(&server, &TestHttpServer::requestReceived);
+
+    http.startGet(server.url(Query));
+    QVERIFY(http.stillExecuting());
+    QVERIFY(received.wait(10000));
+    http.cancel();
+    QVERIFY(!http.stillExecuting());
+    server.releaseHeld();
+    QTest::qWait(100);
+    QCOMPARE(spy.size(), 0);
+
+    // The same transfer takes the next GET.
+    server.setMode(TestHttpServer::Mode::Respond);
+    server.setResponse({200, "OK", "next", "text/plain"});
+    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(ReadAll(http), QStringLiteral("next"));
+}
+
+void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setHandler([](const TestHttpServer::Request& request) {
+        return TestHttpServer::Response{200, "OK", "reply to " + request.target, "text/plain"};
+    });
+    LiveFixture f;
+    QStringList replies;
+    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+        replies << (success ? text : QStringLiteral("failed: ") + text);
+        if (replies.size() == 1)
+            f.transfer.StartTransfer(server.url(QStringLiteral("/?second")));
+    });
+
+    f.transfer.StartTransfer(server.url(QStringLiteral("/?first")));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 15000);
+
+    QCOMPARE(replies, (QStringList{"reply to /?first", "reply to /?second"}));
+    QVERIFY(!f.transfer.isExecuting());
+    QVERIFY(!f.state.RequestRunning);
+    QCOMPARE(f.dialogs.beeps, 0);
+}
+
+void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
+{
+    constexpr int Size = 10 * 1024 * 1024;
+    QByteArray body(Size, 'x');
+    for (int i = 0; i < Size; i += 4096)
+        body[i] = char('a' + (i / 4096) % 26);
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", body, "text/plain"});
+
+    LiveFixture f;
+    QString reply;
+    bool done = false;
+    int ticksBeforeReply = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+        QVERIFY(success);
+        reply = text;
+        ticksBeforeReply = ticks;
+        done = true;
+    });
+    int ticksAtFirstRead = -1;
+    f.view.onStatus = [&](const QString& text) {
+        if (ticksAtFirstRead < 0 && text.startsWith(QStringLiteral("Erhalte Daten")))
+            ticksAtFirstRead = ticks;
+    };
+
+    ticker.start();
+    f.transfer.StartTransfer(server.url(Query));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+
+    QCOMPARE(reply.size(), Size);
+    QVERIFY(reply == QString::fromLatin1(body));
+    // Timers ran while the response was read in chunks, not only before.
+    QVERIFY2(ticksAtFirstRead >= 0 && ticksBeforeReply > ticksAtFirstRead,
+             qPrintable(QStringLiteral("%1 %2").arg(ticksAtFirstRead).arg(ticksBeforeReply)));
+    QCOMPARE(f.view.statusTexts.size(), 1 + Size / 2048 + 1 + 1);
+    QCOMPARE(f.view.statusTexts.at(f.view.statusTexts.size() - 2),
+             QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
+    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("OK"));
+}
+
+QTEST_MAIN(TestQtHttpTransfer)
+#include "test_qthttptransfer.moc"
