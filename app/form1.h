@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include "app/appcontext.h"
+#include "app/basepage.h"
 #include "app/mainview.h"
+#include "platform/desktop.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,9 +20,18 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 class QTabBar;
+class QTimer;
 class MonthCalendar;
 class AddressListView;
+class StartPage;
+class NewAddressPage;
+class ChangePage;
+class DeletePage;
+class AccountPage;
+class OptionsPage;
+class InfoPage;
 
 class Form1 : public QWidget, public MainView
 {
@@ -31,6 +42,10 @@ public:
 
     // Sizes the window around tab strip, banner and status bar; places the page panels.
     void LayoutMainWindow();
+    // The window's outer size in twips as LayoutMainWindow computed it (frame and caption included);
+    // the client area is the tab strip's width and banner, tab strip and status bar high, plus 2 pixels.
+    QSize windowSizeTwips() const { return m_windowTwips; }
+    const TwipsScale& twipsScale() const { return m_scale; }
     // Makes panel i (0..6) the only visible one.
     void ShowPagePanel(int i);
     // Selects tab n (1..10) from the program: always produces exactly one tabSelected(n).
@@ -55,9 +70,14 @@ public:
     QString SelectedDomain() const;
 
     // Page panels and controls, named as the program refers to them.
+    SvgPicture* TopImage = nullptr;
     QTabBar* MyTabStrip = nullptr;
+    QStatusBar* Sbar = nullptr;
     QWidget* Layer[7] = {};
     QMap<int, QPushButton*> Btn;
+
+    // Panel 0: welcome
+    SvgPicture* WelcomeImg = nullptr;
 
     // Panel 1: new address
     QLineEdit* PrefixTB = nullptr;
@@ -112,6 +132,36 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createFrameParts();
+    void createStatusBar();
+    void updateClock();
+    void onTabBarChanged(int index);
+    // Hooks of startup steps that other modules fill: the autostart box from the desktop's autostart
+    // state, and the purpose notes of the addresses. Both do nothing yet.
+    void InitAutostartOption();
+    void LoadPurposeNotes();
+
     AppContext& m_ctx;
+    ScreenMetrics m_metrics;
+    TwipsScale m_scale;
+    QSize m_windowTwips;
     QImage m_uniPic;
+    bool m_programSelectsTab = false;
+
+    QFrame* m_line1 = nullptr;
+    QFrame* m_line2 = nullptr;
+    QFrame* m_tabBody = nullptr;
+    QFrame* m_shadow[2] = {};
+    StartPage* m_startPage = nullptr;
+    NewAddressPage* m_newPage = nullptr;
+    ChangePage* m_changePage = nullptr;
+    DeletePage* m_deletePage = nullptr;
+    AccountPage* m_accountPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    InfoPage* m_infoPage = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QLabel* m_progressPanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QTimer* m_clock = nullptr;
 };

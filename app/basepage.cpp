@@ -1,0 +1,215 @@
+#include "app/basepage.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+int TwipsScale::x(double twips) const
+{
+    return int(std::lround(twips / perPixelX));
+}
+
+int TwipsScale::y(double twips) const
+{
+    return int(std::lround(twips / perPixelY));
+}
+
+QRect TwipsScale::rect(int left, int top, int width, int height) const
+{
+    // Edges are converted, not sizes, so neighbouring controls keep their distances.
+    const int l = x(left);
+    const int t = y(top);
+    return QRect(l, t, x(left + width) - l, y(top + height) - t);
+}
+
+namespace UiFonts {
+
+QFont sans(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont serif(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace UiFonts
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
+    : QWidget(parent), m_renderer(new QSvgRenderer(resource, this))
+{
+    m_renderer->setAspectRatioMode(Qt::IgnoreAspectRatio);
+}
+
+SvgPicture::~SvgPicture() = default;
+
+bool SvgPicture::isValid() const
+{
+    return m_renderer->isValid();
+}
+
+void SvgPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_renderer->render(&painter, QRectF(rect()));
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*)
+{
+    QString shown = text();
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    QPainter painter(this);
+    int flags = int(alignment());
+    if (wordWrap())
+        flags |= Qt::TextWordWrap;
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown, foregroundRole());
+}
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (option.state & (QStyle::State_On | QStyle::State_Sunken))
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        flags |= Qt::TextHideMnemonic;
+    style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
+}
+
+BasePage::BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_scale(scale), m_buttons(buttons)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setFont(UiFonts::sans(8));
+}
+
+void BasePage::place(QWidget* widget, int left, int top, int width, int height) const
+{
+    widget->setGeometry(m_scale.rect(left, top, width, height));
+}
+
+void BasePage::fitToCaption(QWidget* widget)
+{
+    const int needed = widget->sizeHint().width();
+    if (needed <= widget->width())
+        return;
+    const int room = widget->parentWidget() ? widget->parentWidget()->width() - widget->x() - 2 : needed;
+    widget->resize(qMax(widget->width(), qMin(needed, room)), widget->height());
+}
+
+QGroupBox* BasePage::addFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips)
+{
+    auto* frame = new QGroupBox(title, parent);
+    frame->setObjectName(name);
+    frame->setFont(UiFonts::sans(8, true));
+    place(frame, twips.x(), twips.y(), twips.width(), twips.height());
+    return frame;
+}
+
+QFrame* BasePage::addPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setAccessibleName(accessibleName);
+    place(frame, twips.x(), twips.y(), twips.width(), twips.height());
+    return frame;
+}
+
+QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
+{
+    auto* label = new CaptionLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(UiFonts::sans(8));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(label, twips.x(), twips.y(), twips.width(), twips.height());
+    label->setWordWrap(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing());
+    if (!label->wordWrap())
+        fitToCaption(label);
+    return label;
+}
+
+QLabel* BasePage::addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
+{
+    QLabel* label = addLabel(parent, name, text, twips);
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* BasePage::addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setFont(UiFonts::sans(8));
+    place(box, twips.x(), twips.y(), twips.width(), twips.height());
+    if (caption)
+        caption->setBuddy(box);
+    return box;
+}
+
+QPushButton* BasePage::addButton(QWidget* parent, int index, const QString& caption, const QRect& twips)
+{
+    auto* button = new CommandButton(caption, parent);
+    button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
+    button->setFont(UiFonts::sans(8, true));
+    place(button, twips.x(), twips.y(), twips.width(), twips.height());
+    m_buttons.insert(index, button);
+    return button;
+}
+
+QCheckBox* BasePage::addCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setFont(UiFonts::sans(8, true));
+    place(box, twips.x(), twips.y(), twips.width(), twips.height());
+    fitToCaption(box);
+    return box;
+}

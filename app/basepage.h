@@ -1,0 +1,107 @@
+#pragma once
+// Common ground of the main window's page panels: placing controls from design coordinates in twips
+// (1/1440 inch) through the screen's twips-per-pixel factors, the window's fonts, and small factories
+// that give every control its name, font and accessible name.
+
+#include <QFont>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+struct AppContext;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QSvgRenderer;
+
+// Twips to pixels with the screen's factors; every coordinate rounds to the nearest pixel.
+struct TwipsScale
+{
+    double perPixelX = 15.0;
+    double perPixelY = 15.0;
+
+    int x(double twips) const;
+    int y(double twips) const;
+    // left, top, width, height in twips
+    QRect rect(int left, int top, int width, int height) const;
+};
+
+namespace UiFonts {
+// Sans-serif of Arial's metrics where installed (the layout was measured for such a face).
+QFont sans(double points, bool bold = false);
+QFont serif(double points, bool bold = false);
+} // namespace UiFonts
+
+// Removes blanks (not tabs or line breaks) at both ends.
+QString TrimBlanks(const QString& text);
+
+// A picture from an SVG resource, stretched to the widget's box.
+class SvgPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    SvgPicture(const QString& resource, QWidget* parent = nullptr);
+    ~SvgPicture() override;
+    bool isValid() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSvgRenderer* m_renderer;
+};
+
+// A label that shows its plain text as written, with CR, LF or CR LF each starting a new line.
+class CaptionLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A command button whose caption wraps onto more lines when one line is too narrow for it.
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class BasePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // buttons: the window's button array; buttons made here are entered under their index.
+    BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+
+protected:
+    void place(QWidget* widget, int left, int top, int width, int height) const;
+    // Widens a one-line label or check box whose caption is wider than its design box, as far as its
+    // parent allows, so that no caption is cut off with the fonts at hand.
+    static void fitToCaption(QWidget* widget);
+
+    QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips);
+    // A frame without border or caption; accessibleName names the group it holds.
+    QFrame* addPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips);
+    // Top-left aligned label; wraps when the design box has room for more than one line.
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
+    // A caption for the box beside it, vertically centred on it.
+    QLabel* addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
+    // A text box; caption (if any) becomes its buddy, which names it for screen readers.
+    QLineEdit* addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
+    QPushButton* addButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
+    QCheckBox* addCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+
+    AppContext& m_ctx;
+    const TwipsScale m_scale;
+    QMap<int, QPushButton*>& m_buttons;
+};

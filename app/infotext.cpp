@@ -1,0 +1,46 @@
+#include "app/infotext.h"
+
+#include "service/serviceconstants.h"
+#include "service/serviceurl.h"
+#include "settings/textutil.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral("Tarnpost");
+const QString kParagraph = QStringLiteral("\r\r");
+
+} // namespace
+
+QString BuildInfoText(const QDate& today)
+{
+    const QString year = QString::number(today.year()).rightJustified(4, u'0');
+    return kProgram + VersionText(258) + QStringLiteral(" –") + u' ' +
+           QStringLiteral("Die smarte Email-Adresse mit aktivem Spam-Schutz") + kParagraph +
+           QStringLiteral("Copyright © ") + year + QStringLiteral(" Orvikon Software. Alle Rechte vorbehalten.") +
+           kParagraph +
+           QStringLiteral("Sie dürfen dieses Programm kostenlos nutzen und unverändert weitergeben. Es wird ohne "
+                          "Gewähr bereitgestellt; die Nutzung des Dienstes richtet sich nach dessen "
+                          "Geschäftsbedingungen.") +
+           kParagraph + QStringLiteral("Vorschläge zur Erweiterung von ") + kProgram +
+           QStringLiteral(" sind gerne willkommen – klicken Sie einfach den untenstehenden Taster, um eine Email "
+                          "an den ") +
+           kProgram + QStringLiteral("-Support zu schreiben.") +
+           QStringLiteral(" Telefonisch erreichen Sie uns werktags unter 01805 827766 (14 Cent/Min. aus dem "
+                          "deutschen Festnetz, höchstens 42 Cent/Min. aus den Mobilfunknetzen).");
+}
+
+QString SupportMailLink(const QString& osVersionText)
+{
+    const QString mail =
+        QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
+    return QStringLiteral("mailto:") + mail + QStringLiteral("?subject=") + QStringLiteral("Ihre Software ") +
+           kProgram + VersionText(256) + QStringLiteral(" unter Windows ") + osVersionText;
+}
+
+QString UpdateCheckLink(const QString& osVersionText)
+{
+    // WebBaseUrl() is "http://" and the web host, or the local stand-in service when TARNPOST_SERVICE is set.
+    const QString query =
+        FormatText(QStringLiteral("/?find_update&app=%1&ver=%2&win=%3"), {kProgram, VersionText(1), osVersionText});
+    return (WebBaseUrl() + query).toLower();
+}

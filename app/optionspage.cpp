@@ -1,0 +1,181 @@
+#include "app/optionspage.h"
+
+#include "app/appcontext.h"
+#include "platform/dialogs.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons,
+                         QWidget* parent)
+    : BasePage(context, scale, buttons, parent)
+{
+    ProxyFrame = addPlainFrame(this, QStringLiteral("ProxyFrame"),
+                               QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 4215});
+    ProxyChk = addCheckBox(ProxyFrame, QStringLiteral("ProxyChk"),
+                           QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
+    Text2 = addCaptionField(ProxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
+    ProxyNameTB = addTextBox(ProxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, Text2);
+    Text4 = addCaptionField(ProxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
+    ProxyPortTB = addTextBox(ProxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, Text4);
+
+    LoginFrame = addPlainFrame(ProxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
+                               {360, 1980, 3615, 2235});
+    LoginChk =
+        addCheckBox(LoginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
+    Text7 = addCaptionField(LoginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
+    LoginNameTB = addTextBox(LoginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, Text7);
+    Text5 = addCaptionField(LoginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
+    LoginPasswortTB = addTextBox(LoginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, Text5);
+    LoginPasswortTB->setEchoMode(QLineEdit::Password);
+    LoginPasswortTB->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    Frame4 = addFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
+    AutoStartChk = addCheckBox(Frame4, QStringLiteral("AutoStartChk"),
+                               QStringLiteral("&Programm gleich beim Windows-Start laden"), {180, 480, 3555, 255});
+    PUMModeChk = addCheckBox(Frame4, QStringLiteral("PUMModeChk"),
+                             QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
+
+    Frame5 = addFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
+                      {4140, 1980, 5175, 2235});
+    QLabel* label6 = addLabel(Frame5, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
+    NeuAdrPrefixTB = addTextBox(Frame5, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
+    QLabel* label2 = addLabel(Frame5, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
+    NeuAdrSuffixTB = addTextBox(Frame5, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
+    QLabel* label7 = addLabel(Frame5, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
+    NeuAdrSampleTB = addTextBox(Frame5, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
+    NeuAdrSampleTB->setReadOnly(true);
+
+    for (QLineEdit* box : {ProxyNameTB, ProxyPortTB, LoginNameTB, LoginPasswortTB, NeuAdrPrefixTB, NeuAdrSuffixTB})
+        box->installEventFilter(this);
+
+    connect(ProxyChk, &QCheckBox::toggled, this, &OptionsPage::onProxyChkChanged);
+    connect(LoginChk, &QCheckBox::toggled, this, &OptionsPage::onLoginChkChanged);
+    connect(PUMModeChk, &QCheckBox::toggled, this, &OptionsPage::onPUMModeChkChanged);
+    connect(AutoStartChk, &QCheckBox::clicked, this, &OptionsPage::onAutoStartChkClicked);
+}
+
+void OptionsPage::UpdateProxyControls()
+{
+    const bool proxy = ProxyChk->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{ProxyNameTB, ProxyPortTB, Text2, Text4, LoginFrame})
+        w->setVisible(proxy);
+    // Switching the login option off runs its own handler, which stores it once the window is ready.
+    if (!proxy)
+        LoginChk->setChecked(false);
+    const bool login = LoginChk->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{LoginNameTB, LoginPasswortTB, Text7, Text5})
+        w->setVisible(login);
+}
+
+QString OptionsPage::NormalizedPort(const QString& text)
+{
+    return QString::number(InRangeOr(RoundToInt(LeadingNumber(text)), 1, 32767, 8080));
+}
+
+bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return BasePage::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && box == ProxyPortTB) {
+        if (refusePortKey(*static_cast<QKeyEvent*>(event))) {
+            m_ctx.dialogs.beep();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // A context menu takes the focus only for a moment; the box has not been left.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            onBoxLeft(box);
+    }
+    return BasePage::eventFilter(watched, event);
+}
+
+bool OptionsPage::refusePortKey(const QKeyEvent& key)
+{
+    // Pasting, cutting and copying with the keyboard are refused like any other control character.
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy))
+        return true;
+    int code = -1;
+    switch (key.key()) {
+    case Qt::Key_Tab: // moves the focus, never reaches the box as a character
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: // an editing key, not a character
+        return false;
+    case Qt::Key_Backspace:
+        code = 8;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = 13;
+        break;
+    case Qt::Key_Escape:
+        code = 27;
+        break;
+    default:
+        if ((key.modifiers() & Qt::ControlModifier) && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
+            code = key.key() - Qt::Key_A + 1;
+        else if (!key.text().isEmpty())
+            code = key.text().at(0).unicode();
+    }
+    if (code < 0)
+        return false; // not a character key: cursor keys, Delete, Home, ...
+    return !(code == 8 || (code >= '0' && code <= '9'));
+}
+
+void OptionsPage::onBoxLeft(QLineEdit* box)
+{
+    if (!m_ctx.state.FormReady)
+        return;
+    SettingsStore& settings = m_ctx.settings;
+    if (box == NeuAdrPrefixTB) {
+        settings.SaveSettingValue(SettingKey::Prefix, TrimBlanks(box->text()));
+    } else if (box == NeuAdrSuffixTB) {
+        settings.SaveSettingValue(SettingKey::Suffix, TrimBlanks(box->text()));
+    } else if (box == ProxyNameTB) {
+        settings.SaveSettingValue(SettingKey::ProxyName, TrimBlanks(box->text()));
+    } else if (box == ProxyPortTB) {
+        box->setText(NormalizedPort(box->text()));
+        settings.SaveSettingValue(SettingKey::ProxyPort, box->text());
+    } else if (box == LoginNameTB) {
+        settings.SaveSettingValue(SettingKey::LoginName, TrimBlanks(box->text()));
+    } else if (box == LoginPasswortTB) {
+        // Blanks may belong to the password: stored as typed.
+        settings.SavePlainSetting(SettingKey::LoginPW, box->text());
+    }
+}
+
+void OptionsPage::onProxyChkChanged()
+{
+    if (!m_ctx.state.FormReady)
+        return;
+    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(ProxyChk->isChecked() ? 1 : 0));
+    UpdateProxyControls();
+    emit proxyOptionChanged();
+}
+
+void OptionsPage::onLoginChkChanged()
+{
+    if (!m_ctx.state.FormReady)
+        return;
+    m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(LoginChk->isChecked() ? 1 : 0));
+    UpdateProxyControls();
+}
+
+void OptionsPage::onPUMModeChkChanged()
+{
+    if (m_ctx.state.FormReady)
+        m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(PUMModeChk->isChecked() ? 1 : 0));
+}
+
+void OptionsPage::onAutoStartChkClicked()
+{
+    // ApplyAutostartOption: the autostart entry is kept by the desktop integration, which is not wired
+    // to this box yet. The option has no settings key.
+}

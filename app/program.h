@@ -1,0 +1,64 @@
+#pragma once
+// The running program: the Qt implementations of the desktop services, the settings file, the program-wide
+// state, the main window and its controller, wired once. main() builds one and starts it.
+
+#include "app/appcontext.h"
+#include "app/controller.h"
+#include "app/form1.h"
+#include "platform/inisettingsbackend.h"
+#include "platform/qtclipboard.h"
+#include "platform/qtconnectionstate.h"
+#include "platform/qtdesktop.h"
+#include "platform/qtdialogs.h"
+#include "platform/qtfilesystem.h"
+#include "platform/qthttptransfer.h"
+#include "platform/randomsource.h"
+#include "settings/settingsstore.h"
+
+#include <QString>
+#include <memory>
+
+// The connection state, set up at its first use: loading the network information backend takes a few
+// milliseconds that the start-up of the window need not wait for.
+class LazyConnectionState final : public ConnectionState
+{
+public:
+    bool isInternetConnected() override { return state().isInternetConnected(); }
+    bool isModemConnection() override { return state().isModemConnection(); }
+    bool autodial() override { return state().autodial(); }
+    void hangUp() override { state().hangUp(); }
+
+private:
+    ConnectionState& state();
+    std::unique_ptr<QtConnectionState> m_state;
+};
+
+class Program
+{
+    Q_DISABLE_COPY_MOVE(Program)
+public:
+    // Needs the QApplication. The settings come from the user's settings file.
+    Program();
+    ~Program();
+
+    // The load steps of the main window; commandLine is the program's arguments joined by one blank.
+    void Start(const QString& commandLine);
+
+    Form1& form() { return m_form; }
+    Controller& controller() { return m_controller; }
+
+private:
+    ClockRandomSource m_random;
+    IniSettingsBackend m_backend;
+    SettingsStore m_settings;
+    QtDialogs m_dialogs;
+    QtClipboard m_clipboard;
+    QtHttpTransfer m_transfer;
+    LazyConnectionState m_connection;
+    QtDesktop m_desktop;
+    QtFileSystem m_files;
+    AppState m_state;
+    AppContext m_context;
+    Form1 m_form;
+    Controller m_controller;
+};

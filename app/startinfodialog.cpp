@@ -1,0 +1,93 @@
+#include "app/startinfodialog.h"
+
+#include "app/appcontext.h"
+#include "app/basepage.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Converts a place given in twips to pixels with the screen's factors.
+class PlaceInTwips
+{
+public:
+    explicit PlaceInTwips(const ScreenMetrics& m)
+        : m_x(m.twipsPerPixelX > 0.0 ? m.twipsPerPixelX : 15.0), m_y(m.twipsPerPixelY > 0.0 ? m.twipsPerPixelY : 15.0)
+    {
+    }
+    QRect rect(int left, int top, int width, int height) const
+    {
+        return {RoundToInt(left / m_x), RoundToInt(top / m_y), RoundToInt(width / m_x), RoundToInt(height / m_y)};
+    }
+
+private:
+    double m_x;
+    double m_y;
+};
+
+// The program's texts separate lines by carriage returns alone; the label breaks lines at line feeds.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+StartInfoDialog::StartInfoDialog(AppContext& context, const QString& text, const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ctx(context)
+{
+    const PlaceInTwips scale(m_ctx.desktop.screenMetrics());
+    setFixedSize(scale.rect(0, 0, 5475, 2265).size());
+    // The main window's 8-point font, so the texts fit the places given in twips.
+    setFont(UiFonts::sans(8));
+
+    InfoLbl = new QLabel(this);
+    InfoLbl->setObjectName(QStringLiteral("InfoLbl"));
+    InfoLbl->setTextFormat(Qt::PlainText);
+    InfoLbl->setWordWrap(true);
+    InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    InfoLbl->setGeometry(scale.rect(120, 120, 5235, 975));
+    InfoLbl->setText(withLineFeeds(text));
+
+    NeverShowAgainChk = new QCheckBox(QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"), this);
+    NeverShowAgainChk->setObjectName(QStringLiteral("NeverShowAgainChk"));
+    NeverShowAgainChk->setGeometry(scale.rect(120, 1260, 4455, 375));
+
+    OKButton = new QPushButton(QStringLiteral("&OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(scale.rect(1830, 1800, 1815, 375));
+    OKButton->setFont(UiFonts::sans(8, true));
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &StartInfoDialog::OKButtonClick);
+
+    setWindowIcon(icon);
+    setWindowTitle(QStringLiteral("Tarnpost"));
+    m_ctx.dialogs.beep();
+}
+
+void StartInfoDialog::OKButtonClick()
+{
+    if (NeverShowAgainChk->checkState() != Qt::Unchecked)
+        m_ctx.settings.SaveSettingValue(SettingKey::SID, VersionText(1));
+    accept();
+}
+
+void ShowStartInfo(AppContext& context, const QString& text, const QIcon& icon)
+{
+    if (context.settings.GetSettingValue(SettingKey::SID, QString()) == VersionText(1))
+        return;
+    // No owner window: the notice may come while the main window is hidden in the notification area.
+    StartInfoDialog dialog(context, text, icon.isNull() ? QApplication::windowIcon() : icon);
+    dialog.exec();
+}

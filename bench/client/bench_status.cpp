@@ -1,0 +1,142 @@
+// From the click on "Status und News abfragen" to the end of reply handling, against tarnpost-devserver on
+// loopback, next to a bare QNetworkAccessManager GET of the same URL.
+
+#include "app/appcontext.h"
+#include "app/controller.h"
+#include "app/form1.h"
+#include "devserverprocess.h"
+#include "fakefilesystem.h"
+#include "fakes.h"
+#include "platform/qthttptransfer.h"
+#include "ratioreporter.h"
+#include "service/serviceconstants.h"
+#include "service/serviceurl.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+const QString Demo = QStringLiteral("demo@beispiel.example");
+const QString DemoPassword = QStringLiteral("Bench-Pass-7");
+
+// The program's window and controller with the Qt transfer; dialogs, desktop and settings are doubles.
+struct Client
+{
+    AppState state;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    QtHttpTransfer http;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    FakeFileSystem files;
+    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
+    Form1 form{ctx};
+    Controller controller{ctx, form, files};
+
+    Client()
+    {
+        controller.endProcess = [] {};
+        controller.quitApplication = [] {};
+        controller.Startup(QString());
+        form.CMUserTB->setText(Demo);
+        form.CMPassTB->setText(DemoPassword);
+    }
+};
+
+void StatusClicks(benchmark::State& state, bool windowShown)
+{
+    Client client;
+    if (!windowShown)
+        client.form.hide();
+    QPushButton* button = client.form.Btn.value(6);
+    for (auto _ : state) {
+        client.state.AccountStatusValid = false;
+        button->click();
+        while (client.controller.transfer().isExecuting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!client.state.AccountStatusValid || !client.dialogs.messages.isEmpty()) {
+            state.SkipWithError("the status query failed");
+            break;
+        }
+    }
+}
+
+// The figure that counts: the window is shown, as when the user clicks.
+void BM_StatusClickToHandledReply(benchmark::State& state)
+{
+    StatusClicks(state, true);
+}
+
+// For the diagnosis only: the same without painting the window.
+void BM_StatusClickWindowHidden(benchmark::State& state)
+{
+    StatusClicks(state, false);
+}
+
+void BM_BareGet(benchmark::State& state)
+{
+    QNetworkAccessManager manager;
+    const QUrl url = RequestUrl(QStringLiteral("auth"), {Demo, DemoPassword});
+    for (auto _ : state) {
+        QNetworkReply* reply = manager.get(QNetworkRequest(url));
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const QByteArray body = reply->readAll();
+        delete reply;
+        if (!body.startsWith(ServiceConstants::ReplyMarker.data())) {
+            state.SkipWithError("the bare GET failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_BareGet)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_StatusClickToHandledReply)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_StatusClickWindowHidden)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    DevServerProcess server(dir.path());
+    if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
+        !server.start()) {
+        std::fprintf(stderr, "tarnpost-devserver did not start: %s\n", server.log().constData());
+        return 1;
+    }
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+
+    // The first exchange pays for the connection and the stand-in's warm-up: not part of either figure.
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(RequestUrl(QStringLiteral("auth"), {Demo, DemoPassword})));
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        delete reply;
+    }
+
+    std::vector<char*> args = WithRepetitions(argc, argv);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
+    const bool ok = reporter.printRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
+    server.stop();
+    return ok ? 0 : 1;
+}

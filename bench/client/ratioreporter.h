@@ -1,0 +1,67 @@
+#pragma once
+// Console output of Google Benchmark, plus the real time per iteration of each benchmark (the median of its
+// repetitions when there are several), so that main() can print the ratio of two benchmarks of the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The command line with interleaved repetitions added unless given: both benchmarks of a pair then see the
+// same load of a shared machine, and the median of the repetitions is compared.
+inline std::vector<char*> WithRepetitions(int argc, char** argv)
+{
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    std::vector<char*> args(argv, argv + argc);
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) {
+        args.push_back(repetitions);
+        args.push_back(interleaving);
+        args.push_back(aggregates);
+    }
+    return args;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
+                m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+                m_median.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_median.count(name)) {
+                m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints "name / base = ratio (limit x)" and answers whether the ratio is within the limit.
+    bool printRatio(const std::string& name, const std::string& base, double limit) const
+    {
+        const auto a = m_seconds.find(name);
+        const auto b = m_seconds.find(base);
+        if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0) {
+            std::printf("ratio %s / %s: not measured\n", name.c_str(), base.c_str());
+            return false;
+        }
+        const double ratio = a->second / b->second;
+        std::printf("ratio %s / %s = %.3f ms / %.3f ms = %.2f (limit %.2f): %s\n", name.c_str(), base.c_str(),
+                    a->second * 1e3, b->second * 1e3, ratio, limit, ratio <= limit ? "ok" : "TOO SLOW");
+        return ratio <= limit;
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+    std::set<std::string> m_median;
+};

@@ -1,0 +1,60 @@
+# Installation layout, application-menu entry, icon and the Debian package.
+#
+# Layout under the prefix:
+#   lib/tarnpost/tarnpost        the program
+#   lib/tarnpost/hilfe/          its help (index.html and pages)
+#   bin/tarnpost                 relative symbolic link to ../lib/tarnpost/tarnpost
+#   share/applications/tarnpost.desktop, share/icons/hicolor/scalable/apps/tarnpost.svg
+#
+# The program looks for its help in the folder that holds the executable. The kernel resolves the link in
+# bin/, so the running program sees lib/tarnpost/ as its folder however it was started, finds hilfe/ there,
+# and its autostart entry names lib/tarnpost/tarnpost, the installed program itself.
+
+set(TARNPOST_PROGRAM_DIR lib/tarnpost)
+
+# The help next to the program in the build tree as well, so a program started from the build finds it.
+file(GLOB_RECURSE tarnpost_help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+set(tarnpost_help_stamp ${CMAKE_BINARY_DIR}/packaging/help.stamp)
+add_custom_command(OUTPUT ${tarnpost_help_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf $<TARGET_FILE_DIR:tarnpost>/hilfe
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/help $<TARGET_FILE_DIR:tarnpost>/hilfe
+    COMMAND ${CMAKE_COMMAND} -E touch ${tarnpost_help_stamp}
+    DEPENDS ${tarnpost_help_files}
+    COMMENT "Copying the help next to the program")
+add_custom_target(tarnpost_help DEPENDS ${tarnpost_help_stamp})
+add_dependencies(tarnpost tarnpost_help)
+
+install(TARGETS tarnpost RUNTIME DESTINATION ${TARNPOST_PROGRAM_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${TARNPOST_PROGRAM_DIR}/hilfe)
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../${TARNPOST_PROGRAM_DIR}/tarnpost ${CMAKE_BINARY_DIR}/packaging/tarnpost SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tarnpost DESTINATION bin)
+
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.desktop DESTINATION share/applications)
+# The window icon doubles as the application icon.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.svg DESTINATION share/icons/hicolor/scalable/apps
+    RENAME tarnpost.svg)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/copyright DESTINATION share/doc/tarnpost)
+
+# Debian package: cpack -G DEB in the build folder (see scripts/package-check.sh).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarnpost)
+set(CPACK_PACKAGE_VENDOR "Orvikon Software")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Orvikon Software <support@tarnpost.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for spam-protection forwarding addresses")
+set(CPACK_PACKAGE_DESCRIPTION "Tarnpost creates, lists, re-dates and deletes forwarding e-mail addresses on
+the Tarnpost service and keeps them at hand in the notification area. German user interface.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.tarnpost.example")
+# Library dependencies come from dpkg-shlibdeps; the X11 platform plugin is loaded at run time, so it is
+# named here. xdg-open opens the help, links and mail.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

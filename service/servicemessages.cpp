@@ -1,0 +1,133 @@
+#include "service/servicemessages.h"
+
+#include "service/serviceconstants.h"
+
+namespace {
+
+const QChar CR(13);
+const QString CRLF = QStringLiteral("\r\n");
+
+QString SupportMail()
+{
+    return QString::fromLatin1(ServiceConstants::SupportMail.data(), ServiceConstants::SupportMail.size());
+}
+
+QString PlainErrorText(qint32 code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("OK");
+    case 101:
+        return QStringLiteral("Ihr Vorrat an freien E-Mail-Adressen ist aufgebraucht.");
+    case 102:
+        return QStringLiteral("Die Haupt-Email-Adresse ist offenbar nicht korrekt.");
+    case 103:
+        return QStringLiteral("Der Domain-Name in der neuen E-Mail-Adresse ist nicht erlaubt.");
+    case 104:
+        return QStringLiteral("Der Benutzer-Name in der neuen E-Mail-Adresse ist nicht korrekt.");
+    case 105:
+        return QStringLiteral("Diese Adresse ist bereits belegt.");
+    case 106:
+        return QStringLiteral("Diese Ziel-Adresse ist nicht erlaubt.");
+    case 107:
+        return QStringLiteral("Keine freien Adressen mehr verfügbar, bitte Konto aufladen.");
+    case 113:
+        return QStringLiteral("Ihre Haupt-Email-Adresse darf keine Tarnpost-Adresse sein.");
+    case 114:
+        return QStringLiteral("Die Domain in der angegebenen Haupt-Email-Adresse existiert nicht oder verfügt über "
+                              "keinen Mailer. Tippfehler?");
+    case 190:
+        return QStringLiteral("Dieses Konto existiert nicht.");
+    case 191:
+        return QStringLiteral("Passwort nicht korrekt.");
+    case 199:
+        return QStringLiteral("Dieser Eintrag existiert nicht.");
+    case 700:
+        return QStringLiteral("Diese Funktion steht Anwendern mit Probe-Account leider nicht zur Verfügung.") + CR +
+               CR +
+               QStringLiteral("Um Ihren Probe-Account in einen Einstieg-, Plus- oder Premium-Account umzuwandeln, ") +
+               CR + QStringLiteral("müssen Sie zumindest einmal Ihr Adresskonto aufladen.") + CR + CR +
+               QStringLiteral("Möchten Sie mehr darüber erfahren?");
+    case 702:
+        return QStringLiteral("Die neue Haupt-Email-Adresse ist offenbar nicht korrekt.");
+    case 713:
+        return QStringLiteral("Ihre neue Haupt-Email-Adresse darf keine Tarnpost-Adresse sein.");
+    case 714:
+        return QStringLiteral("Die Domain in der neuen Haupt-Email-Adresse existiert nicht oder verfügt über keinen "
+                              "Mailer. Tippfehler?");
+    case 777:
+        return QStringLiteral("Ihre neue Haupt-Email-Adresse ist bereits belegt - bitte setzen Sie sich mit dem "
+                              "Tarnpost-Support in Verbindung (") +
+               SupportMail().toLower() + QStringLiteral(").");
+    case 999:
+        return QStringLiteral("Authentifizierung fehlgeschlagen, Zugriff verboten.");
+    default:
+        return QStringLiteral("Fehler ") + QString::number(code);
+    }
+}
+
+} // namespace
+
+QString ServiceErrorText(qint32 code, int mode)
+{
+    const QString text = PlainErrorText(code);
+    return mode == 1 ? QStringLiteral("»") + text + QStringLiteral("«") : text;
+}
+
+const QString ServiceTexts::ChangeMainAddressPrompt = QStringLiteral(
+    "Ihre Haupt-Email-Adresse hat sich geändert?\\n\\nÜber diesen Dialog können Sie einen bestehenden "
+    "Tarnpost-Account (der Mails auf Ihre alte Haupt-Email-Adresse leitet) auf eine neue Adresse übertragen. Alle "
+    "bestehenden Überleitungen bleiben dabei erhalten und natürlich auch Ihr aktueller Kontostand.\\n\\nBitte "
+    "beachten Sie, dass diese Funktion Anwendern mit Probe-Account nicht zur Verfügung steht.\\n\\nBitte geben Sie "
+    "hier Ihre neue Haupt-Email-Adresse an und drücken Sie ''OK'' oder klicken Sie ''Abbrechen'', um diese Aktion "
+    "sofort abzubrechen.");
+
+QString CommunicationErrorText(const QString& problem)
+{
+    return QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:") + CR + CR + problem + CR + CR +
+           QStringLiteral("Bitte überprüfen Sie Ihre Verbindung und deren Einstellungen.");
+}
+
+QString AddressSyntaxText()
+{
+    return QStringLiteral("Problem: Die angegebene Email-Adresse weißt Fehler auf!") + CRLF + CRLF +
+           QStringLiteral("Ein Beispiel für korrekte Syntax: ") + ServiceTexts::ExampleAddress + CRLF + CRLF +
+           QStringLiteral("Bitte korrigieren.");
+}
+
+QString AddressCreatedNotice(const QString& newAddress)
+{
+    return QStringLiteral("Die Adresse ") + newAddress + QStringLiteral(" wurde erfolgreich beantragt.") + CR + CR +
+           QStringLiteral("In etwa 60 Sekunden können Sie über die neue Adresse verfügen.");
+}
+
+QString MainAddressTakenText(const QString& newMainAddress)
+{
+    return QStringLiteral("Ihre neue Haupt-Email-Adresse ") + newMainAddress + QStringLiteral(" wurde übernommen.");
+}
+
+QString LoginProblemReport(qint32 code)
+{
+    switch (code) {
+    case 190:
+        return QStringLiteral(
+            "Problem bei der Anmeldung:\\n\\l  Für die genannte Email-Adresse wurde noch kein \\n\\l  Konto "
+            "eingerichtet.\\n\\l\\n\\lLösung:\\n\\l  Tragen Sie Ihre Haupt-Email-Adresse in das betref-\\n\\l  fende "
+            "Feld ein und fordern Sie ein Passwort über \\n\\l  den gleichnamigen Taster an. Das Passwort wird "
+            "\\n\\l  Ihnen per E-Mail an die oben angegebene Adresse \\n\\l  zugeschickt. Tragen Sie das neue "
+            "Passwort in das \\n\\l  betreffende Feld ein. Anschließend können Sie Ihr \\n\\l  Konto erneut über "
+            "den Taster 'Status ... abfragen' \\n\\l  verifizieren.");
+    case 191:
+        return QStringLiteral(
+            "Problem bei der Anmeldung:\\n\\l  Ihr Mail-Konto ist bereits eingerichtet, aber das\\n\\l  Passwort "
+            "ist nicht korrekt.\\n\\l\\n\\lLösung:\\n\\l  Bitte korrigieren Sie Ihr Passwort oder fordern Sie "
+            "\\n\\l  ein neues über den gleichnamigen Taster an.\\n\\l  Bei Neuanforderung wird Ihnen das Passwort "
+            "per \\n\\l  E-Mail an die oben angegebene Adresse zugeschickt. \\n\\l  Tragen Sie das neue Passwort in "
+            "das betreffende \\n\\l  Feld ein. Anschließend können Sie Ihr Konto \\n\\l  erneut über den Taster "
+            "'Status ... abfragen' verifizieren.");
+    default:
+        return QStringLiteral("Fehler ") + QString::number(code) +
+               QStringLiteral(" bei der Anmeldung. Bitte setzen Sie sich per E-Mail mit ") + SupportMail().toUpper() +
+               QStringLiteral(" in Verbindung.");
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Shell integration: the local help, opening links and files with the desktop's default handlers, the
+// operating system version, the main window's place between runs, and the start at logon.
+//
+// Start at logon on Linux: the entry "tarnpost.desktop" in $XDG_CONFIG_HOME/autostart/ (a Desktop Entry
+// file the desktop runs at logon). Its presence is the option's state. Earlier setups started the program
+// through a logon script "Tarnpost.sh" in $XDG_CONFIG_HOME/autostart-scripts/, the folder older Plasma
+// desktops run at logon; the program never creates that script, it only moves such a start over to the
+// autostart entry (see InitAutostartOption).
+
+#include <QString>
+
+struct AppContext;
+class Desktop;
+class FileSystem;
+class QCheckBox;
+class QWidget;
+
+// Where the autostart entry and the old logon script live, and what the entry starts.
+struct AutostartPlaces
+{
+    QString autostartFolder; // folder of the autostart entry; empty: no start at logon possible
+    QString legacyFolder;    // folder of the old logon script; empty: there is none to migrate
+    QString exePath;         // full path of the program the entry starts
+
+    // $XDG_CONFIG_HOME/autostart and $XDG_CONFIG_HOME/autostart-scripts for the given program.
+    static AutostartPlaces forUser(const QString& configHome, const QString& exePath);
+    // The same for the current user's config folder and this program (ExeFullPath()).
+    static AutostartPlaces forCurrentUser();
+
+    // autostartFolder + "/tarnpost.desktop"; empty when the folder is unknown.
+    QString entryPath() const;
+    // legacyFolder + "/Tarnpost.sh"; empty when the folder is unknown.
+    QString legacyScriptPath() const;
+};
+
+// True if the path names an existing ordinary file (see FileSystem::isOrdinaryFile); false for "".
+bool FileExists(FileSystem& files, const QString& path);
+// The first help file found in the program folder (with or without trailing separator), or "".
+// Order: index.htm, index.html, hilfe.htm, hilfe.html, then the same four in the subfolder "hilfe".
+QString FindHelpFile(FileSystem& files, const QString& appFolder);
+// Opens the help found by FindHelpFile, or tells the user that there is none.
+void ShowHelp(AppContext& ctx, FileSystem& files, const QString& appFolder);
+// Opens a file, web link or mail link with its default handler; showMode 0 normal, 3 maximised. Silent.
+void ShellOpen(AppContext& ctx, const QString& target, int showMode = 0);
+// Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
+QString WindowsVersionText(Desktop& desktop);
+
+// Window placement, in twips: centres the window on the primary screen without changing its size.
+void CenterForm(Desktop& desktop, QWidget* form);
+// Stores the window's top and left edges under "_Top" and "_Left".
+void SaveFormPosition(AppContext& ctx, const QWidget* form);
+// Moves the window to the stored place when its top-left corner lies on the screen, else centres it.
+void RestoreFormPosition(AppContext& ctx, QWidget* form);
+
+// Name of the dynamic property that carries the autostart box's ready mark ("OK" once set).
+inline constexpr const char* kAutostartReadyMark = "autostartReady";
+
+// Sets the autostart box from the system state, once at startup. An old logon script is removed and the
+// box checked after the ready mark is set, so the box's change handler (ApplyAutostartOption) writes the
+// autostart entry; otherwise the box only shows whether the entry exists and nothing is written.
+void InitAutostartOption(AppContext& ctx, FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
+// The box's change handler: once the ready mark is set, writes the autostart entry when the box is in any
+// state but unchecked and removes it otherwise. Failures are silent.
+void ApplyAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
+// Runs ApplyAutostartOption on every change of the box's state, programmatic changes included (which the
+// migration in InitAutostartOption relies on). Call once, before InitAutostartOption; the file system
+// must outlive the box.
+void ConnectAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
+
+// The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".
+QString AutostartCommand(const QString& exePath);
+// The whole text of the autostart entry.
+QString AutostartEntryText(const QString& exePath);
+// One argument of an "Exec" key: in double quotes with '"', '`', '$' and '\' escaped when it holds a
+// reserved character (or is empty); "%" written "%%".
+QString DesktopEntryExecArgument(const QString& argument);
+// A value of type string in a Desktop Entry file: backslash doubled; newline, tab and carriage return
+// written as escapes so the value stays on its line.
+QString DesktopEntryStringValue(const QString& value);

@@ -1,0 +1,108 @@
+#pragma once
+// The real main window and controller over the desktop doubles, started as the program starts them.
+
+#include "app/appcontext.h"
+#include "app/controller.h"
+#include "app/form1.h"
+#include "fakefilesystem.h"
+#include "fakehttptransfer.h"
+#include "fakes.h"
+#include "service/serviceconstants.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+inline const QString Marker = QString::fromLatin1(ServiceConstants::ReplyMarker.data());
+inline const QString User = QStringLiteral("ich@mail.example");
+inline const QString Password = QStringLiteral("geheim");
+// A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
+inline const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
+
+struct Harness
+{
+    AppState state;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeHttpTransfer http;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    FakeFileSystem files;
+    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<Controller> controller;
+    int processEnds = 0;
+    int quits = 0;
+
+    explicit Harness(const QString& commandLine = QString(), bool trayShown = false)
+    {
+        // The start-info notice stays away unless a test asks for it.
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(1));
+        form = std::make_unique<Form1>(ctx);
+        controller = std::make_unique<Controller>(ctx, *form, files);
+        // Tests tick by hand.
+        controller->ticker().stop();
+        controller->endProcess = [this] { ++processEnds; };
+        controller->quitApplication = [this] { ++quits; };
+        controller->trayIconShown = [trayShown] { return trayShown; };
+        controller->Startup(commandLine);
+        form->CMUserTB->setText(User);
+        form->CMPassTB->setText(Password);
+    }
+
+    // A click of the user on tab n.
+    void clickTab(int n) { form->MyTabStrip->setCurrentIndex(n - 1); }
+    void click(int index) { form->Btn.value(index)->click(); }
+    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            controller->onTick();
+    }
+
+    int visiblePanel() const
+    {
+        for (int i = 0; i < 7; ++i) {
+            if (!form->Layer[i]->isHidden())
+                return i;
+        }
+        return -1;
+    }
+
+    // The command word and values of request i, decoded.
+    QStringList request(qsizetype i) const
+    {
+        QStringList values;
+        const QList<QByteArray> parts = http.requests.at(i).query(QUrl::FullyEncoded).toLatin1().split('&');
+        for (qsizetype k = 1; k < parts.size(); ++k)
+            values.append(QUrl::fromPercentEncoding(parts.at(k)));
+        return values;
+    }
+    QStringList lastRequest() const { return request(http.requests.size() - 1); }
+};
+
+// Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.
+inline void CloseNextModalDialog(const std::function<void(QWidget*)>& act)
+{
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog || ++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+            if (dialog)
+                act(dialog);
+        }
+    });
+    poll->start(10);
+}

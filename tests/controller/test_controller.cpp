@@ -1,0 +1,522 @@
+#include "controllerharness.h"
+
+#include "addresses/addresslistview.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+const QString BusyText = QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet...");
+
+int BluePixels(const QImage& image)
+{
+    int n = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, 0) == QColor(0, 0, 255))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class TestController : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Pages 2 to 5 are entered only through a status query; its positive reply shows the chosen page, and the
+    // list pages send their list request from there.
+    void servicePagesFollowTheStatusQuery_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Neu") << 2;
+        QTest::newRow("Ändern") << 3;
+        QTest::newRow("Löschen") << 4;
+        QTest::newRow("Konto") << 5;
+    }
+    void servicePagesFollowTheStatusQuery()
+    {
+        QFETCH(int, tab);
+        Harness h;
+        h.form->ChgList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->DelList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.state.ChgListSelectedIndex = 4;
+
+        h.clickTab(tab);
+        QCOMPARE(h.http.requests.size(), 1);
+        QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
+        QCOMPARE(h.state.RequestKind, 900);
+        QCOMPARE(h.state.RequestedTab, tab);
+        QCOMPARE(h.state.CurrentTab, tab);
+        QCOMPARE(h.state.ChgListSelectedIndex, 0);
+        QVERIFY(h.state.MenuRefreshNeeded);
+        QCOMPARE(h.form->selectedTab(), tab);
+        QCOMPARE(h.visiblePanel(), 0); // the old page stays until the reply
+
+        h.reply(StatusOk);
+        QCOMPARE(h.visiblePanel(), tab - 1);
+        QCOMPARE(h.form->selectedTab(), tab);
+        QVERIFY(!h.state.SuppressTabClick);
+        QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+        QVERIFY(h.dialogs.messages.isEmpty());
+
+        if (tab == 2) {
+            QCOMPARE(h.form->ZielNeuLabel->text(),
+                     QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + User);
+            QVERIFY(h.form->VerfallChk->isChecked());
+        }
+        if (tab == 3 || tab == 4) {
+            AddressListView* list = tab == 3 ? h.form->ChgList : h.form->DelList;
+            QCOMPARE(list->rowCount(), 0); // emptied before the list arrives
+            QCOMPARE(h.http.requests.size(), 2);
+            QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
+            QCOMPARE(h.state.RequestKind, tab == 3 ? 300 : 400);
+            h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
+            QCOMPARE(list->rowCount(), 2);
+            QCOMPARE(list->address(0), QStringLiteral("a@tarnpost.example"));
+            QCOMPARE(list->expiry(0), QStringLiteral("(kein)"));
+            QCOMPARE(list->expiry(1), QStringLiteral("01.02.05"));
+            QCOMPARE(h.form->statusText(), QStringLiteral("Liste erneuert."));
+            QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
+                     QStringLiteral("b@tarnpost.example a@tarnpost.example"));
+        }
+        if (tab == 5) {
+            QCOMPARE(h.form->AccountReport->toPlainText(),
+                     QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien "
+                                    "Adressen\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von "
+                                    "Tarnpost\n\nNeuigkeiten"));
+        }
+    }
+
+    // A failed login moves to the account page, whose report explains the problem. Only a page other than the
+    // account page itself gets the error box.
+    void failedLoginShowsTheAccountPage_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<QString>("reportStart");
+        QTest::newRow("Ändern, wrong password") << 3 << 191 << true << "Problem bei der Anmeldung:\n  Ihr Mail-Konto";
+        QTest::newRow("Neu, no account") << 2 << 190 << true << "Problem bei der Anmeldung:\n  Für die genannte";
+        QTest::newRow("Konto, no account") << 5 << 190 << false << "Problem bei der Anmeldung:\n  Für die genannte";
+        QTest::newRow("Konto, other code") << 5 << 999 << false << "Fehler 999 bei der Anmeldung. Bitte setzen";
+    }
+    void failedLoginShowsTheAccountPage()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, code);
+        QFETCH(bool, box);
+        QFETCH(QString, reportStart);
+        Harness h;
+        h.state.AccountStatusValid = true;
+        h.clickTab(tab);
+        h.reply(QString::number(code) + QStringLiteral(":x"));
+
+        QCOMPARE(h.visiblePanel(), 4);
+        QCOMPARE(h.form->selectedTab(), 5);
+        QCOMPARE(h.http.requests.size(), 1); // no list request for a page that was not entered
+        QCOMPARE(h.state.LastAuthCode, code);
+        QVERIFY(!h.state.AccountStatusValid);
+        QVERIFY2(h.form->AccountReport->toPlainText().startsWith(reportStart),
+                 qPrintable(h.form->AccountReport->toPlainText()));
+        if (box) {
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.lastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
+                                                          "Sie Ihre Eingaben ..."));
+            QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
+            QCOMPARE(h.form->statusText(), QStringLiteral("Anwendungsfehler"));
+        } else {
+            QVERIFY(h.dialogs.messages.isEmpty());
+            QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+        }
+    }
+
+    void pagesWithoutServiceShowAtOnce_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Optionen") << 6;
+        QTest::newRow("Info") << 7;
+        QTest::newRow("Start") << 1;
+    }
+    void pagesWithoutServiceShowAtOnce()
+    {
+        QFETCH(int, tab);
+        Harness h;
+        h.clickTab(6);
+        h.clickTab(tab);
+        QVERIFY(h.http.requests.isEmpty());
+        QCOMPARE(h.visiblePanel(), tab - 1);
+        QCOMPARE(h.form->selectedTab(), tab);
+        QCOMPARE(h.state.CurrentTab, tab);
+        QVERIFY(!h.state.MenuRefreshNeeded);
+        if (tab == 7)
+            QVERIFY(h.form->InfoLabel->text().contains(QString::number(QDate::currentDate().year())));
+    }
+
+    // While a request runs, tabs and buttons are refused with a beep and the busy text; the strip goes back.
+    // "Hilfe" needs no service and still opens.
+    void busyRefusesCommands()
+    {
+        Harness h;
+        h.clickTab(6);
+        h.click(6);
+        QCOMPARE(h.http.requests.size(), 1);
+        QVERIFY(h.http.executing);
+
+        for (const int tab : {3, 7, 9, 10}) {
+            const int beeps = h.dialogs.beeps;
+            h.clickTab(tab);
+            QCOMPARE(h.dialogs.beeps, beeps + 1);
+            QCOMPARE(h.form->statusText(), BusyText);
+            QCOMPARE(h.form->selectedTab(), 6);
+            QCOMPARE(h.visiblePanel(), 5);
+            QVERIFY(!h.state.SuppressTabClick);
+        }
+        for (const int button : {1, 6, 7, 10}) {
+            const int beeps = h.dialogs.beeps;
+            h.click(button);
+            QCOMPARE(h.dialogs.beeps, beeps + 1);
+        }
+        QCOMPARE(h.http.requests.size(), 1);
+        QVERIFY(h.desktop.opened.isEmpty());
+        QVERIFY(h.dialogs.prompts.isEmpty());
+        QCOMPARE(h.quits, 0);
+        QVERIFY(!h.form->isMinimized());
+
+        h.clickTab(8);
+        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
+        QCOMPARE(h.form->selectedTab(), 6);
+
+        // Once the reply is in, the same click goes through.
+        h.reply(StatusOk);
+        h.clickTab(3);
+        QCOMPARE(h.http.requests.size(), 2);
+    }
+
+    // Modem configured and down: dialling is tried; when it fails the page is refused with a message.
+    void connectionCheck_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("modem");
+        QTest::addColumn<bool>("dialSucceeds");
+        QTest::addColumn<bool>("entered");
+        QTest::addColumn<int>("dials");
+        QTest::newRow("connected") << true << true << false << true << 0;
+        QTest::newRow("LAN without connection") << false << false << false << true << 0;
+        QTest::newRow("modem, dial succeeds") << false << true << true << true << 1;
+        QTest::newRow("modem, dial fails") << false << true << false << false << 1;
+    }
+    void connectionCheck()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, modem);
+        QFETCH(bool, dialSucceeds);
+        QFETCH(bool, entered);
+        QFETCH(int, dials);
+        Harness h;
+        h.clickTab(7);
+        h.connection.connected = connected;
+        h.connection.modem = modem;
+        h.connection.dialSucceeds = dialSucceeds;
+        h.clickTab(2);
+        QCOMPARE(h.connection.dials, dials);
+        QCOMPARE(h.state.DialedUp, dials == 1 && dialSucceeds);
+        QCOMPARE(h.http.requests.size(), entered ? 1 : 0);
+        if (entered) {
+            QVERIFY(h.dialogs.messages.isEmpty());
+            QCOMPARE(h.form->selectedTab(), 2);
+        } else {
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.lastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
+            QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
+            QCOMPARE(h.form->selectedTab(), 7);
+            QCOMPARE(h.state.CurrentTab, 7);
+            QCOMPARE(h.visiblePanel(), 6);
+            QVERIFY(!h.state.SuppressTabClick);
+        }
+    }
+
+    void statusTextAgesToBereit()
+    {
+        Harness h;
+        h.ticks(4);
+        QVERIFY(h.form->statusText() != QStringLiteral("Bereit"));
+        h.ticks(1);
+        QCOMPARE(h.form->statusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.state.StatusTextAge, -1);
+        h.ticks(10);
+        QCOMPARE(h.state.StatusTextAge, -1);
+
+        h.form->SetStatusText(QStringLiteral("Erste"));
+        h.ticks(3);
+        h.form->SetStatusText(QStringLiteral("Zweite")); // restarts the count
+        h.ticks(4);
+        QCOMPARE(h.form->statusText(), QStringLiteral("Zweite"));
+        h.ticks(1);
+        QCOMPARE(h.form->statusText(), QStringLiteral("Bereit"));
+    }
+
+    // The progress line grows a pixel a second; after 30 seconds the request is given up without cancelling
+    // the transfer, which keeps refusing commands, and its late reply is still handled.
+    void requestTimesOutAndLateReplyIsHandled()
+    {
+        Harness h;
+        h.click(6);
+        QVERIFY(h.state.RequestRunning);
+        h.ticks(3);
+        QCOMPARE(BluePixels(h.form->progressImage()), 3);
+        QCOMPARE(h.state.RequestSeconds, 3);
+        h.ticks(26);
+        QVERIFY(h.state.RequestRunning);
+        QCOMPARE(BluePixels(h.form->progressImage()), 29);
+        h.ticks(1);
+        QVERIFY(!h.state.RequestRunning);
+        QCOMPARE(h.form->statusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(BluePixels(h.form->progressImage()), 0);
+        QCOMPARE(h.http.cancels, 0);
+        h.ticks(5);
+        QCOMPARE(h.state.RequestSeconds, 30);
+        QCOMPARE(BluePixels(h.form->progressImage()), 0);
+
+        const int beeps = h.dialogs.beeps;
+        h.click(6);
+        QCOMPARE(h.dialogs.beeps, beeps + 1);
+        QCOMPARE(h.form->statusText(), BusyText);
+        QCOMPARE(h.http.requests.size(), 1);
+
+        h.reply(StatusOk);
+        QVERIFY(h.state.AccountStatusValid);
+        QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+        QVERIFY(h.dialogs.messages.isEmpty());
+    }
+
+    void commandLineSwitches_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<bool>("autostart");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("none") << "" << false << false << true << false << 0;
+        QTest::newRow("autostart without tray icon minimises") << "/AUTOSTART" << false << true << true << true << 0;
+        QTest::newRow("autostart any case, blanks") << "  /autostart " << false << true << true << true << 0;
+        QTest::newRow("autostart with tray icon hides") << "/AutoStart" << true << true << false << false << 0;
+        QTest::newRow("autostart with more") << "/AUTOSTART x" << false << false << true << false << 0;
+        QTest::newRow("phoenix") << "/phoenix" << false << false << true << false << 5;
+        QTest::newRow("phoenix is case-sensitive") << "/Phoenix" << false << false << true << false << 0;
+        QTest::newRow("phoenix untrimmed") << " /phoenix" << false << false << true << false << 0;
+    }
+    void commandLineSwitches()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, trayShown);
+        QFETCH(bool, autostart);
+        QFETCH(bool, visible);
+        QFETCH(bool, minimized);
+        QFETCH(int, panel);
+        Harness h(commandLine, trayShown);
+        QCOMPARE(h.state.StartedByAutostart, autostart);
+        QCOMPARE(h.form->isVisible(), visible);
+        QCOMPARE(h.form->isMinimized(), minimized);
+        QCOMPARE(h.visiblePanel(), panel);
+        QCOMPARE(h.form->selectedTab(), panel + 1);
+        QCOMPARE(h.state.CurrentTab, 1);
+        QVERIFY(h.state.FormReady);
+        QVERIFY(!h.state.SuppressTabClick);
+        QCOMPARE(h.controller->tray().tooltip(),
+                 QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
+        QCOMPARE(h.form->windowTitle(), QStringLiteral("Tarnpost ") + VersionText(257));
+
+        h.controller->ShowMainWindow();
+        QVERIFY(!h.state.StartedByAutostart);
+        QVERIFY(h.form->isVisible());
+        QVERIFY(!h.form->isMinimized());
+    }
+
+    // The close box, "Ausblenden" and the system menu never end the program. They hide the window only while
+    // the tray icon can bring it back, and minimise it otherwise.
+    void closeBoxAndHideKeepTheProgram_data()
+    {
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<bool>("viaTab");
+        QTest::newRow("close box, no tray icon") << false << false;
+        QTest::newRow("close box, tray icon") << true << false;
+        QTest::newRow("Ausblenden, no tray icon") << false << true;
+        QTest::newRow("Ausblenden, tray icon") << true << true;
+    }
+    void closeBoxAndHideKeepTheProgram()
+    {
+        QFETCH(bool, trayShown);
+        QFETCH(bool, viaTab);
+        Harness h(QString(), trayShown);
+        h.clickTab(6);
+        bool accept = true;
+        if (viaTab) {
+            h.clickTab(10);
+        } else {
+            emit h.form->closeRequested(true, accept);
+            QVERIFY(!accept);
+        }
+        QCOMPARE(h.form->isVisible(), !trayShown);
+        QCOMPARE(h.form->isMinimized(), !trayShown);
+        QCOMPARE(h.form->selectedTab(), 6);
+        QCOMPARE(h.quits, 0);
+        QVERIFY(!h.controller->isUnloaded());
+        QVERIFY(h.http.requests.isEmpty()); // no address page was visited: no menu refresh
+        QVERIFY(!h.backend.values.contains(QStringLiteral("_Top")));
+
+        h.controller->ShowMainWindow();
+        QVERIFY(h.form->isVisible());
+        QVERIFY(!h.form->isMinimized());
+    }
+
+    // The program can end while its window is hidden or minimised (a reply or the tray ends it).
+    void closingTheHiddenWindowEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("trayShown");
+        QTest::newRow("hidden") << true;
+        QTest::newRow("minimised") << false;
+    }
+    void closingTheHiddenWindowEndsTheProgram()
+    {
+        QFETCH(bool, trayShown);
+        Harness h(QString(), trayShown);
+        h.clickTab(10);
+        QCOMPARE(h.form->isVisible(), !trayShown);
+        h.controller->CloseApplication();
+        QCOMPARE(h.quits, 1);
+        QVERIFY(h.controller->isUnloaded());
+        QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
+    }
+
+    // After an address page was visited, hiding refreshes the menu list once and "Ende" ends the program after
+    // the refresh; without a refresh due, "Ende" ends it at once.
+    void endAndHideRefreshTheMenuCache()
+    {
+        Harness h;
+        h.clickTab(5);
+        h.reply(StatusOk);
+        QVERIFY(h.state.MenuRefreshNeeded);
+
+        h.clickTab(10);
+        QCOMPARE(h.http.requests.size(), 2);
+        QCOMPARE(h.state.RequestKind, 500);
+        QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
+        QVERIFY(!h.state.MenuRefreshNeeded);
+        h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
+        QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
+                 QStringLiteral("c@tarnpost.example d@tarnpost.example"));
+        QCOMPARE(h.quits, 0);
+
+        h.controller->ShowMainWindow();
+        h.clickTab(9); // nothing to refresh any more: ends at once
+        QCOMPARE(h.http.requests.size(), 2);
+        QCOMPARE(h.quits, 1);
+        QVERIFY(h.controller->isUnloaded());
+        QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
+        QVERIFY(h.backend.values.contains(QStringLiteral("_Left")));
+    }
+
+    void endAfterRefreshFailureKeepsRunning()
+    {
+        Harness h;
+        h.clickTab(2);
+        h.reply(StatusOk);
+        h.clickTab(9);
+        QCOMPARE(h.state.RequestKind, 500);
+        QCOMPARE(h.state.ExitAfterMenuRefresh, 1);
+        h.reply(QStringLiteral("999:x"));
+        QCOMPARE(h.quits, 0);
+        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Problem beim Auffrischen der Adressliste im Popup-Menü.\r\r"
+                                                      "Bitte überprüfen Sie Ihre Eingaben ..."));
+        h.clickTab(9); // the refresh was used up: this time the program ends
+        QCOMPARE(h.quits, 1);
+    }
+
+    // A close by the program while a transfer runs asks first; No keeps everything, Yes cancels and ends.
+    void programCloseWhileBusyAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(MsgAnswer::No);
+        QTest::newRow("Yes") << int(MsgAnswer::Yes);
+    }
+    void programCloseWhileBusyAsks()
+    {
+        QFETCH(int, answer);
+        Harness h;
+        h.click(6);
+        h.dialogs.answers.enqueue(MsgAnswer(answer));
+        h.controller->CloseApplication();
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        const ShownMessage& question = h.dialogs.messages.first();
+        QCOMPARE(question.text, QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"));
+        QCOMPARE(question.icon, MsgIcon::Question);
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.defaultButton, MsgAnswer::No);
+        const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
+        QCOMPARE(h.controller->isUnloaded(), yes);
+        QCOMPARE(h.quits, yes ? 1 : 0);
+        QCOMPARE(h.http.executing, !yes);
+        QCOMPARE(h.form->isVisible(), !yes);
+        if (yes) {
+            QCOMPARE(h.form->statusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+            QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
+            QVERIFY(h.controller->tray().hookedWindow() == nullptr);
+        }
+    }
+
+    // Shutdown offers to hang up only a connection the program dialled itself and that is still up.
+    void shutdownOffersHangUp_data()
+    {
+        QTest::addColumn<bool>("dialled");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("hangUps");
+        QTest::newRow("dialled, Yes") << true << int(MsgAnswer::Yes) << 1;
+        QTest::newRow("dialled, No") << true << int(MsgAnswer::No) << 0;
+        QTest::newRow("dialled by the user") << false << int(MsgAnswer::Yes) << 0;
+    }
+    void shutdownOffersHangUp()
+    {
+        QFETCH(bool, dialled);
+        QFETCH(int, answer);
+        QFETCH(int, hangUps);
+        Harness h;
+        h.connection.modem = true;
+        h.connection.connected = !dialled;
+        h.clickTab(2);
+        h.reply(StatusOk);
+        h.state.MenuRefreshNeeded = false;
+        h.dialogs.answers.enqueue(MsgAnswer(answer));
+        h.clickTab(9);
+        QCOMPARE(h.quits, 1);
+        QCOMPARE(h.connection.hangUps, hangUps);
+        if (dialled) {
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.lastText(),
+                     QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
+            QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
+            QCOMPARE(h.state.DialedUp, hangUps == 0);
+        } else {
+            QVERIFY(h.dialogs.messages.isEmpty());
+        }
+    }
+
+    // The proxy option restarts the program: a second process with the argument list "/phoenix", then this
+    // one closes.
+    void restartStartsSecondProcess()
+    {
+        Harness h;
+        emit h.form->restartRequested();
+        QCOMPARE(h.desktop.started.size(), 1);
+        QCOMPARE(h.desktop.started.first().program, ExeFullPath());
+        QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
+        QCOMPARE(h.quits, 1);
+    }
+};
+
+QTEST_MAIN(TestController)
+#include "test_controller.moc"

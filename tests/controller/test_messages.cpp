@@ -1,0 +1,167 @@
+#include "controllerharness.h"
+
+#include "service/servicemessages.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+// The service's messages as the window shows them: the communication error dialog, the syntax message and the
+// prompt for a new main address; and the top-up page.
+class TestMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Transfer failures and unusable replies go to one dialog; OK leads to the options page and leaves the
+    // account state as it was.
+    void communicationErrorDialog_data()
+    {
+        QTest::addColumn<bool>("listRequest");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("transferFails");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("transfer error") << false << "" << true << "404: Not Found";
+        QTest::newRow("empty reply") << false << "" << false
+                                     << "Keine Daten auf Anfrage an den Tarnpost-Server erhalten.";
+        QTest::newRow("marker in other case") << false << Marker.toUpper() + ":0" << false
+                                              << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
+        QTest::newRow("status without LF after the version")
+            << false << Marker + ":0:x:250:17:3:3.3.500" << false
+            << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
+        QTest::newRow("status with too few fields")
+            << false << Marker + ":0:x:250" << false
+            << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
+        QTest::newRow("list without payload")
+            << true << Marker + ":0:x" << false << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
+    }
+    void communicationErrorDialog()
+    {
+        QFETCH(bool, listRequest);
+        QFETCH(QString, body);
+        QFETCH(bool, transferFails);
+        QFETCH(QString, problem);
+        Harness h;
+        h.state.AccountStatusValid = true;
+        h.state.AccountStatusText = QStringLiteral("alt");
+        h.state.LastAuthCode = 0;
+        if (listRequest)
+            h.controller->requests().RequestChangeList();
+        else
+            h.click(6);
+        const int beeps = h.dialogs.beeps;
+        if (transferFails)
+            h.http.fail(404, QStringLiteral("Not Found"));
+        else
+            h.http.finish(body);
+
+        QCOMPARE(h.dialogs.beeps, beeps + (transferFails ? 1 : 0));
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        const ShownMessage& box = h.dialogs.messages.first();
+        QCOMPARE(box.text, QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:\r\r") + problem +
+                               QStringLiteral("\r\rBitte überprüfen Sie Ihre Verbindung und deren Einstellungen."));
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QCOMPARE(box.buttons, MsgButtons::OkCancel);
+        QCOMPARE(box.defaultButton, MsgAnswer::Ok);
+        QCOMPARE(h.form->statusText(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(h.visiblePanel(), 5);
+        QCOMPARE(h.form->selectedTab(), 6);
+        QVERIFY(h.state.AccountStatusValid);
+        QCOMPARE(h.state.AccountStatusText, QStringLiteral("alt"));
+        QCOMPARE(h.processEnds, 0);
+        QVERIFY(!h.controller->isUnloaded());
+    }
+
+    // Cancel ends the process at once after the cleanup (hang-up question first); the window's close steps do
+    // not run.
+    void communicationErrorCancelEndsTheProcess()
+    {
+        Harness h;
+        h.connection.modem = true;
+        h.connection.connected = false;
+        h.clickTab(2); // dials
+        QVERIFY(h.state.DialedUp);
+        h.dialogs.answers << MsgAnswer::Cancel << MsgAnswer::Yes;
+        h.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
+        QCOMPARE(h.dialogs.messages.size(), 2);
+        QCOMPARE(h.dialogs.messages.at(1).text,
+                 QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
+        QCOMPARE(h.connection.hangUps, 1);
+        QCOMPARE(h.processEnds, 1);
+        QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
+        QCOMPARE(h.quits, 0);
+        QVERIFY(!h.controller->isUnloaded());
+    }
+
+    // "Neues Passwort anfordern" checks the main address first; a bad one gets the syntax message only.
+    void newPasswordChecksTheAddress_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("good") << "  ich@mail.example " << true;
+        QTest::newRow("blank inside") << "ich @mail.example" << false;
+        QTest::newRow("no at sign") << "ich.mail.example" << false;
+    }
+    void newPasswordChecksTheAddress()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, sent);
+        Harness h;
+        h.form->CMUserTB->setText(user);
+        h.click(4);
+        QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
+        if (sent) {
+            QCOMPARE(h.lastRequest(), (QStringList{"reqpw", User}));
+            QCOMPARE(h.state.RequestKind, 950);
+            QVERIFY(h.form->CMPassTB->text().isEmpty());
+            QVERIFY(h.dialogs.messages.isEmpty());
+        } else {
+            QCOMPARE(h.form->CMPassTB->text(), Password);
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.lastText(), AddressSyntaxText());
+            QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
+        }
+    }
+
+    // The prompt for a new main address: cancelling sends nothing; a bad address brings the syntax message and
+    // the prompt again with the bad text offered; a good one sends "hearen" with the new address last.
+    void changeMainAddressPrompt()
+    {
+        Harness h;
+        h.dialogs.inputs.enqueue(QString());
+        h.click(10);
+        QVERIFY(h.http.requests.isEmpty());
+        QCOMPARE(h.dialogs.prompts.size(), 1);
+        QCOMPARE(h.dialogs.prompts.first(), FormatText(ServiceTexts::ChangeMainAddressPrompt));
+
+        // The second prompt confirms its default: only the rejected text makes the syntax message come twice.
+        int syntaxMessages = 0;
+        h.dialogs.onMessage = [&](const ShownMessage& m) {
+            if (m.text == AddressSyntaxText() && ++syntaxMessages == 2)
+                h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
+        };
+        h.dialogs.inputs.enqueue(QStringLiteral("neu mail"));
+        h.click(10);
+        QCOMPARE(syntaxMessages, 2);
+        QCOMPARE(h.http.requests.size(), 1);
+        QCOMPARE(h.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
+        QCOMPARE(h.state.RequestKind, 700);
+        QCOMPARE(h.state.NewMainAddress, QStringLiteral("neu@mail.example"));
+    }
+
+    // "Konto aufladen" opens the top-up page maximised and sends nothing.
+    void topUpPage()
+    {
+        Harness h;
+        h.state.RequestKind = 310;
+        h.form->CMUserTB->setText(QStringLiteral(" a&b@mail.example "));
+        h.click(7);
+        QVERIFY(h.http.requests.isEmpty());
+        QCOMPARE(h.state.RequestKind, 310);
+        QCOMPARE(h.desktop.opened.size(), 1);
+        QCOMPARE(h.desktop.opened.first().first,
+                 QStringLiteral("http://www.tarnpost.example/?upgrade=a%26b@mail.example"));
+        QCOMPARE(h.desktop.opened.first().second, 3);
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "test_messages.moc"

@@ -1,0 +1,367 @@
+#include "controllerharness.h"
+
+#include "addresses/addresslistview.h"
+#include "addresses/monthcalendar.h"
+#include "service/servicemessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+const QString CheckInput = QStringLiteral("\r\rBitte überprüfen Sie Ihre Eingaben ...");
+const QString A = QStringLiteral("a@tarnpost.example");
+
+// Starts the request of a kind the way the user (or the program) does.
+void Start(Harness& h, const QString& action)
+{
+    if (action == "add") {
+        h.form->VerfallChk->setChecked(false);
+        h.form->PrefixTB->setText(QStringLiteral("neu"));
+        h.form->ZweckTB->setPlainText(QStringLiteral("Forum"));
+        h.click(2);
+    } else if (action == "date") {
+        h.form->ChgList->addRow(A, QStringLiteral("(kein)"));
+        h.form->ChgList->selectRow(0);
+        h.controller->requests().RequestExpiryChange(false);
+    } else if (action == "del") {
+        h.form->DelList->addRow(A, QStringLiteral("(kein)"));
+        h.form->DelList->setChecked(0, true);
+        h.click(3);
+    } else if (action == "hearen") {
+        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
+        h.click(10);
+    } else if (action == "reqpw") {
+        h.click(4);
+    } else if (action == "list300") {
+        h.controller->requests().RequestChangeList();
+    } else if (action == "list400") {
+        h.controller->requests().RequestDeleteList();
+    } else if (action == "menu") {
+        h.state.MenuRefreshNeeded = true;
+        h.clickTab(10);
+    }
+}
+
+} // namespace
+
+class TestReplies : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every request kind with success and error codes: the status text, the one error box and the request that
+    // follows from the reply.
+    void replyKinds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("add ok") << "add" << 200 << "0"
+                                << "Neue Adresse angelegt."
+                                << ""
+                                << "";
+        QTest::newRow("add 101") << "add" << 200 << "101:x"
+                                 << "Anwendungsfehler"
+                                 << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»Ihr Vorrat an freien "
+                                    "E-Mail-Adressen ist aufgebraucht.«" +
+                                        CheckInput
+                                 << "";
+        QTest::newRow("add 700 shown as error")
+            << "add" << 200 << "700"
+            << "Anwendungsfehler"
+            << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" + ServiceErrorText(700, 0) + "«" + CheckInput
+            << "";
+        QTest::newRow("list 300 ok") << "list300" << 300 << "0:x:a@tarnpost.example;"
+                                     << "Liste erneuert."
+                                     << ""
+                                     << "";
+        QTest::newRow("list 300 error: nothing at all") << "list300" << 300 << "190:x"
+                                                        << "OK"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("list 400 ok") << "list400" << 400 << "0:x:"
+                                     << "Liste erneuert."
+                                     << ""
+                                     << "";
+        QTest::newRow("list 400 error: nothing at all") << "list400" << 400 << "999"
+                                                        << "OK"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("date ok") << "date" << 310 << "0"
+                                 << "Liste erneuert."
+                                 << ""
+                                 << "list";
+        QTest::newRow("date 199") << "date" << 310 << "199"
+                                  << "Anwendungsfehler"
+                                  << "Fehler beim Ändern des Verfallsdatums:\r\r»Dieser Eintrag existiert nicht.«" +
+                                         CheckInput
+                                  << "list";
+        QTest::newRow("del ok") << "del" << 410 << "0"
+                                << "Adresse gelöscht."
+                                << ""
+                                << "list";
+        QTest::newRow("del refused: no message yet") << "del" << 410 << "199"
+                                                     << "Adresse gelöscht."
+                                                     << ""
+                                                     << "list";
+        QTest::newRow("menu list ok") << "menu" << 500 << "0:x:a@tarnpost.example;"
+                                      << "OK"
+                                      << ""
+                                      << "";
+        QTest::newRow("menu list error") << "menu" << 500 << "999:x"
+                                         << "Anwendungsfehler"
+                                         << "Problem beim Auffrischen der Adressliste im Popup-Menü." + CheckInput
+                                         << "";
+        QTest::newRow("main address 702") << "hearen" << 700 << "702"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die neue "
+                                             "Haupt-Email-Adresse ist offenbar nicht korrekt.«" +
+                                                 CheckInput
+                                          << "";
+        QTest::newRow("main address 777")
+            << "hearen" << 700 << "777"
+            << "Anwendungsfehler"
+            << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" + ServiceErrorText(777, 0) + "«" + CheckInput
+            << "";
+        QTest::newRow("new password ok") << "reqpw" << 950 << "0"
+                                         << "Passwort wurde angefordert."
+                                         << ""
+                                         << "";
+        QTest::newRow("new password 102") << "reqpw" << 950 << "102"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Die Haupt-Email-Adresse ist "
+                                             "offenbar nicht korrekt.«" +
+                                                 CheckInput
+                                          << "";
+    }
+    void replyKinds()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, kind);
+        QFETCH(QString, reply);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(QString, next);
+        Harness h;
+        Start(h, action);
+        QCOMPARE(h.state.RequestKind, kind);
+        const qsizetype sent = h.http.requests.size();
+        QCOMPARE(sent, 1);
+
+        h.reply(reply);
+        QCOMPARE(h.form->statusText(), status);
+        if (box.isEmpty()) {
+            QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
+        } else {
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.lastText(), box);
+            QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
+            QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::Ok);
+        }
+        if (next.isEmpty()) {
+            QCOMPARE(h.http.requests.size(), sent);
+        } else {
+            QCOMPARE(h.http.requests.size(), sent + 1);
+            QCOMPARE(h.lastRequest().first(), next);
+        }
+        QCOMPARE(h.quits, 0);
+    }
+
+    // The values each routine sends, empty ones dropped.
+    void requestValues_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("add without expiry: five values")
+            << "add" << QStringList{"add", User, Password, "neu", "tarnpost.example", User};
+        QTest::newRow("date removed: five values")
+            << "date" << QStringList{"date", User, Password, "a", "tarnpost.example", User};
+        QTest::newRow("del") << "del" << QStringList{"del", User, Password, "a", "tarnpost.example", User};
+    }
+    void requestValues()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, values);
+        Harness h;
+        Start(h, action);
+        QCOMPARE(h.lastRequest(), values);
+    }
+
+    void addWithExpiryAndBlanksInTheLocalPart()
+    {
+        Harness h;
+        h.form->HostList->setCurrentIndex(2);
+        h.form->VerfallChk->setChecked(true);
+        h.form->MyCal->setSelectedDate(QDate(2031, 3, 5));
+        h.form->PrefixTB->setText(QStringLiteral(" mein shop"));
+        h.click(2);
+        QCOMPARE(h.lastRequest(),
+                 (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
+        QCOMPARE(h.state.NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
+
+        // With the box ticked and no day chosen: only the hint.
+        h.reply(QStringLiteral("105"));
+        h.dialogs.messages.clear();
+        h.form->MyCal->clearSelectedDay();
+        h.click(2);
+        QCOMPARE(h.http.requests.size(), 1);
+        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+    }
+
+    void expiryChangeWithCalendarDay()
+    {
+        Harness h;
+        h.form->ChgList->addRow(A, QStringLiteral("(kein)"));
+        h.form->ChgList->selectRow(0);
+        h.form->MyChgCal->setSelectedDate(QDate(2030, 12, 24));
+        h.form->Btn.value(8)->setEnabled(true);
+        h.click(8);
+        QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
+    }
+
+    // A new address: on the clipboard, its purpose note stored, and the notice unless it was suppressed.
+    void newAddressSideEffects()
+    {
+        Harness h;
+        h.backend.values.remove(settingKeyName(SettingKey::SID));
+        h.clipboard.content = QStringLiteral("alt");
+        Start(h, "add");
+        QString notice;
+        CloseNextModalDialog([&notice](QWidget* dialog) {
+            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("InfoLbl")))
+                notice = label->text();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        h.reply(QStringLiteral("0"));
+        QCOMPARE(notice, QStringLiteral("Die Adresse neu@tarnpost.example wurde erfolgreich beantragt.\n\nIn etwa 60 "
+                                        "Sekunden können Sie über die neue Adresse verfügen."));
+        QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
+        QCOMPARE(h.clipboard.clears, 1);
+        QCOMPARE(h.settings.GetPlainSetting(SettingKey::VZ), QStringLiteral("neu@tarnpost.example\tForum"));
+        QCOMPARE(h.form->statusText(), QStringLiteral("Neue Adresse angelegt."));
+    }
+
+    // A successful change of the main address takes the new one, tells so and queries the status under it.
+    void mainAddressChanged()
+    {
+        Harness h;
+        Start(h, "hearen");
+        h.reply(QStringLiteral("0"));
+        const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        QCOMPARE(h.dialogs.lastText(), taken);
+        QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
+        QCOMPARE(h.form->CMUserTB->text(), QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.settings.GetSettingValue(SettingKey::User), QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
+        QCOMPARE(h.state.RequestKind, 900);
+        QCOMPARE(h.form->statusText(), taken);
+    }
+
+    // Code 700 to the change of the main address asks whether to learn more; Yes opens the top-up page.
+    void trialAccountQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(MsgAnswer::Yes);
+        QTest::newRow("No") << int(MsgAnswer::No);
+    }
+    void trialAccountQuestion()
+    {
+        QFETCH(int, answer);
+        Harness h;
+        Start(h, "hearen");
+        h.dialogs.answers.enqueue(MsgAnswer(answer));
+        h.reply(QStringLiteral("700:x"));
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        QCOMPARE(h.dialogs.lastText(), ServiceErrorText(700, 0));
+        QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Question);
+        QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
+        QCOMPARE(h.form->statusText(), QStringLiteral("OK")); // no status text of its own
+        QCOMPARE(h.http.requests.size(), 1);
+        if (MsgAnswer(answer) == MsgAnswer::Yes) {
+            QCOMPARE(h.desktop.opened.size(), 1);
+            QCOMPARE(h.desktop.opened.first(),
+                     qMakePair(QStringLiteral("http://www.tarnpost.example/?upgrade=") + User, 3));
+        } else {
+            QVERIFY(h.desktop.opened.isEmpty());
+        }
+    }
+
+    void newPasswordReport_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("ok") << "0"
+                            << "Das neue Passwort wurde angefordert: Bitte prüfen Sie Ihren Posteingang und tragen Sie "
+                               "das Passwort an der betreffenden Stelle auf dieser Seite ein.";
+        QTest::newRow("error") << "113"
+                               << "Fehler beim Anlegen Ihres Kontos:\n\n»Ihre Haupt-Email-Adresse darf keine "
+                                  "Tarnpost-Adresse sein.«";
+    }
+    void newPasswordReport()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, report);
+        Harness h;
+        Start(h, "reqpw");
+        h.reply(reply);
+        QCOMPARE(h.form->AccountReport->toPlainText(), report);
+    }
+
+    // A run of deletions: one request per ticked row, top to bottom, each after the previous reply, then the
+    // list; refused addresses are reported together after the list is in.
+    void deletionRun()
+    {
+        Harness h;
+        const QStringList rows{"a@tarnpost.example", "b@tarnpost.example", "c@tarnpost.example", "d@tarnpost.example"};
+        for (const QString& row : rows)
+            h.form->DelList->addRow(row, QStringLiteral("(kein)"));
+        h.form->DelList->setChecked(1, true);
+        h.form->DelList->setChecked(3, true);
+        h.click(3);
+        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        QCOMPARE(h.form->DelList->rowCount(), 3);
+        h.reply(QStringLiteral("199"));
+        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(h.state.DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        h.reply(QStringLiteral("199"));
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
+        QCOMPARE(h.state.RequestKind, 400);
+        QVERIFY(h.dialogs.messages.isEmpty());
+        QCOMPARE(h.state.UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+
+        h.reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
+        QCOMPARE(h.http.requests.size(), 3);
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        QVERIFY(h.dialogs.lastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
+        QVERIFY(h.state.UndeletableAddresses.isEmpty());
+        QCOMPARE(h.form->DelList->rowCount(), 2);
+    }
+
+    // A successful status reply is kept for the account page; later failures at the transfer level keep it.
+    void accountReportFollowsTheLastStatus()
+    {
+        Harness h;
+        h.click(6);
+        h.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
+        QVERIFY(h.state.AccountStatusValid);
+        QCOMPARE(h.state.LastAuthCode, 0);
+        h.controller->ShowPage(5);
+        QCOMPARE(h.form->AccountReport->toPlainText(),
+                 QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"
+                                "\n\nVersionsprüfung:\nEs liegt bereits eine neuere Version von Tarnpost vor.\nWeitere "
+                                "Infos siehe ''Info''-Seite oder direkt unter WWW.TARNPOST.EXAMPLE\n\nA: 1\nB  \""));
+    }
+};
+
+QTEST_MAIN(TestReplies)
+#include "test_replies.moc"

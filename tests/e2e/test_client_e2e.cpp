@@ -1,0 +1,194 @@
+// The window, controller and Qt transfer against tarnpost-devserver on a free loopback port. Dialogs, desktop
+// and settings are doubles; everything between a click and the handled reply is real.
+
+#include "app/appcontext.h"
+#include "app/controller.h"
+#include "app/form1.h"
+#include "devserverprocess.h"
+#include "fakefilesystem.h"
+#include "fakes.h"
+#include "platform/qthttptransfer.h"
+#include "service/serviceconstants.h"
+#include "service/servicemessages.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Demo = QStringLiteral("demo@beispiel.example");
+const QString DemoPassword = QStringLiteral("Demo-Pass-42");
+constexpr int Patience = 20000; // ms for one exchange on loopback, generous for the sanitizer build
+
+struct Client
+{
+    AppState state;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    QtHttpTransfer http;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    FakeFileSystem files;
+    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<Controller> controller;
+    int processEnds = 0;
+
+    Client()
+    {
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(1));
+        form = std::make_unique<Form1>(ctx);
+        controller = std::make_unique<Controller>(ctx, *form, files);
+        controller->ticker().stop();
+        controller->endProcess = [this] { ++processEnds; };
+        controller->quitApplication = [] {};
+        controller->Startup(QString());
+    }
+
+    void login(const QString& user, const QString& password)
+    {
+        form->CMUserTB->setText(user);
+        form->CMPassTB->setText(password);
+    }
+    // Clicks a button and waits until the request and every request its reply started are done.
+    bool clickAndWait(int button)
+    {
+        form->Btn.value(button)->click();
+        return QTest::qWaitFor([this] { return !controller->transfer().isExecuting(); }, Patience);
+    }
+    QString report() const { return form->AccountReport->toPlainText(); }
+};
+
+} // namespace
+
+class TestClientE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_server = std::make_unique<DevServerProcess>(m_dir.path());
+        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->start(), m_server->log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        if (m_server)
+            QCOMPARE(m_server->stop(), 0);
+        qunsetenv(ServiceConstants::ServiceOverrideEnv);
+    }
+
+    void statusQuery()
+    {
+        Client c;
+        c.login(Demo, DemoPassword);
+        QVERIFY(c.clickAndWait(6));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY(c.state.AccountStatusValid);
+        QCOMPARE(c.form->statusText(), QStringLiteral("OK"));
+        QVERIFY(c.state.AccountStatusText.startsWith(
+            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
+        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
+        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+
+        // A wrong password is the service's 191: the account page explains it.
+        c.login(Demo, QStringLiteral("falsch & #anders"));
+        QVERIFY(c.clickAndWait(6));
+        QCOMPARE(c.state.LastAuthCode, 191);
+        QVERIFY(!c.state.AccountStatusValid);
+        QVERIFY(c.report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
+    }
+
+    // A new password is mailed to the main address (the stand-in's outbox) and then logs in.
+    void newPasswordLogsIn()
+    {
+        Client c;
+        const QString user = QStringLiteral("erika.neu@mail.example");
+        c.login(user, QStringLiteral("alt"));
+        QVERIFY(c.clickAndWait(4));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QCOMPARE(c.form->statusText(), QStringLiteral("Passwort wurde angefordert."));
+        QVERIFY(c.form->CMPassTB->text().isEmpty());
+        QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
+
+        const QStringList passwords = mailedPasswords(m_server->outbox(), user);
+        QCOMPARE(passwords.size(), 1);
+        c.form->CMPassTB->setText(passwords.first());
+        QVERIFY(c.clickAndWait(6));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY(c.state.AccountStatusValid);
+        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
+        m_trialUser = user;
+        m_trialPassword = passwords.first();
+    }
+
+    // The change of the main address: a trial account gets the question (700), a malformed new address the
+    // service's 702, a good one moves the account and the status follows under the new address.
+    void changeMainAddress()
+    {
+        QVERIFY2(!m_trialUser.isEmpty(), "needs newPasswordLogsIn");
+        {
+            Client c;
+            c.login(m_trialUser, m_trialPassword);
+            c.dialogs.inputs.enqueue(QStringLiteral("erika.anders@mail.example"));
+            c.dialogs.answers.enqueue(MsgAnswer::Yes);
+            QVERIFY(c.clickAndWait(10));
+            QCOMPARE(c.dialogs.messages.size(), 1);
+            QCOMPARE(c.dialogs.lastText(), ServiceErrorText(700, 0));
+            QCOMPARE(c.dialogs.messages.last().icon, MsgIcon::Question);
+            QCOMPARE(c.desktop.opened.size(), 1);
+            QCOMPARE(c.desktop.opened.first().first, m_server->baseUrl().toString() + "/?upgrade=" + m_trialUser);
+            QCOMPARE(c.desktop.opened.first().second, 3);
+        }
+        {
+            Client c;
+            c.login(Demo, DemoPassword);
+            c.dialogs.inputs.enqueue(QStringLiteral("demo..neu@mail.example"));
+            QVERIFY(c.clickAndWait(10));
+            QCOMPARE(c.dialogs.messages.size(), 1);
+            QCOMPARE(c.dialogs.lastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
+                                                          "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
+                                                          "Bitte überprüfen Sie Ihre Eingaben ..."));
+            QCOMPARE(c.form->statusText(), QStringLiteral("Anwendungsfehler"));
+        }
+        {
+            Client c;
+            c.login(Demo, DemoPassword);
+            const QString moved = QStringLiteral("demo.neu@mail.example");
+            c.dialogs.inputs.enqueue(moved);
+            QVERIFY(c.clickAndWait(10));
+            QCOMPARE(c.dialogs.messages.size(), 1);
+            QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
+            QCOMPARE(c.form->CMUserTB->text(), moved);
+            QCOMPARE(c.state.RequestKind, 900);
+            QVERIFY(c.state.AccountStatusValid);
+            QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+
+            // The old address no longer logs in.
+            c.login(Demo, DemoPassword);
+            QVERIFY(c.clickAndWait(6));
+            QCOMPARE(c.state.LastAuthCode, 190);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevServerProcess> m_server;
+    QString m_trialUser;
+    QString m_trialPassword;
+};
+
+QTEST_MAIN(TestClientE2e)
+#include "test_client_e2e.moc"

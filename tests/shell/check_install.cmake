@@ -1,0 +1,84 @@
+# Installs the build into a fresh temporary prefix and checks what arrived there.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P check_install.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+function(fail message)
+    message(FATAL_ERROR "install check: ${message}")
+endfunction()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    fail("cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+# Files that must be there.
+foreach(f
+        lib/tarnpost/tarnpost
+        lib/tarnpost/hilfe/index.html
+        lib/tarnpost/hilfe/hilfe.css
+        share/applications/tarnpost.desktop
+        share/icons/hicolor/scalable/apps/tarnpost.svg
+        share/doc/tarnpost/copyright)
+    if(NOT EXISTS "${PREFIX}/${f}" OR IS_DIRECTORY "${PREFIX}/${f}")
+        fail("missing ${f}")
+    endif()
+endforeach()
+
+# bin/tarnpost is a relative link to the program, so the program's own folder (where its help is) is
+# lib/tarnpost/ however it is started, and the installation can be moved as a whole.
+if(NOT IS_SYMLINK "${PREFIX}/bin/tarnpost")
+    fail("bin/tarnpost is not a symbolic link")
+endif()
+file(READ_SYMLINK "${PREFIX}/bin/tarnpost" link)
+if(NOT link STREQUAL "../lib/tarnpost/tarnpost")
+    fail("bin/tarnpost points to '${link}'")
+endif()
+execute_process(COMMAND test -x "${PREFIX}/bin/tarnpost" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    fail("the program is not executable")
+endif()
+
+# The menu entry: every key the desktop needs, with the values it must have.
+file(STRINGS "${PREFIX}/share/applications/tarnpost.desktop" entry)
+list(GET entry 0 group)
+if(NOT group STREQUAL "[Desktop Entry]")
+    fail("desktop file starts with '${group}'")
+endif()
+foreach(line "Type=Application" "Name=Tarnpost" "Exec=tarnpost" "Icon=tarnpost" "Terminal=false")
+    if(NOT line IN_LIST entry)
+        fail("desktop file lacks '${line}'")
+    endif()
+endforeach()
+
+file(READ "${PREFIX}/share/icons/hicolor/scalable/apps/tarnpost.svg" icon)
+if(NOT icon MATCHES "<svg")
+    fail("the icon is not an SVG image")
+endif()
+
+# Every local link and image of the help leads to an installed file.
+file(GLOB pages "${PREFIX}/lib/tarnpost/hilfe/*.html")
+list(LENGTH pages count)
+if(count LESS 2)
+    fail("help has ${count} pages")
+endif()
+foreach(page ${pages})
+    file(READ "${page}" html)
+    string(REGEX MATCHALL "(href|src)=\"[^\"]*\"" refs "${html}")
+    foreach(ref ${refs})
+        string(REGEX REPLACE "^(href|src)=\"([^\"#]*).*\"$" "\\2" target "${ref}")
+        if(target STREQUAL "" OR target MATCHES "^[a-z]+:")
+            continue()
+        endif()
+        get_filename_component(dir "${page}" DIRECTORY)
+        if(NOT EXISTS "${dir}/${target}")
+            get_filename_component(name "${page}" NAME)
+            fail("${name} links to missing '${target}'")
+        endif()
+    endforeach()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+message(STATUS "install check passed")

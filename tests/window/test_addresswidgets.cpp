@@ -1,0 +1,260 @@
+// The address list view (sorting as text, header clicks, check boxes) and the month calendar with its
+// "no day selected" state.
+#include "addresses/addresslistview.h"
+#include "addresses/monthcalendar.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+using Rows = QList<QPair<QString, QString>>;
+
+void fill(AddressListView& list, const Rows& rows)
+{
+    list.setSortingOn(false);
+    list.clearRows();
+    for (const auto& row : rows)
+        list.addRow(row.first, row.second);
+    list.setSortingOn(true);
+}
+
+QStringList addresses(const AddressListView& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.rowCount(); ++i)
+        out.append(list.address(i));
+    return out;
+}
+
+QStringList expiries(const AddressListView& list)
+{
+    QStringList out;
+    for (int i = 0; i < list.rowCount(); ++i)
+        out.append(list.expiry(i));
+    return out;
+}
+
+void clickHeader(AddressListView& list, int column)
+{
+    QHeaderView* header = list.header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestAddressWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A German user: the lists compare under the user's locale.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void sortsAsText_data();
+    void sortsAsText();
+    void headerClicksFollowTheLastClickedColumn_data();
+    void headerClicksFollowTheLastClickedColumn();
+    void listsSharingTheLastColumnReverseEachOther();
+    void realHeaderClicksSort();
+    void rowsKeepTheirOrderWhileSortingIsOff();
+    void checkBoxesOnlyWhereAsked();
+    void selectingARowIsNoClick();
+
+    void calendarKnowsNoDaySelected();
+    void clickOnTheStoredDateSelectsIt();
+};
+
+void TestAddressWidgets::sortsAsText_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("letter case does not count") << Rows{{"beta", ""}, {"Alpha2", ""}, {"alpha1", ""}, {"Charlie", ""}}
+                                                << QStringList{"alpha1", "Alpha2", "beta", "Charlie"};
+    QTest::newRow("umlaut beside its letter")
+        << Rows{{"zeta@x.example", ""}, {"Ärger@x.example", ""}, {"apfel@x.example", ""}}
+        << QStringList{"apfel@x.example", "Ärger@x.example", "zeta@x.example"};
+    QTest::newRow("digits before letters") << Rows{{"b", ""}, {"9a", ""}, {"10a", ""}} << QStringList{"10a", "9a", "b"};
+}
+
+void TestAddressWidgets::sortsAsText()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QStringList, ascending);
+    AddressListView list(false);
+    fill(list, rows);
+    QCOMPARE(addresses(list), ascending);
+    list.setSort(0, Qt::DescendingOrder);
+    std::reverse(ascending.begin(), ascending.end());
+    QCOMPARE(addresses(list), ascending);
+}
+
+void TestAddressWidgets::headerClicksFollowTheLastClickedColumn_data()
+{
+    QTest::addColumn<QList<int>>("clicks"); // 0-based columns
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("dates");
+    // Rows: a 01.12.05, B 15.01.04, c (kein), d 01.02.05
+    QTest::newRow("before any click") << QList<int>{} << QStringList{"a", "B", "c", "d"}
+                                      << QStringList{"01.12.05", "15.01.04", "(kein)", "01.02.05"};
+    QTest::newRow("first click on Adresse changes nothing")
+        << QList<int>{0} << QStringList{"a", "B", "c", "d"} << QStringList{};
+    QTest::newRow("second click reverses") << QList<int>{0, 0} << QStringList{"d", "c", "B", "a"} << QStringList{};
+    QTest::newRow("then Verfallsdatum keeps descending") << QList<int>{0, 0, 1} << QStringList{"B", "a", "d", "c"}
+                                                         << QStringList{"15.01.04", "01.12.05", "01.02.05", "(kein)"};
+    QTest::newRow("Verfallsdatum: (kein) first, dates by text")
+        << QList<int>{1} << QStringList{"c", "d", "a", "B"}
+        << QStringList{"(kein)", "01.02.05", "01.12.05", "15.01.04"};
+    QTest::newRow("third click restores") << QList<int>{1, 1, 1} << QStringList{"c", "d", "a", "B"} << QStringList{};
+}
+
+void TestAddressWidgets::headerClicksFollowTheLastClickedColumn()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, dates);
+    AddressListView list(false);
+    fill(list, {{"d", "01.02.05"}, {"c", "(kein)"}, {"B", "15.01.04"}, {"a", "01.12.05"}});
+    for (int column : clicks)
+        list.headerClicked(column);
+    QCOMPARE(addresses(list), order);
+    if (!dates.isEmpty())
+        QCOMPARE(expiries(list), dates);
+    QCOMPARE(list.header()->sortIndicatorSection(), list.sortKey());
+    QCOMPARE(list.header()->sortIndicatorOrder(), list.sortOrder());
+}
+
+void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
+{
+    qint32 lastSortColumn = 0;
+    AddressListView change(false);
+    AddressListView remove(true);
+    change.shareLastSortColumn(&lastSortColumn);
+    remove.shareLastSortColumn(&lastSortColumn);
+    fill(change, {{"x", ""}, {"y", ""}});
+    fill(remove, {{"x", ""}, {"y", ""}});
+    change.headerClicked(0);
+    QCOMPARE(lastSortColumn, 1);
+    remove.headerClicked(0); // "Adresse" was clicked last, in the other list
+    QCOMPARE(addresses(remove), QStringList({"y", "x"}));
+    QCOMPARE(addresses(change), QStringList({"x", "y"}));
+}
+
+void TestAddressWidgets::realHeaderClicksSort()
+{
+    AddressListView list(false);
+    list.resize(400, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    fill(list, {{"b", "02.01.05"}, {"A", "01.01.05"}, {"c", "(kein)"}});
+    clickHeader(list, 0);
+    QCOMPARE(addresses(list), QStringList({"A", "b", "c"}));
+    clickHeader(list, 0);
+    QCOMPARE(addresses(list), QStringList({"c", "b", "A"}));
+    QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(list, 1);
+    QCOMPARE(expiries(list), QStringList({"02.01.05", "01.01.05", "(kein)"}));
+}
+
+void TestAddressWidgets::rowsKeepTheirOrderWhileSortingIsOff()
+{
+    AddressListView list(false);
+    list.setSortingOn(false);
+    for (const char* a : {"m", "B", "a"})
+        list.addRow(QString::fromLatin1(a), QString());
+    QCOMPARE(addresses(list), QStringList({"m", "B", "a"}));
+    list.setSortingOn(true);
+    QCOMPARE(addresses(list), QStringList({"a", "B", "m"}));
+    list.addRow(QStringLiteral("C"), QString()); // with sorting on a new row takes its place at once
+    QCOMPARE(addresses(list), QStringList({"a", "B", "C", "m"}));
+    list.removeRow(1);
+    QCOMPARE(addresses(list), QStringList({"a", "C", "m"}));
+    list.clearRows();
+    QCOMPARE(list.rowCount(), 0);
+    QCOMPARE(list.address(0), QString());
+}
+
+void TestAddressWidgets::checkBoxesOnlyWhereAsked()
+{
+    AddressListView remove(true);
+    AddressListView change(false);
+    for (AddressListView* list : {&remove, &change})
+        fill(*list, {{"a", ""}, {"b", ""}, {"c", ""}});
+    QCOMPARE(remove.topLevelItem(0)->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!change.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    remove.setChecked(0, true);
+    remove.setChecked(2, true);
+    QCOMPARE(QList<bool>({remove.isChecked(0), remove.isChecked(1), remove.isChecked(2)}),
+             QList<bool>({true, false, true}));
+    change.setChecked(0, true);
+    QVERIFY(!change.isChecked(0));
+    fill(remove, {{"a", ""}}); // a fill starts with every box clear
+    QVERIFY(!remove.isChecked(0));
+}
+
+void TestAddressWidgets::selectingARowIsNoClick()
+{
+    AddressListView list(false);
+    fill(list, {{"a", ""}, {"b", ""}, {"c", ""}});
+    QSignalSpy clicks(&list, &AddressListView::rowClicked);
+    list.selectRow(2);
+    QCOMPARE(list.selectedRow(), 2);
+    list.selectRow(7);
+    QCOMPARE(list.selectedRow(), -1);
+    QCOMPARE(clicks.count(), 0);
+
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QRect row = list.visualItemRect(list.topLevelItem(1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first().first().toInt(), 1);
+}
+
+void TestAddressWidgets::calendarKnowsNoDaySelected()
+{
+    MonthCalendar calendar;
+    calendar.setSelectedDate(QDate(2004, 3, 5));
+    QVERIFY(calendar.hasSelectedDay());
+    QCOMPARE(calendar.selectedDay(), 5);
+    QCOMPARE(calendar.selectedDayDate(), QDate(2004, 3, 5));
+
+    calendar.clearSelectedDay();
+    QVERIFY(!calendar.hasSelectedDay());
+    QCOMPARE(calendar.selectedDay(), 0);
+    QVERIFY(!calendar.selectedDayDate().isValid());
+    QCOMPARE(calendar.monthShown(), 3); // the month stays in view
+
+    calendar.setSelectedDate(QDate(2004, 3, 5)); // the same date again still selects the day
+    QVERIFY(calendar.hasSelectedDay());
+
+    calendar.setSelectedDate(QDate(1999, 12, 31));
+    QVERIFY(calendar.selectedDate().year() >= 2000);
+}
+
+void TestAddressWidgets::clickOnTheStoredDateSelectsIt()
+{
+    MonthCalendar calendar;
+    calendar.setSelectedDate(QDate(2024, 5, 15));
+    calendar.resize(300, 240);
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    calendar.clearSelectedDay();
+
+    auto* view = calendar.findChild<QTableView*>();
+    QVERIFY(view);
+    QModelIndex cell;
+    for (int r = 1; r < view->model()->rowCount() && !cell.isValid(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->index(r, c).data().toString() == QStringLiteral("15"))
+                cell = view->model()->index(r, c);
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    QVERIFY(calendar.hasSelectedDay());
+    QCOMPARE(calendar.selectedDayDate(), QDate(2024, 5, 15));
+}
+
+QTEST_MAIN(TestAddressWidgets)
+#include "test_addresswidgets.moc"

@@ -1,0 +1,468 @@
+// The main window's settings: what LoadSettings shows from the store, and what the option handlers
+// store, when, and with which side effects.
+#include "windowfixture.h"
+
+#include "service/serviceconstants.h"
+#include "settings/scramble.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString domain(int i)
+{
+    const std::string_view d = ServiceConstants::MailDomains.at(size_t(i));
+    return QString::fromLatin1(d.data(), qsizetype(d.size()));
+}
+
+void leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+class OneProblemBackend final : public SettingsBackend
+{
+public:
+    QString problem;
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool write(const QString&, const QString&) override { return true; }
+    QString takeOpenProblem() override { return std::exchange(problem, QString()); }
+};
+
+} // namespace
+
+class TestWindowSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing();
+    void loadSettingsSelectsStoredDomain_data();
+    void loadSettingsSelectsStoredDomain();
+    void loadSettingsShowsStoredTexts_data();
+    void loadSettingsShowsStoredTexts();
+    void loadSettingsLoginWithoutProxyIsShownOffButKept();
+    void loadSettingsReportsOpenProblemOnce();
+    void initAddressControlsFillsDomainsAndInfo();
+
+    void handlersStoreOnlyWhenReady_data();
+    void handlersStoreOnlyWhenReady();
+    void passwordIsScrambledAnewOnEveryKeystroke();
+    void portBoxFiltersKeys_data();
+    void portBoxFiltersKeys();
+    void portBoxIsNormalisedWhenLeft_data();
+    void portBoxIsNormalisedWhenLeft();
+    void proxyOptionsFollowTheirBoxes_data();
+    void proxyOptionsFollowTheirBoxes();
+    void connectionOptionsReadTheControls();
+};
+
+void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing()
+{
+    WindowFixture f;
+    Form1& w = f.start();
+    QCOMPARE(w.HostList->currentIndex(), 0);
+    QVERIFY(!w.PUMModeChk->isChecked());
+    QVERIFY(!w.AutoStartChk->isChecked());
+    QCOMPARE(w.CMUserTB->text(), QString::fromUtf8(settingKeyInfo(SettingKey::User).defaultValue));
+    QVERIFY(!w.CMUserTB->text().isEmpty());
+    QCOMPARE(w.CMPassTB->text(), QString());
+    QCOMPARE(w.NeuAdrPrefixTB->text(), QString());
+    QCOMPARE(w.NeuAdrSuffixTB->text(), QString());
+    QVERIFY(!w.ProxyChk->isChecked());
+    QCOMPARE(w.ProxyNameTB->text(), QStringLiteral("MeinProxy"));
+    QCOMPARE(w.ProxyPortTB->text(), QStringLiteral("8080"));
+    QVERIFY(!w.LoginChk->isChecked());
+    QCOMPARE(w.LoginNameTB->text(), QStringLiteral("IhrLoginName"));
+    QCOMPARE(w.LoginPasswortTB->text(), QStringLiteral("807419"));
+    QVERIFY(w.ProxyNameTB->isHidden());
+    QVERIFY(w.LoginFrame->isHidden());
+    QCOMPARE(f.backend.writes, QStringList());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void TestWindowSettings::loadSettingsSelectsStoredDomain_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::newRow("beyond the list") << "7" << 0;
+    QTest::newRow("last entry") << "5" << 5;
+    QTest::newRow("tie rounds to even") << "2.5" << 2;
+    QTest::newRow("3.5 rounds up to even") << "3.5" << 4;
+    QTest::newRow("negative") << "-1" << 0;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("blanks before") << "  3" << 3;
+}
+
+void TestWindowSettings::loadSettingsSelectsStoredDomain()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    WindowFixture f;
+    f.store(SettingKey::HostList, stored);
+    Form1& w = f.start();
+    QCOMPARE(w.HostList->currentIndex(), index);
+    QCOMPARE(w.SelectedDomain(), domain(index));
+    QVERIFY(f.backend.writes.isEmpty());
+}
+
+void TestWindowSettings::loadSettingsShowsStoredTexts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char* name, SettingKey key, const QString& value, const char* control,
+                        const QString& shown) {
+        QTest::newRow(name) << int(key) << value << QString::fromLatin1(control) << shown;
+    };
+    row("port without number", SettingKey::ProxyPort, "abc", "ProxyPortTB", "0");
+    row("port leading number", SettingKey::ProxyPort, " 443x", "ProxyPortTB", "443");
+    row("port out of range kept until left", SettingKey::ProxyPort, "99999", "ProxyPortTB", "99999");
+    row("login password present but empty", SettingKey::LoginPW, "", "LoginPasswortTB", "");
+    row("login password with blanks", SettingKey::LoginPW, " geheim ", "LoginPasswortTB", " geheim ");
+    row("account password", SettingKey::Password, "Pa55wört", "CMPassTB", "Pa55wört");
+    row("user", SettingKey::User, "erika@example.org", "CMUserTB", "erika@example.org");
+    row("prefix", SettingKey::Prefix, "max", "NeuAdrPrefixTB", "max");
+    row("suffix", SettingKey::Suffix, "shop", "NeuAdrSuffixTB", "shop");
+    row("proxy name", SettingKey::ProxyName, "proxy.lan", "ProxyNameTB", "proxy.lan");
+    row("login name", SettingKey::LoginName, "anna", "LoginNameTB", "anna");
+}
+
+void TestWindowSettings::loadSettingsShowsStoredTexts()
+{
+    QFETCH(int, key);
+    QFETCH(QString, value);
+    QFETCH(QString, control);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    f.store(SettingKey(key), value);
+    f.start();
+    QCOMPARE(f.find<QLineEdit>(control)->text(), shown);
+    QVERIFY(f.backend.writes.isEmpty());
+}
+
+void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
+{
+    WindowFixture f;
+    f.store(SettingKey::UseProxy, QStringLiteral("0"));
+    f.store(SettingKey::UseLogin, QStringLiteral("1"));
+    f.store(SettingKey::PUMMode, QStringLiteral("1"));
+    Form1& w = f.start();
+    QVERIFY(!w.LoginChk->isChecked());
+    QVERIFY(w.PUMModeChk->isChecked());
+    QCOMPARE(f.stored(SettingKey::UseLogin), QStringLiteral("1"));
+    QVERIFY(f.backend.writes.isEmpty());
+
+    WindowFixture g;
+    g.store(SettingKey::UseProxy, QStringLiteral("1"));
+    g.store(SettingKey::UseLogin, QStringLiteral("1"));
+    Form1& v = g.start();
+    QVERIFY(v.ProxyChk->isChecked() && v.LoginChk->isChecked());
+    QVERIFY(!v.ProxyPortTB->isHidden() && !v.LoginFrame->isHidden() && !v.LoginPasswortTB->isHidden());
+}
+
+void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
+{
+    WindowFixture f;
+    OneProblemBackend backend;
+    backend.problem = QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt.");
+    SettingsStore settings(backend, f.random);
+    AppContext context{f.state, f.dialogs, f.clipboard, f.transfer, f.connection, f.desktop, settings, f.random};
+    Form1 w(context);
+    w.InitAddressControls();
+    QVERIFY(f.dialogs.messages.isEmpty());
+    w.LoadSettings();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.lastText(), QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt."));
+    QCOMPARE(f.dialogs.messages.first().icon, MsgIcon::Information);
+    w.LoadSettings();
+    QCOMPARE(f.dialogs.messages.size(), 1);
+}
+
+void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
+{
+    WindowFixture f;
+    f.form = std::make_unique<Form1>(f.context);
+    Form1& w = *f.form;
+    w.InitAddressControls();
+    w.InitAddressControls(); // a second run does not add the domains twice
+    QCOMPARE(w.HostList->count(), 6);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(w.HostList->itemText(i), domain(i));
+    QCOMPARE(w.SelectedDomain(), domain(0));
+    const QString info = w.HeaInfoLable->text();
+    QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
+    QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
+                                         "\r\nÜberprüfen Sie Ihre Adresse genau")));
+    QVERIFY(info.endsWith(QStringLiteral("Ihrer aktiven Tarnpost-Adressen empfangen!")));
+    QVERIFY(f.backend.writes.isEmpty());
+}
+
+// One edit of a control, before and after the window is ready. storedAt: "change" stores while typing,
+// "leave" stores when the box is left.
+void TestWindowSettings::handlersStoreOnlyWhenReady_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("storedOnChange");
+    const auto row = [](const char* name, const char* control, const QString& input, SettingKey key,
+                        const QString& expected, bool onChange) {
+        QTest::newRow(name) << QString::fromLatin1(control) << input << int(key) << expected << onChange;
+    };
+    row("user trimmed", "CMUserTB", "a b ", SettingKey::User, "a b", true);
+    row("account password trimmed", "CMPassTB", " pw 1 ", SettingKey::Password, "pw 1", true);
+    row("domain index", "HostList", "3", SettingKey::HostList, "3", true);
+    row("cascading menu on", "PUMModeChk", "", SettingKey::PUMMode, "1", true);
+    row("prefix trimmed", "NeuAdrPrefixTB", "  max ", SettingKey::Prefix, "max", false);
+    row("suffix trimmed", "NeuAdrSuffixTB", "shop ", SettingKey::Suffix, "shop", false);
+    row("proxy name trimmed", "ProxyNameTB", " proxy.lan ", SettingKey::ProxyName, "proxy.lan", false);
+    row("login name trimmed", "LoginNameTB", " anna ", SettingKey::LoginName, "anna", false);
+    row("login password as typed", "LoginPasswortTB", " geh eim ", SettingKey::LoginPW, " geh eim ", false);
+    row("tabs are not blanks", "NeuAdrPrefixTB", "\tx ", SettingKey::Prefix, "\tx", false);
+}
+
+void TestWindowSettings::handlersStoreOnlyWhenReady()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, input);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QFETCH(bool, storedOnChange);
+    const SettingKey settingKey = SettingKey(key);
+
+    for (bool ready : {false, true}) {
+        WindowFixture f;
+        f.store(SettingKey::UseProxy, QStringLiteral("1"));
+        f.store(SettingKey::UseLogin, QStringLiteral("1"));
+        f.start();
+        f.state.FormReady = ready;
+        QWidget* widget = f.find(control);
+        QVERIFY(widget);
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            box->setText(input);
+            QCOMPARE(f.backend.values.contains(settingKeyName(settingKey)), ready && storedOnChange);
+            leave(box);
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            list->setCurrentIndex(input.toInt());
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->click();
+        }
+        if (!ready) {
+            QVERIFY2(f.backend.writes.isEmpty(), qPrintable(f.backend.writes.join(u',')));
+            continue;
+        }
+        QCOMPARE(f.backend.writes.last(), settingKeyName(settingKey));
+        const QString stored = f.stored(settingKey);
+        if (settingKeyInfo(settingKey).scrambled) {
+            QVERIFY(stored != expected);
+            QCOMPARE(UnscrambleText(stored), expected);
+        } else {
+            QCOMPARE(stored, expected);
+        }
+    }
+}
+
+void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
+{
+    WindowFixture f;
+    Form1& w = f.start();
+    f.state.FormReady = true;
+    QStringList stored;
+    for (const QString& text :
+         {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
+        w.CMPassTB->setText(text);
+        stored.append(f.stored(SettingKey::Password));
+    }
+    QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::Password)), 4);
+    QCOMPARE(UnscrambleText(stored.at(2)), QStringLiteral("ab"));
+    // The same password, written twice, is stored in two different forms.
+    QVERIFY(stored.at(1) != stored.at(3));
+    QCOMPARE(UnscrambleText(stored.at(3)), QStringLiteral("ab"));
+}
+
+void TestWindowSettings::portBoxFiltersKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("beeps");
+    const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text, bool beep) {
+        QTest::newRow(name) << int(key) << int(mods) << text << beep;
+    };
+    row("digit", Qt::Key_5, Qt::NoModifier, "805", false);
+    row("keypad digit", Qt::Key_7, Qt::KeypadModifier, "807", false);
+    row("backspace", Qt::Key_Backspace, Qt::NoModifier, "8", false);
+    row("letter", Qt::Key_A, Qt::NoModifier, "80", true);
+    row("blank", Qt::Key_Space, Qt::NoModifier, "80", true);
+    row("minus", Qt::Key_Minus, Qt::NoModifier, "80", true);
+    row("enter", Qt::Key_Return, Qt::NoModifier, "80", true);
+    row("paste", Qt::Key_V, Qt::ControlModifier, "80", true);
+    row("cut", Qt::Key_X, Qt::ControlModifier, "80", true);
+    row("copy", Qt::Key_C, Qt::ControlModifier, "80", true);
+    row("select all", Qt::Key_A, Qt::ControlModifier, "80", true);
+    row("paste with shift+insert", Qt::Key_Insert, Qt::ShiftModifier, "80", true);
+    row("cursor left is no character", Qt::Key_Left, Qt::NoModifier, "80", false);
+    row("delete is no character", Qt::Key_Delete, Qt::NoModifier, "80", false);
+}
+
+void TestWindowSettings::portBoxFiltersKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, beeps);
+    // The filter works from the start, before the window is ready.
+    WindowFixture f;
+    Form1& w = f.start();
+    w.ProxyPortTB->setText(QStringLiteral("80"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    QTest::keyClick(w.ProxyPortTB, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.ProxyPortTB->text(), text);
+    QCOMPARE(f.dialogs.beeps, beeps ? 1 : 0);
+}
+
+void TestWindowSettings::portBoxIsNormalisedWhenLeft_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("normalised");
+    QTest::newRow("zero") << "0"
+                          << "8080";
+    QTest::newRow("too large") << "99999"
+                               << "8080";
+    QTest::newRow("in range") << "443"
+                              << "443";
+    QTest::newRow("leading zeros") << "007"
+                                   << "7";
+    QTest::newRow("blanks and letters") << "  80abc"
+                                        << "80";
+    QTest::newRow("empty") << ""
+                           << "8080";
+    QTest::newRow("lowest") << "1"
+                            << "1";
+    QTest::newRow("highest") << "32767"
+                             << "32767";
+    QTest::newRow("one above") << "32768"
+                               << "8080";
+    QTest::newRow("tie to even") << "2.5"
+                                 << "2";
+    QTest::newRow("negative") << "-5"
+                              << "8080";
+    QTest::newRow("beyond 32 bits") << "12345678901"
+                                    << "8080";
+}
+
+void TestWindowSettings::portBoxIsNormalisedWhenLeft()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, normalised);
+    WindowFixture f;
+    f.store(SettingKey::UseProxy, QStringLiteral("1"));
+    Form1& w = f.start();
+
+    w.ProxyPortTB->setText(typed);
+    leave(w.ProxyPortTB);
+    QCOMPARE(w.ProxyPortTB->text(), typed); // before the window is ready nothing happens
+    QVERIFY(f.backend.writes.isEmpty());
+
+    f.state.FormReady = true;
+    w.ProxyPortTB->setText(typed);
+    QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
+    leave(w.ProxyPortTB);
+    QCOMPARE(w.ProxyPortTB->text(), normalised);
+    QCOMPARE(f.stored(SettingKey::ProxyPort), normalised);
+
+    // Leaving for a context menu is no leaving.
+    w.ProxyPortTB->setText(QStringLiteral("0"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(w.ProxyPortTB, &popup);
+    QCOMPARE(w.ProxyPortTB->text(), QStringLiteral("0"));
+}
+
+void TestWindowSettings::proxyOptionsFollowTheirBoxes_data()
+{
+    QTest::addColumn<bool>("proxyBefore");
+    QTest::addColumn<bool>("loginBefore");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<bool>("proxyFieldsShown");
+    QTest::addColumn<bool>("loginFieldsShown");
+    QTest::addColumn<QString>("useProxy"); // stored afterwards, "-" not written
+    QTest::addColumn<QString>("useLogin");
+    QTest::addColumn<int>("restarts");
+    QTest::newRow("proxy off clears login") << true << true << "ProxyChk" << false << false << "0"
+                                            << "0" << 1;
+    QTest::newRow("proxy on") << false << false << "ProxyChk" << true << false << "1"
+                              << "-" << 1;
+    QTest::newRow("login on") << true << false << "LoginChk" << true << true << "-"
+                              << "1" << 0;
+    QTest::newRow("login off") << true << true << "LoginChk" << true << false << "-"
+                               << "0" << 0;
+}
+
+void TestWindowSettings::proxyOptionsFollowTheirBoxes()
+{
+    QFETCH(bool, proxyBefore);
+    QFETCH(bool, loginBefore);
+    QFETCH(QString, clicked);
+    QFETCH(bool, proxyFieldsShown);
+    QFETCH(bool, loginFieldsShown);
+    QFETCH(QString, useProxy);
+    QFETCH(QString, useLogin);
+    QFETCH(int, restarts);
+
+    WindowFixture f;
+    f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
+    f.backend.values.insert(settingKeyName(SettingKey::UseLogin), loginBefore ? "1" : "0");
+    Form1& w = f.start();
+    f.state.FormReady = true;
+    QSignalSpy restart(&w, &Form1::restartRequested);
+    f.backend.values.clear();
+
+    f.find<QCheckBox>(clicked)->click();
+
+    for (QWidget* field :
+         {static_cast<QWidget*>(w.ProxyNameTB), static_cast<QWidget*>(w.ProxyPortTB), f.find(QStringLiteral("Text2")),
+          f.find(QStringLiteral("Text4")), static_cast<QWidget*>(w.LoginFrame)})
+        QCOMPARE(!field->isHidden(), proxyFieldsShown);
+    for (QWidget* field : {static_cast<QWidget*>(w.LoginNameTB), static_cast<QWidget*>(w.LoginPasswortTB),
+                           f.find(QStringLiteral("Text7")), f.find(QStringLiteral("Text5"))})
+        QCOMPARE(!field->isHidden(), loginFieldsShown);
+    QCOMPARE(w.LoginChk->isChecked(), loginFieldsShown);
+    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
+    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseLogin), QStringLiteral("-")), useLogin);
+    QCOMPARE(restart.count(), restarts);
+    // The proxy option is stored before the restart is asked for.
+    if (restarts)
+        QCOMPARE(f.backend.writes.first(), settingKeyName(SettingKey::UseProxy));
+}
+
+void TestWindowSettings::connectionOptionsReadTheControls()
+{
+    WindowFixture f;
+    f.store(SettingKey::UseProxy, QStringLiteral("1"));
+    f.store(SettingKey::UseLogin, QStringLiteral("1"));
+    f.store(SettingKey::ProxyName, QStringLiteral("proxy.lan"));
+    f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
+    f.store(SettingKey::LoginName, QStringLiteral("anna"));
+    f.store(SettingKey::LoginPW, QStringLiteral(" s3cret"));
+    Form1& w = f.start();
+    ConnectionOptions o = w.connectionOptions();
+    QVERIFY(o.useProxy && o.useLogin);
+    QCOMPARE(o.proxyName, QStringLiteral("proxy.lan"));
+    QCOMPARE(o.proxyPort, QStringLiteral("3128"));
+    QCOMPARE(o.loginName, QStringLiteral("anna"));
+    QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
+    w.ProxyNameTB->setText(QStringLiteral("other")); // the controls are the truth, stored or not
+    QCOMPARE(w.connectionOptions().proxyName, QStringLiteral("other"));
+}
+
+QTEST_MAIN(TestWindowSettings)
+#include "test_windowsettings.moc"

@@ -1,0 +1,55 @@
+#pragma once
+// The main window over test doubles and an in-memory settings store.
+
+#include "app/appcontext.h"
+#include "app/appstate.h"
+#include "app/form1.h"
+#include "fakehttptransfer.h"
+#include "fakes.h"
+#include "settings/settingsstore.h"
+
+#include <memory>
+
+struct WindowFixture
+{
+    AppState state;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeHttpTransfer transfer;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    AppContext context{state, dialogs, clipboard, transfer, connection, desktop, settings, random};
+    std::unique_ptr<Form1> form;
+
+    WindowFixture()
+    {
+        // Distinct draws, so that every scrambling gets a seed of its own.
+        for (int i = 0; i < 500; ++i)
+            random.draws.append(double((i * 7919) % 1000) / 1000.0);
+    }
+
+    // Puts a value into the store as the program would have written it; not counted as a write.
+    void store(SettingKey key, const QString& value)
+    {
+        if (settingKeyInfo(key).scrambled)
+            settings.SavePlainSetting(key, value);
+        else
+            settings.SaveSettingValue(key, value);
+        backend.writes.clear();
+    }
+    QString stored(SettingKey key) const { return backend.values.value(settingKeyName(key)); }
+
+    // The startup steps that concern the window, up to and without FormReady.
+    Form1& start()
+    {
+        form = std::make_unique<Form1>(context);
+        form->InitAddressControls();
+        form->LayoutMainWindow();
+        form->LoadSettings();
+        return *form;
+    }
+    template <typename T = QWidget> T* find(const QString& name) const { return form->findChild<T*>(name); }
+};
