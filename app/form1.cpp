@@ -369,9 +369,9 @@ void Form1::ShowProgress(double pixels)
     m_uniPic.fill(palette().color(QPalette::Button));
     for (int x = 0; x < blue; ++x)
         m_uniPic.setPixelColor(x, 0, QColor(0, 0, 255));
-    m_progressPanel->clear();
+    // Only the progress panel needs painting; it is painted with the next pass of the event loop, which the
+    // read loop and the timer both reach.
     m_progressPanel->setPixmap(QPixmap::fromImage(m_uniPic));
-    Sbar->repaint();
 }
 
 ConnectionOptions Form1::connectionOptions() const
@@ -416,9 +416,18 @@ void Form1::LoadSettings()
         m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
 }
 
+void Form1::setAutostart(FileSystem& files, const AutostartPlaces& places)
+{
+    m_autostartFiles = &files;
+    m_autostartPlaces = places;
+    // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
+    ConnectAutostartOption(files, m_autostartPlaces, AutoStartChk);
+}
+
 void Form1::InitAutostartOption()
 {
-    // The autostart box is to show the desktop's autostart entry; until that is read here, it stays clear.
+    if (m_autostartFiles)
+        ::InitAutostartOption(m_ctx, *m_autostartFiles, m_autostartPlaces, AutoStartChk);
 }
 
 void Form1::LoadPurposeNotes()

@@ -10,6 +10,7 @@
 #include "app/appcontext.h"
 #include "app/basepage.h"
 #include "app/mainview.h"
+#include "settings/shellintegration.h"
 #include "platform/desktop.h"
 
 class QCheckBox;
@@ -62,6 +63,8 @@ public:
     QImage progressImage() const { return m_uniPic; }
 
     // Settings: fills the option controls at startup; keeps the proxy fields in line with their boxes.
+    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
+    void setAutostart(FileSystem& files, const AutostartPlaces& places);
     void LoadSettings();
     void UpdateProxyControls();
 
@@ -136,12 +139,14 @@ private:
     void createStatusBar();
     void updateClock();
     void onTabBarChanged(int index);
-    // Hooks of startup steps that other modules fill: the autostart box from the desktop's autostart
-    // state, and the purpose notes of the addresses. Both do nothing yet.
+    // Startup steps: the autostart box from the desktop's autostart state (when the program supplied
+    // the places), and the purpose notes of the addresses (kept by their own store).
     void InitAutostartOption();
     void LoadPurposeNotes();
 
     AppContext& m_ctx;
+    FileSystem* m_autostartFiles = nullptr;
+    AutostartPlaces m_autostartPlaces;
     ScreenMetrics m_metrics;
     TwipsScale m_scale;
     QSize m_windowTwips;

@@ -58,7 +58,6 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QMap<int,
     connect(ProxyChk, &QCheckBox::toggled, this, &OptionsPage::onProxyChkChanged);
     connect(LoginChk, &QCheckBox::toggled, this, &OptionsPage::onLoginChkChanged);
     connect(PUMModeChk, &QCheckBox::toggled, this, &OptionsPage::onPUMModeChkChanged);
-    connect(AutoStartChk, &QCheckBox::clicked, this, &OptionsPage::onAutoStartChkClicked);
 }
 
 void OptionsPage::UpdateProxyControls()
@@ -174,8 +173,3 @@ void OptionsPage::onPUMModeChkChanged()
         m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(PUMModeChk->isChecked() ? 1 : 0));
 }
 
-void OptionsPage::onAutoStartChkClicked()
-{
-    // ApplyAutostartOption: the autostart entry is kept by the desktop integration, which is not wired
-    // to this box yet. The option has no settings key.
-}

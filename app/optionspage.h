@@ -50,7 +50,6 @@ private:
     void onProxyChkChanged();
     void onLoginChkChanged();
     void onPUMModeChkChanged();
-    void onAutoStartChkClicked();
     // A text box was left.
     void onBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.

@@ -13,6 +13,7 @@ Program::Program()
                                                  m_connection, m_desktop, m_settings,  m_random},
       m_form(m_context), m_controller(m_context, m_form, m_files)
 {
+    m_form.setAutostart(m_files, AutostartPlaces::forCurrentUser());
 }
 
 Program::~Program() = default;

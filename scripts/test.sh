@@ -12,5 +12,9 @@ for kind in normal asan; do
   dir="$root/build"; [ "$kind" = asan ] && dir="$root/build-asan"
   echo "=== $kind tests"
   ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
+  if [ "$kind" = normal ]; then
+    echo "=== package check"
+    "$root/scripts/package-check.sh" "$dir" || status=1
+  fi
 done
 exit $status

@@ -1,5 +1,6 @@
 // The main window's settings: what LoadSettings shows from the store, and what the option handlers
 // store, when, and with which side effects.
+#include "fakefilesystem.h"
 #include "windowfixture.h"
 
 #include "service/serviceconstants.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -61,6 +63,7 @@ private slots:
     void proxyOptionsFollowTheirBoxes_data();
     void proxyOptionsFollowTheirBoxes();
     void connectionOptionsReadTheControls();
+    void autostartBoxFollowsEntryAndMigratesOldScript();
 };
 
 void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing()
@@ -462,6 +465,40 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
     w.ProxyNameTB->setText(QStringLiteral("other")); // the controls are the truth, stored or not
     QCOMPARE(w.connectionOptions().proxyName, QStringLiteral("other"));
+}
+
+void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
+{
+    QTemporaryDir home;
+    const AutostartPlaces places = AutostartPlaces::forUser(home.path(), QStringLiteral("/opt/tarn post/tarnpost"));
+    FakeFileSystem files;
+    QVERIFY(files.makeFolder(places.legacyFolder));
+    QVERIFY(files.writeTextFile(places.legacyScriptPath(), QStringLiteral("#!/bin/sh\n")));
+
+    // First start: the old logon script goes, the box shows on and the desktop entry is written.
+    {
+        WindowFixture f;
+        f.form = std::make_unique<Form1>(f.context);
+        f.form->InitAddressControls();
+        f.form->setAutostart(files, places);
+        f.form->LoadSettings();
+        QVERIFY(f.form->AutoStartChk->isChecked());
+        QVERIFY(!files.isOrdinaryFile(places.legacyScriptPath()));
+        QVERIFY(files.readTextFile(places.entryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
+        QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
+    }
+    // Second start: the box comes from the entry; a click removes it, the next click writes it again.
+    WindowFixture f;
+    f.form = std::make_unique<Form1>(f.context);
+    f.form->InitAddressControls();
+    f.form->setAutostart(files, places);
+    f.form->LoadSettings();
+    QVERIFY(f.form->AutoStartChk->isChecked());
+    f.state.FormReady = true;
+    f.form->AutoStartChk->click();
+    QVERIFY(!files.isOrdinaryFile(places.entryPath()));
+    f.form->AutoStartChk->click();
+    QVERIFY(files.isOrdinaryFile(places.entryPath()));
 }
 
 QTEST_MAIN(TestWindowSettings)
