@@ -101,6 +101,29 @@ std::optional<Account> Service::stillValid(const Login& login, int& code)
     return current;
 }
 
+template <typename Work>
+std::string Service::withValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit)
+{
+    std::lock_guard lock(m_dbMutex);
+    bool committed = false;
+    std::string reply;
+    {
+        Transaction transaction(m_db);
+        int code = 0;
+        const auto account = stillValid(verified, code);
+        if (!account)
+            return record(code);
+        const auto commit = [&transaction, &committed] {
+            transaction.commit();
+            committed = true;
+        };
+        reply = work(*account, commit);
+    }
+    if (committed && afterCommit == AfterCommit::Sweep)
+        trySweepLocked();
+    return reply;
+}
+
 bool Service::hasMailer(const std::string& domain) const
 {
     const std::string lower = asciiLower(domain);
@@ -126,17 +149,13 @@ std::string Service::auth(const std::vector<std::string>& values)
     const Login verified = login(valueAt(values, 0), valueAt(values, 1));
     if (verified.code != ResultCode::Ok)
         return record(verified.code);
-    std::lock_guard lock(m_dbMutex);
-    Transaction transaction(m_db);
-    int code = 0;
-    const auto account = stillValid(verified, code);
-    if (!account)
-        return record(code);
-    const std::int64_t active = m_store.countAddresses(account->id);
-    const std::string fields = std::to_string(account->tier) + ":" + std::to_string(account->free) + ":" +
-                               std::to_string(active) + ":" + m_settings.versionLine + "\n" + news();
-    transaction.commit();
-    return record(ResultCode::Ok, fields);
+    return withValidAccount(verified, [this](const Account& account, const auto& commit) {
+        const std::int64_t active = m_store.countAddresses(account.id);
+        const std::string fields = std::to_string(account.tier) + ":" + std::to_string(account.free) + ":" +
+                                   std::to_string(active) + ":" + m_settings.versionLine + "\n" + news();
+        commit();
+        return record(ResultCode::Ok, fields);
+    });
 }
 
 std::string Service::requestPassword(const std::vector<std::string>& values)
@@ -194,25 +213,20 @@ std::string Service::add(const std::vector<std::string>& values)
     const std::string lowerLocal = asciiLower(localPart);
     const std::string lowerDomain(ServiceConstants::MailDomains[static_cast<std::size_t>(domainIndex)]);
 
-    std::lock_guard lock(m_dbMutex);
-    {
-        Transaction transaction(m_db);
-        int code = 0;
-        const auto account = stillValid(verified, code);
-        if (!account)
-            return record(code);
-        if (m_store.addressExists(lowerLocal, lowerDomain))
-            return record(ResultCode::AddressTaken);
-        if (account->free <= 0)
-            return record(account->tier == Tier::Trial ? ResultCode::TrialExhausted : ResultCode::NoFreeAddresses);
-        m_store.insertAddress(account->id, lowerLocal, lowerDomain, expiry, m_clock.nowSeconds());
-        m_store.setTierAndFree(account->id, account->tier, account->free - 1);
-        transaction.commit();
-        forgetLists();
-    }
-    if (expiry)
-        trySweepLocked();
-    return record(ResultCode::Ok);
+    return withValidAccount(
+        verified,
+        [&](const Account& account, const auto& commit) {
+            if (m_store.addressExists(lowerLocal, lowerDomain))
+                return record(ResultCode::AddressTaken);
+            if (account.free <= 0)
+                return record(account.tier == Tier::Trial ? ResultCode::TrialExhausted : ResultCode::NoFreeAddresses);
+            m_store.insertAddress(account.id, lowerLocal, lowerDomain, expiry, m_clock.nowSeconds());
+            m_store.setTierAndFree(account.id, account.tier, account.free - 1);
+            commit();
+            forgetLists();
+            return record(ResultCode::Ok);
+        },
+        expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
 
 std::string Service::list(const std::vector<std::string>& values)
@@ -220,25 +234,21 @@ std::string Service::list(const std::vector<std::string>& values)
     const Login verified = login(valueAt(values, 0), valueAt(values, 1));
     if (verified.code != ResultCode::Ok)
         return record(verified.code);
-    std::lock_guard lock(m_dbMutex);
-    Transaction transaction(m_db);
-    int code = 0;
-    const auto account = stillValid(verified, code);
-    if (!account)
-        return record(code);
-    const std::int64_t dataVersion = m_db.dataVersion();
-    if (dataVersion != m_listsDataVersion || m_lists.size() > 1000) {
-        m_lists.clear();
-        m_listsDataVersion = dataVersion;
-    }
-    auto cached = m_lists.find(account->id);
-    if (cached == m_lists.end())
-        cached = m_lists.emplace(account->id, m_store.listPayload(account->id)).first;
-    std::string text = record(ResultCode::Ok, "");
-    text += ':';
-    text += cached->second;
-    transaction.commit();
-    return text;
+    return withValidAccount(verified, [this](const Account& account, const auto& commit) {
+        const std::int64_t dataVersion = m_db.dataVersion();
+        if (dataVersion != m_listsDataVersion || m_lists.size() > 1000) {
+            m_lists.clear();
+            m_listsDataVersion = dataVersion;
+        }
+        auto cached = m_lists.find(account.id);
+        if (cached == m_lists.end())
+            cached = m_lists.emplace(account.id, m_store.listPayload(account.id)).first;
+        std::string text = record(ResultCode::Ok, "");
+        text += ':';
+        text += cached->second;
+        commit();
+        return text;
+    });
 }
 
 std::string Service::changeExpiry(const std::vector<std::string>& values)
@@ -256,23 +266,18 @@ std::string Service::changeExpiry(const std::vector<std::string>& values)
         if (!expiry)
             return record(ResultCode::NoSuchEntry);
     }
-    std::lock_guard lock(m_dbMutex);
-    {
-        Transaction transaction(m_db);
-        int code = 0;
-        const auto account = stillValid(verified, code);
-        if (!account)
-            return record(code);
-        const auto address = m_store.findAddress(account->id, localPart, domain);
-        if (!address)
-            return record(ResultCode::NoSuchEntry);
-        m_store.setExpiry(address->id, expiry);
-        transaction.commit();
-        forgetLists();
-    }
-    if (expiry)
-        trySweepLocked();
-    return record(ResultCode::Ok);
+    return withValidAccount(
+        verified,
+        [&](const Account& account, const auto& commit) {
+            const auto address = m_store.findAddress(account.id, localPart, domain);
+            if (!address)
+                return record(ResultCode::NoSuchEntry);
+            m_store.setExpiry(address->id, expiry);
+            commit();
+            forgetLists();
+            return record(ResultCode::Ok);
+        },
+        expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
 
 std::string Service::remove(const std::vector<std::string>& values)
@@ -283,21 +288,17 @@ std::string Service::remove(const std::vector<std::string>& values)
     const std::string localPart = asciiLower(valueAt(values, 2));
     const std::string domain = asciiLower(valueAt(values, 3));
 
-    std::lock_guard lock(m_dbMutex);
-    Transaction transaction(m_db);
-    int code = 0;
-    const auto account = stillValid(verified, code);
-    if (!account)
-        return record(code);
-    const auto address = m_store.findAddress(account->id, localPart, domain);
-    if (!address)
-        return record(ResultCode::NoSuchEntry);
-    if (m_clock.nowSeconds() - address->created < DeleteGuardSeconds)
-        return record(ResultCode::TooNewToDelete);
-    m_store.deleteAddress(address->id);
-    transaction.commit();
-    forgetLists();
-    return record(ResultCode::Ok);
+    return withValidAccount(verified, [&](const Account& account, const auto& commit) {
+        const auto address = m_store.findAddress(account.id, localPart, domain);
+        if (!address)
+            return record(ResultCode::NoSuchEntry);
+        if (m_clock.nowSeconds() - address->created < DeleteGuardSeconds)
+            return record(ResultCode::TooNewToDelete);
+        m_store.deleteAddress(address->id);
+        commit();
+        forgetLists();
+        return record(ResultCode::Ok);
+    });
 }
 
 std::string Service::moveAccount(const std::vector<std::string>& values)
@@ -319,17 +320,13 @@ std::string Service::moveAccount(const std::vector<std::string>& values)
     if (!hasMailer(domain))
         return record(ResultCode::NewMainHasNoMailer);
 
-    std::lock_guard lock(m_dbMutex);
-    Transaction transaction(m_db);
-    int code = 0;
-    const auto account = stillValid(verified, code);
-    if (!account)
-        return record(code);
-    if (m_store.findAccount(newMain))
-        return record(ResultCode::NewMainTaken);
-    m_store.setMainAddress(account->id, newMain);
-    transaction.commit();
-    return record(ResultCode::Ok);
+    return withValidAccount(verified, [&](const Account& account, const auto& commit) {
+        if (m_store.findAccount(newMain))
+            return record(ResultCode::NewMainTaken);
+        m_store.setMainAddress(account.id, newMain);
+        commit();
+        return record(ResultCode::Ok);
+    });
 }
 
 void Service::sweepIfNewDay()

@@ -65,6 +65,17 @@ private:
     Login login(const std::string& mainAddress, const std::string& password);
     // Inside the command's transaction: the account as verified, unless it changed meanwhile.
     std::optional<Account> stillValid(const Login& login, int& code);
+    enum class AfterCommit
+    {
+        Nothing,
+        Sweep
+    };
+    // The common frame of the account commands: under the database lock and inside one transaction, replies
+    // with stillValid's code if the account changed since login, else runs work(account, commit), which
+    // calls commit() for what it keeps and returns the reply. AfterCommit::Sweep runs trySweepLocked once
+    // work has committed, still under the lock but outside the transaction (the sweep opens its own).
+    template <typename Work>
+    std::string withValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit = AfterCommit::Nothing);
     bool hasMailer(const std::string& domain) const;
     void sweepIfNewDay();
     void sweepLocked();
