@@ -1,33 +1,13 @@
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
 
+#include "serviceenvguard.h"
+
 #include <QtTest>
 
 namespace {
 
 const QString Token = QString::fromLatin1(ServiceConstants::ClientToken.data());
-
-// Restores TARNPOST_SERVICE when a test changes it.
-class ServiceEnvGuard
-{
-public:
-    ServiceEnvGuard()
-        : m_had(qEnvironmentVariableIsSet(ServiceConstants::ServiceOverrideEnv)),
-          m_old(qgetenv(ServiceConstants::ServiceOverrideEnv))
-    {
-    }
-    ~ServiceEnvGuard()
-    {
-        if (m_had)
-            qputenv(ServiceConstants::ServiceOverrideEnv, m_old);
-        else
-            qunsetenv(ServiceConstants::ServiceOverrideEnv);
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 
