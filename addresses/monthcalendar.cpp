@@ -1,26 +1,86 @@
 #include "addresses/monthcalendar.h"
 
+#include <QCalendarWidget>
 #include <QPainter>
 #include <QTextCharFormat>
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent)
+namespace {
+
+const QDate FirstReachableDate(2000, 1, 1);
+
+} // namespace
+
+// The month view: draws the stored date as an ordinary day while the calendar has no selected day.
+class MonthCalendar::DayView : public QCalendarWidget
 {
-    setMinimumDate(QDate(2000, 1, 1));
-    setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+public:
+    DayView(const bool& hasDay, QWidget* parent) : QCalendarWidget(parent), m_hasDay(hasDay) {}
+
+    void refreshCells() { updateCells(); }
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
+    {
+        if (m_hasDay || date != selectedDate()) {
+            QCalendarWidget::paintCell(painter, rect, date);
+            return;
+        }
+        // The stored date without a selected day: drawn like any other day of the month.
+        QTextCharFormat format = weekdayTextFormat(Qt::DayOfWeek(date.dayOfWeek()));
+        format.merge(dateTextFormat(date));
+        const QColor text = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
+                                                                        : palette().color(QPalette::Text);
+        painter->save();
+        painter->fillRect(rect, palette().color(QPalette::Base));
+        painter->setPen(text);
+        painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        painter->restore();
+    }
+
+private:
+    const bool& m_hasDay;
+};
+
+MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent), m_date(QDate::currentDate())
+{
+    if (m_date < FirstReachableDate)
+        m_date = FirstReachableDate;
+    m_month = m_date.month();
+    m_year = m_date.year();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QCalendarWidget* MonthCalendar::view()
+{
+    if (m_view)
+        return m_view;
+    m_view = new DayView(m_hasDay, this);
+    m_view->setMinimumDate(FirstReachableDate);
+    m_view->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // The calendar is small: one letter per weekday is what fits.
-    setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    setGridVisible(false);
+    m_view->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    m_view->setGridVisible(false);
+    m_view->setSelectedDate(m_date);
+    m_view->setCurrentPage(m_year, m_month);
+    m_view->setAccessibleName(accessibleName());
+    m_view->setGeometry(rect());
+    applyFontSizes();
+    setFocusProxy(m_view);
     // Any selection, by the user or by the program, selects a day again. A click on the day that is
     // still stored as selected changes no selection, so it is caught as a click.
     const auto daySelected = [this] {
+        m_date = m_view->selectedDate();
         if (!m_hasDay) {
             m_hasDay = true;
-            updateCells();
+            m_view->refreshCells();
         }
     };
-    connect(this, &QCalendarWidget::selectionChanged, this, daySelected);
-    connect(this, &QCalendarWidget::clicked, this, daySelected);
-    connect(this, &QCalendarWidget::activated, this, daySelected);
+    connect(m_view, &QCalendarWidget::selectionChanged, this, daySelected);
+    connect(m_view, &QCalendarWidget::clicked, this, daySelected);
+    connect(m_view, &QCalendarWidget::activated, this, daySelected);
+    if (isVisible())
+        m_view->show();
+    return m_view;
 }
 
 int MonthCalendar::selectedDay() const
@@ -33,12 +93,39 @@ QDate MonthCalendar::selectedDayDate() const
     return m_hasDay ? selectedDate() : QDate();
 }
 
+QDate MonthCalendar::selectedDate() const
+{
+    return m_view ? m_view->selectedDate() : m_date;
+}
+
+int MonthCalendar::monthShown() const
+{
+    return m_view ? m_view->monthShown() : m_month;
+}
+
+int MonthCalendar::yearShown() const
+{
+    return m_view ? m_view->yearShown() : m_year;
+}
+
 void MonthCalendar::setSelectedDate(QDate date)
 {
-    QCalendarWidget::setSelectedDate(date);
-    if (!m_hasDay && date.isValid()) {
+    if (!date.isValid())
+        return;
+    if (m_view) {
+        m_view->setSelectedDate(date);
+        m_date = m_view->selectedDate();
+    } else {
+        // As the month view does it: a date before the first reachable one selects that one, and the
+        // selected date's month comes into view.
+        m_date = qMax(date, FirstReachableDate);
+        m_month = m_date.month();
+        m_year = m_date.year();
+    }
+    if (!m_hasDay) {
         m_hasDay = true;
-        updateCells();
+        if (m_view)
+            m_view->refreshCells();
     }
 }
 
@@ -46,41 +133,49 @@ void MonthCalendar::clearSelectedDay()
 {
     if (m_hasDay) {
         m_hasDay = false;
-        updateCells();
+        if (m_view)
+            m_view->refreshCells();
     }
 }
 
 void MonthCalendar::setFontSizes(double days, double title, double weekdays)
 {
+    m_daySize = days;
+    m_titleSize = title;
+    m_weekdaySize = weekdays;
     QFont dayFont = font();
     dayFont.setPointSizeF(days);
     setFont(dayFont);
-    if (auto* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-        QFont titleFont = dayFont;
-        titleFont.setPointSizeF(title);
-        bar->setFont(titleFont);
-    }
-    QTextCharFormat header = headerTextFormat();
-    QFont headerFont = dayFont;
-    headerFont.setPointSizeF(weekdays);
-    header.setFont(headerFont);
-    setHeaderTextFormat(header);
+    if (m_view)
+        applyFontSizes();
 }
 
-void MonthCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+void MonthCalendar::applyFontSizes()
 {
-    if (m_hasDay || date != selectedDate()) {
-        QCalendarWidget::paintCell(painter, rect, date);
+    if (m_daySize <= 0)
         return;
+    const QFont dayFont = font();
+    if (auto* bar = m_view->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QFont titleFont = dayFont;
+        titleFont.setPointSizeF(m_titleSize);
+        bar->setFont(titleFont);
     }
-    // The stored date without a selected day: drawn like any other day of the month.
-    QTextCharFormat format = weekdayTextFormat(Qt::DayOfWeek(date.dayOfWeek()));
-    format.merge(dateTextFormat(date));
-    const QColor text =
-        format.foreground().style() != Qt::NoBrush ? format.foreground().color() : palette().color(QPalette::Text);
-    painter->save();
-    painter->fillRect(rect, palette().color(QPalette::Base));
-    painter->setPen(text);
-    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
-    painter->restore();
+    QTextCharFormat header = m_view->headerTextFormat();
+    QFont headerFont = dayFont;
+    headerFont.setPointSizeF(m_weekdaySize);
+    header.setFont(headerFont);
+    m_view->setHeaderTextFormat(header);
+}
+
+void MonthCalendar::showEvent(QShowEvent* event)
+{
+    view();
+    QWidget::showEvent(event);
+}
+
+void MonthCalendar::resizeEvent(QResizeEvent* event)
+{
+    if (m_view)
+        m_view->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }

@@ -2,10 +2,18 @@
 // A month calendar that also knows the state "no day selected": then the month is still shown, but no
 // day is marked and selectedDay() answers 0. Picking a day (by the user or with setSelectedDate)
 // selects one again. Dates before the year 2000 cannot be reached.
+//
+// The month view itself (a QCalendarWidget with its navigation bar, icons and day table) is built when
+// the calendar is first shown or its view is asked for: building it costs more than the rest of a page,
+// and both calendars sit on pages that are hidden when the window opens. Until then the selected date
+// is kept here and answered from here.
 
-#include <QCalendarWidget>
+#include <QDate>
+#include <QWidget>
 
-class MonthCalendar : public QCalendarWidget
+class QCalendarWidget;
+
+class MonthCalendar : public QWidget
 {
     Q_OBJECT
 public:
@@ -16,18 +24,36 @@ public:
     int selectedDay() const;
     // The selected date; an invalid date when no day is selected.
     QDate selectedDayDate() const;
+    // The date the calendar holds, also while no day is selected.
+    QDate selectedDate() const;
     // Selects the date's day, also when the date is the one still stored while no day was selected.
-    // (Hides the base class's function of the same name, which reports no change in that case.)
     void setSelectedDate(QDate date);
     // Keeps the shown month and forgets the day.
     void clearSelectedDay();
+    // The month (1..12) and year in view.
+    int monthShown() const;
+    int yearShown() const;
 
     // Fonts of the day grid, the month/year title and the weekday header, in points.
     void setFontSizes(double days, double title, double weekdays);
 
+    // The month view, built on this call if not built yet.
+    QCalendarWidget* view();
+
 protected:
-    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class DayView;
+    void applyFontSizes();
+
+    DayView* m_view = nullptr;
     bool m_hasDay = true;
+    QDate m_date;
+    int m_month = 0;
+    int m_year = 0;
+    double m_daySize = 0;
+    double m_titleSize = 0;
+    double m_weekdaySize = 0;
 };

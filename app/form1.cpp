@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -86,6 +87,49 @@ QIcon svgIcon(const QString& resource)
     return icon;
 }
 
+// The window icon, rendered from its SVG resource at its first use: the window needs no icon pixmaps
+// to open, and rendering all sizes costs about a millisecond of the start-up. Rendered once, then shared.
+class LazySvgIconEngine final : public QIconEngine
+{
+public:
+    explicit LazySvgIconEngine(const QString& resource) : m_resource(resource) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("tarnpost-lazysvg"); }
+    QIconEngine* clone() const override { return new LazySvgIconEngine(*this); }
+
+private:
+    const QIcon& icon()
+    {
+        if (m_icon.isNull())
+            m_icon = svgIcon(m_resource);
+        return m_icon;
+    }
+
+    QString m_resource;
+    QIcon m_icon;
+};
+
 QFrame* colouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
 {
     auto* bar = new QFrame(parent);
@@ -118,7 +162,7 @@ Form1::Form1(AppContext& context, QWidget* parent) : QWidget(parent), m_ctx(cont
     initTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarnpost ") + VersionText(257));
-    setWindowIcon(svgIcon(QStringLiteral(":/tarnpost/icon.svg")));
+    setWindowIcon(QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg"))));
     // A fixed dialog-style frame: no maximising, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
