@@ -21,8 +21,8 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QMap<int,
     CMPassTB->setEchoMode(QLineEdit::Password);
     CMPassTB->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
-    HeaInfoLable = addLabel(Frame6, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875});
-    HeaInfoLable->setWordWrap(true);
+    HeaInfoLable = addLabel(Frame6, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875},
+                            LabelWrap::Always);
     addButton(Frame6, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435});
     addButton(Frame6, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"), {180, 1800, 4275, 435});
 

@@ -128,6 +128,32 @@ BasePage::BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPush
     setFont(UiFonts::sans(8));
 }
 
+void BasePage::showEvent(QShowEvent* event)
+{
+    fitCaptions();
+    QWidget::showEvent(event);
+}
+
+void BasePage::fitCaptions()
+{
+    if (m_captionsFitted)
+        return;
+    m_captionsFitted = true;
+    for (QLabel* label : std::as_const(m_wrapByHeight)) {
+        if (!label)
+            continue;
+        label->setWordWrap(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing());
+        if (!label->wordWrap())
+            fitToCaption(label);
+    }
+    for (QWidget* widget : std::as_const(m_fitPending))
+        if (widget)
+            fitToCaption(widget);
+    m_wrapByHeight.clear();
+    m_fitPending.clear();
+    captionsMeasured();
+}
+
 void BasePage::place(QWidget* widget, int left, int top, int width, int height) const
 {
     widget->setGeometry(m_scale.rect(left, top, width, height));
@@ -161,7 +187,8 @@ QFrame* BasePage::addPlainFrame(QWidget* parent, const QString& name, const QStr
     return frame;
 }
 
-QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
+QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
+                           LabelWrap wrap)
 {
     auto* label = new CaptionLabel(text, parent);
     label->setObjectName(name);
@@ -169,16 +196,23 @@ QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& 
     label->setFont(UiFonts::sans(8));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, twips.x(), twips.y(), twips.width(), twips.height());
-    label->setWordWrap(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing());
-    if (!label->wordWrap())
-        fitToCaption(label);
+    switch (wrap) {
+    case LabelWrap::ByHeight:
+        m_wrapByHeight.append(label);
+        break;
+    case LabelWrap::Always:
+        label->setWordWrap(true);
+        break;
+    case LabelWrap::Never:
+        m_fitPending.append(label);
+        break;
+    }
     return label;
 }
 
 QLabel* BasePage::addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
 {
-    QLabel* label = addLabel(parent, name, text, twips);
-    label->setWordWrap(false);
+    QLabel* label = addLabel(parent, name, text, twips, LabelWrap::Never);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -210,6 +244,6 @@ QCheckBox* BasePage::addCheckBox(QWidget* parent, const QString& name, const QSt
     box->setObjectName(name);
     box->setFont(UiFonts::sans(8, true));
     place(box, twips.x(), twips.y(), twips.width(), twips.height());
-    fitToCaption(box);
+    m_fitPending.append(box);
     return box;
 }

@@ -5,7 +5,9 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
@@ -76,6 +78,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// How a label made by BasePage wraps its text.
+enum class LabelWrap
+{
+    ByHeight, // wraps when its design box has room for two lines or more, else stays one fitted line
+    Always,
+    Never,    // one line, widened to fit its caption
+};
+
 class BasePage : public QWidget
 {
     Q_OBJECT
@@ -83,18 +93,29 @@ public:
     // buttons: the window's button array; buttons made here are entered under their index.
     BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
 
+    // Whether the captions have been measured and fitted (done when the page is first shown).
+    bool captionsFitted() const { return m_captionsFitted; }
+    // Measures and fits the captions now, if not done yet.
+    void fitCaptions();
+
 protected:
     void place(QWidget* widget, int left, int top, int width, int height) const;
     // Widens a one-line label or check box whose caption is wider than its design box, as far as its
     // parent allows, so that no caption is cut off with the fonts at hand.
     static void fitToCaption(QWidget* widget);
+    // Measuring text needs the fonts loaded, which a page that is not shown yet need not wait for: the
+    // captions are fitted when the page is first shown, before it is painted.
+    void showEvent(QShowEvent* event) override;
+    // Further fitting a page does once its captions are measured.
+    virtual void captionsMeasured() {}
 
     QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips);
     // A frame without border or caption; accessibleName names the group it holds.
     QFrame* addPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips);
-    // Top-left aligned label; wraps when the design box has room for more than one line.
-    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
-    // A caption for the box beside it, vertically centred on it.
+    // Top-left aligned label.
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
+                     LabelWrap wrap = LabelWrap::ByHeight);
+    // A one-line caption for the box beside it, vertically centred on it.
     QLabel* addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
     QLineEdit* addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
@@ -104,4 +125,9 @@ protected:
     AppContext& m_ctx;
     const TwipsScale m_scale;
     QMap<int, QPushButton*>& m_buttons;
+
+private:
+    QList<QPointer<QLabel>> m_wrapByHeight;
+    QList<QPointer<QWidget>> m_fitPending;
+    bool m_captionsFitted = false;
 };

@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "platform/fontwarmup.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    FontWarmup fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnpost"));
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     installQtTranslations(app);
 
+    fonts.wait();
     Program program;
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())

@@ -36,8 +36,8 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QMa
 
     addButton(Frame1, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435});
 
-    ZielNeuLabel = addLabel(Frame1, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615});
-    ZielNeuLabel->setWordWrap(true);
+    ZielNeuLabel = addLabel(Frame1, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615},
+                            LabelWrap::Always);
 
     QLabel* label4 =
         addLabel(Frame1, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
@@ -56,8 +56,8 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QMa
     // The frame lies under the check box, which heads it.
     VerfallFrame = addPlainFrame(Frame1, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
                                  {6780, 0, 2535, 4215});
-    VerfallLabel = addLabel(VerfallFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545});
-    VerfallLabel->setWordWrap(true);
+    VerfallLabel = addLabel(VerfallFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
+                            LabelWrap::Always);
     MyCal = new MonthCalendar(VerfallFrame);
     MyCal->setObjectName(QStringLiteral("MyCal"));
     MyCal->setAccessibleName(QStringLiteral("Verfallsdatum"));
@@ -75,6 +75,9 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QMa
 
 void NewAddressPage::fitDomainList()
 {
+    // Before the page is first shown, the list is fitted together with the captions.
+    if (!captionsFitted())
+        return;
     const int room = VerfallFrame->x() - HostList->x() - 4;
     HostList->resize(qMax(HostList->width(), qMin(HostList->sizeHint().width(), room)), HostList->height());
 }

@@ -29,6 +29,9 @@ public:
     QLabel* VerfallLabel = nullptr;
     MonthCalendar* MyCal = nullptr;
 
+protected:
+    void captionsMeasured() override { fitDomainList(); }
+
 private:
     void onHostListChanged(int index);
     void onVerfallChkChanged(bool checked);

@@ -2,6 +2,7 @@
 // then ends. Timed by bench_client_startup.
 
 #include "app/program.h"
+#include "platform/fontwarmup.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -30,12 +31,14 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    FontWarmup fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnpost"));
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
     QApplication::setQuitOnLastWindowClosed(false);
     installQtTranslations(app);
 
+    fonts.wait();
     Program program;
     FirstExpose watcher;
     program.form().winId(); // creates the window, so its expose event can be watched

@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +47,7 @@ private slots:
     void layoutSizeFollowsMetrics_data();
     void layoutSizeFollowsMetrics();
     void purposeBoxHoldsAtMost300Characters();
+    void captionsAreFittedWhenAPageIsFirstShown();
 
     void controlsHaveCaptionsAndAccessibleNames_data();
     void controlsHaveCaptionsAndAccessibleNames();
@@ -158,6 +160,44 @@ void TestForm1::buttonsReportTheirIndex()
         it.value()->click();
         QCOMPARE(spy.takeFirst().first().toInt(), it.key());
     }
+}
+
+void TestForm1::captionsAreFittedWhenAPageIsFirstShown()
+{
+    WindowFixture f;
+    Form1& w = f.start();
+    // A caption far wider than its box, on a page not shown yet: measured only once the page is shown.
+    auto* proxy = w.ProxyChk;
+    proxy->setText(QStringLiteral("Internet-Verbindung über einen HTTP-Proxy mit einem sehr langen Namen"));
+    const int designWidth = proxy->width();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(proxy->width(), designWidth);
+
+    for (int page = 0; page < 7; ++page) {
+        w.ShowPagePanel(page);
+        const auto owner = [&](const QWidget* widget) {
+            for (const QWidget* p = widget; p; p = p->parentWidget())
+                if (p == w.Layer[page])
+                    return true;
+            return false;
+        };
+        const QList<QWidget*> all = w.Layer[page]->findChildren<QWidget*>();
+        for (QWidget* widget : all) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            const bool oneLine = (label && !label->wordWrap() && !label->text().isEmpty() &&
+                                  !label->text().contains(u'\n')) ||
+                                 qobject_cast<QCheckBox*>(widget);
+            if (!oneLine || !owner(widget))
+                continue;
+            // As wide as its caption needs, or as far as its parent leaves room.
+            const int room = widget->parentWidget()->width() - widget->x() - 2;
+            QVERIFY2(widget->width() >= qMin(widget->sizeHint().width(), room), qPrintable(widget->objectName()));
+        }
+    }
+    QVERIFY(proxy->width() > designWidth);
+    // The domain list is widened to its longest domain once its page has been shown.
+    QVERIFY(w.HostList->width() >= qMin(w.HostList->sizeHint().width(), w.VerfallFrame->x() - w.HostList->x() - 4));
 }
 
 void TestForm1::layoutSizeFollowsMetrics_data()
