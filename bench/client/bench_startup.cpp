@@ -1,24 +1,42 @@
 // Start-up to the first shown window: the program (its own wiring, settings file, window and controller) next
 // to a bare Qt window, each a fresh process, timed from the start of the process to its "shown" line.
+//
+// Judged on an X11 display, as on a desktop: the display given in DISPLAY, else a private Xvfb started here.
+// The same pair is also measured on Qt's offscreen platform, which has no window system at all, and printed
+// for information: there the display connection costs nothing, so the bare window is far quicker and the
+// program's own work (fonts, controls) weighs more.
 
 #include "ratioreporter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
 QTemporaryDir* g_home = nullptr;
 
+struct Platform
+{
+    QString qpa;     // QT_QPA_PLATFORM, or empty for the X11 display
+    QString display; // DISPLAY for X11
+};
+
 // Runs the program once and answers the seconds until it reported its shown window; negative on failure.
-double TimeToShown(const QString& program)
+double TimeToShown(const QString& program, const Platform& platform)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")) && !env.contains(QStringLiteral("DISPLAY")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!platform.qpa.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform.qpa);
+    else
+        env.insert(QStringLiteral("DISPLAY"), platform.display);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), g_home->path());
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -40,10 +58,10 @@ double TimeToShown(const QString& program)
     return process.exitCode() == 0 ? seconds : -1;
 }
 
-void Run(benchmark::State& state, const char* program)
+void Run(benchmark::State& state, const char* program, const Platform& platform)
 {
     for (auto _ : state) {
-        const double seconds = TimeToShown(QString::fromLocal8Bit(program));
+        const double seconds = TimeToShown(QString::fromLocal8Bit(program), platform);
         if (seconds < 0) {
             state.SkipWithError("the program did not report a shown window");
             break;
@@ -52,18 +70,48 @@ void Run(benchmark::State& state, const char* program)
     }
 }
 
-void BM_BareWindowStartup(benchmark::State& state)
+// A private X server for the run when no display is given; ends with the run.
+class PrivateXServer
 {
-    Run(state, STARTUP_BARE);
-}
+public:
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return {};
+        // -displayfd 1: the server picks a free display and writes its number to standard output when ready.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return {};
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_server.canReadLine() && clock.elapsed() < 10000 && m_server.state() == QProcess::Running)
+            m_server.waitForReadyRead(200);
+        const QString number = QString::fromLatin1(m_server.readLine()).trimmed();
+        return number.isEmpty() ? QString() : QStringLiteral(":") + number;
+    }
+    ~PrivateXServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+        }
+    }
 
-void BM_TarnpostStartup(benchmark::State& state)
+private:
+    QProcess m_server;
+};
+
+void Register(const char* name, const char* program, const Platform& platform)
 {
-    Run(state, STARTUP_TARNPOST);
+    benchmark::RegisterBenchmark(name, [program, platform](benchmark::State& state) { Run(state, program, platform); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
 }
-
-BENCHMARK(BM_BareWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_TarnpostStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -72,14 +120,41 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     g_home = &home;
-    // One warm-up run of each, so that both start from a warm file cache.
-    TimeToShown(QStringLiteral(STARTUP_BARE));
-    TimeToShown(QStringLiteral(STARTUP_TARNPOST));
+
+    PrivateXServer server;
+    Platform x11;
+    x11.display = qEnvironmentVariable("DISPLAY");
+    if (x11.display.isEmpty())
+        x11.display = server.start();
+    const Platform offscreen{QStringLiteral("offscreen"), QString()};
+
+    if (!x11.display.isEmpty()) {
+        Register("BM_BareWindowStartup_X11", STARTUP_BARE, x11);
+        Register("BM_TarnpostStartup_X11", STARTUP_TARNPOST, x11);
+    }
+    Register("BM_BareWindowStartup_Offscreen", STARTUP_BARE, offscreen);
+    Register("BM_TarnpostStartup_Offscreen", STARTUP_TARNPOST, offscreen);
+
+    // One warm-up run of each, so that all start from a warm file cache.
+    for (const Platform& platform : {x11, offscreen}) {
+        if (platform.qpa.isEmpty() && platform.display.isEmpty())
+            continue;
+        TimeToShown(QStringLiteral(STARTUP_BARE), platform);
+        TimeToShown(QStringLiteral(STARTUP_TARNPOST), platform);
+    }
 
     std::vector<char*> args = WithRepetitions(argc, argv);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    return reporter.printRatio("BM_TarnpostStartup", "BM_BareWindowStartup", 1.5) ? 0 : 1;
+
+    std::printf("on the offscreen platform (for information, no window system):\n");
+    reporter.printRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
+    if (x11.display.isEmpty()) {
+        std::printf("no X11 display and no Xvfb: the start-up on a desktop was not measured\n");
+        return 1;
+    }
+    std::printf("on an X11 display (judged):\n");
+    return reporter.printRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.5) ? 0 : 1;
 }
