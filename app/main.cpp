@@ -1,6 +1,5 @@
 #include "app/program.h"
 #include "platform/fontwarmup.h"
-#include "platform/qttranslations.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -9,11 +8,7 @@ int main(int argc, char* argv[])
 {
     FontWarmup fonts;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnpost"));
-    QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
-    // Hiding or minimising the window never ends the program; the controller ends it after the unload.
-    QApplication::setQuitOnLastWindowClosed(false);
-    installQtTranslations(app);
+    Program::SetUpApplication(app);
 
     fonts.wait();
     Program program;

@@ -1,4 +1,16 @@
 #include "app/program.h"
+#include "platform/qttranslations.h"
+
+#include <QApplication>
+
+void Program::SetUpApplication(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Tarnpost"));
+    QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
+    // Hiding or minimising the window never ends the program; the controller ends it after the unload.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installQtTranslations(app);
+}
 
 ConnectionState& LazyConnectionState::state()
 {

@@ -33,10 +33,16 @@ private:
     std::unique_ptr<QtConnectionState> m_state;
 };
 
+class QApplication;
+
 class Program
 {
     Q_DISABLE_COPY_MOVE(Program)
 public:
+    // Names the application (the settings folder follows them), keeps it running with its window hidden or
+    // minimised, and installs Qt's German texts. Before the Program is built.
+    static void SetUpApplication(QApplication& app);
+
     // Needs the QApplication. The settings come from the user's settings file.
     Program();
     ~Program();

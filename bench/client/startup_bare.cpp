@@ -1,30 +1,10 @@
 // A bare Qt window of the main window's size: reports on standard output when it is first shown (exposed),
 // then ends. The reference for bench_client_startup.
 
+#include "firstexpose.h"
+
 #include <QApplication>
 #include <QWidget>
-#include <QWindow>
-
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-class FirstExpose : public QObject
-{
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            std::puts("shown");
-            std::fflush(stdout);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

@@ -2,41 +2,16 @@
 // then ends. Timed by bench_client_startup.
 
 #include "app/program.h"
+#include "firstexpose.h"
 #include "platform/fontwarmup.h"
-#include "platform/qttranslations.h"
 
 #include <QApplication>
-#include <QWindow>
-
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-class FirstExpose : public QObject
-{
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            std::puts("shown");
-            std::fflush(stdout);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     FontWarmup fonts;
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnpost"));
-    QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    installQtTranslations(app);
+    Program::SetUpApplication(app);
 
     fonts.wait();
     Program program;
