@@ -1,17 +1,15 @@
 // From the click on "Status und News abfragen" to the end of reply handling, against tarnpost-devserver on
 // loopback, next to a bare QNetworkAccessManager GET of the same URL.
 
-#include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/form1.h"
+#include "contextdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
-#include "fakes.h"
 #include "platform/qthttptransfer.h"
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
 #include <QApplication>
@@ -28,19 +26,9 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Bench-Pass-7");
 
 // The program's window and controller with the Qt transfer; dialogs, desktop and settings are doubles.
-struct Client
+struct Client : ContextDoubles<QtHttpTransfer>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    QtHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
     FakeFileSystem files;
-    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
     Form1 form{ctx};
     Controller controller{ctx, form, files};
 

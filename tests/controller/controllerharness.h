@@ -1,14 +1,11 @@
 #pragma once
 // The real main window and controller over the desktop doubles, started as the program starts them.
 
-#include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/form1.h"
+#include "contextdoubles.h"
 #include "fakefilesystem.h"
-#include "fakehttptransfer.h"
-#include "fakes.h"
 #include "service/serviceconstants.h"
-#include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
 #include <QApplication>
@@ -25,19 +22,9 @@ inline const QString Password = QStringLiteral("geheim");
 // A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
 inline const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
 
-struct Harness
+struct Harness : ContextDoubles<>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    FakeHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
     FakeFileSystem files;
-    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
     std::unique_ptr<Form1> form;
     std::unique_ptr<Controller> controller;
     int processEnds = 0;

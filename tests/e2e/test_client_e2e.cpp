@@ -1,16 +1,14 @@
 // The window, controller and Qt transfer against tarnpost-devserver on a free loopback port. Dialogs, desktop
 // and settings are doubles; everything between a click and the handled reply is real.
 
-#include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/form1.h"
+#include "contextdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
-#include "fakes.h"
 #include "platform/qthttptransfer.h"
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
-#include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
 #include <QLineEdit>
@@ -26,19 +24,9 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Demo-Pass-42");
 constexpr int Patience = 20000; // ms for one exchange on loopback, generous for the sanitizer build
 
-struct Client
+struct Client : ContextDoubles<QtHttpTransfer>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    QtHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
     FakeFileSystem files;
-    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
     std::unique_ptr<Form1> form;
     std::unique_ptr<Controller> controller;
     int processEnds = 0;

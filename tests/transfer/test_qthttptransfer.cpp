@@ -4,11 +4,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "contextdoubles.h"
 #include "fakemainview.h"
-#include "fakes.h"
 #include "platform/qthttptransfer.h"
 #include "service/transfer.h"
-#include "settings/settingsstore.h"
 #include "testhttpserver.h"
 #include "transferhelpers.h"
 
@@ -17,20 +16,10 @@ Q_DECLARE_METATYPE(TestHttpServer::Mode)
 namespace {
 
 // A Transfer wired to the real HTTP transfer.
-struct LiveFixture
+struct LiveFixture : ContextDoubles<QtHttpTransfer>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    QtHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
-    AppContext context{state, dialogs, clipboard, http, connection, desktop, settings, random};
     FakeMainView view;
-    Transfer transfer{context, view};
+    Transfer transfer{ctx, view};
 };
 
 } // namespace

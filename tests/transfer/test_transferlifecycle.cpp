@@ -3,11 +3,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "fakehttptransfer.h"
+#include "contextdoubles.h"
 #include "fakemainview.h"
-#include "fakes.h"
 #include "service/transfer.h"
-#include "settings/settingsstore.h"
 
 namespace {
 
@@ -18,20 +16,10 @@ struct Reply
 };
 
 // Everything a Transfer needs, wired to doubles.
-struct Fixture
+struct Fixture : ContextDoubles<>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    FakeHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
-    AppContext context{state, dialogs, clipboard, http, connection, desktop, settings, random};
     FakeMainView view;
-    Transfer transfer{context, view};
+    Transfer transfer{ctx, view};
     QList<Reply> replies;
 
     Fixture()

@@ -177,7 +177,7 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     OneProblemBackend backend;
     backend.problem = QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt.");
     SettingsStore settings(backend, f.random);
-    AppContext context{f.state, f.dialogs, f.clipboard, f.transfer, f.connection, f.desktop, settings, f.random};
+    AppContext context{f.state, f.dialogs, f.clipboard, f.http, f.connection, f.desktop, settings, f.random};
     Form1 w(context);
     w.InitAddressControls();
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -192,7 +192,7 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
 void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
 {
     WindowFixture f;
-    f.form = std::make_unique<Form1>(f.context);
+    f.form = std::make_unique<Form1>(f.ctx);
     Form1& w = *f.form;
     w.InitAddressControls();
     w.InitAddressControls(); // a second run does not add the domains twice
@@ -478,7 +478,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     // First start: the old logon script goes, the box shows on and the desktop entry is written.
     {
         WindowFixture f;
-        f.form = std::make_unique<Form1>(f.context);
+        f.form = std::make_unique<Form1>(f.ctx);
         f.form->InitAddressControls();
         f.form->setAutostart(files, places);
         f.form->LoadSettings();
@@ -489,7 +489,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     }
     // Second start: the box comes from the entry; a click removes it, the next click writes it again.
     WindowFixture f;
-    f.form = std::make_unique<Form1>(f.context);
+    f.form = std::make_unique<Form1>(f.ctx);
     f.form->InitAddressControls();
     f.form->setAutostart(files, places);
     f.form->LoadSettings();

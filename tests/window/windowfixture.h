@@ -1,27 +1,13 @@
 #pragma once
 // The main window over test doubles and an in-memory settings store.
 
-#include "app/appcontext.h"
-#include "app/appstate.h"
 #include "app/form1.h"
-#include "fakehttptransfer.h"
-#include "fakes.h"
-#include "settings/settingsstore.h"
+#include "contextdoubles.h"
 
 #include <memory>
 
-struct WindowFixture
+struct WindowFixture : ContextDoubles<>
 {
-    AppState state;
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    FakeHttpTransfer transfer;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    MemorySettingsBackend backend;
-    ScriptedRandom random;
-    SettingsStore settings{backend, random};
-    AppContext context{state, dialogs, clipboard, transfer, connection, desktop, settings, random};
     std::unique_ptr<Form1> form;
 
     WindowFixture()
@@ -45,7 +31,7 @@ struct WindowFixture
     // The startup steps that concern the window, up to and without FormReady.
     Form1& start()
     {
-        form = std::make_unique<Form1>(context);
+        form = std::make_unique<Form1>(ctx);
         form->InitAddressControls();
         form->LayoutMainWindow();
         form->LoadSettings();
