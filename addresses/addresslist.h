@@ -1,13 +1,15 @@
 #pragma once
-// Filling the change and delete lists from the payload of a list reply.
+// The rows of a list reply's payload: LF-separated lines of ";"-separated fields, the address first and its
+// expiry date second.
 
+#include <QList>
 #include <QString>
 
-struct AppContext;
-class AddressListView;
-class Form1;
+struct AddressRow
+{
+    QString address;
+    QString expiry; // the date text, or "(kein)" when the line has none
+};
 
-// Rewrites the menu cache from the payload, then fills the list (one row per non-empty line: the address
-// and its expiry text, "(kein)" when there is none), enables "Übernehmen" and "Datum löschen" when rows
-// came, selects the remembered row again and reports the addresses that could not be deleted.
-void FillAddressList(AppContext& context, Form1& form, AddressListView* list, const QString& payload);
+// One row per non-empty line, in payload order.
+QList<AddressRow> ParseAddressList(const QString& payload);

@@ -10,14 +10,20 @@ class AccountPage : public BasePage
 {
     Q_OBJECT
 public:
-    AccountPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* Frame6 = nullptr;
-    QLineEdit* CMUserTB = nullptr;
-    QLineEdit* CMPassTB = nullptr;
-    QLabel* HeaInfoLable = nullptr;
-    QGroupBox* Frame7 = nullptr;
-    QPlainTextEdit* AccountReport = nullptr;
+    QGroupBox* accountFrame = nullptr;
+    QLineEdit* userBox = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QLabel* accountInfoLabel = nullptr;
+    QGroupBox* statusFrame = nullptr;
+    QPlainTextEdit* accountReport = nullptr;
+
+signals:
+    void newPasswordRequested();
+    void mainAddressChangeRequested();
+    void statusQueryRequested();
+    void topUpRequested();
 
 private:
     void onUserChanged(const QString& text);

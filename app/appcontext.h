@@ -1,20 +1,20 @@
 #pragma once
-// What every module of the program works with: the program-wide state and the desktop services.
-// Production wires the Qt implementations; tests wire doubles.
+// What the main window, its pages and the controller work with: the window's state and the desktop
+// services. Production wires the Qt implementations; tests wire doubles.
 
-#include "app/appstate.h"
+#include "app/windowstate.h"
 
-class Dialogs;
 class Clipboard;
-class HttpTransfer;
 class ConnectionState;
 class Desktop;
-class SettingsStore;
+class Dialogs;
+class HttpTransfer;
 class RandomSource;
+class SettingsStore;
 
 struct AppContext
 {
-    AppState& state;
+    WindowState& state;
     Dialogs& dialogs;
     Clipboard& clipboard;
     HttpTransfer& transfer;

@@ -56,17 +56,6 @@ QFont serif(double points, bool bold)
 
 } // namespace UiFonts
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
     : QWidget(parent), m_renderer(new QSvgRenderer(resource, this))
 {
@@ -118,8 +107,8 @@ void CommandButton::paintEvent(QPaintEvent*)
     style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), caption, QPalette::ButtonText);
 }
 
-BasePage::BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent)
-    : QWidget(parent), m_ctx(context), m_scale(scale), m_buttons(buttons)
+BasePage::BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_scale(scale)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -234,7 +223,6 @@ QPushButton* BasePage::addButton(QWidget* parent, int index, const QString& capt
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
     button->setFont(UiFonts::sans(8, true));
     place(button, twips.x(), twips.y(), twips.width(), twips.height());
-    m_buttons.insert(index, button);
     return button;
 }
 

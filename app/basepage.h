@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QList>
-#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -36,9 +35,6 @@ namespace UiFonts {
 QFont sans(double points, bool bold = false);
 QFont serif(double points, bool bold = false);
 } // namespace UiFonts
-
-// Removes blanks (not tabs or line breaks) at both ends.
-QString TrimBlanks(const QString& text);
 
 // A picture from an SVG resource, stretched to the widget's box.
 class SvgPicture : public QWidget
@@ -90,8 +86,7 @@ class BasePage : public QWidget
 {
     Q_OBJECT
 public:
-    // buttons: the window's button array; buttons made here are entered under their index.
-    BasePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Whether the captions have been measured and fitted (done when the page is first shown).
     bool captionsFitted() const { return m_captionsFitted; }
@@ -119,12 +114,12 @@ protected:
     QLabel* addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
     QLineEdit* addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
+    // A command button; its object name "Btn(index)" is the one the window design gave it.
     QPushButton* addButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
     QCheckBox* addCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
 
     AppContext& m_ctx;
     const TwipsScale m_scale;
-    QMap<int, QPushButton*>& m_buttons;
 
 private:
     QList<QPointer<QLabel>> m_wrapByHeight;

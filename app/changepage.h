@@ -10,9 +10,21 @@ class ChangePage : public BasePage
 {
     Q_OBJECT
 public:
-    ChangePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* Frame8 = nullptr;
-    AddressListView* ChgList = nullptr;
-    MonthCalendar* MyChgCal = nullptr;
+    QGroupBox* changeFrame = nullptr;
+    AddressListView* changeList = nullptr;
+    MonthCalendar* changeCalendar = nullptr;
+
+    // "Übernehmen" and "Datum löschen".
+    void SetDateCommandsEnabled(bool enabled);
+
+signals:
+    // "Übernehmen": the chosen day becomes the expiry date; "Datum löschen": the date is removed.
+    void expiryChangeRequested();
+    void expiryRemovalRequested();
+
+private:
+    QPushButton* m_applyDate = nullptr;
+    QPushButton* m_removeDate = nullptr;
 };

@@ -1,26 +1,24 @@
 #include "app/controller.h"
 
-#include "addresses/addresslistview.h"
-#include "addresses/deletion.h"
-#include "addresses/monthcalendar.h"
 #include "addresses/newaddress.h"
-#include "app/basepage.h"
-#include "app/form1.h"
+#include "app/accountpage.h"
+#include "app/changepage.h"
+#include "app/deletepage.h"
+#include "app/infopage.h"
 #include "app/infotext.h"
+#include "app/mainwindow.h"
+#include "app/newaddresspage.h"
+#include "app/windowplacement.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/randomsource.h"
 #include "service/connection.h"
 #include "settings/shellintegration.h"
 #include "settings/textutil.h"
-#include "tray/menucache.h"
+#include "tray/menurefresh.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTabBar>
 
 #include <cstdlib>
 
@@ -28,171 +26,155 @@ namespace {
 
 const QString TrayTooltip = QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... ");
 
-bool IsServicePage(int tab)
-{
-    return tab >= 2 && tab <= 5;
-}
-
 } // namespace
 
-Controller::Controller(AppContext& context, Form1& form, FileSystem& files, QObject* parent)
-    : QObject(parent), m_ctx(context), m_form(form), m_files(files), m_transfer(context, form),
-      m_requests(context, form, m_transfer), m_replies(context, form, m_requests, *this)
+Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
+    : QObject(parent), m_ctx(context), m_window(window), m_files(files),
+      m_service(window, context.transfer, context.dialogs, context.clipboard, context.desktop, context.settings)
 {
     trayIconShown = [this] { return m_tray.isShown(); };
     endProcess = [] { std::_Exit(0); };
     quitApplication = [] { QCoreApplication::quit(); };
 
-    m_transfer.setReplyHandler([this](const QString& text, bool success) {
-        if (!m_unloaded)
-            m_replies.HandleReply(text, success);
+    ConnectCommands();
+    connect(&m_window, &MainWindow::tabSelected, this, &Controller::OnTabSelected);
+    connect(&m_window, &MainWindow::closeRequested, this, &Controller::OnCloseRequested);
+    connect(&m_window, &MainWindow::restartRequested, this, &Controller::Restart);
+    connect(&m_window, &MainWindow::pageRequested, this, &Controller::ShowPage);
+    connect(&m_window, &MainWindow::closeApplicationRequested, this, &Controller::CloseApplication);
+    connect(&m_window, &MainWindow::endProgramRequested, this, [this] {
+        ShutdownCleanup();
+        endProcess();
     });
-    connect(&m_form, &Form1::buttonClicked, this, &Controller::OnButton);
-    connect(&m_form, &Form1::tabSelected, this, &Controller::OnTabSelected);
-    connect(&m_form, &Form1::closeRequested, this, &Controller::OnCloseRequested);
-    connect(&m_form, &Form1::restartRequested, this, &Controller::Restart);
 
     // Runs from the creation of the window to the end of the program, also while the window is hidden.
     m_ticker.setInterval(1000);
-    connect(&m_ticker, &QTimer::timeout, this, &Controller::onTick);
+    connect(&m_ticker, &QTimer::timeout, this, &Controller::OnTick);
     m_ticker.start();
 }
 
 Controller::~Controller() = default;
 
+void Controller::ConnectCommands()
+{
+    ServiceRequests& requests = m_service.Requests();
+    const auto on = [this](auto* page, auto signal, std::function<void()> command) {
+        connect(page, signal, this, [this, command] { WhenIdle(command); });
+    };
+    on(&m_window.NewAddress(), &NewAddressPage::suggestionRequested, [this] { m_window.SuggestNewAddress(); });
+    on(&m_window.NewAddress(), &NewAddressPage::createRequested, [this, &requests] {
+        if (m_window.NewAddressDayMissing())
+            ShowDayMissingHint(m_ctx.dialogs);
+        else
+            requests.RequestNewAddress();
+    });
+    on(&m_window.Delete(), &DeletePage::deleteRequested, [&requests] { requests.DeleteNextMarked(); });
+    on(&m_window.Account(), &AccountPage::newPasswordRequested, [&requests] { requests.RequestNewPassword(); });
+    on(&m_window.Account(), &AccountPage::statusQueryRequested, [&requests] { requests.QueryAccountStatus(); });
+    on(&m_window.Account(), &AccountPage::topUpRequested, [&requests] { requests.OpenTopUpPage(); });
+    on(&m_window.Account(), &AccountPage::mainAddressChangeRequested, [&requests] { requests.ChangeMainAddress(); });
+    on(&m_window.Change(), &ChangePage::expiryChangeRequested, [this, &requests] {
+        if (m_window.ChangeDayChosen())
+            requests.RequestExpiryChange(true);
+        else
+            ShowDayMissingHint(m_ctx.dialogs);
+    });
+    on(&m_window.Change(), &ChangePage::expiryRemovalRequested, [&requests] { requests.RequestExpiryChange(false); });
+    on(&m_window.Info(), &InfoPage::supportMailRequested,
+       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop)), 0); });
+    on(&m_window.Info(), &InfoPage::updateCheckRequested,
+       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop)), 0); });
+}
+
+void Controller::WhenIdle(const std::function<void()>& command)
+{
+    if (!m_service.RequestTransfer().CheckBusy())
+        command();
+}
+
 void Controller::Startup(const QString& commandLine)
 {
-    AppState& state = m_ctx.state;
-    m_form.setWindowTitle(QStringLiteral("Tarnpost ") + VersionText(257));
-    m_form.InitAddressControls();
+    WindowState& state = m_ctx.state;
+    m_window.setWindowTitle(QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
+    m_window.InitAddressControls();
     m_ctx.random.reseedFromClock();
-    m_form.ShowProgress(-1);
-    m_form.LayoutMainWindow();
-    RestoreFormPosition(m_ctx, &m_form);
-    state.CurrentTab = 1;
-    ShowPage(1);
-    m_form.LoadSettings();
+    m_window.ShowProgress(-1);
+    m_window.LayoutMainWindow();
+    RestoreFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
+    state.CurrentTab = Tab::Start;
+    ShowPage(Tab::Start);
+    m_window.LoadSettings();
     state.StartedByAutostart = TrimBlanks(commandLine).compare(QStringLiteral("/AUTOSTART"), Qt::CaseInsensitive) == 0;
-    m_tray.HookMainWindow(&m_form);
-    m_tray.AddTrayIcon(0, m_form.windowIcon(), TrayTooltip);
+    m_tray.HookMainWindow(&m_window);
+    m_tray.AddTrayIcon(0, m_window.windowIcon(), TrayTooltip);
     if (state.StartedByAutostart) {
         // Without a tray icon a hidden window could never come back: start minimised instead.
         if (!trayIconShown())
-            m_form.showMinimized();
+            m_window.showMinimized();
     } else {
         if (commandLine == QStringLiteral("/phoenix"))
-            ShowPage(6);
-        m_form.show();
+            ShowPage(Tab::Options);
+        m_window.show();
     }
     state.FormReady = true;
 }
 
-void Controller::onTick()
+void Controller::OnTick()
 {
-    AppState& state = m_ctx.state;
+    WindowState& state = m_ctx.state;
     if (state.StatusTextAge >= 0) {
         Increment(state.StatusTextAge);
         if (state.StatusTextAge >= 5) {
             state.StatusTextAge = -1;
-            m_form.setStatusPanelText(QStringLiteral("Bereit"));
+            m_window.SetStatusPanelText(QStringLiteral("Bereit"));
             if (!m_ctx.transfer.stillExecuting())
-                m_form.ShowProgress(-1);
+                m_window.ShowProgress(-1);
         }
     }
-    if (state.RequestRunning) {
-        Increment(state.RequestSeconds);
-        m_form.ShowProgress(state.RequestSeconds);
-        if (state.RequestSeconds >= 30) {
-            m_form.SetStatusText(QStringLiteral("Keine Verbindung ..."));
-            m_form.ShowProgress(-1);
-            state.RequestRunning = false;
-        }
-    }
-}
-
-void Controller::OnButton(int index)
-{
-    if (m_transfer.CheckBusy())
-        return;
-    switch (index) {
-    case 1:
-        SuggestNewAddress(m_ctx, m_form);
-        break;
-    case 2:
-        if (m_form.VerfallChk->isChecked() && !m_form.MyCal->hasSelectedDay())
-            ShowDayMissingHint(m_ctx.dialogs);
-        else
-            m_requests.RequestNewAddress();
-        break;
-    case 3:
-        DeleteNextMarked(m_form.DelList, m_requests);
-        break;
-    case 4:
-        m_requests.RequestNewPassword();
-        break;
-    case 6:
-        m_requests.QueryAccountStatus();
-        break;
-    case 7:
-        m_requests.OpenTopUpPage();
-        break;
-    case 8:
-        if (m_form.MyChgCal->hasSelectedDay())
-            m_requests.RequestExpiryChange(true);
-        else
-            ShowDayMissingHint(m_ctx.dialogs);
-        break;
-    case 9:
-        m_requests.RequestExpiryChange(false);
-        break;
-    case 10:
-        m_requests.ChangeMainAddress();
-        break;
-    case 20:
-        ShellOpen(m_ctx, SupportMailLink(WindowsVersionText(m_ctx.desktop)), 0);
-        break;
-    case 21:
-        ShellOpen(m_ctx, UpdateCheckLink(WindowsVersionText(m_ctx.desktop)), 0);
-        break;
-    default:
-        break;
-    }
+    m_service.RequestTransfer().Tick();
 }
 
 void Controller::PutTabStripBack()
 {
     m_ctx.state.SuppressTabClick = true;
-    m_form.SelectTab(m_ctx.state.CurrentTab);
+    m_window.SelectTab(m_ctx.state.CurrentTab);
 }
 
-void Controller::OnTabSelected(int tab)
+void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 {
-    AppState& state = m_ctx.state;
+    ::RefreshMenuCacheThen(m_service.Session(), m_ctx.connection, m_service.Requests(), m_window, exitAfterwards);
+}
+
+void Controller::OnTabSelected(Tab tab)
+{
+    WindowState& state = m_ctx.state;
+    Transfer& transfer = m_service.RequestTransfer();
     if (state.SuppressTabClick) {
         state.SuppressTabClick = false;
         return;
     }
-    if (tab >= 8) {
+    if (!HasPage(tab)) {
         PutTabStripBack();
-        if (tab == 8) {
-            ShowHelp(m_ctx, m_files, AppFolder());
-        } else if (tab == 9) {
-            if (!m_transfer.CheckBusy())
-                RefreshMenuCacheThen(m_ctx, m_requests, *this, 1);
-        } else if (tab == 10) {
-            if (!m_transfer.CheckBusy()) {
+        if (tab == Tab::Help) {
+            ShowHelp(m_ctx.dialogs, m_ctx.desktop, m_files, AppFolder());
+        } else if (tab == Tab::End) {
+            if (!transfer.CheckBusy())
+                RefreshMenuCacheThen(true);
+        } else if (tab == Tab::Hide) {
+            if (!transfer.CheckBusy()) {
                 HideMainWindow();
-                RefreshMenuCacheThen(m_ctx, m_requests, *this, 0);
+                RefreshMenuCacheThen(false);
             }
         }
         return;
     }
-    if (m_transfer.CheckBusy()) {
+    if (transfer.CheckBusy()) {
         PutTabStripBack();
         return;
     }
-    state.RequestedTab = tab;
-    if (IsServicePage(tab) && !EnsureInternetConnection(m_ctx)) {
+    RequestSession& session = m_service.Session();
+    session.RequestedTab = tab;
+    if (IsServicePage(tab) && !EnsureInternetConnection(m_ctx.connection, m_ctx.dialogs, session.DialedUp)) {
         PutTabStripBack();
         return;
     }
@@ -200,57 +182,55 @@ void Controller::OnTabSelected(int tab)
     state.ChgListSelectedIndex = 0;
     if (IsServicePage(tab)) {
         // The page follows the status reply: the account page when the login fails.
-        state.MenuRefreshNeeded = true;
-        m_requests.QueryAccountStatus();
+        session.MenuRefreshNeeded = true;
+        m_service.Requests().QueryAccountStatus();
     } else {
         ShowPage(tab);
     }
 }
 
-void Controller::ShowPage(int n)
+void Controller::ShowPage(Tab tab)
 {
     m_ctx.state.SuppressTabClick = true;
-    m_form.SelectTab(n);
-    switch (n) {
-    case 2:
-        m_form.ZielNeuLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") +
-                                     m_requests.AccountUser());
-        m_form.VerfallChk->setChecked(true);
+    m_window.SelectTab(tab);
+    switch (tab) {
+    case Tab::NewAddress:
+        m_window.PrepareNewAddressPage(m_service.Requests().AccountUser());
         break;
-    case 3:
-        m_form.ChgList->clearRows();
-        m_requests.RequestChangeList();
+    case Tab::ChangeExpiry:
+        m_window.ClearAddressList(AddressListPage::ChangeExpiry);
+        m_service.Requests().RequestChangeList();
         break;
-    case 4:
-        m_form.DelList->clearRows();
-        m_requests.RequestDeleteList();
+    case Tab::Delete:
+        m_window.ClearAddressList(AddressListPage::Delete);
+        m_service.Requests().RequestDeleteList();
         break;
-    case 5:
-        m_replies.ShowAccountReport();
+    case Tab::Account:
+        m_service.Replies().ShowAccountReport();
         break;
-    case 7:
-        m_form.InfoLabel->setText(BuildInfoText(QDate::currentDate()));
+    case Tab::Info:
+        m_window.ShowInfoText(BuildInfoText(QDate::currentDate()));
         break;
     default:
         break;
     }
-    m_form.ShowPagePanel(n - 1);
+    m_window.ShowPagePanel(tab);
 }
 
 void Controller::ShowMainWindow()
 {
     m_ctx.state.StartedByAutostart = false;
-    m_form.showNormal();
-    m_form.raise();
-    m_form.activateWindow();
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
 void Controller::HideMainWindow()
 {
     if (trayIconShown())
-        m_form.hide();
+        m_window.hide();
     else
-        m_form.showMinimized();
+        m_window.showMinimized();
 }
 
 void Controller::OnCloseRequested(bool byUser, bool& accept)
@@ -259,16 +239,17 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         accept = true;
         return;
     }
+    Transfer& transfer = m_service.RequestTransfer();
     if (byUser) {
         // The close box only hides the window (or minimises it while no tray icon can bring it back).
         accept = false;
-        if (!m_transfer.CheckBusy()) {
+        if (!transfer.CheckBusy()) {
             HideMainWindow();
-            RefreshMenuCacheThen(m_ctx, m_requests, *this, 0);
+            RefreshMenuCacheThen(false);
         }
         return;
     }
-    if (m_transfer.isExecuting()) {
+    if (transfer.IsExecuting()) {
         const MsgAnswer answer = m_ctx.dialogs.messageBox(
             QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
             MsgButtons::YesNo, MsgAnswer::No);
@@ -276,8 +257,8 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
             accept = false;
             return;
         }
-        m_form.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
-        m_transfer.CancelTransferAndWait();
+        m_window.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+        transfer.CancelTransferAndWait();
     }
     accept = true;
     Unload();
@@ -286,7 +267,8 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
 void Controller::Unload()
 {
     m_unloaded = true;
-    m_transfer.CancelTransferAndWait();
+    m_service.StopHandlingReplies();
+    m_service.RequestTransfer().CancelTransferAndWait();
     ShutdownCleanup();
     m_ticker.stop();
     quitApplication();
@@ -295,20 +277,15 @@ void Controller::Unload()
 void Controller::CloseApplication()
 {
     if (!m_unloaded)
-        m_form.close();
+        m_window.close();
 }
 
 void Controller::ShutdownCleanup()
 {
-    OfferHangUp(m_ctx);
+    OfferHangUp(m_ctx.connection, m_ctx.dialogs, m_service.Session().DialedUp);
     m_tray.RemoveTrayIcon(0);
     m_tray.UnhookMainWindow();
-    SaveFormPosition(m_ctx, &m_form);
-}
-
-void Controller::EndProcess()
-{
-    endProcess();
+    SaveFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
 }
 
 void Controller::Restart()

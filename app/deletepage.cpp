@@ -1,27 +1,28 @@
 #include "app/deletepage.h"
 
-#include "addresses/addresslistview.h"
+#include "addresses/widgets/addresslistview.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 
-DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent)
-    : BasePage(context, scale, buttons, parent)
+DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
+    : BasePage(context, scale, parent)
 {
-    Frame3 = addFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
+    deleteFrame = addFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
 
     const QString hint = QStringLiteral("Markieren Sie alle zu löschenden Adressen mit einem Häkchen und drücken "
                                         "Sie dann die Taste rechts.");
-    addLabel(Frame3, QStringLiteral("Label5"), hint, {240, 300, 4635, 495});
+    addLabel(deleteFrame, QStringLiteral("Label5"), hint, {240, 300, 4635, 495});
 
-    DelList = new AddressListView(true, Frame3);
-    DelList->setObjectName(QStringLiteral("DelList"));
-    DelList->setFont(UiFonts::sans(8));
-    DelList->setAccessibleName(QStringLiteral("E-Mail-Adresse löschen"));
-    DelList->setAccessibleDescription(hint);
-    place(DelList, 180, 900, 6525, 3195);
-    DelList->header()->resizeSection(0, DelList->width() * 2 / 3);
+    deleteList = new AddressListView(true, deleteFrame);
+    deleteList->setObjectName(QStringLiteral("DelList"));
+    deleteList->setFont(UiFonts::sans(8));
+    deleteList->setAccessibleName(QStringLiteral("E-Mail-Adresse löschen"));
+    deleteList->setAccessibleDescription(hint);
+    place(deleteList, 180, 900, 6525, 3195);
+    deleteList->header()->resizeSection(0, deleteList->width() * 2 / 3);
 
-    addButton(Frame3, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735});
+    connect(addButton(deleteFrame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
+            &QPushButton::clicked, this, &DeletePage::deleteRequested);
 }

@@ -9,8 +9,12 @@ class DeletePage : public BasePage
 {
     Q_OBJECT
 public:
-    DeletePage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* Frame3 = nullptr;
-    AddressListView* DelList = nullptr;
+    QGroupBox* deleteFrame = nullptr;
+    AddressListView* deleteList = nullptr;
+
+signals:
+    // "Markierte Adressen löschen"
+    void deleteRequested();
 };

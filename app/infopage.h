@@ -7,8 +7,12 @@ class InfoPage : public BasePage
 {
     Q_OBJECT
 public:
-    InfoPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* Frame11 = nullptr;
-    QLabel* InfoLabel = nullptr;
+    QGroupBox* infoFrame = nullptr;
+    QLabel* infoLabel = nullptr;
+
+signals:
+    void supportMailRequested();
+    void updateCheckRequested();
 };

@@ -14,7 +14,7 @@ const QString kParagraph = QStringLiteral("\r\r");
 QString BuildInfoText(const QDate& today)
 {
     const QString year = QString::number(today.year()).rightJustified(4, u'0');
-    return kProgram + VersionText(258) + QStringLiteral(" –") + u' ' +
+    return kProgram + VersionText(VersionStyle::InBrackets | VersionStyle::LetterRevision) + QStringLiteral(" –") + u' ' +
            QStringLiteral("Die smarte Email-Adresse mit aktivem Spam-Schutz") + kParagraph +
            QStringLiteral("Copyright © ") + year + QStringLiteral(" Orvikon Software. Alle Rechte vorbehalten.") +
            kParagraph +
@@ -34,13 +34,13 @@ QString SupportMailLink(const QString& osVersionText)
     const QString mail =
         QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
     return QStringLiteral("mailto:") + mail + QStringLiteral("?subject=") + QStringLiteral("Ihre Software ") +
-           kProgram + VersionText(256) + QStringLiteral(" unter Windows ") + osVersionText;
+           kProgram + VersionText(VersionStyle::InParentheses | VersionStyle::LetterRevision) + QStringLiteral(" unter Windows ") + osVersionText;
 }
 
 QString UpdateCheckLink(const QString& osVersionText)
 {
     // WebBaseUrl() is "http://" and the web host, or the local stand-in service when TARNPOST_SERVICE is set.
     const QString query =
-        FormatText(QStringLiteral("/?find_update&app=%1&ver=%2&win=%3"), {kProgram, VersionText(1), osVersionText});
+        FormatText(QStringLiteral("/?find_update&app=%1&ver=%2&win=%3"), {kProgram, VersionText(VersionStyle::Plain), osVersionText});
     return (WebBaseUrl() + query).toLower();
 }

@@ -1,5 +1,5 @@
 #include "app/program.h"
-#include "platform/fontwarmup.h"
+#include "platform/gui/fontwarmup.h"
 
 #include <QApplication>
 #include <QStringList>

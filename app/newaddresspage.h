@@ -14,20 +14,25 @@ class NewAddressPage : public BasePage
 public:
     static constexpr int PurposeMaxLength = 300;
 
-    NewAddressPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    NewAddressPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
     void fitDomainList();
 
-    QGroupBox* Frame1 = nullptr;
-    QLineEdit* PrefixTB = nullptr;
-    QComboBox* HostList = nullptr;
-    QLabel* ZielNeuLabel = nullptr;
-    QPlainTextEdit* ZweckTB = nullptr;
-    QCheckBox* VerfallChk = nullptr;
-    QFrame* VerfallFrame = nullptr;
-    QLabel* VerfallLabel = nullptr;
-    MonthCalendar* MyCal = nullptr;
+    QGroupBox* newAddressFrame = nullptr;
+    QLineEdit* localPartBox = nullptr;
+    QComboBox* domainList = nullptr;
+    QLabel* targetLabel = nullptr;
+    QPlainTextEdit* purposeBox = nullptr;
+    QCheckBox* expiryCheck = nullptr;
+    QFrame* expiryFrame = nullptr;
+    QLabel* expiryLabel = nullptr;
+    MonthCalendar* expiryCalendar = nullptr;
+
+signals:
+    // "Vorschlag ändern" and "OK, Adresse jetzt anlegen".
+    void suggestionRequested();
+    void createRequested();
 
 protected:
     void captionsMeasured() override { fitDomainList(); }

@@ -12,64 +12,63 @@
 #include <QLabel>
 #include <QLineEdit>
 
-OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons,
-                         QWidget* parent)
-    : BasePage(context, scale, buttons, parent)
+OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
+    : BasePage(context, scale, parent)
 {
-    ProxyFrame = addPlainFrame(this, QStringLiteral("ProxyFrame"),
+    proxyFrame = addPlainFrame(this, QStringLiteral("ProxyFrame"),
                                QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 4215});
-    ProxyChk = addCheckBox(ProxyFrame, QStringLiteral("ProxyChk"),
+    proxyCheck = addCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
                            QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
-    Text2 = addCaptionField(ProxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
-    ProxyNameTB = addTextBox(ProxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, Text2);
-    Text4 = addCaptionField(ProxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
-    ProxyPortTB = addTextBox(ProxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, Text4);
+    proxyNameCaption = addCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
+    proxyNameBox = addTextBox(proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, proxyNameCaption);
+    proxyPortCaption = addCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
+    proxyPortBox = addTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
 
-    LoginFrame = addPlainFrame(ProxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
+    loginFrame = addPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
                                {360, 1980, 3615, 2235});
-    LoginChk =
-        addCheckBox(LoginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
-    Text7 = addCaptionField(LoginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
-    LoginNameTB = addTextBox(LoginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, Text7);
-    Text5 = addCaptionField(LoginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
-    LoginPasswortTB = addTextBox(LoginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, Text5);
-    LoginPasswortTB->setEchoMode(QLineEdit::Password);
-    LoginPasswortTB->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    loginCheck =
+        addCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
+    loginNameCaption = addCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
+    loginNameBox = addTextBox(loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, loginNameCaption);
+    loginPasswordCaption = addCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
+    loginPasswordBox = addTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
+    loginPasswordBox->setEchoMode(QLineEdit::Password);
+    loginPasswordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    Frame4 = addFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
-    AutoStartChk = addCheckBox(Frame4, QStringLiteral("AutoStartChk"),
+    startOptionsFrame = addFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
+    autostartCheck = addCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
                                QStringLiteral("&Programm gleich beim Windows-Start laden"), {180, 480, 3555, 255});
-    PUMModeChk = addCheckBox(Frame4, QStringLiteral("PUMModeChk"),
+    cascadingMenuCheck = addCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
                              QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
 
-    Frame5 = addFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
+    newAddressDefaultsFrame = addFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
                       {4140, 1980, 5175, 2235});
-    QLabel* label6 = addLabel(Frame5, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
-    NeuAdrPrefixTB = addTextBox(Frame5, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
-    QLabel* label2 = addLabel(Frame5, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
-    NeuAdrSuffixTB = addTextBox(Frame5, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
-    QLabel* label7 = addLabel(Frame5, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
-    NeuAdrSampleTB = addTextBox(Frame5, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
-    NeuAdrSampleTB->setReadOnly(true);
+    QLabel* label6 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
+    defaultPrefixBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
+    QLabel* label2 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
+    defaultSuffixBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
+    QLabel* label7 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
+    sampleAddressBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
+    sampleAddressBox->setReadOnly(true);
 
-    for (QLineEdit* box : {ProxyNameTB, ProxyPortTB, LoginNameTB, LoginPasswortTB, NeuAdrPrefixTB, NeuAdrSuffixTB})
+    for (QLineEdit* box : {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
         box->installEventFilter(this);
 
-    connect(ProxyChk, &QCheckBox::toggled, this, &OptionsPage::onProxyChkChanged);
-    connect(LoginChk, &QCheckBox::toggled, this, &OptionsPage::onLoginChkChanged);
-    connect(PUMModeChk, &QCheckBox::toggled, this, &OptionsPage::onPUMModeChkChanged);
+    connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::onProxyChkChanged);
+    connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::onLoginChkChanged);
+    connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::onPUMModeChkChanged);
 }
 
 void OptionsPage::UpdateProxyControls()
 {
-    const bool proxy = ProxyChk->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{ProxyNameTB, ProxyPortTB, Text2, Text4, LoginFrame})
+    const bool proxy = proxyCheck->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{proxyNameBox, proxyPortBox, proxyNameCaption, proxyPortCaption, loginFrame})
         w->setVisible(proxy);
     // Switching the login option off runs its own handler, which stores it once the window is ready.
     if (!proxy)
-        LoginChk->setChecked(false);
-    const bool login = LoginChk->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{LoginNameTB, LoginPasswortTB, Text7, Text5})
+        loginCheck->setChecked(false);
+    const bool login = loginCheck->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{loginNameBox, loginPasswordBox, loginNameCaption, loginPasswordCaption})
         w->setVisible(login);
 }
 
@@ -83,7 +82,7 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return BasePage::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && box == ProxyPortTB) {
+    if (event->type() == QEvent::KeyPress && box == proxyPortBox) {
         if (refusePortKey(*static_cast<QKeyEvent*>(event))) {
             m_ctx.dialogs.beep();
             return true;
@@ -133,18 +132,18 @@ void OptionsPage::onBoxLeft(QLineEdit* box)
     if (!m_ctx.state.FormReady)
         return;
     SettingsStore& settings = m_ctx.settings;
-    if (box == NeuAdrPrefixTB) {
+    if (box == defaultPrefixBox) {
         settings.SaveSettingValue(SettingKey::Prefix, TrimBlanks(box->text()));
-    } else if (box == NeuAdrSuffixTB) {
+    } else if (box == defaultSuffixBox) {
         settings.SaveSettingValue(SettingKey::Suffix, TrimBlanks(box->text()));
-    } else if (box == ProxyNameTB) {
+    } else if (box == proxyNameBox) {
         settings.SaveSettingValue(SettingKey::ProxyName, TrimBlanks(box->text()));
-    } else if (box == ProxyPortTB) {
+    } else if (box == proxyPortBox) {
         box->setText(NormalizedPort(box->text()));
         settings.SaveSettingValue(SettingKey::ProxyPort, box->text());
-    } else if (box == LoginNameTB) {
+    } else if (box == loginNameBox) {
         settings.SaveSettingValue(SettingKey::LoginName, TrimBlanks(box->text()));
-    } else if (box == LoginPasswortTB) {
+    } else if (box == loginPasswordBox) {
         // Blanks may belong to the password: stored as typed.
         settings.SavePlainSetting(SettingKey::LoginPW, box->text());
     }
@@ -154,7 +153,7 @@ void OptionsPage::onProxyChkChanged()
 {
     if (!m_ctx.state.FormReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(ProxyChk->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(proxyCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
     emit proxyOptionChanged();
 }
@@ -163,13 +162,13 @@ void OptionsPage::onLoginChkChanged()
 {
     if (!m_ctx.state.FormReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(LoginChk->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(loginCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
 }
 
 void OptionsPage::onPUMModeChkChanged()
 {
     if (m_ctx.state.FormReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(PUMModeChk->isChecked() ? 1 : 0));
+        m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
 }
 

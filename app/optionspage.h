@@ -11,7 +11,7 @@ class OptionsPage : public BasePage
 {
     Q_OBJECT
 public:
-    OptionsPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Proxy name and port only with the proxy option on, login fields only with the login option on;
     // without the proxy option the login option is switched off.
@@ -19,25 +19,25 @@ public:
     // The port as it is stored: the leading number of the text, rounded, 8080 outside 1..32767.
     static QString NormalizedPort(const QString& text);
 
-    QFrame* ProxyFrame = nullptr;
-    QCheckBox* ProxyChk = nullptr;
-    QLabel* Text2 = nullptr;
-    QLineEdit* ProxyNameTB = nullptr;
-    QLabel* Text4 = nullptr;
-    QLineEdit* ProxyPortTB = nullptr;
-    QFrame* LoginFrame = nullptr;
-    QCheckBox* LoginChk = nullptr;
-    QLabel* Text7 = nullptr;
-    QLineEdit* LoginNameTB = nullptr;
-    QLabel* Text5 = nullptr;
-    QLineEdit* LoginPasswortTB = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QCheckBox* AutoStartChk = nullptr;
-    QCheckBox* PUMModeChk = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QLineEdit* NeuAdrPrefixTB = nullptr;
-    QLineEdit* NeuAdrSuffixTB = nullptr;
-    QLineEdit* NeuAdrSampleTB = nullptr;
+    QFrame* proxyFrame = nullptr;
+    QCheckBox* proxyCheck = nullptr;
+    QLabel* proxyNameCaption = nullptr;
+    QLineEdit* proxyNameBox = nullptr;
+    QLabel* proxyPortCaption = nullptr;
+    QLineEdit* proxyPortBox = nullptr;
+    QFrame* loginFrame = nullptr;
+    QCheckBox* loginCheck = nullptr;
+    QLabel* loginNameCaption = nullptr;
+    QLineEdit* loginNameBox = nullptr;
+    QLabel* loginPasswordCaption = nullptr;
+    QLineEdit* loginPasswordBox = nullptr;
+    QGroupBox* startOptionsFrame = nullptr;
+    QCheckBox* autostartCheck = nullptr;
+    QCheckBox* cascadingMenuCheck = nullptr;
+    QGroupBox* newAddressDefaultsFrame = nullptr;
+    QLineEdit* defaultPrefixBox = nullptr;
+    QLineEdit* defaultSuffixBox = nullptr;
+    QLineEdit* sampleAddressBox = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.

@@ -4,12 +4,12 @@
 
 #include "app/appcontext.h"
 #include "app/controller.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "platform/inisettingsbackend.h"
-#include "platform/qtclipboard.h"
+#include "platform/gui/qtclipboard.h"
 #include "platform/qtconnectionstate.h"
-#include "platform/qtdesktop.h"
-#include "platform/qtdialogs.h"
+#include "platform/gui/qtdesktop.h"
+#include "platform/gui/qtdialogs.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
 #include "platform/randomsource.h"
@@ -50,8 +50,8 @@ public:
     // The load steps of the main window; commandLine is the program's arguments joined by one blank.
     void Start(const QString& commandLine);
 
-    Form1& form() { return m_form; }
-    Controller& controller() { return m_controller; }
+    MainWindow& Window() { return m_window; }
+    Controller& AppController() { return m_controller; }
 
 private:
     ClockRandomSource m_random;
@@ -63,8 +63,8 @@ private:
     LazyConnectionState m_connection;
     QtDesktop m_desktop;
     QtFileSystem m_files;
-    AppState m_state;
+    WindowState m_state;
     AppContext m_context;
-    Form1 m_form;
+    MainWindow m_window;
     Controller m_controller;
 };

@@ -52,24 +52,24 @@ StartInfoDialog::StartInfoDialog(AppContext& context, const QString& text, const
     // The main window's 8-point font, so the texts fit the places given in twips.
     setFont(UiFonts::sans(8));
 
-    InfoLbl = new QLabel(this);
-    InfoLbl->setObjectName(QStringLiteral("InfoLbl"));
-    InfoLbl->setTextFormat(Qt::PlainText);
-    InfoLbl->setWordWrap(true);
-    InfoLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    InfoLbl->setGeometry(scale.rect(120, 120, 5235, 975));
-    InfoLbl->setText(withLineFeeds(text));
+    textLabel = new QLabel(this);
+    textLabel->setObjectName(QStringLiteral("InfoLbl"));
+    textLabel->setTextFormat(Qt::PlainText);
+    textLabel->setWordWrap(true);
+    textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textLabel->setGeometry(scale.rect(120, 120, 5235, 975));
+    textLabel->setText(withLineFeeds(text));
 
-    NeverShowAgainChk = new QCheckBox(QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"), this);
-    NeverShowAgainChk->setObjectName(QStringLiteral("NeverShowAgainChk"));
-    NeverShowAgainChk->setGeometry(scale.rect(120, 1260, 4455, 375));
+    neverAgainCheck = new QCheckBox(QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"), this);
+    neverAgainCheck->setObjectName(QStringLiteral("NeverShowAgainChk"));
+    neverAgainCheck->setGeometry(scale.rect(120, 1260, 4455, 375));
 
-    OKButton = new QPushButton(QStringLiteral("&OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(scale.rect(1830, 1800, 1815, 375));
-    OKButton->setFont(UiFonts::sans(8, true));
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &StartInfoDialog::OKButtonClick);
+    okButton = new QPushButton(QStringLiteral("&OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setGeometry(scale.rect(1830, 1800, 1815, 375));
+    okButton->setFont(UiFonts::sans(8, true));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &StartInfoDialog::OKButtonClick);
 
     setWindowIcon(icon);
     setWindowTitle(QStringLiteral("Tarnpost"));
@@ -78,14 +78,14 @@ StartInfoDialog::StartInfoDialog(AppContext& context, const QString& text, const
 
 void StartInfoDialog::OKButtonClick()
 {
-    if (NeverShowAgainChk->checkState() != Qt::Unchecked)
-        m_ctx.settings.SaveSettingValue(SettingKey::SID, VersionText(1));
+    if (neverAgainCheck->checkState() != Qt::Unchecked)
+        m_ctx.settings.SaveSettingValue(SettingKey::SID, VersionText(VersionStyle::Plain));
     accept();
 }
 
 void ShowStartInfo(AppContext& context, const QString& text, const QIcon& icon)
 {
-    if (context.settings.GetSettingValue(SettingKey::SID, QString()) == VersionText(1))
+    if (context.settings.GetSettingValue(SettingKey::SID, QString()) == VersionText(VersionStyle::Plain))
         return;
     // No owner window: the notice may come while the main window is hidden in the notification area.
     StartInfoDialog dialog(context, text, icon.isNull() ? QApplication::windowIcon() : icon);

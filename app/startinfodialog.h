@@ -17,9 +17,9 @@ public:
     // Fixed frame without minimise and maximise buttons, caption "Tarnpost", the given icon; beeps once.
     StartInfoDialog(AppContext& context, const QString& text, const QIcon& icon, QWidget* parent = nullptr);
 
-    QLabel* InfoLbl = nullptr;
-    QCheckBox* NeverShowAgainChk = nullptr;
-    QPushButton* OKButton = nullptr;
+    QLabel* textLabel = nullptr;
+    QCheckBox* neverAgainCheck = nullptr;
+    QPushButton* okButton = nullptr;
 
 private:
     // Stores the version under "_SID" when the box is ticked, then closes the dialog.

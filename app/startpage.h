@@ -7,7 +7,7 @@ class StartPage : public BasePage
 {
     Q_OBJECT
 public:
-    StartPage(AppContext& context, const TwipsScale& scale, QMap<int, QPushButton*>& buttons, QWidget* parent);
+    StartPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    SvgPicture* WelcomeImg = nullptr;
+    SvgPicture* welcomePicture = nullptr;
 };

@@ -1,7 +1,7 @@
 // Fuzz target for number reading, message formatting and the decoding of scrambled texts.
 // The first input byte picks the operation and how the remaining bytes become a text.
 #include "platform/randomsource.h"
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 #include "settings/scramble.h"
 #include "settings/textutil.h"
 

@@ -5,7 +5,7 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 
 namespace {
 

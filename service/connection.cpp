@@ -1,6 +1,5 @@
 #include "service/connection.h"
 
-#include "app/appcontext.h"
 #include "platform/connectionstate.h"
 #include "platform/dialogs.h"
 #include "service/servicemessages.h"
@@ -20,27 +19,27 @@ bool MayContactService(ConnectionState& connection)
     return IsInternetConnected(connection) || !IsModemConnection(connection);
 }
 
-bool EnsureInternetConnection(AppContext& context)
+bool EnsureInternetConnection(ConnectionState& connection, Dialogs& dialogs, bool& dialedUp)
 {
-    if (MayContactService(context.connection))
+    if (MayContactService(connection))
         return true;
-    if (context.connection.autodial()) {
-        context.state.DialedUp = true;
+    if (connection.autodial()) {
+        dialedUp = true;
         return true;
     }
-    context.dialogs.messageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
-    context.state.DialedUp = false;
+    dialogs.messageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+    dialedUp = false;
     return false;
 }
 
-void OfferHangUp(AppContext& context)
+void OfferHangUp(ConnectionState& connection, Dialogs& dialogs, bool& dialedUp)
 {
-    if (!(IsInternetConnected(context.connection) && IsModemConnection(context.connection) && context.state.DialedUp))
+    if (!(IsInternetConnected(connection) && IsModemConnection(connection) && dialedUp))
         return;
     const MsgAnswer answer =
-        context.dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
+        dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
     if (answer == MsgAnswer::Yes) {
-        context.connection.hangUp();
-        context.state.DialedUp = false;
+        connection.hangUp();
+        dialedUp = false;
     }
 }

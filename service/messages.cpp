@@ -1,10 +1,8 @@
 #include "service/messages.h"
 
-#include "app/appcontext.h"
-#include "app/mainview.h"
 #include "platform/dialogs.h"
-#include "service/appshell.h"
 #include "service/servicemessages.h"
+#include "service/serviceview.h"
 #include "settings/textutil.h"
 
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
@@ -15,15 +13,14 @@ bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
     return false;
 }
 
-void ReportCommunicationError(AppContext& context, MainView& view, AppShell& shell, const QString& problem)
+void ReportCommunicationError(Dialogs& dialogs, ServiceView& view, const QString& problem)
 {
     view.SetStatusText(ServiceTexts::CommunicationErrorStatus);
-    const MsgAnswer answer = context.dialogs.messageBox(CommunicationErrorText(problem), MsgIcon::Error,
+    const MsgAnswer answer = dialogs.messageBox(CommunicationErrorText(problem), MsgIcon::Error,
                                                         MsgButtons::OkCancel, MsgAnswer::Ok);
     if (answer == MsgAnswer::Ok) {
-        shell.ShowPage(6);
+        view.ShowPage(Tab::Options);
         return;
     }
-    shell.ShutdownCleanup();
-    shell.EndProcess();
+    view.EndProgramNow();
 }

@@ -4,14 +4,11 @@
 
 #include <QString>
 
-struct AppContext;
-class AppShell;
 class Dialogs;
-class MainView;
+class ServiceView;
 
 // True when the address is well-formed; otherwise shows the syntax message and answers false.
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address);
-
-// Shows the problem with OK (go to the options page) and Cancel (clean up and end the process at once).
+// Shows the problem with OK (go to the options page) and Cancel (the program ends at once).
 // Returns only when the user chose OK.
-void ReportCommunicationError(AppContext& context, MainView& view, AppShell& shell, const QString& problem);
+void ReportCommunicationError(Dialogs& dialogs, ServiceView& view, const QString& problem);

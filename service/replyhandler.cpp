@@ -1,22 +1,15 @@
 #include "service/replyhandler.h"
 
-#include "addresses/addresslist.h"
-#include "addresses/deletion.h"
+#include "addresses/menucache.h"
 #include "addresses/purposestore.h"
-#include "app/appcontext.h"
-#include "app/form1.h"
-#include "app/startinfodialog.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
-#include "service/appshell.h"
 #include "service/messages.h"
 #include "service/requests.h"
+#include "service/requestsession.h"
 #include "service/servicemessages.h"
+#include "service/serviceview.h"
 #include "settings/textutil.h"
-#include "tray/menucache.h"
-
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -31,20 +24,22 @@ QString G(qint32 code)
 
 } // namespace
 
-ReplyHandler::ReplyHandler(AppContext& context, Form1& form, ServiceRequests& requests, AppShell& shell)
-    : m_ctx(context), m_form(form), m_requests(requests), m_shell(shell)
+ReplyHandler::ReplyHandler(RequestSession& session, ServiceView& view, ServiceRequests& requests, Dialogs& dialogs,
+                           Clipboard& clipboard, SettingsStore& settings)
+    : m_session(session), m_view(view), m_requests(requests), m_dialogs(dialogs), m_clipboard(clipboard),
+      m_settings(settings)
 {
 }
 
 void ReplyHandler::HandleReply(const QString& text, bool success)
 {
     if (!success) {
-        ReportCommunicationError(m_ctx, m_form, m_shell, text);
+        ReportCommunicationError(m_dialogs, m_view, text);
         return;
     }
     const ReplyRecord record = SplitReply(text);
     if (record.problem != ReplyProblem::None) {
-        ReportCommunicationError(m_ctx, m_form, m_shell,
+        ReportCommunicationError(m_dialogs, m_view,
                                  record.problem == ReplyProblem::Empty ? ServiceTexts::NoData
                                                                        : ServiceTexts::IncompleteData);
         return;
@@ -52,59 +47,59 @@ void ReplyHandler::HandleReply(const QString& text, bool success)
 
     Outcome outcome;
     if (!Dispatch(ResultCode(record), record, outcome)) {
-        ReportCommunicationError(m_ctx, m_form, m_shell, ServiceTexts::IncompleteData);
+        ReportCommunicationError(m_dialogs, m_view, ServiceTexts::IncompleteData);
         return;
     }
 
     if (!outcome.errorText.isEmpty()) {
-        m_form.SetStatusText(ServiceTexts::ApplicationErrorStatus);
-        m_ctx.dialogs.messageBox(outcome.errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error,
+        m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+        m_dialogs.messageBox(outcome.errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error,
                                  MsgButtons::Ok, MsgAnswer::Ok);
     } else if (!outcome.statusText.isEmpty()) {
-        m_form.SetStatusText(outcome.statusText);
+        m_view.SetStatusText(outcome.statusText);
     }
 }
 
 bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
 {
-    AppState& state = m_ctx.state;
-    switch (state.RequestKind) {
-    case 200:
+    RequestSession& state = m_session;
+    switch (state.Kind) {
+    case RequestKind::NewAddress:
         if (c != 0) {
             out.errorText = ServiceTexts::AddFailed + CR + CR + G(c);
             break;
         }
         out.statusText = ServiceTexts::AddressCreated;
-        m_ctx.clipboard.clear();
-        m_ctx.clipboard.setText(state.NewAddress);
-        StorePurpose(m_ctx.settings, state.NewAddress, state.NewAddressPurpose);
-        ShowStartInfo(m_ctx, AddressCreatedNotice(state.NewAddress), m_form.windowIcon());
+        m_clipboard.clear();
+        m_clipboard.setText(state.NewAddress);
+        StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose);
+        m_view.ShowStartInfo(AddressCreatedNotice(state.NewAddress));
         break;
-    case 300:
-    case 400: {
+    case RequestKind::ChangeList:
+    case RequestKind::DeleteList: {
         if (c != 0)
             break;
         const std::optional<QString> payload = ListPayload(record);
         if (!payload)
             return false;
-        FillAddressList(m_ctx, m_form, state.RequestKind == 300 ? m_form.ChgList : m_form.DelList, *payload);
+        FillAddressList(*payload);
         out.statusText = ServiceTexts::ListRenewed;
         break;
     }
-    case 310:
+    case RequestKind::ExpiryChange:
         if (c == 0)
             out.statusText = ServiceTexts::ListRenewed;
         else
             out.errorText = ServiceTexts::DateChangeFailed + CR + CR + G(c);
         m_requests.RequestChangeList();
         break;
-    case 410:
+    case RequestKind::Deletion:
         if (c != 0)
             state.UndeletableAddresses += state.DeletingAddress + CR;
         out.statusText = ServiceTexts::AddressDeleted;
-        DeleteNextMarked(m_form.DelList, m_requests);
+        m_requests.DeleteNextMarked();
         break;
-    case 500: {
+    case RequestKind::MenuList: {
         if (c != 0) {
             out.errorText = ServiceTexts::MenuRefreshFailed;
             break;
@@ -112,27 +107,27 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         const std::optional<QString> payload = ListPayload(record);
         if (!payload)
             return false;
-        StoreMenuCache(m_ctx.settings, *payload);
-        if (state.ExitAfterMenuRefresh == 1)
-            m_shell.CloseApplication();
+        StoreMenuCache(m_settings, *payload);
+        if (state.ExitAfterMenuRefresh)
+            m_view.CloseApplication();
         break;
     }
-    case 700:
+    case RequestKind::MainAddressChange:
         if (c == 0) {
             out.statusText = MainAddressTakenText(state.NewMainAddress);
-            m_form.CMUserTB->setText(state.NewMainAddress);
-            m_ctx.dialogs.messageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+            m_view.SetMainAddress(state.NewMainAddress);
+            m_dialogs.messageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
             m_requests.QueryAccountStatus();
         } else if (c == 700) {
-            const MsgAnswer answer = m_ctx.dialogs.messageBox(ServiceErrorText(700, 0), MsgIcon::Question,
-                                                              MsgButtons::YesNo, MsgAnswer::Yes);
+            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(700, 0), MsgIcon::Question,
+                                                          MsgButtons::YesNo, MsgAnswer::Yes);
             if (answer == MsgAnswer::Yes)
                 m_requests.OpenTopUpPage();
         } else {
             out.errorText = ServiceTexts::MainAddressChangeFailed + CR + CR + G(c);
         }
         break;
-    case 900:
+    case RequestKind::AccountStatus:
         if (c == 0) {
             const std::optional<QString> report = StatusReportText(record);
             if (!report)
@@ -141,18 +136,18 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             state.AccountStatusText = *report;
             state.AccountStatusValid = true;
             out.statusText = ServiceTexts::StatusOk;
-            m_shell.ShowPage(state.RequestedTab);
+            m_view.ShowPage(state.RequestedTab);
         } else {
             state.LastAuthCode = c;
             state.AccountStatusValid = false;
-            if (state.RequestedTab == 5)
+            if (state.RequestedTab == Tab::Account)
                 out.statusText = ServiceTexts::StatusOk;
             else
                 out.errorText = ServiceTexts::LoginFailed;
-            m_shell.ShowPage(5);
+            m_view.ShowPage(Tab::Account);
         }
         break;
-    case 950:
+    case RequestKind::NewPassword:
         if (c == 0) {
             SetAccountReportText(ServiceTexts::PasswordRequestedReport);
             out.statusText = ServiceTexts::PasswordRequested;
@@ -161,7 +156,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             SetAccountReportText(out.errorText);
         }
         break;
-    default:
+    case RequestKind::None:
         break;
     }
     return true;
@@ -171,11 +166,28 @@ void ReplyHandler::ShowAccountReport()
 {
     SetAccountReportText(QStringLiteral("..."));
     const QString report =
-        m_ctx.state.AccountStatusValid ? m_ctx.state.AccountStatusText : LoginProblemReport(m_ctx.state.LastAuthCode);
+        m_session.AccountStatusValid ? m_session.AccountStatusText : LoginProblemReport(m_session.LastAuthCode);
     SetAccountReportText(report);
 }
 
 void ReplyHandler::SetAccountReportText(const QString& text)
 {
-    m_form.AccountReport->setPlainText(FormatText(text));
+    m_view.SetAccountReport(FormatText(text));
+}
+
+void ReplyHandler::FillAddressList(const QString& payload)
+{
+    StoreMenuCache(m_settings, payload);
+    m_view.ShowAddressList(m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry
+                                                                     : AddressListPage::Delete,
+                           payload);
+    if (!m_session.UndeletableAddresses.isEmpty()) {
+        m_dialogs.messageBox(
+            FormatText(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\\nda sie gerade "
+                                      "eben erst angelegt wurden. Bitte warten Sie\\nein paar Sekunden und versuchen "
+                                      "Sie es dann erneut.\\n\\n%1"),
+                       {m_session.UndeletableAddresses}),
+            MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        m_session.UndeletableAddresses.clear();
+    }
 }

@@ -6,15 +6,18 @@
 
 #include <QString>
 
-struct AppContext;
-class AppShell;
-class Form1;
+class Clipboard;
+class Dialogs;
 class ServiceRequests;
+class ServiceView;
+class SettingsStore;
+struct RequestSession;
 
 class ReplyHandler
 {
 public:
-    ReplyHandler(AppContext& context, Form1& form, ServiceRequests& requests, AppShell& shell);
+    ReplyHandler(RequestSession& session, ServiceView& view, ServiceRequests& requests, Dialogs& dialogs,
+                 Clipboard& clipboard, SettingsStore& settings);
 
     // text: the reply, or the failure's description when success is false.
     void HandleReply(const QString& text, bool success);
@@ -31,9 +34,13 @@ private:
     };
     // False when the reply lacks a field the kind reads.
     bool Dispatch(qint32 code, const ReplyRecord& record, Outcome& outcome);
+    // Fills a list page from a list payload, stores the menu cache and reports refused deletions.
+    void FillAddressList(const QString& payload);
 
-    AppContext& m_ctx;
-    Form1& m_form;
+    RequestSession& m_session;
+    ServiceView& m_view;
     ServiceRequests& m_requests;
-    AppShell& m_shell;
+    Dialogs& m_dialogs;
+    Clipboard& m_clipboard;
+    SettingsStore& m_settings;
 };

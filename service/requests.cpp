@@ -1,20 +1,14 @@
 #include "service/requests.h"
 
-#include "addresses/addresslistview.h"
-#include "addresses/newaddress.h"
-#include "app/appcontext.h"
-#include "app/basepage.h"
-#include "app/form1.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "service/messages.h"
+#include "service/requestsession.h"
 #include "service/servicemessages.h"
 #include "service/serviceurl.h"
+#include "service/serviceview.h"
 #include "service/transfer.h"
 #include "settings/textutil.h"
-
-#include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -27,8 +21,9 @@ QPair<QString, QString> SplitAddress(const QString& address)
 
 } // namespace
 
-ServiceRequests::ServiceRequests(AppContext& context, Form1& form, Transfer& transfer)
-    : m_ctx(context), m_form(form), m_transfer(transfer)
+ServiceRequests::ServiceRequests(RequestSession& session, ServiceView& view, Transfer& transfer, Dialogs& dialogs,
+                                 Desktop& desktop)
+    : m_session(session), m_view(view), m_transfer(transfer), m_dialogs(dialogs), m_desktop(desktop)
 {
 }
 
@@ -40,95 +35,92 @@ void ServiceRequests::SendServiceRequest(const QString& commandWord, const QStri
 
 QString ServiceRequests::AccountUser() const
 {
-    return TrimBlanks(m_form.CMUserTB->text());
+    return TrimBlanks(m_view.AccountUserText());
 }
 
 QString ServiceRequests::AccountPassword() const
 {
-    return TrimBlanks(m_form.CMPassTB->text());
+    return TrimBlanks(m_view.AccountPasswordText());
 }
 
 void ServiceRequests::QueryAccountStatus()
 {
-    m_ctx.state.RequestKind = 900;
+    m_session.Kind = RequestKind::AccountStatus;
     SendServiceRequest(QStringLiteral("auth"), {AccountUser(), AccountPassword()});
 }
 
 void ServiceRequests::RequestNewPassword()
 {
-    if (!CheckAddressSyntax(m_ctx.dialogs, AccountUser()))
+    if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
-    m_form.CMPassTB->clear();
-    m_ctx.state.RequestKind = 950;
+    m_view.ClearPassword();
+    m_session.Kind = RequestKind::NewPassword;
     SendServiceRequest(QStringLiteral("reqpw"), {AccountUser()});
 }
 
 void ServiceRequests::RequestNewAddress()
 {
-    m_ctx.state.RequestKind = 200;
-    m_ctx.state.NewAddress = m_form.PrefixTB->text() + u'@' + m_form.SelectedDomain();
-    m_ctx.state.NewAddressPurpose = m_form.ZweckTB->toPlainText();
-    SendServiceRequest(QStringLiteral("add"), {AccountUser(), AccountPassword(), m_form.PrefixTB->text(),
-                                               m_form.SelectedDomain(), AccountUser(), NewAddressExpiryText(m_form)});
-}
-
-void ServiceRequests::SendListRequest(qint32 kind)
-{
-    m_ctx.state.RequestKind = kind;
-    SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
+    const NewAddressInput input = m_view.CurrentNewAddressInput();
+    m_session.Kind = RequestKind::NewAddress;
+    m_session.NewAddress = input.localPart + u'@' + input.domain;
+    m_session.NewAddressPurpose = input.purpose;
+    SendServiceRequest(QStringLiteral("add"), {AccountUser(), AccountPassword(), input.localPart, input.domain,
+                                               AccountUser(), input.expiryText});
 }
 
 void ServiceRequests::RequestChangeList()
 {
-    SendListRequest(300);
+    m_session.Kind = RequestKind::ChangeList;
+    SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestDeleteList()
 {
-    SendListRequest(400);
+    m_session.Kind = RequestKind::DeleteList;
+    SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestMenuList()
 {
-    SendListRequest(500);
+    m_session.Kind = RequestKind::MenuList;
+    SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestExpiryChange(bool withDate)
 {
-    const int row = m_form.ChgList->selectedRow();
-    if (row < 0)
+    const QString address = m_view.SelectedChangeAddress();
+    if (address.isEmpty())
         return; // no address chosen: nothing to change
-    const QString dateText = withDate ? CalendarDateText(m_form.MyChgCal) : QString();
-    const auto [localPart, domain] = SplitAddress(m_form.ChgList->address(row));
-    m_ctx.state.RequestKind = 310;
+    const QString dateText = withDate ? m_view.ChosenChangeDateText() : QString();
+    const auto [localPart, domain] = SplitAddress(address);
+    m_session.Kind = RequestKind::ExpiryChange;
     SendServiceRequest(QStringLiteral("date"),
                        {AccountUser(), AccountPassword(), localPart, domain, AccountUser(), dateText});
 }
 
 void ServiceRequests::RequestDeletion(const QString& address)
 {
-    m_ctx.state.DeletingAddress = address;
+    m_session.DeletingAddress = address;
     const auto [localPart, domain] = SplitAddress(address);
-    m_ctx.state.RequestKind = 410;
+    m_session.Kind = RequestKind::Deletion;
     SendServiceRequest(QStringLiteral("del"), {AccountUser(), AccountPassword(), localPart, domain, AccountUser()});
 }
 
 void ServiceRequests::RequestMainAddressChange()
 {
-    m_ctx.state.RequestKind = 700;
+    m_session.Kind = RequestKind::MainAddressChange;
     SendServiceRequest(QStringLiteral("hearen"),
-                       {AccountUser(), AccountPassword(), AccountUser(), m_ctx.state.NewMainAddress});
+                       {AccountUser(), AccountPassword(), AccountUser(), m_session.NewMainAddress});
 }
 
 void ServiceRequests::ChangeMainAddress()
 {
     const QString prompt = FormatText(ServiceTexts::ChangeMainAddressPrompt);
     for (;;) {
-        m_ctx.state.NewMainAddress =
-            m_ctx.dialogs.inputBox(prompt, QStringLiteral("Tarnpost"), m_ctx.state.NewMainAddress);
-        if (m_ctx.state.NewMainAddress.isEmpty())
+        m_session.NewMainAddress = m_dialogs.inputBox(prompt, QStringLiteral("Tarnpost"), m_session.NewMainAddress);
+        if (m_session.NewMainAddress.isEmpty())
             return;
-        if (CheckAddressSyntax(m_ctx.dialogs, m_ctx.state.NewMainAddress))
+        if (CheckAddressSyntax(m_dialogs, m_session.NewMainAddress))
             break;
     }
     RequestMainAddressChange();
@@ -136,5 +128,13 @@ void ServiceRequests::ChangeMainAddress()
 
 void ServiceRequests::OpenTopUpPage()
 {
-    m_ctx.desktop.openTarget(TopUpUrl(AccountUser()), 3);
+    m_desktop.openTarget(TopUpUrl(AccountUser()), 3);
+}
+
+void ServiceRequests::DeleteNextMarked()
+{
+    if (const std::optional<QString> address = m_view.TakeNextTickedAddress())
+        RequestDeletion(*address);
+    else
+        RequestDeleteList();
 }

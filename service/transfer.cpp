@@ -2,22 +2,11 @@
 
 #include <QCoreApplication>
 
-#include "app/mainview.h"
 #include "platform/dialogs.h"
+#include "service/serviceview.h"
+#include "settings/textutil.h"
 
 namespace {
-
-// Blanks off both ends; other white space is part of what the user typed.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 constexpr int ChunkSize = 2048;
 
@@ -36,10 +25,10 @@ private:
 
 } // namespace
 
-Transfer::Transfer(AppContext& context, MainView& view, QObject* parent)
-    : QObject(parent), m_context(context), m_view(view)
+Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent)
+    : QObject(parent), m_http(http), m_dialogs(dialogs), m_view(view)
 {
-    connect(&m_context.transfer, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
+    connect(&m_http, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
 }
 
 Transfer::~Transfer() = default;
@@ -51,8 +40,8 @@ void Transfer::setReplyHandler(ReplyHandler handler)
 
 void Transfer::StartTransfer(const QUrl& url)
 {
-    HttpTransfer& http = m_context.transfer;
-    const ConnectionOptions options = m_view.connectionOptions();
+    HttpTransfer& http = m_http;
+    const ConnectionOptions options = m_view.CurrentConnectionOptions();
     // Access, protocol (always HTTP) and proxy, then the remote port for direct access, then the login.
     if (options.useProxy) {
         http.setNamedProxy(TrimBlanks(options.proxyName) + QLatin1Char(':') + TrimBlanks(options.proxyPort));
@@ -64,8 +53,8 @@ void Transfer::StartTransfer(const QUrl& url)
     http.setUserName(withLogin ? TrimBlanks(options.loginName) : QString());
     http.setPassword(withLogin ? TrimBlanks(options.loginPassword) : QString());
 
-    m_context.state.RequestSeconds = 0;
-    m_context.state.RequestRunning = true;
+    m_requestSeconds = 0;
+    m_requestRunning = true;
     m_view.ShowProgress(0);
     m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
     http.startGet(url);
@@ -74,7 +63,7 @@ void Transfer::StartTransfer(const QUrl& url)
 void Transfer::OnTransferStateChanged(TransferState state)
 {
     m_view.ShowProgress(-1);
-    HttpTransfer& http = m_context.transfer;
+    HttpTransfer& http = m_http;
     switch (state) {
     case TransferState::Error: {
         m_view.SetStatusText(QStringLiteral("Fehler"));
@@ -116,11 +105,11 @@ void Transfer::CompleteRequest(const QString& text, bool success)
     {
         FlagGuard completing(m_finishing);
         if (!success) {
-            m_context.dialogs.beep();
+            m_dialogs.beep();
             CancelTransferAndWait();
         }
         m_view.SetStatusText(QStringLiteral("OK"));
-        m_context.state.RequestRunning = false;
+        m_requestRunning = false;
     }
     // Reply handling may start the next request from here.
     if (m_replyHandler)
@@ -129,23 +118,35 @@ void Transfer::CompleteRequest(const QString& text, bool success)
 
 void Transfer::CancelTransferAndWait()
 {
-    HttpTransfer& http = m_context.transfer;
-    http.cancel();
+    m_http.cancel();
     do {
         QCoreApplication::processEvents();
-    } while (http.stillExecuting());
+    } while (m_http.stillExecuting());
 }
 
 bool Transfer::CheckBusy()
 {
-    if (!isExecuting())
+    if (!IsExecuting())
         return false;
-    m_context.dialogs.beep();
+    m_dialogs.beep();
     m_view.SetStatusText(QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
     return true;
 }
 
-bool Transfer::isExecuting() const
+bool Transfer::IsExecuting() const
 {
-    return m_finishing || m_context.transfer.stillExecuting();
+    return m_finishing || m_http.stillExecuting();
+}
+
+void Transfer::Tick()
+{
+    if (!m_requestRunning)
+        return;
+    Increment(m_requestSeconds);
+    m_view.ShowProgress(m_requestSeconds);
+    if (m_requestSeconds >= 30) {
+        m_view.SetStatusText(QStringLiteral("Keine Verbindung ..."));
+        m_view.ShowProgress(-1);
+        m_requestRunning = false;
+    }
 }

@@ -8,10 +8,10 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/appcontext.h"
 #include "platform/httptransfer.h"
 
-class MainView;
+class Dialogs;
+class ServiceView;
 
 class Transfer : public QObject
 {
@@ -21,7 +21,7 @@ public:
     // Receives the response text, or the failure text with success false.
     using ReplyHandler = std::function<void(const QString& text, bool success)>;
 
-    Transfer(AppContext& context, MainView& view, QObject* parent = nullptr);
+    Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent = nullptr);
     ~Transfer() override;
 
     void setReplyHandler(ReplyHandler handler);
@@ -37,13 +37,23 @@ public:
     // True (after a beep and the busy text) while a request is in progress.
     bool CheckBusy();
     // Whether a request is in progress: the transfer executes, or its response is still being read.
-    bool isExecuting() const;
+    bool IsExecuting() const;
+    // One tick of the program's one-second timer: lengthens the progress line and, after 30 seconds,
+    // gives up waiting ("Keine Verbindung ...").
+    void Tick();
+    // Set from the start of a request until it completes or times out.
+    bool RequestRunning() const { return m_requestRunning; }
+    // Whole seconds since the request started.
+    qint32 RequestSeconds() const { return m_requestSeconds; }
 
 private:
-    AppContext& m_context;
-    MainView& m_view;
+    HttpTransfer& m_http;
+    Dialogs& m_dialogs;
+    ServiceView& m_view;
     ReplyHandler m_replyHandler;
     // Set while the response is read and the request is being completed. The transfer itself has already
     // finished then, but events are processed in between and must not let a second request in.
     bool m_finishing = false;
+    bool m_requestRunning = false;
+    qint32 m_requestSeconds = 0;
 };

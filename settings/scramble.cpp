@@ -1,7 +1,7 @@
 #include "settings/scramble.h"
 
 #include "platform/randomsource.h"
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 #include "settings/textutil.h"
 
 #include <array>

@@ -6,15 +6,13 @@
 // file the desktop runs at logon). Its presence is the option's state. Earlier setups started the program
 // through a logon script "Tarnpost.sh" in $XDG_CONFIG_HOME/autostart-scripts/, the folder older Plasma
 // desktops run at logon; the program never creates that script, it only moves such a start over to the
-// autostart entry (see InitAutostartOption).
+// autostart entry (see InitAutostartOption in the options page code).
 
 #include <QString>
 
-struct AppContext;
 class Desktop;
+class Dialogs;
 class FileSystem;
-class QCheckBox;
-class QWidget;
 
 // Where the autostart entry and the old logon script live, and what the entry starts.
 struct AutostartPlaces
@@ -40,33 +38,11 @@ bool FileExists(FileSystem& files, const QString& path);
 // Order: index.htm, index.html, hilfe.htm, hilfe.html, then the same four in the subfolder "hilfe".
 QString FindHelpFile(FileSystem& files, const QString& appFolder);
 // Opens the help found by FindHelpFile, or tells the user that there is none.
-void ShowHelp(AppContext& ctx, FileSystem& files, const QString& appFolder);
+void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QString& appFolder);
 // Opens a file, web link or mail link with its default handler; showMode 0 normal, 3 maximised. Silent.
-void ShellOpen(AppContext& ctx, const QString& target, int showMode = 0);
+void ShellOpen(Desktop& desktop, const QString& target, int showMode = 0);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString WindowsVersionText(Desktop& desktop);
-
-// Window placement, in twips: centres the window on the primary screen without changing its size.
-void CenterForm(Desktop& desktop, QWidget* form);
-// Stores the window's top and left edges under "_Top" and "_Left".
-void SaveFormPosition(AppContext& ctx, const QWidget* form);
-// Moves the window to the stored place when its top-left corner lies on the screen, else centres it.
-void RestoreFormPosition(AppContext& ctx, QWidget* form);
-
-// Name of the dynamic property that carries the autostart box's ready mark ("OK" once set).
-inline constexpr const char* kAutostartReadyMark = "autostartReady";
-
-// Sets the autostart box from the system state, once at startup. An old logon script is removed and the
-// box checked after the ready mark is set, so the box's change handler (ApplyAutostartOption) writes the
-// autostart entry; otherwise the box only shows whether the entry exists and nothing is written.
-void InitAutostartOption(AppContext& ctx, FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
-// The box's change handler: once the ready mark is set, writes the autostart entry when the box is in any
-// state but unchecked and removes it otherwise. Failures are silent.
-void ApplyAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
-// Runs ApplyAutostartOption on every change of the box's state, programmatic changes included (which the
-// migration in InitAutostartOption relies on). Call once, before InitAutostartOption; the file system
-// must outlive the box.
-void ConnectAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box);
 
 // The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".
 QString AutostartCommand(const QString& exePath);

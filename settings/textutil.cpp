@@ -210,13 +210,14 @@ QString DecodeEscapes(const QString& text)
     return result;
 }
 
-QString VersionText(qint32 mode)
+QString VersionText(VersionStyle style)
 {
-    return VersionText(mode, kAppVersion);
+    return VersionText(style, kAppVersion);
 }
 
-QString VersionText(qint32 mode, const AppVersion& version)
+QString VersionText(VersionStyle style, const AppVersion& version)
 {
+    const qint32 mode = qint32(style);
     QString revision;
     if ((mode & 256) == 0)
         revision = u'.' + QString::number(version.revision);
@@ -332,4 +333,15 @@ QString RandomDigits(int n, RandomSource& random)
     for (int i = 0; i < n; ++i)
         digits.append(QChar(u'0' + qBound(0, RoundToInt(9.0 * random.next()), 9)));
     return digits;
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
 }

@@ -27,9 +27,21 @@ QString ReplacePlaceholders(const QString& templ, const QStringList& args);
 // Decodes \n (CR), \l (LF), \t (TAB), \h (") in either case; "\x" gives "x"; a trailing "\" is dropped.
 QString DecodeEscapes(const QString& text);
 
-// Version text; bit 8 of mode selects the letter revision style, the low byte the framing.
-QString VersionText(qint32 mode);
-QString VersionText(qint32 mode, const AppVersion& version);
+// How VersionText frames the version, and how it writes the revision.
+enum class VersionStyle : qint32
+{
+    InParentheses = 0,   // " (V3.3.500)"
+    Plain = 1,           // "3.3.500"
+    InBrackets = 2,      // " [V3.3.500]"
+    LetterRevision = 256, // combined with a framing: the revision as a letter, 500 -> "e" ("3.3e")
+};
+constexpr VersionStyle operator|(VersionStyle a, VersionStyle b)
+{
+    return VersionStyle(qint32(a) | qint32(b));
+}
+
+QString VersionText(VersionStyle style);
+QString VersionText(VersionStyle style, const AppVersion& version);
 
 bool IsEmailSyntaxOk(const QString& address);
 // Upper-case hex, zero-padded to at least width; negative values as 8-digit two's complement.
@@ -59,6 +71,9 @@ enum class CompareMode
 };
 // Piece n (1-based) of the text split at the delimiter into at most n + 1 pieces; empty delimiter = " ".
 QString GetField(const QString& text, int n, const QString& delimiter, CompareMode mode = CompareMode::Binary);
+
+// Removes blanks (not tabs or line breaks) at both ends.
+QString TrimBlanks(const QString& text);
 
 inline QString IfText(bool condition, const QString& ifTrue, const QString& ifFalse)
 {

@@ -2,8 +2,8 @@
 // loopback, next to a bare QNetworkAccessManager GET of the same URL.
 
 #include "app/controller.h"
-#include "app/form1.h"
-#include "contextdoubles.h"
+#include "app/mainwindow.h"
+#include "windowdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -26,10 +26,10 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Bench-Pass-7");
 
 // The program's window and controller with the Qt transfer; dialogs, desktop and settings are doubles.
-struct Client : ContextDoubles<QtHttpTransfer>
+struct Client : WindowDoubles<QtHttpTransfer>
 {
     FakeFileSystem files;
-    Form1 form{ctx};
+    MainWindow form{ctx};
     Controller controller{ctx, form, files};
 
     Client()
@@ -37,8 +37,8 @@ struct Client : ContextDoubles<QtHttpTransfer>
         controller.endProcess = [] {};
         controller.quitApplication = [] {};
         controller.Startup(QString());
-        form.CMUserTB->setText(Demo);
-        form.CMPassTB->setText(DemoPassword);
+        form.userBox->setText(Demo);
+        form.passwordBox->setText(DemoPassword);
     }
 };
 
@@ -47,13 +47,13 @@ void StatusClicks(benchmark::State& state, bool windowShown)
     Client client;
     if (!windowShown)
         client.form.hide();
-    QPushButton* button = client.form.Btn.value(6);
+    QPushButton* button = client.form.findChild<QPushButton*>(QStringLiteral("Btn(6)"));
     for (auto _ : state) {
-        client.state.AccountStatusValid = false;
+        client.controller.Service().Session().AccountStatusValid = false;
         button->click();
-        while (client.controller.transfer().isExecuting())
+        while (client.controller.Service().RequestTransfer().IsExecuting())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!client.state.AccountStatusValid || !client.dialogs.messages.isEmpty()) {
+        if (!client.controller.Service().Session().AccountStatusValid || !client.dialogs.messages.isEmpty()) {
             state.SkipWithError("the status query failed");
             break;
         }

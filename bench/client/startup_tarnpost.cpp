@@ -3,7 +3,7 @@
 
 #include "app/program.h"
 #include "firstexpose.h"
-#include "platform/fontwarmup.h"
+#include "platform/gui/fontwarmup.h"
 
 #include <QApplication>
 
@@ -16,8 +16,8 @@ int main(int argc, char* argv[])
     fonts.wait();
     Program program;
     FirstExpose watcher;
-    program.form().winId(); // creates the window, so its expose event can be watched
-    program.form().windowHandle()->installEventFilter(&watcher);
+    program.Window().winId(); // creates the window, so its expose event can be watched
+    program.Window().windowHandle()->installEventFilter(&watcher);
     program.Start(QString());
     return QApplication::exec();
 }

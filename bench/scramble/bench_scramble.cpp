@@ -1,7 +1,7 @@
 // Scrambling both ways on texts of 1 KiB, 64 KiB and 1 MiB of characters. Bytes per second are counted as
 // characters of the plain text, so both directions are measured against the same amount of content.
 #include "platform/randomsource.h"
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 #include "settings/scramble.h"
 
 #include <benchmark/benchmark.h>

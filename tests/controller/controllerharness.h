@@ -2,8 +2,8 @@
 // The real main window and controller over the desktop doubles, started as the program starts them.
 
 #include "app/controller.h"
-#include "app/form1.h"
-#include "contextdoubles.h"
+#include "app/mainwindow.h"
+#include "windowdoubles.h"
 #include "fakefilesystem.h"
 #include "service/serviceconstants.h"
 #include "settings/textutil.h"
@@ -22,10 +22,10 @@ inline const QString Password = QStringLiteral("geheim");
 // A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
 inline const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
 
-struct Harness : ContextDoubles<>
+struct Harness : WindowDoubles<>
 {
     FakeFileSystem files;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<Controller> controller;
     int processEnds = 0;
     int quits = 0;
@@ -33,33 +33,39 @@ struct Harness : ContextDoubles<>
     explicit Harness(const QString& commandLine = QString(), bool trayShown = false)
     {
         // The start-info notice stays away unless a test asks for it.
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(1));
-        form = std::make_unique<Form1>(ctx);
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         // Tests tick by hand.
-        controller->ticker().stop();
+        controller->Ticker().stop();
         controller->endProcess = [this] { ++processEnds; };
         controller->quitApplication = [this] { ++quits; };
         controller->trayIconShown = [trayShown] { return trayShown; };
         controller->Startup(commandLine);
-        form->CMUserTB->setText(User);
-        form->CMPassTB->setText(Password);
+        form->userBox->setText(User);
+        form->passwordBox->setText(Password);
     }
 
     // A click of the user on tab n.
-    void clickTab(int n) { form->MyTabStrip->setCurrentIndex(n - 1); }
-    void click(int index) { form->Btn.value(index)->click(); }
+    void clickTab(int n) { form->tabStrip->setCurrentIndex(n - 1); }
+    // A click on the command button the window design calls Btn(index).
+    void click(int index) { button(index)->click(); }
+    QPushButton* button(int index) const
+    {
+        return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index));
+    }
+    RequestSession& session() { return controller->Service().Session(); }
     void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            controller->onTick();
+            controller->OnTick();
     }
 
     int visiblePanel() const
     {
         for (int i = 0; i < 7; ++i) {
-            if (!form->Layer[i]->isHidden())
+            if (!form->pagePanels[i]->isHidden())
                 return i;
         }
         return -1;

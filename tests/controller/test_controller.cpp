@@ -1,6 +1,6 @@
 #include "controllerharness.h"
 
-#include "addresses/addresslistview.h"
+#include "addresses/widgets/addresslistview.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,50 +41,50 @@ private slots:
     {
         QFETCH(int, tab);
         Harness h;
-        h.form->ChgList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
-        h.form->DelList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->changeList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->deleteList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.state.ChgListSelectedIndex = 4;
 
         h.clickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
-        QCOMPARE(h.state.RequestKind, 900);
-        QCOMPARE(h.state.RequestedTab, tab);
-        QCOMPARE(h.state.CurrentTab, tab);
+        QCOMPARE(int(h.session().Kind), 900);
+        QCOMPARE(TabNumber(h.session().RequestedTab), tab);
+        QCOMPARE(TabNumber(h.state.CurrentTab), tab);
         QCOMPARE(h.state.ChgListSelectedIndex, 0);
-        QVERIFY(h.state.MenuRefreshNeeded);
-        QCOMPARE(h.form->selectedTab(), tab);
+        QVERIFY(h.session().MenuRefreshNeeded);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(h.visiblePanel(), 0); // the old page stays until the reply
 
         h.reply(StatusOk);
         QCOMPARE(h.visiblePanel(), tab - 1);
-        QCOMPARE(h.form->selectedTab(), tab);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QVERIFY(!h.state.SuppressTabClick);
-        QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
 
         if (tab == 2) {
-            QCOMPARE(h.form->ZielNeuLabel->text(),
+            QCOMPARE(h.form->targetLabel->text(),
                      QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + User);
-            QVERIFY(h.form->VerfallChk->isChecked());
+            QVERIFY(h.form->expiryCheck->isChecked());
         }
         if (tab == 3 || tab == 4) {
-            AddressListView* list = tab == 3 ? h.form->ChgList : h.form->DelList;
+            AddressListView* list = tab == 3 ? h.form->changeList : h.form->deleteList;
             QCOMPARE(list->rowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-            QCOMPARE(h.state.RequestKind, tab == 3 ? 300 : 400);
+            QCOMPARE(int(h.session().Kind), tab == 3 ? 300 : 400);
             h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
             QCOMPARE(list->rowCount(), 2);
             QCOMPARE(list->address(0), QStringLiteral("a@tarnpost.example"));
             QCOMPARE(list->expiry(0), QStringLiteral("(kein)"));
             QCOMPARE(list->expiry(1), QStringLiteral("01.02.05"));
-            QCOMPARE(h.form->statusText(), QStringLiteral("Liste erneuert."));
+            QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
             QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));
         }
         if (tab == 5) {
-            QCOMPARE(h.form->AccountReport->toPlainText(),
+            QCOMPARE(h.form->accountReport->toPlainText(),
                      QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien "
                                     "Adressen\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von "
                                     "Tarnpost\n\nNeuigkeiten"));
@@ -111,26 +111,26 @@ private slots:
         QFETCH(bool, box);
         QFETCH(QString, reportStart);
         Harness h;
-        h.state.AccountStatusValid = true;
+        h.session().AccountStatusValid = true;
         h.clickTab(tab);
         h.reply(QString::number(code) + QStringLiteral(":x"));
 
         QCOMPARE(h.visiblePanel(), 4);
-        QCOMPARE(h.form->selectedTab(), 5);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), 5);
         QCOMPARE(h.http.requests.size(), 1); // no list request for a page that was not entered
-        QCOMPARE(h.state.LastAuthCode, code);
-        QVERIFY(!h.state.AccountStatusValid);
-        QVERIFY2(h.form->AccountReport->toPlainText().startsWith(reportStart),
-                 qPrintable(h.form->AccountReport->toPlainText()));
+        QCOMPARE(h.session().LastAuthCode, code);
+        QVERIFY(!h.session().AccountStatusValid);
+        QVERIFY2(h.form->accountReport->toPlainText().startsWith(reportStart),
+                 qPrintable(h.form->accountReport->toPlainText()));
         if (box) {
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.lastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
                                                           "Sie Ihre Eingaben ..."));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
-            QCOMPARE(h.form->statusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendungsfehler"));
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
-            QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+            QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         }
     }
 
@@ -149,11 +149,11 @@ private slots:
         h.clickTab(tab);
         QVERIFY(h.http.requests.isEmpty());
         QCOMPARE(h.visiblePanel(), tab - 1);
-        QCOMPARE(h.form->selectedTab(), tab);
-        QCOMPARE(h.state.CurrentTab, tab);
-        QVERIFY(!h.state.MenuRefreshNeeded);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
+        QCOMPARE(TabNumber(h.state.CurrentTab), tab);
+        QVERIFY(!h.session().MenuRefreshNeeded);
         if (tab == 7)
-            QVERIFY(h.form->InfoLabel->text().contains(QString::number(QDate::currentDate().year())));
+            QVERIFY(h.form->infoLabel->text().contains(QString::number(QDate::currentDate().year())));
     }
 
     // While a request runs, tabs and buttons are refused with a beep and the busy text; the strip goes back.
@@ -170,8 +170,8 @@ private slots:
             const int beeps = h.dialogs.beeps;
             h.clickTab(tab);
             QCOMPARE(h.dialogs.beeps, beeps + 1);
-            QCOMPARE(h.form->statusText(), BusyText);
-            QCOMPARE(h.form->selectedTab(), 6);
+            QCOMPARE(h.form->StatusText(), BusyText);
+            QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
             QCOMPARE(h.visiblePanel(), 5);
             QVERIFY(!h.state.SuppressTabClick);
         }
@@ -188,7 +188,7 @@ private slots:
 
         h.clickTab(8);
         QCOMPARE(h.dialogs.lastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
-        QCOMPARE(h.form->selectedTab(), 6);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
 
         // Once the reply is in, the same click goes through.
         h.reply(StatusOk);
@@ -223,17 +223,17 @@ private slots:
         h.connection.dialSucceeds = dialSucceeds;
         h.clickTab(2);
         QCOMPARE(h.connection.dials, dials);
-        QCOMPARE(h.state.DialedUp, dials == 1 && dialSucceeds);
+        QCOMPARE(h.session().DialedUp, dials == 1 && dialSucceeds);
         QCOMPARE(h.http.requests.size(), entered ? 1 : 0);
         if (entered) {
             QVERIFY(h.dialogs.messages.isEmpty());
-            QCOMPARE(h.form->selectedTab(), 2);
+            QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
         } else {
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.lastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
-            QCOMPARE(h.form->selectedTab(), 7);
-            QCOMPARE(h.state.CurrentTab, 7);
+            QCOMPARE(TabNumber(h.form->SelectedTab()), 7);
+            QCOMPARE(TabNumber(h.state.CurrentTab), 7);
             QCOMPARE(h.visiblePanel(), 6);
             QVERIFY(!h.state.SuppressTabClick);
         }
@@ -243,9 +243,9 @@ private slots:
     {
         Harness h;
         h.ticks(4);
-        QVERIFY(h.form->statusText() != QStringLiteral("Bereit"));
+        QVERIFY(h.form->StatusText() != QStringLiteral("Bereit"));
         h.ticks(1);
-        QCOMPARE(h.form->statusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
         QCOMPARE(h.state.StatusTextAge, -1);
         h.ticks(10);
         QCOMPARE(h.state.StatusTextAge, -1);
@@ -254,9 +254,9 @@ private slots:
         h.ticks(3);
         h.form->SetStatusText(QStringLiteral("Zweite")); // restarts the count
         h.ticks(4);
-        QCOMPARE(h.form->statusText(), QStringLiteral("Zweite"));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Zweite"));
         h.ticks(1);
-        QCOMPARE(h.form->statusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
     }
 
     // The progress line grows a pixel a second; after 30 seconds the request is given up without cancelling
@@ -265,31 +265,31 @@ private slots:
     {
         Harness h;
         h.click(6);
-        QVERIFY(h.state.RequestRunning);
+        QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
         h.ticks(3);
-        QCOMPARE(BluePixels(h.form->progressImage()), 3);
-        QCOMPARE(h.state.RequestSeconds, 3);
+        QCOMPARE(BluePixels(h.form->ProgressImage()), 3);
+        QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 3);
         h.ticks(26);
-        QVERIFY(h.state.RequestRunning);
-        QCOMPARE(BluePixels(h.form->progressImage()), 29);
+        QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
+        QCOMPARE(BluePixels(h.form->ProgressImage()), 29);
         h.ticks(1);
-        QVERIFY(!h.state.RequestRunning);
-        QCOMPARE(h.form->statusText(), QStringLiteral("Keine Verbindung ..."));
-        QCOMPARE(BluePixels(h.form->progressImage()), 0);
+        QVERIFY(!h.controller->Service().RequestTransfer().RequestRunning());
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
         QCOMPARE(h.http.cancels, 0);
         h.ticks(5);
-        QCOMPARE(h.state.RequestSeconds, 30);
-        QCOMPARE(BluePixels(h.form->progressImage()), 0);
+        QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 30);
+        QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
 
         const int beeps = h.dialogs.beeps;
         h.click(6);
         QCOMPARE(h.dialogs.beeps, beeps + 1);
-        QCOMPARE(h.form->statusText(), BusyText);
+        QCOMPARE(h.form->StatusText(), BusyText);
         QCOMPARE(h.http.requests.size(), 1);
 
         h.reply(StatusOk);
-        QVERIFY(h.state.AccountStatusValid);
-        QCOMPARE(h.form->statusText(), QStringLiteral("OK"));
+        QVERIFY(h.session().AccountStatusValid);
+        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
     }
 
@@ -323,13 +323,13 @@ private slots:
         QCOMPARE(h.form->isVisible(), visible);
         QCOMPARE(h.form->isMinimized(), minimized);
         QCOMPARE(h.visiblePanel(), panel);
-        QCOMPARE(h.form->selectedTab(), panel + 1);
-        QCOMPARE(h.state.CurrentTab, 1);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), panel + 1);
+        QCOMPARE(TabNumber(h.state.CurrentTab), 1);
         QVERIFY(h.state.FormReady);
         QVERIFY(!h.state.SuppressTabClick);
-        QCOMPARE(h.controller->tray().tooltip(),
+        QCOMPARE(h.controller->Tray().tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
-        QCOMPARE(h.form->windowTitle(), QStringLiteral("Tarnpost ") + VersionText(257));
+        QCOMPARE(h.form->windowTitle(), QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
 
         h.controller->ShowMainWindow();
         QVERIFY(!h.state.StartedByAutostart);
@@ -363,9 +363,9 @@ private slots:
         }
         QCOMPARE(h.form->isVisible(), !trayShown);
         QCOMPARE(h.form->isMinimized(), !trayShown);
-        QCOMPARE(h.form->selectedTab(), 6);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
         QCOMPARE(h.quits, 0);
-        QVERIFY(!h.controller->isUnloaded());
+        QVERIFY(!h.controller->IsUnloaded());
         QVERIFY(h.http.requests.isEmpty()); // no address page was visited: no menu refresh
         QVERIFY(!h.backend.values.contains(QStringLiteral("_Top")));
 
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(h.form->isVisible(), !trayShown);
         h.controller->CloseApplication();
         QCOMPARE(h.quits, 1);
-        QVERIFY(h.controller->isUnloaded());
+        QVERIFY(h.controller->IsUnloaded());
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
     }
 
@@ -400,13 +400,13 @@ private slots:
         Harness h;
         h.clickTab(5);
         h.reply(StatusOk);
-        QVERIFY(h.state.MenuRefreshNeeded);
+        QVERIFY(h.session().MenuRefreshNeeded);
 
         h.clickTab(10);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.state.RequestKind, 500);
+        QCOMPARE(int(h.session().Kind), 500);
         QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-        QVERIFY(!h.state.MenuRefreshNeeded);
+        QVERIFY(!h.session().MenuRefreshNeeded);
         h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
                  QStringLiteral("c@tarnpost.example d@tarnpost.example"));
@@ -416,7 +416,7 @@ private slots:
         h.clickTab(9); // nothing to refresh any more: ends at once
         QCOMPARE(h.http.requests.size(), 2);
         QCOMPARE(h.quits, 1);
-        QVERIFY(h.controller->isUnloaded());
+        QVERIFY(h.controller->IsUnloaded());
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
         QVERIFY(h.backend.values.contains(QStringLiteral("_Left")));
     }
@@ -427,8 +427,8 @@ private slots:
         h.clickTab(2);
         h.reply(StatusOk);
         h.clickTab(9);
-        QCOMPARE(h.state.RequestKind, 500);
-        QCOMPARE(h.state.ExitAfterMenuRefresh, 1);
+        QCOMPARE(int(h.session().Kind), 500);
+        QCOMPARE(int(h.session().ExitAfterMenuRefresh), 1);
         h.reply(QStringLiteral("999:x"));
         QCOMPARE(h.quits, 0);
         QCOMPARE(h.dialogs.lastText(), QStringLiteral("Problem beim Auffrischen der Adressliste im Popup-Menü.\r\r"
@@ -458,14 +458,14 @@ private slots:
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, MsgAnswer::No);
         const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
-        QCOMPARE(h.controller->isUnloaded(), yes);
+        QCOMPARE(h.controller->IsUnloaded(), yes);
         QCOMPARE(h.quits, yes ? 1 : 0);
         QCOMPARE(h.http.executing, !yes);
         QCOMPARE(h.form->isVisible(), !yes);
         if (yes) {
-            QCOMPARE(h.form->statusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
             QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
-            QVERIFY(h.controller->tray().hookedWindow() == nullptr);
+            QVERIFY(h.controller->Tray().hookedWindow() == nullptr);
         }
     }
 
@@ -489,7 +489,7 @@ private slots:
         h.connection.connected = !dialled;
         h.clickTab(2);
         h.reply(StatusOk);
-        h.state.MenuRefreshNeeded = false;
+        h.session().MenuRefreshNeeded = false;
         h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.clickTab(9);
         QCOMPARE(h.quits, 1);
@@ -499,7 +499,7 @@ private slots:
             QCOMPARE(h.dialogs.lastText(),
                      QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
             QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-            QCOMPARE(h.state.DialedUp, hangUps == 0);
+            QCOMPARE(h.session().DialedUp, hangUps == 0);
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
         }

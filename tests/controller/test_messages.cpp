@@ -40,11 +40,11 @@ private slots:
         QFETCH(bool, transferFails);
         QFETCH(QString, problem);
         Harness h;
-        h.state.AccountStatusValid = true;
-        h.state.AccountStatusText = QStringLiteral("alt");
-        h.state.LastAuthCode = 0;
+        h.session().AccountStatusValid = true;
+        h.session().AccountStatusText = QStringLiteral("alt");
+        h.session().LastAuthCode = 0;
         if (listRequest)
-            h.controller->requests().RequestChangeList();
+            h.controller->Service().Requests().RequestChangeList();
         else
             h.click(6);
         const int beeps = h.dialogs.beeps;
@@ -61,13 +61,13 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Error);
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
-        QCOMPARE(h.form->statusText(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(h.visiblePanel(), 5);
-        QCOMPARE(h.form->selectedTab(), 6);
-        QVERIFY(h.state.AccountStatusValid);
-        QCOMPARE(h.state.AccountStatusText, QStringLiteral("alt"));
+        QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
+        QVERIFY(h.session().AccountStatusValid);
+        QCOMPARE(h.session().AccountStatusText, QStringLiteral("alt"));
         QCOMPARE(h.processEnds, 0);
-        QVERIFY(!h.controller->isUnloaded());
+        QVERIFY(!h.controller->IsUnloaded());
     }
 
     // Cancel ends the process at once after the cleanup (hang-up question first); the window's close steps do
@@ -78,7 +78,7 @@ private slots:
         h.connection.modem = true;
         h.connection.connected = false;
         h.clickTab(2); // dials
-        QVERIFY(h.state.DialedUp);
+        QVERIFY(h.session().DialedUp);
         h.dialogs.answers << MsgAnswer::Cancel << MsgAnswer::Yes;
         h.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
         QCOMPARE(h.dialogs.messages.size(), 2);
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(h.processEnds, 1);
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
         QCOMPARE(h.quits, 0);
-        QVERIFY(!h.controller->isUnloaded());
+        QVERIFY(!h.controller->IsUnloaded());
     }
 
     // "Neues Passwort anfordern" checks the main address first; a bad one gets the syntax message only.
@@ -105,16 +105,16 @@ private slots:
         QFETCH(QString, user);
         QFETCH(bool, sent);
         Harness h;
-        h.form->CMUserTB->setText(user);
+        h.form->userBox->setText(user);
         h.click(4);
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(h.lastRequest(), (QStringList{"reqpw", User}));
-            QCOMPARE(h.state.RequestKind, 950);
-            QVERIFY(h.form->CMPassTB->text().isEmpty());
+            QCOMPARE(int(h.session().Kind), 950);
+            QVERIFY(h.form->passwordBox->text().isEmpty());
             QVERIFY(h.dialogs.messages.isEmpty());
         } else {
-            QCOMPARE(h.form->CMPassTB->text(), Password);
+            QCOMPARE(h.form->passwordBox->text(), Password);
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.lastText(), AddressSyntaxText());
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
@@ -143,19 +143,19 @@ private slots:
         QCOMPARE(syntaxMessages, 2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
-        QCOMPARE(h.state.RequestKind, 700);
-        QCOMPARE(h.state.NewMainAddress, QStringLiteral("neu@mail.example"));
+        QCOMPARE(int(h.session().Kind), 700);
+        QCOMPARE(h.session().NewMainAddress, QStringLiteral("neu@mail.example"));
     }
 
     // "Konto aufladen" opens the top-up page maximised and sends nothing.
     void topUpPage()
     {
         Harness h;
-        h.state.RequestKind = 310;
-        h.form->CMUserTB->setText(QStringLiteral(" a&b@mail.example "));
+        h.session().Kind = RequestKind(310);
+        h.form->userBox->setText(QStringLiteral(" a&b@mail.example "));
         h.click(7);
         QVERIFY(h.http.requests.isEmpty());
-        QCOMPARE(h.state.RequestKind, 310);
+        QCOMPARE(int(h.session().Kind), 310);
         QCOMPARE(h.desktop.opened.size(), 1);
         QCOMPARE(h.desktop.opened.first().first,
                  QStringLiteral("http://www.tarnpost.example/?upgrade=a%26b@mail.example"));

@@ -1,7 +1,7 @@
 #include "controllerharness.h"
 
-#include "addresses/addresslistview.h"
-#include "addresses/monthcalendar.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "service/servicemessages.h"
 
 #include <QCheckBox>
@@ -20,17 +20,17 @@ const QString A = QStringLiteral("a@tarnpost.example");
 void Start(Harness& h, const QString& action)
 {
     if (action == "add") {
-        h.form->VerfallChk->setChecked(false);
-        h.form->PrefixTB->setText(QStringLiteral("neu"));
-        h.form->ZweckTB->setPlainText(QStringLiteral("Forum"));
+        h.form->expiryCheck->setChecked(false);
+        h.form->localPartBox->setText(QStringLiteral("neu"));
+        h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
         h.click(2);
     } else if (action == "date") {
-        h.form->ChgList->addRow(A, QStringLiteral("(kein)"));
-        h.form->ChgList->selectRow(0);
-        h.controller->requests().RequestExpiryChange(false);
+        h.form->changeList->addRow(A, QStringLiteral("(kein)"));
+        h.form->changeList->selectRow(0);
+        h.controller->Service().Requests().RequestExpiryChange(false);
     } else if (action == "del") {
-        h.form->DelList->addRow(A, QStringLiteral("(kein)"));
-        h.form->DelList->setChecked(0, true);
+        h.form->deleteList->addRow(A, QStringLiteral("(kein)"));
+        h.form->deleteList->setChecked(0, true);
         h.click(3);
     } else if (action == "hearen") {
         h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
@@ -38,11 +38,11 @@ void Start(Harness& h, const QString& action)
     } else if (action == "reqpw") {
         h.click(4);
     } else if (action == "list300") {
-        h.controller->requests().RequestChangeList();
+        h.controller->Service().Requests().RequestChangeList();
     } else if (action == "list400") {
-        h.controller->requests().RequestDeleteList();
+        h.controller->Service().Requests().RequestDeleteList();
     } else if (action == "menu") {
-        h.state.MenuRefreshNeeded = true;
+        h.session().MenuRefreshNeeded = true;
         h.clickTab(10);
     }
 }
@@ -152,12 +152,12 @@ private slots:
         QFETCH(QString, next);
         Harness h;
         Start(h, action);
-        QCOMPARE(h.state.RequestKind, kind);
+        QCOMPARE(int(h.session().Kind), kind);
         const qsizetype sent = h.http.requests.size();
         QCOMPARE(sent, 1);
 
         h.reply(reply);
-        QCOMPARE(h.form->statusText(), status);
+        QCOMPARE(h.form->StatusText(), status);
         if (box.isEmpty()) {
             QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
         } else {
@@ -198,19 +198,19 @@ private slots:
     void addWithExpiryAndBlanksInTheLocalPart()
     {
         Harness h;
-        h.form->HostList->setCurrentIndex(2);
-        h.form->VerfallChk->setChecked(true);
-        h.form->MyCal->setSelectedDate(QDate(2031, 3, 5));
-        h.form->PrefixTB->setText(QStringLiteral(" mein shop"));
+        h.form->domainList->setCurrentIndex(2);
+        h.form->expiryCheck->setChecked(true);
+        h.form->expiryCalendar->setSelectedDate(QDate(2031, 3, 5));
+        h.form->localPartBox->setText(QStringLiteral(" mein shop"));
         h.click(2);
         QCOMPARE(h.lastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
-        QCOMPARE(h.state.NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
+        QCOMPARE(h.session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
 
         // With the box ticked and no day chosen: only the hint.
         h.reply(QStringLiteral("105"));
         h.dialogs.messages.clear();
-        h.form->MyCal->clearSelectedDay();
+        h.form->expiryCalendar->clearSelectedDay();
         h.click(2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
@@ -219,10 +219,10 @@ private slots:
     void expiryChangeWithCalendarDay()
     {
         Harness h;
-        h.form->ChgList->addRow(A, QStringLiteral("(kein)"));
-        h.form->ChgList->selectRow(0);
-        h.form->MyChgCal->setSelectedDate(QDate(2030, 12, 24));
-        h.form->Btn.value(8)->setEnabled(true);
+        h.form->changeList->addRow(A, QStringLiteral("(kein)"));
+        h.form->changeList->selectRow(0);
+        h.form->changeCalendar->setSelectedDate(QDate(2030, 12, 24));
+        h.button(8)->setEnabled(true);
         h.click(8);
         QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
     }
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
         QCOMPARE(h.clipboard.clears, 1);
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::VZ), QStringLiteral("neu@tarnpost.example\tForum"));
-        QCOMPARE(h.form->statusText(), QStringLiteral("Neue Adresse angelegt."));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Neue Adresse angelegt."));
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
@@ -259,11 +259,11 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), 1);
         QCOMPARE(h.dialogs.lastText(), taken);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
-        QCOMPARE(h.form->CMUserTB->text(), QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.form->userBox->text(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::User), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.state.RequestKind, 900);
-        QCOMPARE(h.form->statusText(), taken);
+        QCOMPARE(int(h.session().Kind), 900);
+        QCOMPARE(h.form->StatusText(), taken);
     }
 
     // Code 700 to the change of the main address asks whether to learn more; Yes opens the top-up page.
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-        QCOMPARE(h.form->statusText(), QStringLiteral("OK")); // no status text of its own
+        QCOMPARE(h.form->StatusText(), QStringLiteral("OK")); // no status text of its own
         QCOMPARE(h.http.requests.size(), 1);
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
             QCOMPARE(h.desktop.opened.size(), 1);
@@ -314,7 +314,7 @@ private slots:
         Harness h;
         Start(h, "reqpw");
         h.reply(reply);
-        QCOMPARE(h.form->AccountReport->toPlainText(), report);
+        QCOMPARE(h.form->accountReport->toPlainText(), report);
     }
 
     // A run of deletions: one request per ticked row, top to bottom, each after the previous reply, then the
@@ -324,27 +324,27 @@ private slots:
         Harness h;
         const QStringList rows{"a@tarnpost.example", "b@tarnpost.example", "c@tarnpost.example", "d@tarnpost.example"};
         for (const QString& row : rows)
-            h.form->DelList->addRow(row, QStringLiteral("(kein)"));
-        h.form->DelList->setChecked(1, true);
-        h.form->DelList->setChecked(3, true);
+            h.form->deleteList->addRow(row, QStringLiteral("(kein)"));
+        h.form->deleteList->setChecked(1, true);
+        h.form->deleteList->setChecked(3, true);
         h.click(3);
         QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
-        QCOMPARE(h.form->DelList->rowCount(), 3);
+        QCOMPARE(h.form->deleteList->rowCount(), 3);
         h.reply(QStringLiteral("199"));
         QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(h.state.DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(h.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
         h.reply(QStringLiteral("199"));
         QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(h.state.RequestKind, 400);
+        QCOMPARE(int(h.session().Kind), 400);
         QVERIFY(h.dialogs.messages.isEmpty());
-        QCOMPARE(h.state.UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(h.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 
         h.reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
         QCOMPARE(h.http.requests.size(), 3);
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.lastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
-        QVERIFY(h.state.UndeletableAddresses.isEmpty());
-        QCOMPARE(h.form->DelList->rowCount(), 2);
+        QVERIFY(h.session().UndeletableAddresses.isEmpty());
+        QCOMPARE(h.form->deleteList->rowCount(), 2);
     }
 
     // A successful status reply is kept for the account page; later failures at the transfer level keep it.
@@ -353,10 +353,10 @@ private slots:
         Harness h;
         h.click(6);
         h.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(h.state.AccountStatusValid);
-        QCOMPARE(h.state.LastAuthCode, 0);
-        h.controller->ShowPage(5);
-        QCOMPARE(h.form->AccountReport->toPlainText(),
+        QVERIFY(h.session().AccountStatusValid);
+        QCOMPARE(h.session().LastAuthCode, 0);
+        h.controller->ShowPage(Tab::Account);
+        QCOMPARE(h.form->accountReport->toPlainText(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"
                                 "\n\nVersionsprüfung:\nEs liegt bereits eine neuere Version von Tarnpost vor.\nWeitere "
                                 "Infos siehe ''Info''-Seite oder direkt unter WWW.TARNPOST.EXAMPLE\n\nA: 1\nB  \""));

@@ -2,8 +2,8 @@
 // and settings are doubles; everything between a click and the handled reply is real.
 
 #include "app/controller.h"
-#include "app/form1.h"
-#include "contextdoubles.h"
+#include "app/mainwindow.h"
+#include "windowdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -24,19 +24,19 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Demo-Pass-42");
 constexpr int Patience = 20000; // ms for one exchange on loopback, generous for the sanitizer build
 
-struct Client : ContextDoubles<QtHttpTransfer>
+struct Client : WindowDoubles<QtHttpTransfer>
 {
     FakeFileSystem files;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<Controller> controller;
     int processEnds = 0;
 
     Client()
     {
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(1));
-        form = std::make_unique<Form1>(ctx);
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->ticker().stop();
+        controller->Ticker().stop();
         controller->endProcess = [this] { ++processEnds; };
         controller->quitApplication = [] {};
         controller->Startup(QString());
@@ -44,16 +44,17 @@ struct Client : ContextDoubles<QtHttpTransfer>
 
     void login(const QString& user, const QString& password)
     {
-        form->CMUserTB->setText(user);
-        form->CMPassTB->setText(password);
+        form->userBox->setText(user);
+        form->passwordBox->setText(password);
     }
     // Clicks a button and waits until the request and every request its reply started are done.
     bool clickAndWait(int button)
     {
-        form->Btn.value(button)->click();
-        return QTest::qWaitFor([this] { return !controller->transfer().isExecuting(); }, Patience);
+        form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(button))->click();
+        return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     }
-    QString report() const { return form->AccountReport->toPlainText(); }
+    RequestSession& session() { return controller->Service().Session(); }
+    QString report() const { return form->accountReport->toPlainText(); }
 };
 
 } // namespace
@@ -84,18 +85,18 @@ private slots:
         c.login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QVERIFY(c.state.AccountStatusValid);
-        QCOMPARE(c.form->statusText(), QStringLiteral("OK"));
-        QVERIFY(c.state.AccountStatusText.startsWith(
+        QVERIFY(c.session().AccountStatusValid);
+        QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
+        QVERIFY(c.session().AccountStatusText.startsWith(
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
-        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
-        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
+        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
 
         // A wrong password is the service's 191: the account page explains it.
         c.login(Demo, QStringLiteral("falsch & #anders"));
         QVERIFY(c.clickAndWait(6));
-        QCOMPARE(c.state.LastAuthCode, 191);
-        QVERIFY(!c.state.AccountStatusValid);
+        QCOMPARE(c.session().LastAuthCode, 191);
+        QVERIFY(!c.session().AccountStatusValid);
         QVERIFY(c.report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
     }
 
@@ -107,17 +108,17 @@ private slots:
         c.login(user, QStringLiteral("alt"));
         QVERIFY(c.clickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QCOMPARE(c.form->statusText(), QStringLiteral("Passwort wurde angefordert."));
-        QVERIFY(c.form->CMPassTB->text().isEmpty());
+        QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
+        QVERIFY(c.form->passwordBox->text().isEmpty());
         QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
         const QStringList passwords = mailedPasswords(m_server->outbox(), user);
         QCOMPARE(passwords.size(), 1);
-        c.form->CMPassTB->setText(passwords.first());
+        c.form->passwordBox->setText(passwords.first());
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QVERIFY(c.state.AccountStatusValid);
-        QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
+        QVERIFY(c.session().AccountStatusValid);
+        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
         m_trialUser = user;
         m_trialPassword = passwords.first();
     }
@@ -149,7 +150,7 @@ private slots:
             QCOMPARE(c.dialogs.lastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
                                                           "Bitte überprüfen Sie Ihre Eingaben ..."));
-            QCOMPARE(c.form->statusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(c.form->StatusText(), QStringLiteral("Anwendungsfehler"));
         }
         {
             Client c;
@@ -159,15 +160,15 @@ private slots:
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
-            QCOMPARE(c.form->CMUserTB->text(), moved);
-            QCOMPARE(c.state.RequestKind, 900);
-            QVERIFY(c.state.AccountStatusValid);
-            QVERIFY(c.state.AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+            QCOMPARE(c.form->userBox->text(), moved);
+            QCOMPARE(int(c.session().Kind), 900);
+            QVERIFY(c.session().AccountStatusValid);
+            QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
 
             // The old address no longer logs in.
             c.login(Demo, DemoPassword);
             QVERIFY(c.clickAndWait(6));
-            QCOMPARE(c.state.LastAuthCode, 190);
+            QCOMPARE(c.session().LastAuthCode, 190);
         }
     }
 

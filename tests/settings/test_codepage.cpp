@@ -1,4 +1,4 @@
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 
 #include <QtTest>
 

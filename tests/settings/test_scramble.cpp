@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "settings/codepage.h"
+#include "platform/codepage.h"
 #include "settings/scramble.h"
 #include "settings/textutil.h"
 

@@ -142,9 +142,9 @@ void TestTextUtil::versionText()
     QFETCH(int, mode);
     QFETCH(int, revision);
     QFETCH(QString, expected);
-    QCOMPARE(VersionText(mode, AppVersion{3, 3, revision}), expected);
+    QCOMPARE(VersionText(VersionStyle(mode), AppVersion{3, 3, revision}), expected);
     if (revision == kAppVersion.revision)
-        QCOMPARE(VersionText(mode), expected);
+        QCOMPARE(VersionText(VersionStyle(mode)), expected);
 }
 
 void TestTextUtil::emailSyntax_data()

@@ -1,6 +1,6 @@
 #pragma once
 // A program context made of test doubles, for the shell integration tests.
 
-#include "contextdoubles.h"
+#include "windowdoubles.h"
 
-using ShellFixture = ContextDoubles<>;
+using ShellFixture = WindowDoubles<>;

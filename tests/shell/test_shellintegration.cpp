@@ -1,5 +1,7 @@
 #include "settings/shellintegration.h"
 
+#include "app/autostartoption.h"
+#include "app/windowplacement.h"
 #include "platform/qtfilesystem.h"
 
 #include "fakefilesystem.h"
@@ -102,7 +104,7 @@ void TestShellIntegration::helpFileOrder()
     QCOMPARE(FindHelpFile(fs, folder), expectedPath);
     QCOMPARE(FindHelpFile(fs, program.path()), expectedPath); // folder given without trailing separator
 
-    ShowHelp(fx.ctx, fs, folder);
+    ShowHelp(fx.dialogs, fx.desktop, fs, folder);
     if (expected.isEmpty()) {
         QCOMPARE(fx.desktop.opened.size(), 0);
         QCOMPARE(fx.dialogs.messages.size(), 1);
@@ -224,7 +226,7 @@ void TestShellIntegration::windowPosition()
     QWidget form;
     form.resize(windowPixels);
     form.move(5, 7);
-    RestoreFormPosition(fx.ctx, &form);
+    RestoreFormPosition(fx.desktop, fx.settings, &form);
     QCOMPARE(form.pos(), expected);
     QCOMPARE(form.size(), windowPixels);
     QVERIFY(fx.backend.writes.isEmpty());
@@ -239,14 +241,14 @@ void TestShellIntegration::savePositionRoundTrip()
     form.resize(300, 200);
     form.move(200, 100);
 
-    SaveFormPosition(fx.ctx, &form);
+    SaveFormPosition(fx.desktop, fx.settings, &form);
     QCOMPARE(fx.backend.writes, (QStringList{"_Top", "_Left"}));
     QCOMPARE(fx.backend.values.value(QStringLiteral("_Top")), QStringLiteral("1200"));
     QCOMPARE(fx.backend.values.value(QStringLiteral("_Left")), QStringLiteral("3000"));
 
     QWidget next;
     next.resize(300, 200);
-    RestoreFormPosition(fx.ctx, &next);
+    RestoreFormPosition(fx.desktop, fx.settings, &next);
     QCOMPARE(next.pos(), QPoint(200, 100));
 }
 
@@ -346,7 +348,7 @@ void TestShellIntegration::autostartAtStartup()
 
     QCheckBox box;
     ConnectAutostartOption(fs, places, &box);
-    InitAutostartOption(fx.ctx, fs, places, &box);
+    InitAutostartOption(fx.dialogs, fs, places, &box);
 
     QCOMPARE(box.isChecked(), checked);
     QCOMPARE(box.property(kAutostartReadyMark).toString(), QStringLiteral("OK"));
@@ -382,7 +384,7 @@ void TestShellIntegration::migrationThenSecondStart()
     {
         QCheckBox first;
         ConnectAutostartOption(fs, places, &first);
-        InitAutostartOption(fx.ctx, fs, places, &first);
+        InitAutostartOption(fx.dialogs, fs, places, &first);
         QVERIFY(first.isChecked());
     }
     QVERIFY(!QFile::exists(places.legacyScriptPath()));
@@ -392,7 +394,7 @@ void TestShellIntegration::migrationThenSecondStart()
     fs.removed.clear();
     QCheckBox second;
     ConnectAutostartOption(fs, places, &second);
-    InitAutostartOption(fx.ctx, fs, places, &second);
+    InitAutostartOption(fx.dialogs, fs, places, &second);
     QVERIFY(second.isChecked());
     QVERIFY(fs.written.isEmpty());
     QVERIFY(fs.removed.isEmpty());
@@ -415,7 +417,7 @@ void TestShellIntegration::autostartToggling()
     QVERIFY(fs.written.isEmpty());
     QVERIFY(fs.removed.isEmpty());
 
-    InitAutostartOption(fx.ctx, fs, places, &box);
+    InitAutostartOption(fx.dialogs, fs, places, &box);
     QVERIFY(!box.isChecked());
     QVERIFY(fs.written.isEmpty());
 

@@ -48,14 +48,14 @@ Seen showAndAct(AppContext& ctx, const QString& text, Action action)
         if (!d)
             return;
         seen.shown = true;
-        seen.startedUnchecked = d->NeverShowAgainChk->checkState() == Qt::Unchecked;
-        seen.text = d->InfoLbl->text();
+        seen.startedUnchecked = d->neverAgainCheck->checkState() == Qt::Unchecked;
+        seen.text = d->textLabel->text();
         if (action != Action::Ok)
-            d->NeverShowAgainChk->click();
+            d->neverAgainCheck->click();
         if (action == Action::TickAndClose)
             d->close();
         else
-            d->OKButton->click();
+            d->okButton->click();
     });
     timer.start(0);
     ShowStartInfo(ctx, text);
@@ -139,18 +139,18 @@ private slots:
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(d.parentWidget() == nullptr);
 
-        QCOMPARE(d.InfoLbl->geometry(), QRect(8, 8, 349, 65));
-        QCOMPARE(d.NeverShowAgainChk->geometry(), QRect(8, 84, 297, 25));
-        QCOMPARE(d.OKButton->geometry(), QRect(122, 120, 121, 25));
-        QCOMPARE(d.NeverShowAgainChk->text(), QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"));
-        QCOMPARE(d.NeverShowAgainChk->checkState(), Qt::Unchecked);
-        QCOMPARE(d.OKButton->text(), QStringLiteral("&OK"));
-        QCOMPARE(d.InfoLbl->textFormat(), Qt::PlainText);
+        QCOMPARE(d.textLabel->geometry(), QRect(8, 8, 349, 65));
+        QCOMPARE(d.neverAgainCheck->geometry(), QRect(8, 84, 297, 25));
+        QCOMPARE(d.okButton->geometry(), QRect(122, 120, 121, 25));
+        QCOMPARE(d.neverAgainCheck->text(), QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"));
+        QCOMPARE(d.neverAgainCheck->checkState(), Qt::Unchecked);
+        QCOMPARE(d.okButton->text(), QStringLiteral("&OK"));
+        QCOMPARE(d.textLabel->textFormat(), Qt::PlainText);
         // The texts fit their places: nothing of the notice or the caption is cut off.
-        QVERIFY(d.InfoLbl->heightForWidth(d.InfoLbl->width()) <= d.InfoLbl->height());
-        QVERIFY(d.NeverShowAgainChk->sizeHint().width() <= d.NeverShowAgainChk->width());
+        QVERIFY(d.textLabel->heightForWidth(d.textLabel->width()) <= d.textLabel->height());
+        QVERIFY(d.neverAgainCheck->sizeHint().width() <= d.neverAgainCheck->width());
         // Lines end with carriage returns alone in the program's texts; the label shows them as breaks.
-        QCOMPARE(d.InfoLbl->text(),
+        QCOMPARE(d.textLabel->text(),
                  QStringLiteral(
                      "Die Adresse shop-55120@spamfrei.example wurde erfolgreich beantragt.\n\nIn etwa 60 Sekunden "
                      "können Sie über die neue Adresse verfügen."));

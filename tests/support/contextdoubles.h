@@ -1,10 +1,9 @@
 #pragma once
-// The program context made of test doubles: dialogs, clipboard, connection state, desktop and an in-memory
+// The desktop services as test doubles: dialogs, clipboard, connection state, desktop and an in-memory
 // settings store. Http is the transfer: the scripted double, or the real Qt transfer for tests that talk to
-// a server. Fixtures derive from it and add what they test.
+// a server. Fixtures derive from it and add what they test; window fixtures add the window's context
+// (windowdoubles.h).
 
-#include "app/appcontext.h"
-#include "app/appstate.h"
 #include "fakehttptransfer.h"
 #include "fakes.h"
 #include "settings/settingsstore.h"
@@ -12,7 +11,6 @@
 template <typename Http = FakeHttpTransfer>
 struct ContextDoubles
 {
-    AppState state;
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     Http http;
@@ -21,5 +19,4 @@ struct ContextDoubles
     MemorySettingsBackend backend;
     ScriptedRandom random;
     SettingsStore settings{backend, random};
-    AppContext ctx{state, dialogs, clipboard, http, connection, desktop, settings, random};
 };

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "contextdoubles.h"
-#include "fakemainview.h"
+#include "fakeserviceview.h"
 #include "platform/qthttptransfer.h"
 #include "service/transfer.h"
 #include "testhttpserver.h"
@@ -18,8 +18,8 @@ namespace {
 // A Transfer wired to the real HTTP transfer.
 struct LiveFixture : ContextDoubles<QtHttpTransfer>
 {
-    FakeMainView view;
-    Transfer transfer{ctx, view};
+    FakeServiceView view;
+    Transfer transfer{http, dialogs, view};
 };
 
 } // namespace
@@ -222,8 +222,8 @@ void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 15000);
 
     QCOMPARE(replies, (QStringList{"reply to /?first", "reply to /?second"}));
-    QVERIFY(!f.transfer.isExecuting());
-    QVERIFY(!f.state.RequestRunning);
+    QVERIFY(!f.transfer.IsExecuting());
+    QVERIFY(!f.transfer.RequestRunning());
     QCOMPARE(f.dialogs.beeps, 0);
 }
 

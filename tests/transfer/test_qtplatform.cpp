@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "platform/qtdesktop.h"
-#include "platform/qtdialogs.h"
+#include "platform/gui/qtdesktop.h"
+#include "platform/gui/qtdialogs.h"
 #include "platform/qttranslations.h"
 
 Q_DECLARE_METATYPE(MsgButtons)

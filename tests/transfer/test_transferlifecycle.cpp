@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "contextdoubles.h"
-#include "fakemainview.h"
+#include "fakeserviceview.h"
 #include "service/transfer.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct Reply
 // Everything a Transfer needs, wired to doubles.
 struct Fixture : ContextDoubles<>
 {
-    FakeMainView view;
-    Transfer transfer{ctx, view};
+    FakeServiceView view;
+    Transfer transfer{http, dialogs, view};
     QList<Reply> replies;
 
     Fixture()
@@ -134,11 +134,19 @@ void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
 void TestTransferLifecycle::startShowsProgressAndStatus()
 {
     Fixture f;
-    f.state.RequestSeconds = 17;
+    // A request that has been waiting 17 seconds ...
+    f.transfer.StartTransfer(RequestUrl);
+    for (int i = 0; i < 17; ++i)
+        f.transfer.Tick();
+    QCOMPARE(f.transfer.RequestSeconds(), 17);
+    f.view.progress.clear();
+    f.view.statusTexts.clear();
+    f.http.requests.clear();
+    // ... and the next one starts counting anew.
     f.transfer.StartTransfer(RequestUrl);
 
-    QCOMPARE(f.state.RequestSeconds, 0);
-    QVERIFY(f.state.RequestRunning);
+    QCOMPARE(f.transfer.RequestSeconds(), 0);
+    QVERIFY(f.transfer.RequestRunning());
     QCOMPARE(f.view.progress, QList<double>{0});
     QCOMPARE(f.view.statusTexts, QStringList{"Starte Anfrage ..."});
     QCOMPARE(f.http.requests, QList<QUrl>{RequestUrl});
@@ -179,7 +187,7 @@ void TestTransferLifecycle::completionReadsInChunks()
     QCOMPARE(f.replies.size(), 1);
     QCOMPARE(f.replies.first().text, body);
     QVERIFY(f.replies.first().success);
-    QVERIFY(!f.state.RequestRunning);
+    QVERIFY(!f.transfer.RequestRunning());
     QCOMPARE(f.dialogs.beeps, 0);
     QCOMPARE(f.http.cancels, 0);
 }
@@ -204,7 +212,7 @@ void TestTransferLifecycle::transferErrorBeepsCancelsAndReports()
     QCOMPARE(cancelsBeforeReply, 1);
     QCOMPARE(beepsBeforeReply, 1);
     QVERIFY(!f.http.stillExecuting());
-    QVERIFY(!f.state.RequestRunning);
+    QVERIFY(!f.transfer.RequestRunning());
     QCOMPARE(f.replies.size(), 1);
     QCOMPARE(f.replies.first().text, QStringLiteral("407: Proxy-Anmeldung fehlgeschlagen"));
     QVERIFY(!f.replies.first().success);
@@ -260,7 +268,7 @@ void TestTransferLifecycle::replyHandlerMayStartNextRequest()
     bool busyInHandler = true;
     f.transfer.setReplyHandler([&](const QString& text, bool success) {
         f.replies.append({text, success});
-        busyInHandler = f.transfer.isExecuting();
+        busyInHandler = f.transfer.IsExecuting();
         if (f.replies.size() == 1)
             f.transfer.StartTransfer(next);
     });
@@ -270,20 +278,23 @@ void TestTransferLifecycle::replyHandlerMayStartNextRequest()
 
     QVERIFY(!busyInHandler);
     QCOMPARE(f.http.requests, (QList<QUrl>{RequestUrl, next}));
-    QVERIFY(f.state.RequestRunning);
-    QVERIFY(f.transfer.isExecuting());
+    QVERIFY(f.transfer.RequestRunning());
+    QVERIFY(f.transfer.IsExecuting());
     f.http.finish(QStringLiteral("second"));
     QCOMPARE(f.replies.size(), 2);
     QCOMPARE(f.replies.last().text, QStringLiteral("second"));
-    QVERIFY(!f.state.RequestRunning);
+    QVERIFY(!f.transfer.RequestRunning());
 }
 
 void TestTransferLifecycle::lateReplyAfterTimeoutIsStillHandled()
 {
     Fixture f;
     f.transfer.StartTransfer(RequestUrl);
-    // What the timer does after 30 seconds: the request no longer counts as running, the transfer goes on.
-    f.state.RequestRunning = false;
+    // After 30 ticks of the timer the request no longer counts as running; the transfer goes on.
+    for (int i = 0; i < 30; ++i)
+        f.transfer.Tick();
+    QVERIFY(!f.transfer.RequestRunning());
+    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("Keine Verbindung ..."));
     QVERIFY(f.transfer.CheckBusy());
 
     f.http.finish(QStringLiteral("late"));

@@ -3,8 +3,8 @@
 // as the first argument. Not part of the program.
 #include "windowfixture.h"
 
-#include "addresses/addresslistview.h"
-#include "addresses/monthcalendar.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "app/infotext.h"
 
 #include <QApplication>
@@ -34,44 +34,44 @@ int main(int argc, char* argv[])
     f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
     f.store(SettingKey::Prefix, QStringLiteral("erika"));
     f.store(SettingKey::HostList, QStringLiteral("4"));
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     f.state.FormReady = true;
 
     w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
     w.ShowProgress(17);
-    w.PrefixTB->setText(QStringLiteral("erika-48213"));
-    w.ZielNeuLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + w.CMUserTB->text());
-    w.ZweckTB->setPlainText(QStringLiteral("Angelegt am 14.03.26 für Online-Shop wegen Newsletter"));
-    w.VerfallChk->setChecked(true);
-    w.MyCal->setSelectedDate(QDate(2026, 4, 14));
-    w.VerfallLabel->setText(QStringLiteral("Die neue Adresse wird zum 14.04.26 automatisch gelöscht.\r\n\r\n"
+    w.localPartBox->setText(QStringLiteral("erika-48213"));
+    w.targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + w.userBox->text());
+    w.purposeBox->setPlainText(QStringLiteral("Angelegt am 14.03.26 für Online-Shop wegen Newsletter"));
+    w.expiryCheck->setChecked(true);
+    w.expiryCalendar->setSelectedDate(QDate(2026, 4, 14));
+    w.expiryLabel->setText(QStringLiteral("Die neue Adresse wird zum 14.04.26 automatisch gelöscht.\r\n\r\n"
                                            "3 Tage zuvor erhalten Sie eine Erinnerung."));
     const QList<QPair<QString, QString>> rows = {
         {"erika-20731@tarnpost.example", "(kein)"},   {"Shop-55120@spamfrei.example", "01.12.26"},
         {"forum-8812@decknamen.example", "15.01.27"}, {"erika-31-news@wegwerfpost.example", "(kein)"},
         {"reise-60431@tarnmail.example", "24.12.26"}, {"Verein-77154@postschutz.example", "(kein)"},
     };
-    for (AddressListView* list : {w.ChgList, w.DelList}) {
+    for (AddressListView* list : {w.changeList, w.deleteList}) {
         list->setSortingOn(false);
         for (const auto& row : rows)
             list->addRow(row.first, row.second);
         list->setSortingOn(true);
     }
-    w.ChgList->selectRow(2);
-    w.MyChgCal->setSelectedDate(QDate(2027, 1, 15));
-    w.DelList->setChecked(1, true);
-    w.DelList->setChecked(4, true);
-    w.AccountReport->setPlainText(
+    w.changeList->selectRow(2);
+    w.changeCalendar->setSelectedDate(QDate(2027, 1, 15));
+    w.deleteList->setChecked(1, true);
+    w.deleteList->setChecked(4, true);
+    w.accountReport->setPlainText(
         QStringLiteral("Konto: erika.musterfrau@gmx.de\nTarif: Premium\nAktive Adressen: 6, frei: 44\n"
                        "Ihre Programmversion ist aktuell.\n\nNews: Ab sofort gibt es eine neue Domain!"));
-    w.InfoLabel->setText(BuildInfoText(QDate::currentDate()));
-    w.NeuAdrSampleTB->setText(QStringLiteral("erika-123@tarnpost.example"));
+    w.infoLabel->setText(BuildInfoText(QDate::currentDate()));
+    w.sampleAddressBox->setText(QStringLiteral("erika-123@tarnpost.example"));
 
     w.show();
     int failures = 0;
     for (int tab = 1; tab <= 7; ++tab) {
-        w.SelectTab(tab);
-        w.ShowPagePanel(tab - 1);
+        w.SelectTab(Tab(tab));
+        w.ShowPagePanel(Tab(tab));
         // Let the window system show the page before taking its picture.
         for (int i = 0; i < 10; ++i) {
             QApplication::processEvents();

@@ -1,7 +1,7 @@
 // The address list view (sorting as text, header clicks, check boxes) and the month calendar with its
 // "no day selected" state.
-#include "addresses/addresslistview.h"
-#include "addresses/monthcalendar.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -69,23 +69,23 @@ private slots:
 void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing()
 {
     WindowFixture f;
-    Form1& w = f.start();
-    QCOMPARE(w.HostList->currentIndex(), 0);
-    QVERIFY(!w.PUMModeChk->isChecked());
-    QVERIFY(!w.AutoStartChk->isChecked());
-    QCOMPARE(w.CMUserTB->text(), QString::fromUtf8(settingKeyInfo(SettingKey::User).defaultValue));
-    QVERIFY(!w.CMUserTB->text().isEmpty());
-    QCOMPARE(w.CMPassTB->text(), QString());
-    QCOMPARE(w.NeuAdrPrefixTB->text(), QString());
-    QCOMPARE(w.NeuAdrSuffixTB->text(), QString());
-    QVERIFY(!w.ProxyChk->isChecked());
-    QCOMPARE(w.ProxyNameTB->text(), QStringLiteral("MeinProxy"));
-    QCOMPARE(w.ProxyPortTB->text(), QStringLiteral("8080"));
-    QVERIFY(!w.LoginChk->isChecked());
-    QCOMPARE(w.LoginNameTB->text(), QStringLiteral("IhrLoginName"));
-    QCOMPARE(w.LoginPasswortTB->text(), QStringLiteral("807419"));
-    QVERIFY(w.ProxyNameTB->isHidden());
-    QVERIFY(w.LoginFrame->isHidden());
+    MainWindow& w = f.start();
+    QCOMPARE(w.domainList->currentIndex(), 0);
+    QVERIFY(!w.cascadingMenuCheck->isChecked());
+    QVERIFY(!w.autostartCheck->isChecked());
+    QCOMPARE(w.userBox->text(), QString::fromUtf8(settingKeyInfo(SettingKey::User).defaultValue));
+    QVERIFY(!w.userBox->text().isEmpty());
+    QCOMPARE(w.passwordBox->text(), QString());
+    QCOMPARE(w.defaultPrefixBox->text(), QString());
+    QCOMPARE(w.defaultSuffixBox->text(), QString());
+    QVERIFY(!w.proxyCheck->isChecked());
+    QCOMPARE(w.proxyNameBox->text(), QStringLiteral("MeinProxy"));
+    QCOMPARE(w.proxyPortBox->text(), QStringLiteral("8080"));
+    QVERIFY(!w.loginCheck->isChecked());
+    QCOMPARE(w.loginNameBox->text(), QStringLiteral("IhrLoginName"));
+    QCOMPARE(w.loginPasswordBox->text(), QStringLiteral("807419"));
+    QVERIFY(w.proxyNameBox->isHidden());
+    QVERIFY(w.loginFrame->isHidden());
     QCOMPARE(f.backend.writes, QStringList());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -109,8 +109,8 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     QFETCH(int, index);
     WindowFixture f;
     f.store(SettingKey::HostList, stored);
-    Form1& w = f.start();
-    QCOMPARE(w.HostList->currentIndex(), index);
+    MainWindow& w = f.start();
+    QCOMPARE(w.domainList->currentIndex(), index);
     QCOMPARE(w.SelectedDomain(), domain(index));
     QVERIFY(f.backend.writes.isEmpty());
 }
@@ -157,18 +157,18 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     f.store(SettingKey::UseProxy, QStringLiteral("0"));
     f.store(SettingKey::UseLogin, QStringLiteral("1"));
     f.store(SettingKey::PUMMode, QStringLiteral("1"));
-    Form1& w = f.start();
-    QVERIFY(!w.LoginChk->isChecked());
-    QVERIFY(w.PUMModeChk->isChecked());
+    MainWindow& w = f.start();
+    QVERIFY(!w.loginCheck->isChecked());
+    QVERIFY(w.cascadingMenuCheck->isChecked());
     QCOMPARE(f.stored(SettingKey::UseLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
     WindowFixture g;
     g.store(SettingKey::UseProxy, QStringLiteral("1"));
     g.store(SettingKey::UseLogin, QStringLiteral("1"));
-    Form1& v = g.start();
-    QVERIFY(v.ProxyChk->isChecked() && v.LoginChk->isChecked());
-    QVERIFY(!v.ProxyPortTB->isHidden() && !v.LoginFrame->isHidden() && !v.LoginPasswortTB->isHidden());
+    MainWindow& v = g.start();
+    QVERIFY(v.proxyCheck->isChecked() && v.loginCheck->isChecked());
+    QVERIFY(!v.proxyPortBox->isHidden() && !v.loginFrame->isHidden() && !v.loginPasswordBox->isHidden());
 }
 
 void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
@@ -178,7 +178,7 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     backend.problem = QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt.");
     SettingsStore settings(backend, f.random);
     AppContext context{f.state, f.dialogs, f.clipboard, f.http, f.connection, f.desktop, settings, f.random};
-    Form1 w(context);
+    MainWindow w(context);
     w.InitAddressControls();
     QVERIFY(f.dialogs.messages.isEmpty());
     w.LoadSettings();
@@ -192,15 +192,15 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
 void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
 {
     WindowFixture f;
-    f.form = std::make_unique<Form1>(f.ctx);
-    Form1& w = *f.form;
+    f.form = std::make_unique<MainWindow>(f.ctx);
+    MainWindow& w = *f.form;
     w.InitAddressControls();
     w.InitAddressControls(); // a second run does not add the domains twice
-    QCOMPARE(w.HostList->count(), 6);
+    QCOMPARE(w.domainList->count(), 6);
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(w.HostList->itemText(i), domain(i));
+        QCOMPARE(w.domainList->itemText(i), domain(i));
     QCOMPARE(w.SelectedDomain(), domain(0));
-    const QString info = w.HeaInfoLable->text();
+    const QString info = w.accountInfoLabel->text();
     QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
     QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
                                          "\r\nÜberprüfen Sie Ihre Adresse genau")));
@@ -277,12 +277,12 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
 void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     f.state.FormReady = true;
     QStringList stored;
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
-        w.CMPassTB->setText(text);
+        w.passwordBox->setText(text);
         stored.append(f.stored(SettingKey::Password));
     }
     QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::Password)), 4);
@@ -325,11 +325,11 @@ void TestWindowSettings::portBoxFiltersKeys()
     QFETCH(bool, beeps);
     // The filter works from the start, before the window is ready.
     WindowFixture f;
-    Form1& w = f.start();
-    w.ProxyPortTB->setText(QStringLiteral("80"));
+    MainWindow& w = f.start();
+    w.proxyPortBox->setText(QStringLiteral("80"));
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
-    QTest::keyClick(w.ProxyPortTB, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.ProxyPortTB->text(), text);
+    QTest::keyClick(w.proxyPortBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.proxyPortBox->text(), text);
     QCOMPARE(f.dialogs.beeps, beeps ? 1 : 0);
 }
 
@@ -369,25 +369,25 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     QFETCH(QString, normalised);
     WindowFixture f;
     f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    Form1& w = f.start();
+    MainWindow& w = f.start();
 
-    w.ProxyPortTB->setText(typed);
-    leave(w.ProxyPortTB);
-    QCOMPARE(w.ProxyPortTB->text(), typed); // before the window is ready nothing happens
+    w.proxyPortBox->setText(typed);
+    leave(w.proxyPortBox);
+    QCOMPARE(w.proxyPortBox->text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
     f.state.FormReady = true;
-    w.ProxyPortTB->setText(typed);
+    w.proxyPortBox->setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
-    leave(w.ProxyPortTB);
-    QCOMPARE(w.ProxyPortTB->text(), normalised);
+    leave(w.proxyPortBox);
+    QCOMPARE(w.proxyPortBox->text(), normalised);
     QCOMPARE(f.stored(SettingKey::ProxyPort), normalised);
 
     // Leaving for a context menu is no leaving.
-    w.ProxyPortTB->setText(QStringLiteral("0"));
+    w.proxyPortBox->setText(QStringLiteral("0"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(w.ProxyPortTB, &popup);
-    QCOMPARE(w.ProxyPortTB->text(), QStringLiteral("0"));
+    QApplication::sendEvent(w.proxyPortBox, &popup);
+    QCOMPARE(w.proxyPortBox->text(), QStringLiteral("0"));
 }
 
 void TestWindowSettings::proxyOptionsFollowTheirBoxes_data()
@@ -424,21 +424,21 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     WindowFixture f;
     f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
     f.backend.values.insert(settingKeyName(SettingKey::UseLogin), loginBefore ? "1" : "0");
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     f.state.FormReady = true;
-    QSignalSpy restart(&w, &Form1::restartRequested);
+    QSignalSpy restart(&w, &MainWindow::restartRequested);
     f.backend.values.clear();
 
     f.find<QCheckBox>(clicked)->click();
 
     for (QWidget* field :
-         {static_cast<QWidget*>(w.ProxyNameTB), static_cast<QWidget*>(w.ProxyPortTB), f.find(QStringLiteral("Text2")),
-          f.find(QStringLiteral("Text4")), static_cast<QWidget*>(w.LoginFrame)})
+         {static_cast<QWidget*>(w.proxyNameBox), static_cast<QWidget*>(w.proxyPortBox), f.find(QStringLiteral("Text2")),
+          f.find(QStringLiteral("Text4")), static_cast<QWidget*>(w.loginFrame)})
         QCOMPARE(!field->isHidden(), proxyFieldsShown);
-    for (QWidget* field : {static_cast<QWidget*>(w.LoginNameTB), static_cast<QWidget*>(w.LoginPasswortTB),
+    for (QWidget* field : {static_cast<QWidget*>(w.loginNameBox), static_cast<QWidget*>(w.loginPasswordBox),
                            f.find(QStringLiteral("Text7")), f.find(QStringLiteral("Text5"))})
         QCOMPARE(!field->isHidden(), loginFieldsShown);
-    QCOMPARE(w.LoginChk->isChecked(), loginFieldsShown);
+    QCOMPARE(w.loginCheck->isChecked(), loginFieldsShown);
     QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
     QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseLogin), QStringLiteral("-")), useLogin);
     QCOMPARE(restart.count(), restarts);
@@ -456,15 +456,15 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
     f.store(SettingKey::LoginName, QStringLiteral("anna"));
     f.store(SettingKey::LoginPW, QStringLiteral(" s3cret"));
-    Form1& w = f.start();
-    ConnectionOptions o = w.connectionOptions();
+    MainWindow& w = f.start();
+    ConnectionOptions o = w.CurrentConnectionOptions();
     QVERIFY(o.useProxy && o.useLogin);
     QCOMPARE(o.proxyName, QStringLiteral("proxy.lan"));
     QCOMPARE(o.proxyPort, QStringLiteral("3128"));
     QCOMPARE(o.loginName, QStringLiteral("anna"));
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
-    w.ProxyNameTB->setText(QStringLiteral("other")); // the controls are the truth, stored or not
-    QCOMPARE(w.connectionOptions().proxyName, QStringLiteral("other"));
+    w.proxyNameBox->setText(QStringLiteral("other")); // the controls are the truth, stored or not
+    QCOMPARE(w.CurrentConnectionOptions().proxyName, QStringLiteral("other"));
 }
 
 void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
@@ -478,26 +478,26 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     // First start: the old logon script goes, the box shows on and the desktop entry is written.
     {
         WindowFixture f;
-        f.form = std::make_unique<Form1>(f.ctx);
+        f.form = std::make_unique<MainWindow>(f.ctx);
         f.form->InitAddressControls();
-        f.form->setAutostart(files, places);
+        f.form->SetAutostart(files, places);
         f.form->LoadSettings();
-        QVERIFY(f.form->AutoStartChk->isChecked());
+        QVERIFY(f.form->autostartCheck->isChecked());
         QVERIFY(!files.isOrdinaryFile(places.legacyScriptPath()));
         QVERIFY(files.readTextFile(places.entryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
         QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
     }
     // Second start: the box comes from the entry; a click removes it, the next click writes it again.
     WindowFixture f;
-    f.form = std::make_unique<Form1>(f.ctx);
+    f.form = std::make_unique<MainWindow>(f.ctx);
     f.form->InitAddressControls();
-    f.form->setAutostart(files, places);
+    f.form->SetAutostart(files, places);
     f.form->LoadSettings();
-    QVERIFY(f.form->AutoStartChk->isChecked());
+    QVERIFY(f.form->autostartCheck->isChecked());
     f.state.FormReady = true;
-    f.form->AutoStartChk->click();
+    f.form->autostartCheck->click();
     QVERIFY(!files.isOrdinaryFile(places.entryPath()));
-    f.form->AutoStartChk->click();
+    f.form->autostartCheck->click();
     QVERIFY(files.isOrdinaryFile(places.entryPath()));
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // The main window over test doubles and an in-memory settings store.
 
-#include "app/form1.h"
-#include "contextdoubles.h"
+#include "app/mainwindow.h"
+#include "windowdoubles.h"
 
 #include <memory>
 
-struct WindowFixture : ContextDoubles<>
+struct WindowFixture : WindowDoubles<>
 {
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     WindowFixture()
     {
@@ -29,9 +29,9 @@ struct WindowFixture : ContextDoubles<>
     QString stored(SettingKey key) const { return backend.values.value(settingKeyName(key)); }
 
     // The startup steps that concern the window, up to and without FormReady.
-    Form1& start()
+    MainWindow& start()
     {
-        form = std::make_unique<Form1>(ctx);
+        form = std::make_unique<MainWindow>(ctx);
         form->InitAddressControls();
         form->LayoutMainWindow();
         form->LoadSettings();

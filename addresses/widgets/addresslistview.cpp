@@ -1,4 +1,4 @@
-#include "addresses/addresslistview.h"
+#include "addresses/widgets/addresslistview.h"
 
 #include <QHeaderView>
 

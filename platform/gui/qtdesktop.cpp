@@ -1,4 +1,4 @@
-#include "platform/qtdesktop.h"
+#include "platform/gui/qtdesktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>

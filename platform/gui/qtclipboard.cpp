@@ -1,4 +1,4 @@
-#include "platform/qtclipboard.h"
+#include "platform/gui/qtclipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

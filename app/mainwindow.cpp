@@ -1,13 +1,17 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
-#include "addresses/addresslistview.h"
-#include "addresses/monthcalendar.h"
+#include "addresses/addresslist.h"
+#include "addresses/newaddress.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "app/accountpage.h"
+#include "app/autostartoption.h"
 #include "app/changepage.h"
 #include "app/deletepage.h"
 #include "app/infopage.h"
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
+#include "app/startinfodialog.h"
 #include "app/startpage.h"
 #include "platform/dialogs.h"
 #include "platform/settingsbackend.h"
@@ -157,11 +161,10 @@ QString numberText(double value)
 
 } // namespace
 
-Form1::Form1(AppContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
+MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
 {
     initTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tarnpost ") + VersionText(257));
     setWindowIcon(QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg"))));
     // A fixed dialog-style frame: no maximising, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -176,76 +179,72 @@ Form1::Form1(AppContext& context, QWidget* parent) : QWidget(parent), m_ctx(cont
 
     createFrameParts();
 
-    m_startPage = new StartPage(m_ctx, m_scale, Btn, this);
-    m_newPage = new NewAddressPage(m_ctx, m_scale, Btn, this);
-    m_changePage = new ChangePage(m_ctx, m_scale, Btn, this);
-    m_deletePage = new DeletePage(m_ctx, m_scale, Btn, this);
-    m_accountPage = new AccountPage(m_ctx, m_scale, Btn, this);
-    m_optionsPage = new OptionsPage(m_ctx, m_scale, Btn, this);
-    m_infoPage = new InfoPage(m_ctx, m_scale, Btn, this);
+    m_startPage = new StartPage(m_ctx, m_scale, this);
+    m_newPage = new NewAddressPage(m_ctx, m_scale, this);
+    m_changePage = new ChangePage(m_ctx, m_scale, this);
+    m_deletePage = new DeletePage(m_ctx, m_scale, this);
+    m_accountPage = new AccountPage(m_ctx, m_scale, this);
+    m_optionsPage = new OptionsPage(m_ctx, m_scale, this);
+    m_infoPage = new InfoPage(m_ctx, m_scale, this);
     BasePage* pages[7] = {m_startPage, m_newPage, m_changePage, m_deletePage, m_accountPage, m_optionsPage, m_infoPage};
     for (int i = 0; i < 7; ++i) {
-        Layer[i] = pages[i];
-        Layer[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
-        Layer[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
+        pagePanels[i] = pages[i];
+        pagePanels[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
+        pagePanels[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
     }
 
-    WelcomeImg = m_startPage->WelcomeImg;
-    PrefixTB = m_newPage->PrefixTB;
-    HostList = m_newPage->HostList;
-    ZielNeuLabel = m_newPage->ZielNeuLabel;
-    ZweckTB = m_newPage->ZweckTB;
-    VerfallChk = m_newPage->VerfallChk;
-    VerfallFrame = m_newPage->VerfallFrame;
-    VerfallLabel = m_newPage->VerfallLabel;
-    MyCal = m_newPage->MyCal;
-    ChgList = m_changePage->ChgList;
-    MyChgCal = m_changePage->MyChgCal;
-    DelList = m_deletePage->DelList;
-    CMUserTB = m_accountPage->CMUserTB;
-    CMPassTB = m_accountPage->CMPassTB;
-    HeaInfoLable = m_accountPage->HeaInfoLable;
-    AccountReport = m_accountPage->AccountReport;
-    ProxyChk = m_optionsPage->ProxyChk;
-    ProxyNameTB = m_optionsPage->ProxyNameTB;
-    ProxyPortTB = m_optionsPage->ProxyPortTB;
-    LoginFrame = m_optionsPage->LoginFrame;
-    LoginChk = m_optionsPage->LoginChk;
-    LoginNameTB = m_optionsPage->LoginNameTB;
-    LoginPasswortTB = m_optionsPage->LoginPasswortTB;
-    AutoStartChk = m_optionsPage->AutoStartChk;
-    PUMModeChk = m_optionsPage->PUMModeChk;
-    NeuAdrPrefixTB = m_optionsPage->NeuAdrPrefixTB;
-    NeuAdrSuffixTB = m_optionsPage->NeuAdrSuffixTB;
-    NeuAdrSampleTB = m_optionsPage->NeuAdrSampleTB;
-    InfoLabel = m_infoPage->InfoLabel;
+    welcomePicture = m_startPage->welcomePicture;
+    localPartBox = m_newPage->localPartBox;
+    domainList = m_newPage->domainList;
+    targetLabel = m_newPage->targetLabel;
+    purposeBox = m_newPage->purposeBox;
+    expiryCheck = m_newPage->expiryCheck;
+    expiryFrame = m_newPage->expiryFrame;
+    expiryLabel = m_newPage->expiryLabel;
+    expiryCalendar = m_newPage->expiryCalendar;
+    changeList = m_changePage->changeList;
+    changeCalendar = m_changePage->changeCalendar;
+    deleteList = m_deletePage->deleteList;
+    userBox = m_accountPage->userBox;
+    passwordBox = m_accountPage->passwordBox;
+    accountInfoLabel = m_accountPage->accountInfoLabel;
+    accountReport = m_accountPage->accountReport;
+    proxyCheck = m_optionsPage->proxyCheck;
+    proxyNameBox = m_optionsPage->proxyNameBox;
+    proxyPortBox = m_optionsPage->proxyPortBox;
+    loginFrame = m_optionsPage->loginFrame;
+    loginCheck = m_optionsPage->loginCheck;
+    loginNameBox = m_optionsPage->loginNameBox;
+    loginPasswordBox = m_optionsPage->loginPasswordBox;
+    autostartCheck = m_optionsPage->autostartCheck;
+    cascadingMenuCheck = m_optionsPage->cascadingMenuCheck;
+    defaultPrefixBox = m_optionsPage->defaultPrefixBox;
+    defaultSuffixBox = m_optionsPage->defaultSuffixBox;
+    sampleAddressBox = m_optionsPage->sampleAddressBox;
+    infoLabel = m_infoPage->infoLabel;
 
     // Both lists answer to the same "header clicked last".
-    ChgList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
-    DelList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
+    changeList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
+    deleteList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
 
-    for (auto it = Btn.cbegin(); it != Btn.cend(); ++it) {
-        const int index = it.key();
-        connect(it.value(), &QPushButton::clicked, this, [this, index] { emit buttonClicked(index); });
-    }
-    connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &Form1::restartRequested);
+    connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
     createStatusBar();
     m_uniPic = QImage(ProgressWidth, 1, QImage::Format_RGB32);
     ShowProgress(-1);
 
     LayoutMainWindow();
-    ShowPagePanel(0);
+    ShowPagePanel(Tab::Start);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::createFrameParts()
+void MainWindow::createFrameParts()
 {
-    TopImage = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
-    TopImage->setObjectName(QStringLiteral("TopImage"));
-    TopImage->setAccessibleName(QStringLiteral("Tarnpost"));
-    TopImage->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
+    banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
+    banner->setObjectName(QStringLiteral("TopImage"));
+    banner->setAccessibleName(QStringLiteral("Tarnpost"));
+    banner->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
 
     m_line1 = colouredBar(this, QStringLiteral("Line1"), QPalette::Button);
     m_line2 = colouredBar(this, QStringLiteral("Line2"), QPalette::Light);
@@ -255,34 +254,34 @@ void Form1::createFrameParts()
     m_tabBody->setObjectName(QStringLiteral("MyTabStripBody"));
     m_tabBody->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    MyTabStrip = new QTabBar(this);
-    MyTabStrip->setObjectName(QStringLiteral("MyTabStrip"));
-    MyTabStrip->setFont(UiFonts::sans(8));
-    MyTabStrip->setExpanding(false);
-    MyTabStrip->setUsesScrollButtons(false);
-    MyTabStrip->setElideMode(Qt::ElideNone);
-    MyTabStrip->setDrawBase(false);
+    tabStrip = new QTabBar(this);
+    tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
+    tabStrip->setFont(UiFonts::sans(8));
+    tabStrip->setExpanding(false);
+    tabStrip->setUsesScrollButtons(false);
+    tabStrip->setElideMode(Qt::ElideNone);
+    tabStrip->setDrawBase(false);
     for (int i = 0; i < 10; ++i) {
-        MyTabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
-        MyTabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
+        tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
+        tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
     }
-    MyTabStrip->setCurrentIndex(0);
-    connect(MyTabStrip, &QTabBar::currentChanged, this, &Form1::onTabBarChanged);
+    tabStrip->setCurrentIndex(0);
+    connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::onTabBarChanged);
 
     m_shadow[0] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
     m_shadow[1] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
 }
 
-void Form1::createStatusBar()
+void MainWindow::createStatusBar()
 {
-    Sbar = new QStatusBar(this);
-    Sbar->setObjectName(QStringLiteral("Sbar"));
-    Sbar->setAccessibleName(QStringLiteral("Status"));
-    Sbar->setSizeGripEnabled(false);
-    Sbar->setFont(UiFonts::sans(8));
-    Sbar->setContentsMargins(0, 0, 0, 0);
+    statusPanels = new QStatusBar(this);
+    statusPanels->setObjectName(QStringLiteral("Sbar"));
+    statusPanels->setAccessibleName(QStringLiteral("Status"));
+    statusPanels->setSizeGripEnabled(false);
+    statusPanels->setFont(UiFonts::sans(8));
+    statusPanels->setContentsMargins(0, 0, 0, 0);
     const auto panel = [this](const QString& name, const QString& accessibleName) {
-        auto* label = new QLabel(Sbar);
+        auto* label = new QLabel(statusPanels);
         label->setObjectName(name);
         label->setAccessibleName(accessibleName);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -298,19 +297,19 @@ void Form1::createStatusBar()
     m_timePanel->setAlignment(Qt::AlignCenter);
     m_datePanel = panel(QStringLiteral("SbarDate"), QStringLiteral("Datum"));
     m_datePanel->setAlignment(Qt::AlignCenter);
-    Sbar->addWidget(m_statusPanel, 1);
-    Sbar->addWidget(m_progressPanel);
-    Sbar->addWidget(m_timePanel);
-    Sbar->addWidget(m_datePanel);
+    statusPanels->addWidget(m_statusPanel, 1);
+    statusPanels->addWidget(m_progressPanel);
+    statusPanels->addWidget(m_timePanel);
+    statusPanels->addWidget(m_datePanel);
 
     updateClock();
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &Form1::updateClock);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
     m_clock->start();
 }
 
-void Form1::updateClock()
+void MainWindow::updateClock()
 {
     const QLocale locale = QLocale::system();
     m_timePanel->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
@@ -321,7 +320,7 @@ void Form1::updateClock()
     m_datePanel->setMinimumWidth(fm.horizontalAdvance(locale.toString(QDate(2028, 12, 28), QLocale::ShortFormat)) + 12);
 }
 
-void Form1::LayoutMainWindow()
+void MainWindow::LayoutMainWindow()
 {
     const double px = m_scale.perPixelX;
     const double py = m_scale.perPixelY;
@@ -338,9 +337,9 @@ void Form1::LayoutMainWindow()
     setFixedSize(clientWidth, clientHeight);
 
     const QRect panel = m_scale.rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
-    for (QWidget* layer : Layer)
+    for (QWidget* layer : pagePanels)
         layer->setGeometry(panel);
-    WelcomeImg->setGeometry(0, 0, panel.width(), panel.height());
+    welcomePicture->setGeometry(0, 0, panel.width(), panel.height());
 
     const int tabTop = m_scale.y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
@@ -348,62 +347,61 @@ void Form1::LayoutMainWindow()
 
     const int rowBottom = m_scale.y(TabRowBottom);
     const int stripBottom = m_scale.y(TabStripTop + TabStripHeight);
-    MyTabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
+    tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
     m_tabBody->setGeometry(0, rowBottom, clientWidth, stripBottom - rowBottom);
     m_shadow[0]->setGeometry(0, rowBottom, m_scale.x(11895), 1);
     m_shadow[1]->setGeometry(m_shadow[0]->geometry().translated(0, 1));
 
     const int statusHeight = m_scale.y(StatusBarHeight);
-    Sbar->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
+    statusPanels->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 }
 
-void Form1::ShowPagePanel(int i)
+void MainWindow::ShowPagePanel(Tab tab)
 {
-    for (int k = 0; k < 7; ++k)
-        Layer[k]->setVisible(k == i);
+    for (int k = 0; k < PageCount; ++k)
+        pagePanels[k]->setVisible(k == PanelIndex(tab));
 }
 
-void Form1::SelectTab(int n)
+void MainWindow::SelectTab(Tab tab)
 {
-    if (n < 1 || n > MyTabStrip->count())
-        return;
+    const int index = TabNumber(tab) - 1;
     // Qt reports no change for the tab already selected, and the change itself is reported here once.
-    if (MyTabStrip->currentIndex() != n - 1) {
+    if (tabStrip->currentIndex() != index) {
         m_programSelectsTab = true;
-        MyTabStrip->setCurrentIndex(n - 1);
+        tabStrip->setCurrentIndex(index);
         m_programSelectsTab = false;
     }
-    emit tabSelected(n);
+    emit tabSelected(tab);
 }
 
-void Form1::onTabBarChanged(int index)
+void MainWindow::onTabBarChanged(int index)
 {
-    if (!m_programSelectsTab && index >= 0)
-        emit tabSelected(index + 1);
+    if (!m_programSelectsTab && index >= 0 && index < TabCount)
+        emit tabSelected(Tab(index + 1));
 }
 
-int Form1::selectedTab() const
+Tab MainWindow::SelectedTab() const
 {
-    return MyTabStrip->currentIndex() + 1;
+    return Tab(tabStrip->currentIndex() + 1);
 }
 
-void Form1::SetStatusText(const QString& text)
+void MainWindow::SetStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
     m_ctx.state.StatusTextAge = 0;
 }
 
-void Form1::setStatusPanelText(const QString& text)
+void MainWindow::SetStatusPanelText(const QString& text)
 {
     m_statusPanel->setText(text);
 }
 
-QString Form1::statusText() const
+QString MainWindow::StatusText() const
 {
     return m_statusPanel->text();
 }
 
-void Form1::ShowProgress(double pixels)
+void MainWindow::ShowProgress(double pixels)
 {
     // A started line is at least 2 pixels long; a negative length paints the whole surface in button face.
     if (pixels >= 0 && pixels <= 2)
@@ -418,41 +416,40 @@ void Form1::ShowProgress(double pixels)
     m_progressPanel->setPixmap(QPixmap::fromImage(m_uniPic));
 }
 
-ConnectionOptions Form1::connectionOptions() const
+ConnectionOptions MainWindow::CurrentConnectionOptions() const
 {
     ConnectionOptions options;
-    options.useProxy = ProxyChk->checkState() != Qt::Unchecked;
-    options.proxyName = ProxyNameTB->text();
-    options.proxyPort = ProxyPortTB->text();
-    options.useLogin = LoginChk->checkState() != Qt::Unchecked;
-    options.loginName = LoginNameTB->text();
-    options.loginPassword = LoginPasswortTB->text();
+    options.useProxy = proxyCheck->checkState() != Qt::Unchecked;
+    options.proxyName = proxyNameBox->text();
+    options.proxyPort = proxyPortBox->text();
+    options.useLogin = loginCheck->checkState() != Qt::Unchecked;
+    options.loginName = loginNameBox->text();
+    options.loginPassword = loginPasswordBox->text();
     return options;
 }
 
-void Form1::LoadSettings()
+void MainWindow::LoadSettings()
 {
     SettingsStore& settings = m_ctx.settings;
 
     const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::HostList)));
-    HostList->setCurrentIndex(InRangeOr(host, 0, HostList->count() - 1, 0));
-    PUMModeChk->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
+    domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
+    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
     InitAutostartOption();
-    CMUserTB->setText(settings.GetSettingValue(SettingKey::User));
-    CMPassTB->setText(settings.GetPlainSetting(SettingKey::Password));
-    NeuAdrPrefixTB->setText(settings.GetSettingValue(SettingKey::Prefix));
-    NeuAdrSuffixTB->setText(settings.GetSettingValue(SettingKey::Suffix));
-    ProxyChk->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
-    ProxyNameTB->setText(settings.GetSettingValue(SettingKey::ProxyName));
+    userBox->setText(settings.GetSettingValue(SettingKey::User));
+    passwordBox->setText(settings.GetPlainSetting(SettingKey::Password));
+    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::Prefix));
+    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::Suffix));
+    proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
+    proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
     // The port's leading number as it is; the range is checked when the box is left.
-    ProxyPortTB->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    LoginChk->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseLogin)));
-    LoginNameTB->setText(settings.GetSettingValue(SettingKey::LoginName));
+    proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
+    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseLogin)));
+    loginNameBox->setText(settings.GetSettingValue(SettingKey::LoginName));
     // Absent: the default shown as it is; present, even empty: the stored text.
-    LoginPasswortTB->setText(settings.GetPlainSetting(
+    loginPasswordBox->setText(settings.GetPlainSetting(
         SettingKey::LoginPW, QString::fromUtf8(settingKeyInfo(SettingKey::LoginPW).defaultValue)));
     UpdateProxyControls();
-    LoadPurposeNotes();
 
     // A settings file that could not be used when it was opened is reported once.
     const QString problem = settings.backend().takeOpenProblem();
@@ -460,34 +457,28 @@ void Form1::LoadSettings()
         m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
 }
 
-void Form1::setAutostart(FileSystem& files, const AutostartPlaces& places)
+void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
 {
     m_autostartFiles = &files;
     m_autostartPlaces = places;
     // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
-    ConnectAutostartOption(files, m_autostartPlaces, AutoStartChk);
+    ConnectAutostartOption(files, m_autostartPlaces, autostartCheck);
 }
 
-void Form1::InitAutostartOption()
+void MainWindow::InitAutostartOption()
 {
     if (m_autostartFiles)
-        ::InitAutostartOption(m_ctx, *m_autostartFiles, m_autostartPlaces, AutoStartChk);
+        ::InitAutostartOption(m_ctx.dialogs, *m_autostartFiles, m_autostartPlaces, autostartCheck);
 }
 
-void Form1::LoadPurposeNotes()
-{
-    // The purpose notes are kept by their own store; loading them at startup belongs here when that store
-    // keeps them in memory.
-}
-
-void Form1::UpdateProxyControls()
+void MainWindow::UpdateProxyControls()
 {
     m_optionsPage->UpdateProxyControls();
 }
 
-void Form1::InitAddressControls()
+void MainWindow::InitAddressControls()
 {
-    HeaInfoLable->setText(
+    accountInfoLabel->setText(
         QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin die von Tarnpost empfangenen Mails "
                        "weitergeleitet werden sollen. Das ist z.B. max.mustermann@web.de oder "
                        "erika.musterfrau@gmx.de usw.") +
@@ -496,22 +487,153 @@ void Form1::InitAddressControls()
                        "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
                        "empfangen!"));
 
-    HostList->clear();
+    domainList->clear();
     for (std::string_view domain : ServiceConstants::MailDomains)
-        HostList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
-    HostList->setCurrentIndex(0);
+        domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
+    domainList->setCurrentIndex(0);
     m_newPage->fitDomainList();
 
-    for (MonthCalendar* calendar : {MyCal, MyChgCal})
+    for (MonthCalendar* calendar : {expiryCalendar, changeCalendar})
         calendar->setFontSizes(7.5, 8, 7.5);
 }
 
-QString Form1::SelectedDomain() const
+QString MainWindow::SelectedDomain() const
 {
-    return HostList->currentText();
+    return domainList->currentText();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+QString MainWindow::AccountUserText() const
+{
+    return userBox->text();
+}
+
+QString MainWindow::AccountPasswordText() const
+{
+    return passwordBox->text();
+}
+
+NewAddressInput MainWindow::CurrentNewAddressInput() const
+{
+    NewAddressInput input;
+    input.localPart = localPartBox->text();
+    input.domain = SelectedDomain();
+    input.purpose = purposeBox->toPlainText();
+    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->selectedDayDate()) : QString();
+    return input;
+}
+
+QString MainWindow::SelectedChangeAddress() const
+{
+    const int row = changeList->selectedRow();
+    return row < 0 ? QString() : changeList->address(row);
+}
+
+QString MainWindow::ChosenChangeDateText() const
+{
+    return ExpiryDateText(changeCalendar->selectedDayDate());
+}
+
+std::optional<QString> MainWindow::TakeNextTickedAddress()
+{
+    for (int row = 0; row < deleteList->rowCount(); ++row) {
+        if (deleteList->isChecked(row)) {
+            const QString address = deleteList->address(row);
+            deleteList->removeRow(row);
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
+{
+    AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
+    list->setSortingOn(false);
+    list->clearRows();
+    for (const AddressRow& row : ParseAddressList(payload))
+        list->addRow(row.address, row.expiry);
+    list->setSortingOn(true);
+
+    // "Übernehmen" and "Datum löschen" follow whichever list was filled last.
+    const bool hasRows = list->rowCount() > 0;
+    m_changePage->SetDateCommandsEnabled(hasRows);
+
+    const qint32 remembered = m_ctx.state.ChgListSelectedIndex;
+    if (remembered != 0 && hasRows && remembered <= list->rowCount())
+        list->selectRow(remembered - 1);
+}
+
+void MainWindow::SetAccountReport(const QString& text)
+{
+    accountReport->setPlainText(text);
+}
+
+void MainWindow::SetMainAddress(const QString& address)
+{
+    userBox->setText(address);
+}
+
+void MainWindow::ClearPassword()
+{
+    passwordBox->clear();
+}
+
+void MainWindow::ShowStartInfo(const QString& text)
+{
+    ::ShowStartInfo(m_ctx, text, windowIcon());
+}
+
+void MainWindow::ShowPage(Tab tab)
+{
+    emit pageRequested(tab);
+}
+
+void MainWindow::CloseApplication()
+{
+    emit closeApplicationRequested();
+}
+
+void MainWindow::EndProgramNow()
+{
+    emit endProgramRequested();
+}
+
+void MainWindow::SuggestNewAddress()
+{
+    localPartBox->setText(SuggestLocalPart(defaultPrefixBox->text(), defaultSuffixBox->text(), m_ctx.random));
+    const int count = domainList->count();
+    if (count > 0)
+        domainList->setCurrentIndex((domainList->currentIndex() + 1) % count);
+    purposeBox->setPlainText(SuggestedPurpose(QDate::currentDate()));
+}
+
+bool MainWindow::NewAddressDayMissing() const
+{
+    return expiryCheck->isChecked() && !expiryCalendar->hasSelectedDay();
+}
+
+bool MainWindow::ChangeDayChosen() const
+{
+    return changeCalendar->hasSelectedDay();
+}
+
+void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
+{
+    targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + mainAddress);
+    expiryCheck->setChecked(true);
+}
+
+void MainWindow::ClearAddressList(AddressListPage page)
+{
+    (page == AddressListPage::ChangeExpiry ? changeList : deleteList)->clearRows();
+}
+
+void MainWindow::ShowInfoText(const QString& text)
+{
+    infoLabel->setText(text);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool accept = false;
     emit closeRequested(event->spontaneous(), accept);

@@ -1,5 +1,10 @@
 // The main window: status bar, tab strip, page panels, command buttons, layout, and the names, captions
 // and accessible names of its controls.
+#include "app/accountpage.h"
+#include "app/changepage.h"
+#include "app/deletepage.h"
+#include "app/infopage.h"
+#include "app/newaddresspage.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -32,7 +37,7 @@ QString captionOf(const QWidget* w)
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -55,7 +60,7 @@ private slots:
     void artworkLoads();
 };
 
-void TestForm1::showProgressDrawsLine_data()
+void TestMainWindow::showProgressDrawsLine_data()
 {
     QTest::addColumn<double>("length");
     QTest::addColumn<int>("bluePixels");
@@ -69,36 +74,36 @@ void TestForm1::showProgressDrawsLine_data()
     QTest::newRow("beyond the surface") << 45.0 << 30;
 }
 
-void TestForm1::showProgressDrawsLine()
+void TestMainWindow::showProgressDrawsLine()
 {
     QFETCH(double, length);
     QFETCH(int, bluePixels);
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     w.ShowProgress(12); // something drawn before
     w.ShowProgress(length);
-    const QImage image = w.progressImage();
+    const QImage image = w.ProgressImage();
     QCOMPARE(image.size(), QSize(30, 1));
     const QColor face = w.palette().color(QPalette::Button);
     for (int x = 0; x < 30; ++x)
         QCOMPARE(image.pixelColor(x, 0), x < bluePixels ? QColor(0, 0, 255) : face);
 }
 
-void TestForm1::statusTextRestartsAge()
+void TestMainWindow::statusTextRestartsAge()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     f.state.StatusTextAge = 3;
     w.SetStatusText(QStringLiteral("Neue Adresse angelegt."));
-    QCOMPARE(w.statusText(), QStringLiteral("Neue Adresse angelegt."));
+    QCOMPARE(w.StatusText(), QStringLiteral("Neue Adresse angelegt."));
     QCOMPARE(f.state.StatusTextAge, 0);
     f.state.StatusTextAge = -1;
-    w.setStatusPanelText(QStringLiteral("Bereit"));
-    QCOMPARE(w.statusText(), QStringLiteral("Bereit"));
+    w.SetStatusPanelText(QStringLiteral("Bereit"));
+    QCOMPARE(w.StatusText(), QStringLiteral("Bereit"));
     QCOMPARE(f.state.StatusTextAge, -1);
 }
 
-void TestForm1::selectTabEmitsExactlyOnce_data()
+void TestMainWindow::selectTabEmitsExactlyOnce_data()
 {
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("selected");
@@ -108,66 +113,90 @@ void TestForm1::selectTabEmitsExactlyOnce_data()
     QTest::newRow("a command tab") << 3 << 10;
 }
 
-void TestForm1::selectTabEmitsExactlyOnce()
+void TestMainWindow::selectTabEmitsExactlyOnce()
 {
     QFETCH(int, before);
     QFETCH(int, selected);
     WindowFixture f;
-    Form1& w = f.start();
-    w.SelectTab(before);
-    QSignalSpy spy(&w, &Form1::tabSelected);
-    w.SelectTab(selected);
+    MainWindow& w = f.start();
+    w.SelectTab(Tab(before));
+    QSignalSpy spy(&w, &MainWindow::tabSelected);
+    w.SelectTab(Tab(selected));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().first().toInt(), selected);
-    QCOMPARE(w.selectedTab(), selected);
+    QCOMPARE(TabNumber(spy.first().first().value<Tab>()), selected);
+    QCOMPARE(TabNumber(w.SelectedTab()), selected);
 }
 
-void TestForm1::userTabChoiceIsReportedAndMayBePutBack()
+void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     QList<int> events;
-    connect(&w, &Form1::tabSelected, &w, [&](int tab) {
-        events.append(tab);
-        if (tab == 3)
-            w.SelectTab(1); // refused: the strip is put back from inside the handler
+    connect(&w, &MainWindow::tabSelected, &w, [&](Tab tab) {
+        events.append(TabNumber(tab));
+        if (tab == Tab::ChangeExpiry)
+            w.SelectTab(Tab::Start); // refused: the strip is put back from inside the handler
     });
-    w.MyTabStrip->setCurrentIndex(4); // as a click on "Konto"
+    w.tabStrip->setCurrentIndex(4); // as a click on "Konto"
     QCOMPARE(events, QList<int>({5}));
-    w.MyTabStrip->setCurrentIndex(2);
+    w.tabStrip->setCurrentIndex(2);
     QCOMPARE(events, QList<int>({5, 3, 1}));
-    QCOMPARE(w.selectedTab(), 1);
+    QCOMPARE(TabNumber(w.SelectedTab()), 1);
 }
 
-void TestForm1::showPagePanelShowsOnlyOne()
+void TestMainWindow::showPagePanelShowsOnlyOne()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     for (int i : {5, 0, 6, 3}) {
-        w.ShowPagePanel(i);
+        w.ShowPagePanel(Tab(i + 1));
         for (int k = 0; k < 7; ++k)
-            QCOMPARE(!w.Layer[k]->isHidden(), k == i);
+            QCOMPARE(!w.pagePanels[k]->isHidden(), k == i);
     }
 }
 
-void TestForm1::buttonsReportTheirIndex()
+void TestMainWindow::buttonsReportTheirIndex()
 {
     WindowFixture f;
-    Form1& w = f.start();
-    QCOMPARE(w.Btn.keys(), QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
-    QSignalSpy spy(&w, &Form1::buttonClicked);
-    for (auto it = w.Btn.cbegin(); it != w.Btn.cend(); ++it) {
-        it.value()->click();
-        QCOMPARE(spy.takeFirst().first().toInt(), it.key());
+    MainWindow& w = f.start();
+    // Every command button of the design, found by its design name, reports its own command by name.
+    const QList<QPair<int, QSignalSpy*>> commands = {
+        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::suggestionRequested)},
+        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::createRequested)},
+        {3, new QSignalSpy(&w.Delete(), &DeletePage::deleteRequested)},
+        {4, new QSignalSpy(&w.Account(), &AccountPage::newPasswordRequested)},
+        {6, new QSignalSpy(&w.Account(), &AccountPage::statusQueryRequested)},
+        {7, new QSignalSpy(&w.Account(), &AccountPage::topUpRequested)},
+        {8, new QSignalSpy(&w.Change(), &ChangePage::expiryChangeRequested)},
+        {9, new QSignalSpy(&w.Change(), &ChangePage::expiryRemovalRequested)},
+        {10, new QSignalSpy(&w.Account(), &AccountPage::mainAddressChangeRequested)},
+        {20, new QSignalSpy(&w.Info(), &InfoPage::supportMailRequested)},
+        {21, new QSignalSpy(&w.Info(), &InfoPage::updateCheckRequested)},
+    };
+    QList<int> found;
+    for (const QPushButton* button : w.findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        if (name.startsWith(QStringLiteral("Btn(")))
+            found.append(name.mid(4, name.size() - 5).toInt());
     }
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
+    for (const auto& [index, spy] : commands) {
+        w.findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index))->click();
+        for (const auto& [other, otherSpy] : commands)
+            QCOMPARE(otherSpy->count(), other == index ? 1 : 0);
+        spy->clear();
+    }
+    for (const auto& command : commands)
+        delete command.second;
 }
 
-void TestForm1::captionsAreFittedWhenAPageIsFirstShown()
+void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     // A caption far wider than its box, on a page not shown yet: measured only once the page is shown.
-    auto* proxy = w.ProxyChk;
+    auto* proxy = w.proxyCheck;
     proxy->setText(QStringLiteral("Internet-Verbindung über einen HTTP-Proxy mit einem sehr langen Namen"));
     const int designWidth = proxy->width();
     w.show();
@@ -175,14 +204,14 @@ void TestForm1::captionsAreFittedWhenAPageIsFirstShown()
     QCOMPARE(proxy->width(), designWidth);
 
     for (int page = 0; page < 7; ++page) {
-        w.ShowPagePanel(page);
+        w.ShowPagePanel(Tab(page + 1));
         const auto owner = [&](const QWidget* widget) {
             for (const QWidget* p = widget; p; p = p->parentWidget())
-                if (p == w.Layer[page])
+                if (p == w.pagePanels[page])
                     return true;
             return false;
         };
-        const QList<QWidget*> all = w.Layer[page]->findChildren<QWidget*>();
+        const QList<QWidget*> all = w.pagePanels[page]->findChildren<QWidget*>();
         for (QWidget* widget : all) {
             auto* label = qobject_cast<QLabel*>(widget);
             const bool oneLine = (label && !label->wordWrap() && !label->text().isEmpty() &&
@@ -197,10 +226,10 @@ void TestForm1::captionsAreFittedWhenAPageIsFirstShown()
     }
     QVERIFY(proxy->width() > designWidth);
     // The domain list is widened to its longest domain once its page has been shown.
-    QVERIFY(w.HostList->width() >= qMin(w.HostList->sizeHint().width(), w.VerfallFrame->x() - w.HostList->x() - 4));
+    QVERIFY(w.domainList->width() >= qMin(w.domainList->sizeHint().width(), w.expiryFrame->x() - w.domainList->x() - 4));
 }
 
-void TestForm1::layoutSizeFollowsMetrics_data()
+void TestMainWindow::layoutSizeFollowsMetrics_data()
 {
     QTest::addColumn<double>("px");
     QTest::addColumn<double>("py");
@@ -218,7 +247,7 @@ void TestForm1::layoutSizeFollowsMetrics_data()
                                      << QRect(6, 66, 932, 211);
 }
 
-void TestForm1::layoutSizeFollowsMetrics()
+void TestMainWindow::layoutSizeFollowsMetrics()
 {
     QFETCH(double, px);
     QFETCH(double, py);
@@ -233,34 +262,34 @@ void TestForm1::layoutSizeFollowsMetrics()
     f.desktop.metrics.frameWidthPixels = frame;
     f.desktop.metrics.frameHeightPixels = frame;
     f.desktop.metrics.captionHeightPixels = caption;
-    Form1& w = f.start();
-    QCOMPARE(w.windowSizeTwips(), twips);
+    MainWindow& w = f.start();
+    QCOMPARE(w.WindowSizeTwips(), twips);
     QCOMPARE(w.size(), client);
     QCOMPARE(w.minimumSize(), client);
     QCOMPARE(w.maximumSize(), client);
-    for (QWidget* layer : w.Layer)
+    for (QWidget* layer : w.pagePanels)
         QCOMPARE(layer->geometry(), panel);
-    QCOMPARE(w.WelcomeImg->geometry(), QRect(QPoint(0, 0), panel.size()));
+    QCOMPARE(w.welcomePicture->geometry(), QRect(QPoint(0, 0), panel.size()));
     // The status bar closes the client area at the bottom, the banner opens it.
-    QCOMPARE(w.Sbar->geometry().bottom(), client.height() - 1);
-    QCOMPARE(w.Sbar->width(), client.width());
-    QCOMPARE(w.TopImage->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(w.statusPanels->geometry().bottom(), client.height() - 1);
+    QCOMPARE(w.statusPanels->width(), client.width());
+    QCOMPARE(w.banner->geometry().topLeft(), QPoint(0, 0));
 }
 
-void TestForm1::purposeBoxHoldsAtMost300Characters()
+void TestMainWindow::purposeBoxHoldsAtMost300Characters()
 {
     WindowFixture f;
-    Form1& w = f.start();
-    w.ZweckTB->setPlainText(QString(290, u'a'));
-    QTextCursor cursor = w.ZweckTB->textCursor();
+    MainWindow& w = f.start();
+    w.purposeBox->setPlainText(QString(290, u'a'));
+    QTextCursor cursor = w.purposeBox->textCursor();
     cursor.setPosition(10);
     cursor.insertText(QString(20, u'b')); // only ten of them fit, at the place typed
-    QCOMPARE(w.ZweckTB->toPlainText(), QString(10, u'a') + QString(10, u'b') + QString(280, u'a'));
-    w.ZweckTB->setPlainText(QString(350, u'c'));
-    QCOMPARE(w.ZweckTB->toPlainText().size(), 300);
+    QCOMPARE(w.purposeBox->toPlainText(), QString(10, u'a') + QString(10, u'b') + QString(280, u'a'));
+    w.purposeBox->setPlainText(QString(350, u'c'));
+    QCOMPARE(w.purposeBox->toPlainText().size(), 300);
 }
 
-void TestForm1::controlsHaveCaptionsAndAccessibleNames_data()
+void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -346,7 +375,7 @@ void TestForm1::controlsHaveCaptionsAndAccessibleNames_data()
             << QStringLiteral("Layer(%1)").arg(i) << QString() << QString::fromUtf8(layers[i]);
 }
 
-void TestForm1::controlsHaveCaptionsAndAccessibleNames()
+void TestMainWindow::controlsHaveCaptionsAndAccessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -368,10 +397,10 @@ void TestForm1::controlsHaveCaptionsAndAccessibleNames()
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
 }
 
-void TestForm1::tabsHaveCaptionsAndToolTips()
+void TestMainWindow::tabsHaveCaptionsAndToolTips()
 {
     WindowFixture f;
-    Form1& w = f.start();
+    MainWindow& w = f.start();
     const QStringList captions = {"Start",    "Neu",  "Ändern", "Löschen", "Konto",
                                   "Optionen", "Info", "Hilfe",  "Ende",    "Ausblenden"};
     const QStringList tips = {"Willkommen bei Tarnpost",
@@ -384,27 +413,27 @@ void TestForm1::tabsHaveCaptionsAndToolTips()
                               "Die komplette Online-Anleitung zu Tarnpost",
                               "Programm komplett beenden",
                               "Diesen Dialog ausblenden"};
-    QCOMPARE(w.MyTabStrip->count(), 10);
+    QCOMPARE(w.tabStrip->count(), 10);
     for (int i = 0; i < 10; ++i) {
-        QCOMPARE(w.MyTabStrip->tabText(i), captions.at(i));
-        QCOMPARE(w.MyTabStrip->tabToolTip(i), tips.at(i));
-        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w.MyTabStrip)->child(i);
+        QCOMPARE(w.tabStrip->tabText(i), captions.at(i));
+        QCOMPARE(w.tabStrip->tabToolTip(i), tips.at(i));
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w.tabStrip)->child(i);
         QVERIFY(tab);
         QCOMPARE(tab->text(QAccessible::Name), captions.at(i));
     }
     // All ten fit into the strip without scrolling.
-    QVERIFY(w.MyTabStrip->tabRect(9).right() < w.width());
+    QVERIFY(w.tabStrip->tabRect(9).right() < w.width());
 }
 
-void TestForm1::artworkLoads()
+void TestMainWindow::artworkLoads()
 {
     WindowFixture f;
-    Form1& w = f.start();
-    QVERIFY(w.TopImage->isValid());
-    QVERIFY(w.WelcomeImg->isValid());
+    MainWindow& w = f.start();
+    QVERIFY(w.banner->isValid());
+    QVERIFY(w.welcomePicture->isValid());
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
 }
 
-QTEST_MAIN(TestForm1)
-#include "test_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "addresses/monthcalendar.h"
+#include "addresses/widgets/monthcalendar.h"
 
 #include <QCalendarWidget>
 #include <QPainter>

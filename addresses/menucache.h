@@ -1,0 +1,10 @@
+#pragma once
+// The address menu's cached list ("Local4PUM"): the addresses of the last list reply, kept so the menu can
+// be built without asking the service.
+
+#include <QString>
+
+class SettingsStore;
+
+// Stores the first field of every non-empty payload line, joined by blanks, scrambled.
+void StoreMenuCache(SettingsStore& settings, const QString& payload);

@@ -1,0 +1,208 @@
+#pragma once
+// The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels.
+// The window only shows and stores; commands (the pages' buttons, tabs, closing) are signalled to the
+// controller. It is the view of the request and reply code, which it serves from its pages.
+
+#include <QImage>
+#include <QMap>
+#include <QWidget>
+
+#include "app/appcontext.h"
+#include "app/basepage.h"
+#include "platform/desktop.h"
+#include "service/serviceview.h"
+#include "settings/shellintegration.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class MonthCalendar;
+class AddressListView;
+class StartPage;
+class NewAddressPage;
+class ChangePage;
+class DeletePage;
+class AccountPage;
+class OptionsPage;
+class InfoPage;
+
+class MainWindow : public QWidget, public ServiceView
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Sizes the window around tab strip, banner and status bar; places the page panels.
+    void LayoutMainWindow();
+    // The window's outer size in twips as LayoutMainWindow computed it (frame and caption included);
+    // the client area is the tab strip's width and banner, tab strip and status bar high, plus 2 pixels.
+    QSize WindowSizeTwips() const { return m_windowTwips; }
+    const TwipsScale& Scale() const { return m_scale; }
+    // Makes the tab's page panel the only visible one.
+    void ShowPagePanel(Tab tab);
+    // Selects a tab from the program: always produces exactly one tabSelected.
+    void SelectTab(Tab tab);
+    Tab SelectedTab() const;
+    // Status panel 1 text without touching the status age (the timer's "Bereit").
+    void SetStatusPanelText(const QString& text);
+    QString StatusText() const;
+    QImage ProgressImage() const { return m_uniPic; }
+
+    // Settings: fills the option controls at startup; keeps the proxy fields in line with their boxes.
+    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
+    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
+    void LoadSettings();
+    void UpdateProxyControls();
+
+    // Address controls at startup: the domain list and the account page's info text.
+    void InitAddressControls();
+    QString SelectedDomain() const;
+
+    // Fills the new-address page with a suggestion ("Vorschlag ändern").
+    void SuggestNewAddress();
+    // "Mit Verfallsdatum" is ticked but no day is chosen in its calendar.
+    bool NewAddressDayMissing() const;
+    // A day is chosen in the change page's calendar.
+    bool ChangeDayChosen() const;
+    // Prepares a page before it is shown: the new-address page's target text, an empty list.
+    void PrepareNewAddressPage(const QString& mainAddress);
+    void ClearAddressList(AddressListPage page);
+    void ShowInfoText(const QString& text);
+
+    // ServiceView
+    QString AccountUserText() const override;
+    QString AccountPasswordText() const override;
+    ConnectionOptions CurrentConnectionOptions() const override;
+    NewAddressInput CurrentNewAddressInput() const override;
+    QString SelectedChangeAddress() const override;
+    QString ChosenChangeDateText() const override;
+    std::optional<QString> TakeNextTickedAddress() override;
+    // Status panel 1 text; restarts the status age.
+    void SetStatusText(const QString& text) override;
+    // Progress line in status panel 2, length in pixels; negative clears it.
+    void ShowProgress(double pixels) override;
+    void ShowAddressList(AddressListPage page, const QString& payload) override;
+    void SetAccountReport(const QString& text) override;
+    void SetMainAddress(const QString& address) override;
+    void ClearPassword() override;
+    void ShowStartInfo(const QString& text) override;
+    void ShowPage(Tab tab) override;
+    void CloseApplication() override;
+    void EndProgramNow() override;
+
+    StartPage& Start() { return *m_startPage; }
+    NewAddressPage& NewAddress() { return *m_newPage; }
+    ChangePage& Change() { return *m_changePage; }
+    DeletePage& Delete() { return *m_deletePage; }
+    AccountPage& Account() { return *m_accountPage; }
+    OptionsPage& Options() { return *m_optionsPage; }
+    InfoPage& Info() { return *m_infoPage; }
+
+    // The window's frame parts; the controls of the pages are reachable here too, as shortcuts.
+    SvgPicture* banner = nullptr;
+    QTabBar* tabStrip = nullptr;
+    QStatusBar* statusPanels = nullptr;
+    QWidget* pagePanels[7] = {};
+
+    // Panel 0: welcome
+    SvgPicture* welcomePicture = nullptr;
+
+    // Panel 1: new address
+    QLineEdit* localPartBox = nullptr;
+    QComboBox* domainList = nullptr;
+    QLabel* targetLabel = nullptr;
+    QPlainTextEdit* purposeBox = nullptr;
+    QCheckBox* expiryCheck = nullptr;
+    QFrame* expiryFrame = nullptr;
+    QLabel* expiryLabel = nullptr;
+    MonthCalendar* expiryCalendar = nullptr;
+
+    // Panel 2: change expiry
+    AddressListView* changeList = nullptr;
+    MonthCalendar* changeCalendar = nullptr;
+
+    // Panel 3: delete
+    AddressListView* deleteList = nullptr;
+
+    // Panel 4: account
+    QLineEdit* userBox = nullptr;
+    QLineEdit* passwordBox = nullptr;
+    QLabel* accountInfoLabel = nullptr;
+    QPlainTextEdit* accountReport = nullptr;
+
+    // Panel 5: options
+    QCheckBox* proxyCheck = nullptr;
+    QLineEdit* proxyNameBox = nullptr;
+    QLineEdit* proxyPortBox = nullptr;
+    QFrame* loginFrame = nullptr;
+    QCheckBox* loginCheck = nullptr;
+    QLineEdit* loginNameBox = nullptr;
+    QLineEdit* loginPasswordBox = nullptr;
+    QCheckBox* autostartCheck = nullptr;
+    QCheckBox* cascadingMenuCheck = nullptr;
+    QLineEdit* defaultPrefixBox = nullptr;
+    QLineEdit* defaultSuffixBox = nullptr;
+    QLineEdit* sampleAddressBox = nullptr;
+
+    // Panel 6: info
+    QLabel* infoLabel = nullptr;
+
+signals:
+    // Every selection event of the tab strip, from the user or from SelectTab.
+    void tabSelected(Tab tab);
+    // The request and reply code asks for a page, for the end of the program, or for its end at once.
+    void pageRequested(Tab tab);
+    void closeApplicationRequested();
+    void endProgramRequested();
+    // The window is asked to close. byUser: close box or system menu. Set accept to let it close.
+    void closeRequested(bool byUser, bool& accept);
+    // The proxy option changed after startup: the program is to restart itself on the options page.
+    void restartRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createFrameParts();
+    void createStatusBar();
+    void updateClock();
+    void onTabBarChanged(int index);
+    // Startup step: the autostart box from the desktop's autostart state (when the program supplied the
+    // places).
+    void InitAutostartOption();
+
+    AppContext& m_ctx;
+    FileSystem* m_autostartFiles = nullptr;
+    AutostartPlaces m_autostartPlaces;
+    ScreenMetrics m_metrics;
+    TwipsScale m_scale;
+    QSize m_windowTwips;
+    QImage m_uniPic;
+    bool m_programSelectsTab = false;
+
+    QFrame* m_line1 = nullptr;
+    QFrame* m_line2 = nullptr;
+    QFrame* m_tabBody = nullptr;
+    QFrame* m_shadow[2] = {};
+    StartPage* m_startPage = nullptr;
+    NewAddressPage* m_newPage = nullptr;
+    ChangePage* m_changePage = nullptr;
+    DeletePage* m_deletePage = nullptr;
+    AccountPage* m_accountPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    InfoPage* m_infoPage = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QLabel* m_progressPanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QTimer* m_clock = nullptr;
+};

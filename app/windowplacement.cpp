@@ -1,0 +1,57 @@
+#include "app/windowplacement.h"
+
+#include "platform/desktop.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QWidget>
+
+namespace {
+
+// Screen factors as reported, with the usual 96 dpi value for a factor the platform could not give.
+double usableFactor(double twipsPerPixel)
+{
+    return twipsPerPixel > 0.0 ? twipsPerPixel : 15.0;
+}
+
+void moveToTwips(Desktop& desktop, QWidget* form, qint32 leftTwips, qint32 topTwips)
+{
+    const ScreenMetrics m = desktop.screenMetrics();
+    form->move(RoundToInt(leftTwips / usableFactor(m.twipsPerPixelX)),
+               RoundToInt(topTwips / usableFactor(m.twipsPerPixelY)));
+}
+
+} // namespace
+
+void CenterForm(Desktop& desktop, QWidget* form)
+{
+    const ScreenMetrics m = desktop.screenMetrics();
+    const QRect frame = form->frameGeometry();
+    const double widthTwips = frame.width() * usableFactor(m.twipsPerPixelX);
+    const double heightTwips = frame.height() * usableFactor(m.twipsPerPixelY);
+    // Each difference rounded to whole twips first; the halving truncates toward zero, so a window
+    // larger than the screen gets a negative edge.
+    const qint32 left = RoundToInt(m.screenWidthTwips - widthTwips) / 2;
+    const qint32 top = RoundToInt(m.screenHeightTwips - heightTwips) / 2;
+    moveToTwips(desktop, form, left, top);
+}
+
+void SaveFormPosition(Desktop& desktop, SettingsStore& settings, const QWidget* form)
+{
+    const ScreenMetrics m = desktop.screenMetrics();
+    const QPoint corner = form->pos(); // the window's outer top-left corner, frame included
+    settings.SaveSettingValue(SettingKey::Top, RoundToInt(corner.y() * usableFactor(m.twipsPerPixelY)));
+    settings.SaveSettingValue(SettingKey::Left, RoundToInt(corner.x() * usableFactor(m.twipsPerPixelX)));
+}
+
+void RestoreFormPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
+{
+    const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Top, QStringLiteral("-1"))));
+    const qint32 left = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Left, QStringLiteral("-1"))));
+    const ScreenMetrics m = desktop.screenMetrics();
+    // Only the corner is checked: a window may still reach beyond the right or bottom edge.
+    if (top < m.screenHeightTwips && left < m.screenWidthTwips && top >= 0 && left >= 0)
+        moveToTwips(desktop, form, left, top);
+    else
+        CenterForm(desktop, form);
+}

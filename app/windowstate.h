@@ -1,0 +1,22 @@
+#pragma once
+// What the main window and its controller keep for the whole run.
+
+#include "service/tabs.h"
+
+#include <QtGlobal>
+
+struct WindowState
+{
+    // Set once the start-up steps are done; option changes are stored from then on.
+    bool FormReady = false;
+    bool StartedByAutostart = false;
+    // The tab whose page is shown, and whether the next tab strip event is the program's own.
+    Tab CurrentTab = Tab::Start;
+    bool SuppressTabClick = false;
+    // Timer ticks since the status text was set; -1 once "Bereit" is shown.
+    qint32 StatusTextAge = 0;
+    // The row (1-based, 0 none) to select again when a list is filled anew.
+    qint32 ChgListSelectedIndex = 0;
+    // The list header clicked last (1-based, 0 none), shared by both lists.
+    qint32 LastSortColumn = 0;
+};

@@ -1,0 +1,12 @@
+#include "service/serviceclient.h"
+
+ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, Dialogs& dialogs, Clipboard& clipboard,
+                             Desktop& desktop, SettingsStore& settings)
+    : m_transfer(http, dialogs, view), m_requests(m_session, view, m_transfer, dialogs, desktop),
+      m_replies(m_session, view, m_requests, dialogs, clipboard, settings)
+{
+    m_transfer.setReplyHandler([this](const QString& text, bool success) {
+        if (m_handlingReplies)
+            m_replies.HandleReply(text, success);
+    });
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The program's link to the service: the session values, the transfer, the request routines and reply
+// handling, wired to one another once. The application owns one and reaches the window through the view.
+
+#include "service/replyhandler.h"
+#include "service/requests.h"
+#include "service/requestsession.h"
+#include "service/transfer.h"
+
+class Clipboard;
+class Desktop;
+class Dialogs;
+class HttpTransfer;
+class ServiceView;
+class SettingsStore;
+
+class ServiceClient
+{
+    Q_DISABLE_COPY_MOVE(ServiceClient)
+public:
+    ServiceClient(ServiceView& view, HttpTransfer& http, Dialogs& dialogs, Clipboard& clipboard, Desktop& desktop,
+                  SettingsStore& settings);
+
+    // Replies that arrive after this are dropped (the program is ending).
+    void StopHandlingReplies() { m_handlingReplies = false; }
+
+    RequestSession& Session() { return m_session; }
+    Transfer& RequestTransfer() { return m_transfer; }
+    ServiceRequests& Requests() { return m_requests; }
+    ReplyHandler& Replies() { return m_replies; }
+
+private:
+    RequestSession m_session;
+    Transfer m_transfer;
+    ServiceRequests m_requests;
+    ReplyHandler m_replies;
+    bool m_handlingReplies = true;
+};

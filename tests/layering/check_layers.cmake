@@ -1,0 +1,73 @@
+# Fails when a source file includes a header from a folder above its own. The folders, lowest first:
+#   platform, settings, addresses, service, tray, app
+# A folder's subfolders (platform/gui, addresses/widgets) belong to it. Code outside the window side
+# (platform, settings, addresses and service, without their gui/widgets subfolders) includes no Qt Widgets
+# header, so requests, replies and data run without a window. The stand-in service includes nothing of the
+# client but the service constants it shares; the demo's set-up tool beside it (demosetup.cpp) writes the
+# client's settings file and so uses the client's settings store.
+#
+#   cmake -DROOT=<source folder> -DQT_WIDGETS_INCLUDE=<QtWidgets include folder> -P check_layers.cmake
+
+set(layers platform settings addresses service tray app)
+set(widgetFree platform settings addresses service)
+
+# Header names that belong to Qt Widgets (QWidget, QLabel, ...).
+set(widgetHeaders "")
+if(QT_WIDGETS_INCLUDE AND IS_DIRECTORY "${QT_WIDGETS_INCLUDE}")
+    file(GLOB widgetHeaders RELATIVE "${QT_WIDGETS_INCLUDE}" "${QT_WIDGETS_INCLUDE}/Q*")
+endif()
+if(NOT widgetHeaders)
+    message(FATAL_ERROR "Qt Widgets headers not found in '${QT_WIDGETS_INCLUDE}'")
+endif()
+
+set(problems 0)
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.h" "${ROOT}/*.cpp")
+foreach(source ${sources})
+    string(REGEX MATCH "^[^/]+" top "${source}")
+    list(FIND layers "${top}" ownRank)
+    set(isDevserver FALSE)
+    if(source STREQUAL "devserver/demosetup.cpp")
+        continue()
+    elseif(top STREQUAL "devserver")
+        set(isDevserver TRUE)
+    elseif(ownRank LESS 0)
+        continue() # tests, benchmarks, fuzz targets and tools may use every layer
+    endif()
+    set(widgetFreeFile FALSE)
+    list(FIND widgetFree "${top}" free)
+    if(free GREATER_EQUAL 0 AND NOT source MATCHES "^[^/]+/(gui|widgets)/")
+        set(widgetFreeFile TRUE)
+    endif()
+
+    file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
+        string(REGEX MATCH "^[^/]+" headerTop "${header}")
+        if(isDevserver)
+            list(FIND layers "${headerTop}" headerRank)
+            if(headerRank GREATER_EQUAL 0 AND NOT header STREQUAL "service/serviceconstants.h")
+                message("${source}: the stand-in service includes the client's ${header}")
+                math(EXPR problems "${problems} + 1")
+            endif()
+            continue()
+        endif()
+        list(FIND layers "${headerTop}" headerRank)
+        if(headerRank GREATER ownRank)
+            message("${source}: ${top}/ must not include ${header} (a layer above it)")
+            math(EXPR problems "${problems} + 1")
+        endif()
+        if(widgetFreeFile)
+            string(REGEX REPLACE "^QtWidgets/" "" bare "${header}")
+            list(FIND widgetHeaders "${bare}" isWidgetHeader)
+            if(isWidgetHeader GREATER_EQUAL 0 OR header MATCHES "/(gui|widgets)/")
+                message("${source}: ${top}/ works without widgets but includes ${header}")
+                math(EXPR problems "${problems} + 1")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+if(problems GREATER 0)
+    message(FATAL_ERROR "${problems} include(s) break the layering")
+endif()
+message("layering: ok")

@@ -1,0 +1,20 @@
+#pragma once
+// The window's context over the desktop doubles, for fixtures that build the main window, a page or the
+// controller.
+
+#include "app/appcontext.h"
+#include "contextdoubles.h"
+
+template <typename Http = FakeHttpTransfer>
+struct WindowDoubles : ContextDoubles<Http>
+{
+    WindowState state;
+    AppContext ctx{state,
+                   this->dialogs,
+                   this->clipboard,
+                   this->http,
+                   this->connection,
+                   this->desktop,
+                   this->settings,
+                   this->random};
+};
