@@ -12,48 +12,48 @@
 AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    accountFrame = addFrame(this, QStringLiteral("Frame6"), QStringLiteral("Einstellungen"), {0, 0, 9315, 2355});
+    accountFrame = AddFrame(this, QStringLiteral("Frame6"), QStringLiteral("Einstellungen"), {0, 0, 9315, 2355});
     QLabel* label9 =
-        addLabel(accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"), {240, 420, 1470, 195});
-    userBox = addTextBox(accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
-    QLabel* label10 = addLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
-    passwordBox = addTextBox(accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
+        AddLabel(accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"), {240, 420, 1470, 195});
+    userBox = AddTextBox(accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
+    QLabel* label10 = AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
+    passwordBox = AddTextBox(accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
     passwordBox->setEchoMode(QLineEdit::Password);
     passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
-    accountInfoLabel = addLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875},
+    accountInfoLabel = AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875},
                             LabelWrap::Always);
-    connect(addButton(accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
+    connect(AddButton(accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::newPasswordRequested);
-    connect(addButton(accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
+    connect(AddButton(accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
                       {180, 1800, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::mainAddressChangeRequested);
 
     statusFrame =
-        addFrame(this, QStringLiteral("Frame7"), QStringLiteral("Status und Tarnpost-News"), {0, 2520, 9315, 1695});
+        AddFrame(this, QStringLiteral("Frame7"), QStringLiteral("Status und Tarnpost-News"), {0, 2520, 9315, 1695});
     accountReport = new QPlainTextEdit(QStringLiteral("..."), statusFrame);
     accountReport->setObjectName(QStringLiteral("AccountReport"));
     accountReport->setFont(UiFonts::sans(8));
     accountReport->setReadOnly(true);
     accountReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     accountReport->setAccessibleName(statusFrame->title());
-    place(accountReport, 180, 300, 5835, 1215);
-    connect(addButton(statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
+    Place(accountReport, 180, 300, 5835, 1215);
+    connect(AddButton(statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
             &QPushButton::clicked, this, &AccountPage::statusQueryRequested);
-    connect(addButton(statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}), &QPushButton::clicked,
+    connect(AddButton(statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}), &QPushButton::clicked,
             this, &AccountPage::topUpRequested);
 
-    connect(userBox, &QLineEdit::textChanged, this, &AccountPage::onUserChanged);
-    connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::onPasswordChanged);
+    connect(userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
+    connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
 }
 
-void AccountPage::onUserChanged(const QString& text)
+void AccountPage::OnUserChanged(const QString& text)
 {
     if (m_ctx.state.FormReady)
         m_ctx.settings.SaveSettingValue(SettingKey::User, TrimBlanks(text));
 }
 
-void AccountPage::onPasswordChanged(const QString& text)
+void AccountPage::OnPasswordChanged(const QString& text)
 {
     // Scrambled anew, with a fresh seed, on every keystroke.
     if (m_ctx.state.FormReady)

@@ -26,6 +26,6 @@ signals:
     void topUpRequested();
 
 private:
-    void onUserChanged(const QString& text);
-    void onPasswordChanged(const QString& text);
+    void OnUserChanged(const QString& text);
+    void OnPasswordChanged(const QString& text);
 };

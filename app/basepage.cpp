@@ -119,11 +119,11 @@ BasePage::BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent
 
 void BasePage::showEvent(QShowEvent* event)
 {
-    fitCaptions();
+    FitCaptions();
     QWidget::showEvent(event);
 }
 
-void BasePage::fitCaptions()
+void BasePage::FitCaptions()
 {
     if (m_captionsFitted)
         return;
@@ -133,22 +133,22 @@ void BasePage::fitCaptions()
             continue;
         label->setWordWrap(label->height() >= 2 * QFontMetrics(label->font()).lineSpacing());
         if (!label->wordWrap())
-            fitToCaption(label);
+            FitToCaption(label);
     }
     for (QWidget* widget : std::as_const(m_fitPending))
         if (widget)
-            fitToCaption(widget);
+            FitToCaption(widget);
     m_wrapByHeight.clear();
     m_fitPending.clear();
-    captionsMeasured();
+    CaptionsMeasured();
 }
 
-void BasePage::place(QWidget* widget, int left, int top, int width, int height) const
+void BasePage::Place(QWidget* widget, int left, int top, int width, int height) const
 {
     widget->setGeometry(m_scale.rect(left, top, width, height));
 }
 
-void BasePage::fitToCaption(QWidget* widget)
+void BasePage::FitToCaption(QWidget* widget)
 {
     const int needed = widget->sizeHint().width();
     if (needed <= widget->width())
@@ -157,26 +157,26 @@ void BasePage::fitToCaption(QWidget* widget)
     widget->resize(qMax(widget->width(), qMin(needed, room)), widget->height());
 }
 
-QGroupBox* BasePage::addFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips)
+QGroupBox* BasePage::AddFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips)
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(name);
     frame->setFont(UiFonts::sans(8, true));
-    place(frame, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(frame, twips.x(), twips.y(), twips.width(), twips.height());
     return frame;
 }
 
-QFrame* BasePage::addPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips)
+QFrame* BasePage::AddPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
     frame->setFrameShape(QFrame::NoFrame);
     frame->setAccessibleName(accessibleName);
-    place(frame, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(frame, twips.x(), twips.y(), twips.width(), twips.height());
     return frame;
 }
 
-QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
+QLabel* BasePage::AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
                            LabelWrap wrap)
 {
     auto* label = new CaptionLabel(text, parent);
@@ -184,7 +184,7 @@ QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& 
     label->setTextFormat(Qt::PlainText);
     label->setFont(UiFonts::sans(8));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(label, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(label, twips.x(), twips.y(), twips.width(), twips.height());
     switch (wrap) {
     case LabelWrap::ByHeight:
         m_wrapByHeight.append(label);
@@ -199,39 +199,39 @@ QLabel* BasePage::addLabel(QWidget* parent, const QString& name, const QString& 
     return label;
 }
 
-QLabel* BasePage::addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
+QLabel* BasePage::AddCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips)
 {
-    QLabel* label = addLabel(parent, name, text, twips, LabelWrap::Never);
+    QLabel* label = AddLabel(parent, name, text, twips, LabelWrap::Never);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
 
-QLineEdit* BasePage::addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption)
+QLineEdit* BasePage::AddTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setFont(UiFonts::sans(8));
-    place(box, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(box, twips.x(), twips.y(), twips.width(), twips.height());
     if (caption)
         caption->setBuddy(box);
     return box;
 }
 
-QPushButton* BasePage::addButton(QWidget* parent, int index, const QString& caption, const QRect& twips)
+QPushButton* BasePage::AddButton(QWidget* parent, int index, const QString& caption, const QRect& twips)
 {
     auto* button = new CommandButton(caption, parent);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
     button->setFont(UiFonts::sans(8, true));
-    place(button, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(button, twips.x(), twips.y(), twips.width(), twips.height());
     return button;
 }
 
-QCheckBox* BasePage::addCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
+QCheckBox* BasePage::AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     box->setFont(UiFonts::sans(8, true));
-    place(box, twips.x(), twips.y(), twips.width(), twips.height());
+    Place(box, twips.x(), twips.y(), twips.width(), twips.height());
     m_fitPending.append(box);
     return box;
 }

@@ -89,34 +89,34 @@ public:
     BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Whether the captions have been measured and fitted (done when the page is first shown).
-    bool captionsFitted() const { return m_captionsFitted; }
+    bool CaptionsFitted() const { return m_captionsFitted; }
     // Measures and fits the captions now, if not done yet.
-    void fitCaptions();
+    void FitCaptions();
 
 protected:
-    void place(QWidget* widget, int left, int top, int width, int height) const;
+    void Place(QWidget* widget, int left, int top, int width, int height) const;
     // Widens a one-line label or check box whose caption is wider than its design box, as far as its
     // parent allows, so that no caption is cut off with the fonts at hand.
-    static void fitToCaption(QWidget* widget);
+    static void FitToCaption(QWidget* widget);
     // Measuring text needs the fonts loaded, which a page that is not shown yet need not wait for: the
     // captions are fitted when the page is first shown, before it is painted.
     void showEvent(QShowEvent* event) override;
     // Further fitting a page does once its captions are measured.
-    virtual void captionsMeasured() {}
+    virtual void CaptionsMeasured() {}
 
-    QGroupBox* addFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips);
+    QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips);
     // A frame without border or caption; accessibleName names the group it holds.
-    QFrame* addPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips);
+    QFrame* AddPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips);
     // Top-left aligned label.
-    QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
+    QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twips,
                      LabelWrap wrap = LabelWrap::ByHeight);
     // A one-line caption for the box beside it, vertically centred on it.
-    QLabel* addCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
+    QLabel* AddCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
-    QLineEdit* addTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
+    QLineEdit* AddTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
     // A command button; its object name "Btn(index)" is the one the window design gave it.
-    QPushButton* addButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
-    QCheckBox* addCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+    QPushButton* AddButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
+    QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
 
     AppContext& m_ctx;
     const TwipsScale m_scale;

@@ -10,31 +10,31 @@
 ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    changeFrame = addFrame(this, QStringLiteral("Frame8"), QStringLiteral("Verfallsdatum ändern"), {0, 0, 9315, 4215});
+    changeFrame = AddFrame(this, QStringLiteral("Frame8"), QStringLiteral("Verfallsdatum ändern"), {0, 0, 9315, 4215});
 
     const QString hint = QStringLiteral(
         "Wählen Sie die zu ändernde Adresse aus, dann stellen Sie im Kalender das neue Verfallsdatum ein. "
         "Klicken Sie abschließend auf \"Übernehmen\". Mit dem Taster \"Löschen\" entfernen Sie dagegen das "
         "Verfallsdatum.");
-    addLabel(changeFrame, QStringLiteral("Label8"), hint, {240, 300, 8355, 495});
+    AddLabel(changeFrame, QStringLiteral("Label8"), hint, {240, 300, 8355, 495});
 
     changeList = new AddressListView(false, changeFrame);
     changeList->setObjectName(QStringLiteral("ChgList"));
     changeList->setFont(UiFonts::sans(8));
     changeList->setAccessibleName(QStringLiteral("Verfallsdatum ändern"));
     changeList->setAccessibleDescription(hint);
-    place(changeList, 180, 900, 6105, 3135);
+    Place(changeList, 180, 900, 6105, 3135);
     // The address column is much wider than the date column.
     changeList->header()->resizeSection(0, changeList->width() * 2 / 3);
 
     changeCalendar = new MonthCalendar(changeFrame);
     changeCalendar->setObjectName(QStringLiteral("MyChgCal"));
     changeCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
-    place(changeCalendar, 6840, 870, 2310, 2175);
+    Place(changeCalendar, 6840, 870, 2310, 2175);
 
-    m_applyDate = addButton(changeFrame, 8, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
+    m_applyDate = AddButton(changeFrame, 8, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
     connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::expiryChangeRequested);
-    m_removeDate = addButton(changeFrame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
+    m_removeDate = AddButton(changeFrame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
     connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::expiryRemovalRequested);
 }
 

@@ -8,14 +8,14 @@
 InfoPage::InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    infoFrame = addFrame(this, QStringLiteral("Frame11"), QStringLiteral("Über Tarnpost"), {0, 0, 9315, 4215});
-    infoLabel = addLabel(infoFrame, QStringLiteral("InfoLabel"), QString(), {300, 480, 8715, 2955}, LabelWrap::Always);
+    infoFrame = AddFrame(this, QStringLiteral("Frame11"), QStringLiteral("Über Tarnpost"), {0, 0, 9315, 4215});
+    infoLabel = AddLabel(infoFrame, QStringLiteral("InfoLabel"), QString(), {300, 480, 8715, 2955}, LabelWrap::Always);
     infoLabel->setFont(UiFonts::sans(9.75, true));
     const QString supportMail =
         QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
-    connect(addButton(infoFrame, 20, QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
+    connect(AddButton(infoFrame, 20, QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
               {300, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::supportMailRequested);
-    connect(addButton(infoFrame, 21, QStringLiteral("&Auf neuere Programmversion prüfen "), {4980, 3600, 4035, 435}),
+    connect(AddButton(infoFrame, 21, QStringLiteral("&Auf neuere Programmversion prüfen "), {4980, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::updateCheckRequested);
 }

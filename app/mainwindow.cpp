@@ -177,7 +177,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), 
     if (m_metrics.twipsPerPixelY > 0)
         m_scale.perPixelY = m_metrics.twipsPerPixelY;
 
-    createFrameParts();
+    CreateFrameParts();
 
     m_startPage = new StartPage(m_ctx, m_scale, this);
     m_newPage = new NewAddressPage(m_ctx, m_scale, this);
@@ -229,7 +229,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), 
 
     connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
-    createStatusBar();
+    CreateStatusBar();
     m_uniPic = QImage(ProgressWidth, 1, QImage::Format_RGB32);
     ShowProgress(-1);
 
@@ -239,7 +239,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), 
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::createFrameParts()
+void MainWindow::CreateFrameParts()
 {
     banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
     banner->setObjectName(QStringLiteral("TopImage"));
@@ -266,13 +266,13 @@ void MainWindow::createFrameParts()
         tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
     }
     tabStrip->setCurrentIndex(0);
-    connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::onTabBarChanged);
+    connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
     m_shadow[0] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
     m_shadow[1] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
 }
 
-void MainWindow::createStatusBar()
+void MainWindow::CreateStatusBar()
 {
     statusPanels = new QStatusBar(this);
     statusPanels->setObjectName(QStringLiteral("Sbar"));
@@ -302,14 +302,14 @@ void MainWindow::createStatusBar()
     statusPanels->addWidget(m_timePanel);
     statusPanels->addWidget(m_datePanel);
 
-    updateClock();
+    UpdateClock();
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
+    connect(m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
     m_clock->start();
 }
 
-void MainWindow::updateClock()
+void MainWindow::UpdateClock()
 {
     const QLocale locale = QLocale::system();
     m_timePanel->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
@@ -374,7 +374,7 @@ void MainWindow::SelectTab(Tab tab)
     emit tabSelected(tab);
 }
 
-void MainWindow::onTabBarChanged(int index)
+void MainWindow::OnTabBarChanged(int index)
 {
     if (!m_programSelectsTab && index >= 0 && index < TabCount)
         emit tabSelected(Tab(index + 1));
@@ -491,7 +491,7 @@ void MainWindow::InitAddressControls()
     for (std::string_view domain : ServiceConstants::MailDomains)
         domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
     domainList->setCurrentIndex(0);
-    m_newPage->fitDomainList();
+    m_newPage->FitDomainList();
 
     for (MonthCalendar* calendar : {expiryCalendar, changeCalendar})
         calendar->setFontSizes(7.5, 8, 7.5);

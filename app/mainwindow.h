@@ -172,10 +172,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createFrameParts();
-    void createStatusBar();
-    void updateClock();
-    void onTabBarChanged(int index);
+    void CreateFrameParts();
+    void CreateStatusBar();
+    void UpdateClock();
+    void OnTabBarChanged(int index);
     // Startup step: the autostart box from the desktop's autostart state (when the program supplied the
     // places).
     void InitAutostartOption();

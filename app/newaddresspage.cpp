@@ -16,13 +16,13 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     : BasePage(context, scale, parent)
 {
     newAddressFrame =
-        addFrame(this, QStringLiteral("Frame1"), QStringLiteral("Neue E-Mail-Adresse einrichten"), {0, 0, 9315, 4215});
+        AddFrame(this, QStringLiteral("Frame1"), QStringLiteral("Neue E-Mail-Adresse einrichten"), {0, 0, 9315, 4215});
 
     QLabel* label3 =
-        addLabel(newAddressFrame, QStringLiteral("Label3"), QStringLiteral("Lege die Adresse"), {120, 420, 1230, 195});
-    localPartBox = addTextBox(newAddressFrame, QStringLiteral("PrefixTB"), {1440, 360, 2595, 315}, label3);
+        AddLabel(newAddressFrame, QStringLiteral("Label3"), QStringLiteral("Lege die Adresse"), {120, 420, 1230, 195});
+    localPartBox = AddTextBox(newAddressFrame, QStringLiteral("PrefixTB"), {1440, 360, 2595, 315}, label3);
 
-    QLabel* label1 = addLabel(newAddressFrame, QStringLiteral("Label1"), QStringLiteral("@"), {4050, 360, 225, 285});
+    QLabel* label1 = AddLabel(newAddressFrame, QStringLiteral("Label1"), QStringLiteral("@"), {4050, 360, 225, 285});
     label1->setFont(UiFonts::serif(12, true));
     label1->setAlignment(Qt::AlignCenter);
 
@@ -30,67 +30,67 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     domainList->setObjectName(QStringLiteral("HostList"));
     domainList->setFont(UiFonts::sans(8));
     domainList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    place(domainList, 4290, 360, 1815, 315);
+    Place(domainList, 4290, 360, 1815, 315);
     label1->setBuddy(domainList);
 
-    connect(addButton(newAddressFrame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}),
+    connect(AddButton(newAddressFrame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}),
             &QPushButton::clicked, this, &NewAddressPage::suggestionRequested);
 
-    targetLabel = addLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615},
+    targetLabel = AddLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615},
                             LabelWrap::Always);
 
     QLabel* label4 =
-        addLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
+        AddLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
     purposeBox = new QPlainTextEdit(newAddressFrame);
     purposeBox->setObjectName(QStringLiteral("ZweckTB"));
     purposeBox->setFont(UiFonts::sans(8));
     purposeBox->setTabChangesFocus(true);
-    place(purposeBox, 120, 1905, 5985, 1155);
+    Place(purposeBox, 120, 1905, 5985, 1155);
     label4->setBuddy(purposeBox);
     connect(purposeBox->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { m_lastChangeEnd = position + added; });
-    connect(purposeBox, &QPlainTextEdit::textChanged, this, &NewAddressPage::limitPurposeLength);
+    connect(purposeBox, &QPlainTextEdit::textChanged, this, &NewAddressPage::LimitPurposeLength);
 
-    connect(addButton(newAddressFrame, 2, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
+    connect(AddButton(newAddressFrame, 2, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
             &QPushButton::clicked, this, &NewAddressPage::createRequested);
 
     // The frame lies under the check box, which heads it.
-    expiryFrame = addPlainFrame(newAddressFrame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
+    expiryFrame = AddPlainFrame(newAddressFrame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
                                  {6780, 0, 2535, 4215});
-    expiryLabel = addLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
+    expiryLabel = AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
                             LabelWrap::Always);
     expiryCalendar = new MonthCalendar(expiryFrame);
     expiryCalendar->setObjectName(QStringLiteral("MyCal"));
     expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
-    place(expiryCalendar, 120, 1860, 2310, 2175);
+    Place(expiryCalendar, 120, 1860, 2310, 2175);
     expiryFrame->hide();
 
     expiryCheck =
-        addCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
+        AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
     expiryCheck->setAutoFillBackground(true);
-    onVerfallChkChanged(false);
-    connect(expiryCheck, &QCheckBox::toggled, this, &NewAddressPage::onVerfallChkChanged);
+    OnExpiryCheckChanged(false);
+    connect(expiryCheck, &QCheckBox::toggled, this, &NewAddressPage::OnExpiryCheckChanged);
 
-    connect(domainList, &QComboBox::currentIndexChanged, this, &NewAddressPage::onHostListChanged);
+    connect(domainList, &QComboBox::currentIndexChanged, this, &NewAddressPage::OnDomainChanged);
 }
 
-void NewAddressPage::fitDomainList()
+void NewAddressPage::FitDomainList()
 {
     // Before the page is first shown, the list is fitted together with the captions.
-    if (!captionsFitted())
+    if (!CaptionsFitted())
         return;
     const int room = expiryFrame->x() - domainList->x() - 4;
     domainList->resize(qMax(domainList->width(), qMin(domainList->sizeHint().width(), room)), domainList->height());
 }
 
-void NewAddressPage::onHostListChanged(int index)
+void NewAddressPage::OnDomainChanged(int index)
 {
     if (!m_ctx.state.FormReady || index < 0)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::HostList, qint64(index));
 }
 
-void NewAddressPage::onVerfallChkChanged(bool checked)
+void NewAddressPage::OnExpiryCheckChanged(bool checked)
 {
     // The expiry controls are shown only with the option ticked; a ticked caption is drawn in bold.
     expiryFrame->setVisible(checked);
@@ -99,7 +99,7 @@ void NewAddressPage::onVerfallChkChanged(bool checked)
     expiryCheck->setFont(font);
 }
 
-void NewAddressPage::limitPurposeLength()
+void NewAddressPage::LimitPurposeLength()
 {
     // Like a box with a maximum length: what does not fit is cut from the end of the text just inserted.
     QTextDocument* document = purposeBox->document();

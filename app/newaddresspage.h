@@ -17,7 +17,7 @@ public:
     NewAddressPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
-    void fitDomainList();
+    void FitDomainList();
 
     QGroupBox* newAddressFrame = nullptr;
     QLineEdit* localPartBox = nullptr;
@@ -35,12 +35,12 @@ signals:
     void createRequested();
 
 protected:
-    void captionsMeasured() override { fitDomainList(); }
+    void CaptionsMeasured() override { FitDomainList(); }
 
 private:
-    void onHostListChanged(int index);
-    void onVerfallChkChanged(bool checked);
-    void limitPurposeLength();
+    void OnDomainChanged(int index);
+    void OnExpiryCheckChanged(bool checked);
+    void LimitPurposeLength();
 
     int m_lastChangeEnd = 0;
 };

@@ -15,48 +15,48 @@
 OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    proxyFrame = addPlainFrame(this, QStringLiteral("ProxyFrame"),
+    proxyFrame = AddPlainFrame(this, QStringLiteral("ProxyFrame"),
                                QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 4215});
-    proxyCheck = addCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
+    proxyCheck = AddCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
                            QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
-    proxyNameCaption = addCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
-    proxyNameBox = addTextBox(proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, proxyNameCaption);
-    proxyPortCaption = addCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
-    proxyPortBox = addTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
+    proxyNameCaption = AddCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
+    proxyNameBox = AddTextBox(proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, proxyNameCaption);
+    proxyPortCaption = AddCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
+    proxyPortBox = AddTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
 
-    loginFrame = addPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
+    loginFrame = AddPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
                                {360, 1980, 3615, 2235});
     loginCheck =
-        addCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
-    loginNameCaption = addCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
-    loginNameBox = addTextBox(loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, loginNameCaption);
-    loginPasswordCaption = addCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
-    loginPasswordBox = addTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
+        AddCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
+    loginNameCaption = AddCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
+    loginNameBox = AddTextBox(loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, loginNameCaption);
+    loginPasswordCaption = AddCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
+    loginPasswordBox = AddTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
     loginPasswordBox->setEchoMode(QLineEdit::Password);
     loginPasswordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    startOptionsFrame = addFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
-    autostartCheck = addCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
+    startOptionsFrame = AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
+    autostartCheck = AddCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
                                QStringLiteral("&Programm gleich beim Windows-Start laden"), {180, 480, 3555, 255});
-    cascadingMenuCheck = addCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
+    cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
                              QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
 
-    newAddressDefaultsFrame = addFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
+    newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
                       {4140, 1980, 5175, 2235});
-    QLabel* label6 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
-    defaultPrefixBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
-    QLabel* label2 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
-    defaultSuffixBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
-    QLabel* label7 = addLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
-    sampleAddressBox = addTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
+    QLabel* label6 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
+    defaultPrefixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
+    QLabel* label2 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
+    defaultSuffixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
+    QLabel* label7 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
+    sampleAddressBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
     sampleAddressBox->setReadOnly(true);
 
     for (QLineEdit* box : {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
         box->installEventFilter(this);
 
-    connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::onProxyChkChanged);
-    connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::onLoginChkChanged);
-    connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::onPUMModeChkChanged);
+    connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
+    connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
+    connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
 }
 
 void OptionsPage::UpdateProxyControls()
@@ -83,19 +83,19 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
     if (!box)
         return BasePage::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && box == proxyPortBox) {
-        if (refusePortKey(*static_cast<QKeyEvent*>(event))) {
+        if (RefusePortKey(*static_cast<QKeyEvent*>(event))) {
             m_ctx.dialogs.beep();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
         // A context menu takes the focus only for a moment; the box has not been left.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            onBoxLeft(box);
+            OnBoxLeft(box);
     }
     return BasePage::eventFilter(watched, event);
 }
 
-bool OptionsPage::refusePortKey(const QKeyEvent& key)
+bool OptionsPage::RefusePortKey(const QKeyEvent& key)
 {
     // Pasting, cutting and copying with the keyboard are refused like any other control character.
     if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy))
@@ -127,7 +127,7 @@ bool OptionsPage::refusePortKey(const QKeyEvent& key)
     return !(code == 8 || (code >= '0' && code <= '9'));
 }
 
-void OptionsPage::onBoxLeft(QLineEdit* box)
+void OptionsPage::OnBoxLeft(QLineEdit* box)
 {
     if (!m_ctx.state.FormReady)
         return;
@@ -149,7 +149,7 @@ void OptionsPage::onBoxLeft(QLineEdit* box)
     }
 }
 
-void OptionsPage::onProxyChkChanged()
+void OptionsPage::OnProxyCheckChanged()
 {
     if (!m_ctx.state.FormReady)
         return;
@@ -158,7 +158,7 @@ void OptionsPage::onProxyChkChanged()
     emit proxyOptionChanged();
 }
 
-void OptionsPage::onLoginChkChanged()
+void OptionsPage::OnLoginCheckChanged()
 {
     if (!m_ctx.state.FormReady)
         return;
@@ -166,7 +166,7 @@ void OptionsPage::onLoginChkChanged()
     UpdateProxyControls();
 }
 
-void OptionsPage::onPUMModeChkChanged()
+void OptionsPage::OnCascadingMenuCheckChanged()
 {
     if (m_ctx.state.FormReady)
         m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));

@@ -47,11 +47,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onProxyChkChanged();
-    void onLoginChkChanged();
-    void onPUMModeChkChanged();
+    void OnProxyCheckChanged();
+    void OnLoginCheckChanged();
+    void OnCascadingMenuCheckChanged();
     // A text box was left.
-    void onBoxLeft(QLineEdit* box);
+    void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.
-    bool refusePortKey(const QKeyEvent& key);
+    bool RefusePortKey(const QKeyEvent& key);
 };

@@ -6,5 +6,5 @@ StartPage::StartPage(AppContext& context, const TwipsScale& scale, QWidget* pare
     welcomePicture = new SvgPicture(QStringLiteral(":/tarnpost/welcome.svg"), this);
     welcomePicture->setObjectName(QStringLiteral("WelcomeImg"));
     welcomePicture->setAccessibleName(QStringLiteral("Willkommen bei Tarnpost"));
-    place(welcomePicture, 0, 0, 9315, 4215);
+    Place(welcomePicture, 0, 0, 9315, 4215);
 }

@@ -5,7 +5,7 @@ ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, Dialogs& dia
     : m_transfer(http, dialogs, view), m_requests(m_session, view, m_transfer, dialogs, desktop),
       m_replies(m_session, view, m_requests, dialogs, clipboard, settings)
 {
-    m_transfer.setReplyHandler([this](const QString& text, bool success) {
+    m_transfer.SetReplyHandler([this](const QString& text, bool success) {
         if (m_handlingReplies)
             m_replies.HandleReply(text, success);
     });

@@ -33,7 +33,7 @@ Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObj
 
 Transfer::~Transfer() = default;
 
-void Transfer::setReplyHandler(ReplyHandler handler)
+void Transfer::SetReplyHandler(ReplyHandler handler)
 {
     m_replyHandler = std::move(handler);
 }

@@ -24,7 +24,7 @@ public:
     Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent = nullptr);
     ~Transfer() override;
 
-    void setReplyHandler(ReplyHandler handler);
+    void SetReplyHandler(ReplyHandler handler);
 
     // Configures the transfer from the options page and starts the GET; returns at once.
     void StartTransfer(const QUrl& url);

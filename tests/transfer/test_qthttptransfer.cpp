@@ -212,7 +212,7 @@ void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
     });
     LiveFixture f;
     QStringList replies;
-    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         replies << (success ? text : QStringLiteral("failed: ") + text);
         if (replies.size() == 1)
             f.transfer.StartTransfer(server.url(QStringLiteral("/?second")));
@@ -245,7 +245,7 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     QTimer ticker;
     ticker.setInterval(1);
     connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         QVERIFY(success);
         reply = text;
         ticksBeforeReply = ticks;

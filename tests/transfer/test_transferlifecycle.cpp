@@ -24,7 +24,7 @@ struct Fixture : ContextDoubles<>
 
     Fixture()
     {
-        transfer.setReplyHandler([this](const QString& text, bool success) { replies.append({text, success}); });
+        transfer.SetReplyHandler([this](const QString& text, bool success) { replies.append({text, success}); });
     }
 };
 
@@ -199,7 +199,7 @@ void TestTransferLifecycle::transferErrorBeepsCancelsAndReports()
     f.view.statusTexts.clear();
     int cancelsBeforeReply = -1;
     int beepsBeforeReply = -1;
-    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         cancelsBeforeReply = f.http.cancels;
         beepsBeforeReply = f.dialogs.beeps;
         f.replies.append({text, success});
@@ -266,7 +266,7 @@ void TestTransferLifecycle::replyHandlerMayStartNextRequest()
     Fixture f;
     const QUrl next(QStringLiteral("http://api.tarnpost.example/?tpc-7k2m9x4q&list"));
     bool busyInHandler = true;
-    f.transfer.setReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         f.replies.append({text, success});
         busyInHandler = f.transfer.IsExecuting();
         if (f.replies.size() == 1)
