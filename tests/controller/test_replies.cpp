@@ -2,7 +2,6 @@
 
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
-#include "service/servicemessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +12,6 @@
 
 namespace {
 
-const QString CheckInput = QStringLiteral("\r\rBitte überprüfen Sie Ihre Eingaben ...");
 const QString A = QStringLiteral("a@tarnpost.example");
 
 // Starts the request of a kind the way the user (or the program) does.
@@ -37,144 +35,17 @@ void Start(Harness& h, const QString& action)
         h.click(10);
     } else if (action == "reqpw") {
         h.click(4);
-    } else if (action == "list300") {
-        h.controller->Service().Requests().RequestChangeList();
-    } else if (action == "list400") {
-        h.controller->Service().Requests().RequestDeleteList();
-    } else if (action == "menu") {
-        h.session().MenuRefreshNeeded = true;
-        h.clickTab(10);
     }
 }
 
 } // namespace
 
+// Replies as the window shows them: its inputs, lists, report box and the start-info notice. Reply handling
+// itself, without a window, is tested in tests/service/test_replyhandler.cpp.
 class TestReplies : public QObject
 {
     Q_OBJECT
 private slots:
-    // Every request kind with success and error codes: the status text, the one error box and the request that
-    // follows from the reply.
-    void replyKinds_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("next");
-
-        QTest::newRow("add ok") << "add" << 200 << "0"
-                                << "Neue Adresse angelegt."
-                                << ""
-                                << "";
-        QTest::newRow("add 101") << "add" << 200 << "101:x"
-                                 << "Anwendungsfehler"
-                                 << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»Ihr Vorrat an freien "
-                                    "E-Mail-Adressen ist aufgebraucht.«" +
-                                        CheckInput
-                                 << "";
-        QTest::newRow("add 700 shown as error")
-            << "add" << 200 << "700"
-            << "Anwendungsfehler"
-            << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" + ServiceErrorText(700, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("list 300 ok") << "list300" << 300 << "0:x:a@tarnpost.example;"
-                                     << "Liste erneuert."
-                                     << ""
-                                     << "";
-        QTest::newRow("list 300 error: nothing at all") << "list300" << 300 << "190:x"
-                                                        << "OK"
-                                                        << ""
-                                                        << "";
-        QTest::newRow("list 400 ok") << "list400" << 400 << "0:x:"
-                                     << "Liste erneuert."
-                                     << ""
-                                     << "";
-        QTest::newRow("list 400 error: nothing at all") << "list400" << 400 << "999"
-                                                        << "OK"
-                                                        << ""
-                                                        << "";
-        QTest::newRow("date ok") << "date" << 310 << "0"
-                                 << "Liste erneuert."
-                                 << ""
-                                 << "list";
-        QTest::newRow("date 199") << "date" << 310 << "199"
-                                  << "Anwendungsfehler"
-                                  << "Fehler beim Ändern des Verfallsdatums:\r\r»Dieser Eintrag existiert nicht.«" +
-                                         CheckInput
-                                  << "list";
-        QTest::newRow("del ok") << "del" << 410 << "0"
-                                << "Adresse gelöscht."
-                                << ""
-                                << "list";
-        QTest::newRow("del refused: no message yet") << "del" << 410 << "199"
-                                                     << "Adresse gelöscht."
-                                                     << ""
-                                                     << "list";
-        QTest::newRow("menu list ok") << "menu" << 500 << "0:x:a@tarnpost.example;"
-                                      << "OK"
-                                      << ""
-                                      << "";
-        QTest::newRow("menu list error") << "menu" << 500 << "999:x"
-                                         << "Anwendungsfehler"
-                                         << "Problem beim Auffrischen der Adressliste im Popup-Menü." + CheckInput
-                                         << "";
-        QTest::newRow("main address 702") << "hearen" << 700 << "702"
-                                          << "Anwendungsfehler"
-                                          << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die neue "
-                                             "Haupt-Email-Adresse ist offenbar nicht korrekt.«" +
-                                                 CheckInput
-                                          << "";
-        QTest::newRow("main address 777")
-            << "hearen" << 700 << "777"
-            << "Anwendungsfehler"
-            << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" + ServiceErrorText(777, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("new password ok") << "reqpw" << 950 << "0"
-                                         << "Passwort wurde angefordert."
-                                         << ""
-                                         << "";
-        QTest::newRow("new password 102") << "reqpw" << 950 << "102"
-                                          << "Anwendungsfehler"
-                                          << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Die Haupt-Email-Adresse ist "
-                                             "offenbar nicht korrekt.«" +
-                                                 CheckInput
-                                          << "";
-    }
-    void replyKinds()
-    {
-        QFETCH(QString, action);
-        QFETCH(int, kind);
-        QFETCH(QString, reply);
-        QFETCH(QString, status);
-        QFETCH(QString, box);
-        QFETCH(QString, next);
-        Harness h;
-        Start(h, action);
-        QCOMPARE(int(h.session().Kind), kind);
-        const qsizetype sent = h.http.requests.size();
-        QCOMPARE(sent, 1);
-
-        h.reply(reply);
-        QCOMPARE(h.form->StatusText(), status);
-        if (box.isEmpty()) {
-            QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
-        } else {
-            QCOMPARE(h.dialogs.messages.size(), 1);
-            QCOMPARE(h.dialogs.lastText(), box);
-            QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
-            QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::Ok);
-        }
-        if (next.isEmpty()) {
-            QCOMPARE(h.http.requests.size(), sent);
-        } else {
-            QCOMPARE(h.http.requests.size(), sent + 1);
-            QCOMPARE(h.lastRequest().first(), next);
-        }
-        QCOMPARE(h.quits, 0);
-    }
-
     // The values each routine sends, empty ones dropped.
     void requestValues_data()
     {
@@ -264,36 +135,6 @@ private slots:
         QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
         QCOMPARE(int(h.session().Kind), 900);
         QCOMPARE(h.form->StatusText(), taken);
-    }
-
-    // Code 700 to the change of the main address asks whether to learn more; Yes opens the top-up page.
-    void trialAccountQuestion_data()
-    {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << int(MsgAnswer::Yes);
-        QTest::newRow("No") << int(MsgAnswer::No);
-    }
-    void trialAccountQuestion()
-    {
-        QFETCH(int, answer);
-        Harness h;
-        Start(h, "hearen");
-        h.dialogs.answers.enqueue(MsgAnswer(answer));
-        h.reply(QStringLiteral("700:x"));
-        QCOMPARE(h.dialogs.messages.size(), 1);
-        QCOMPARE(h.dialogs.lastText(), ServiceErrorText(700, 0));
-        QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Question);
-        QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::YesNo);
-        QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK")); // no status text of its own
-        QCOMPARE(h.http.requests.size(), 1);
-        if (MsgAnswer(answer) == MsgAnswer::Yes) {
-            QCOMPARE(h.desktop.opened.size(), 1);
-            QCOMPARE(h.desktop.opened.first(),
-                     qMakePair(QStringLiteral("http://www.tarnpost.example/?upgrade=") + User, 3));
-        } else {
-            QVERIFY(h.desktop.opened.isEmpty());
-        }
     }
 
     void newPasswordReport_data()

@@ -1,0 +1,784 @@
+// Reply handling without a window: a ServiceClient wired to the desktop doubles and a recording view. The
+// transfer is scripted, so every reply goes the program's own way (read, complete, handle) and may start the
+// next request of a chain.
+
+#include "contextdoubles.h"
+#include "fakeserviceview.h"
+#include "service/serviceclient.h"
+#include "service/serviceconstants.h"
+#include "service/servicemessages.h"
+#include "serviceenvguard.h"
+#include "settings/settingsstore.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Marker = QString::fromLatin1(ServiceConstants::ReplyMarker.data());
+const QString User = QStringLiteral("ich@mail.example");
+const QString Password = QStringLiteral("geheim");
+// A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
+const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
+const QString CheckInput = QStringLiteral("\r\rBitte überprüfen Sie Ihre Eingaben ...");
+const QString A = QStringLiteral("a@tarnpost.example");
+const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.");
+
+struct Fixture : ContextDoubles<>
+{
+    FakeServiceView view;
+    ServiceClient client{view, http, dialogs, clipboard, desktop, settings};
+
+    Fixture()
+    {
+        view.user = User;
+        view.password = Password;
+    }
+
+    RequestSession& session() { return client.Session(); }
+    ServiceRequests& requests() { return client.Requests(); }
+    // The service's answer to the request in flight: the marker, ":" and the fields.
+    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
+    QString status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
+
+    // The command word and values of request i, decoded.
+    QStringList request(qsizetype i) const
+    {
+        QStringList values;
+        const QList<QByteArray> parts = http.requests.at(i).query(QUrl::FullyEncoded).toLatin1().split('&');
+        for (qsizetype k = 1; k < parts.size(); ++k)
+            values.append(QUrl::fromPercentEncoding(parts.at(k)));
+        return values;
+    }
+    QStringList lastRequest() const { return request(http.requests.size() - 1); }
+};
+
+// Starts the request of a kind as the program does, with the inputs the view would hold.
+void Start(Fixture& f, const QString& action)
+{
+    ServiceRequests& requests = f.requests();
+    if (action == "add") {
+        f.view.newAddress = {QStringLiteral("neu"), QStringLiteral("tarnpost.example"), QStringLiteral("Forum"), {}};
+        requests.RequestNewAddress();
+    } else if (action == "date") {
+        f.view.selectedChangeAddress = A;
+        requests.RequestExpiryChange(false);
+    } else if (action == "del") {
+        f.view.tickedAddresses = {A};
+        requests.DeleteNextMarked();
+    } else if (action == "hearen") {
+        f.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
+        requests.ChangeMainAddress();
+    } else if (action == "reqpw") {
+        requests.RequestNewPassword();
+    } else if (action == "list300") {
+        requests.RequestChangeList();
+    } else if (action == "list400") {
+        requests.RequestDeleteList();
+    } else if (action == "menu") {
+        requests.RequestMenuList();
+    } else if (action == "auth") {
+        requests.QueryAccountStatus();
+    } else {
+        qFatal("unknown action %s", qPrintable(action));
+    }
+}
+
+} // namespace
+
+class TestReplyHandler : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every request kind with success and error codes: the status text, the one error box and the request that
+    // follows from the reply.
+    void replyKinds_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("add ok") << "add" << 200 << "0"
+                                << "Neue Adresse angelegt."
+                                << ""
+                                << "";
+        QTest::newRow("add 101") << "add" << 200 << "101:x"
+                                 << "Anwendungsfehler"
+                                 << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»Ihr Vorrat an freien "
+                                    "E-Mail-Adressen ist aufgebraucht.«" +
+                                        CheckInput
+                                 << "";
+        QTest::newRow("add 700 shown as error")
+            << "add" << 200 << "700"
+            << "Anwendungsfehler"
+            << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" + ServiceErrorText(700, 0) + "«" + CheckInput
+            << "";
+        QTest::newRow("list 300 ok") << "list300" << 300 << "0:x:a@tarnpost.example;"
+                                     << "Liste erneuert."
+                                     << ""
+                                     << "";
+        QTest::newRow("list 300 error: nothing at all") << "list300" << 300 << "190:x"
+                                                        << "OK"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("list 400 ok") << "list400" << 400 << "0:x:"
+                                     << "Liste erneuert."
+                                     << ""
+                                     << "";
+        QTest::newRow("list 400 error: nothing at all") << "list400" << 400 << "999"
+                                                        << "OK"
+                                                        << ""
+                                                        << "";
+        QTest::newRow("date ok") << "date" << 310 << "0"
+                                 << "Liste erneuert."
+                                 << ""
+                                 << "list";
+        QTest::newRow("date ok: code read as a number") << "date" << 310 << " 0 OK"
+                                                        << "Liste erneuert."
+                                                        << ""
+                                                        << "list";
+        QTest::newRow("date 199") << "date" << 310 << "199"
+                                  << "Anwendungsfehler"
+                                  << "Fehler beim Ändern des Verfallsdatums:\r\r»Dieser Eintrag existiert nicht.«" +
+                                         CheckInput
+                                  << "list";
+        QTest::newRow("del ok") << "del" << 410 << "0"
+                                << "Adresse gelöscht."
+                                << ""
+                                << "list";
+        QTest::newRow("del refused: no message yet") << "del" << 410 << "199"
+                                                     << "Adresse gelöscht."
+                                                     << ""
+                                                     << "list";
+        QTest::newRow("menu list ok") << "menu" << 500 << "0:x:a@tarnpost.example;"
+                                      << "OK"
+                                      << ""
+                                      << "";
+        QTest::newRow("menu list error") << "menu" << 500 << "999:x"
+                                         << "Anwendungsfehler"
+                                         << "Problem beim Auffrischen der Adressliste im Popup-Menü." + CheckInput
+                                         << "";
+        QTest::newRow("main address 702") << "hearen" << 700 << "702"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die neue "
+                                             "Haupt-Email-Adresse ist offenbar nicht korrekt.«" +
+                                                 CheckInput
+                                          << "";
+        QTest::newRow("main address 777")
+            << "hearen" << 700 << "777"
+            << "Anwendungsfehler"
+            << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" + ServiceErrorText(777, 0) + "«" + CheckInput
+            << "";
+        QTest::newRow("new password ok") << "reqpw" << 950 << "0"
+                                         << "Passwort wurde angefordert."
+                                         << ""
+                                         << "";
+        QTest::newRow("new password 102") << "reqpw" << 950 << "102"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Die Haupt-Email-Adresse ist "
+                                             "offenbar nicht korrekt.«" +
+                                                 CheckInput
+                                          << "";
+    }
+    void replyKinds()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, kind);
+        QFETCH(QString, reply);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(QString, next);
+        Fixture f;
+        Start(f, action);
+        QCOMPARE(int(f.session().Kind), kind);
+        const qsizetype sent = f.http.requests.size();
+        QCOMPARE(sent, 1);
+
+        f.reply(reply);
+        QCOMPARE(f.status(), status);
+        if (box.isEmpty()) {
+            QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+        } else {
+            QCOMPARE(f.dialogs.messages.size(), 1);
+            QCOMPARE(f.dialogs.lastText(), box);
+            QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Error);
+            QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
+        }
+        if (next.isEmpty()) {
+            QCOMPARE(f.http.requests.size(), sent);
+        } else {
+            QCOMPARE(f.http.requests.size(), sent + 1);
+            QCOMPARE(f.lastRequest().first(), next);
+        }
+        QCOMPARE(f.view.closes, 0);
+        QCOMPARE(f.view.endsNow, 0);
+    }
+
+    // A list reply fills the page of its kind with the payload as sent and rewrites the menu cache; the menu
+    // list fills no page. A refused list leaves the page and the cache alone.
+    void listReplies_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("page"); // AddressListPage, -1 for none
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("cache");
+        const QString twoRows = QStringLiteral("b@tarnpost.example;01.02.05\na@tarnpost.example;\n");
+        const QString twoAddresses = QStringLiteral("b@tarnpost.example a@tarnpost.example");
+        QTest::newRow("change list") << "list300"
+                                     << "0:x:" + twoRows << int(AddressListPage::ChangeExpiry) << twoRows
+                                     << twoAddresses;
+        QTest::newRow("delete list") << "list400"
+                                     << "0:x:" + twoRows << int(AddressListPage::Delete) << twoRows << twoAddresses;
+        QTest::newRow("empty delete list") << "list400"
+                                           << "0:x:" << int(AddressListPage::Delete) << ""
+                                           << "";
+        QTest::newRow("menu list") << "menu"
+                                   << "0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30" << -1 << ""
+                                   << "c@tarnpost.example d@tarnpost.example";
+        QTest::newRow("change list refused") << "list300"
+                                             << "190:x" << -1 << ""
+                                             << "alt@tarnpost.example";
+        QTest::newRow("delete list refused") << "list400"
+                                             << "999" << -1 << ""
+                                             << "alt@tarnpost.example";
+        QTest::newRow("menu list refused") << "menu"
+                                           << "999:x" << -1 << ""
+                                           << "alt@tarnpost.example";
+    }
+    void listReplies()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reply);
+        QFETCH(int, page);
+        QFETCH(QString, payload);
+        QFETCH(QString, cache);
+        Fixture f;
+        f.settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example"));
+        Start(f, action);
+        f.reply(reply);
+
+        if (page < 0) {
+            QVERIFY(f.view.shownLists.isEmpty());
+        } else {
+            QCOMPARE(f.view.shownLists.size(), 1);
+            QCOMPARE(f.view.shownLists.first().first, AddressListPage(page));
+            QCOMPARE(f.view.shownLists.first().second, payload);
+        }
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), cache);
+        QCOMPARE(f.view.closes, 0);
+    }
+
+    // The menu list asked for before the end: the cache is written and the program closes; a refused list keeps
+    // it running with the error box.
+    void menuListBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("closes");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("ok") << "0:x:c@tarnpost.example;" << 1 << 0;
+        QTest::newRow("refused") << "999:x" << 0 << 1;
+    }
+    void menuListBeforeTheEnd()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, closes);
+        QFETCH(int, boxes);
+        Fixture f;
+        f.session().ExitAfterMenuRefresh = true;
+        Start(f, "menu");
+        f.reply(reply);
+        QCOMPARE(f.view.closes, closes);
+        QCOMPARE(f.view.endsNow, 0);
+        QCOMPARE(f.dialogs.messages.size(), boxes);
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM),
+                 closes ? QStringLiteral("c@tarnpost.example") : QString());
+    }
+
+    // A run of deletions: one request per ticked row, top to bottom, each after the previous reply, then the
+    // list; refused addresses are reported together once the list is in, and only once.
+    void deletionRun()
+    {
+        Fixture f;
+        f.view.tickedAddresses = QStringList{"b@tarnpost.example", "d@tarnpost.example"};
+        f.requests().DeleteNextMarked();
+        QCOMPARE(f.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        QCOMPARE(f.view.tickedAddresses, QStringList{"d@tarnpost.example"});
+        f.reply(QStringLiteral("199"));
+        QCOMPARE(f.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(f.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(f.status(), QStringLiteral("Adresse gelöscht."));
+        f.reply(QStringLiteral("199"));
+        QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
+        QCOMPARE(int(f.session().Kind), 400);
+        QCOMPARE(f.view.calls.count(QStringLiteral("take")), 3);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.view.shownLists.isEmpty());
+        QCOMPARE(f.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+
+        const QString payload = QStringLiteral("b@tarnpost.example;\nd@tarnpost.example;\n");
+        f.reply("0:x:" + payload);
+        QCOMPARE(f.http.requests.size(), 3);
+        QCOMPARE(f.view.shownLists, (QList<QPair<AddressListPage, QString>>{{AddressListPage::Delete, payload}}));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.lastText(),
+                 QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\rda sie gerade eben erst "
+                                "angelegt wurden. Bitte warten Sie\rein paar Sekunden und versuchen Sie es dann "
+                                "erneut.\r\rb@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Information);
+        QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
+        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+        QCOMPARE(f.status(), QStringLiteral("Liste erneuert."));
+
+        // The next fill has nothing to report.
+        f.requests().RequestDeleteList();
+        f.reply("0:x:" + payload);
+        QCOMPARE(f.view.shownLists.size(), 2);
+        QCOMPARE(f.dialogs.messages.size(), 1);
+    }
+
+    // Deletions that all go through end with the list and no message; no ticked row at all only fetches it.
+    void deletionRunWithoutRefusals_data()
+    {
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("two deleted") << QStringList{"a@tarnpost.example", "b@tarnpost.example"};
+        QTest::newRow("none ticked") << QStringList{};
+    }
+    void deletionRunWithoutRefusals()
+    {
+        QFETCH(QStringList, ticked);
+        Fixture f;
+        f.view.tickedAddresses = ticked;
+        f.requests().DeleteNextMarked();
+        for (qsizetype i = 0; i < ticked.size(); ++i) {
+            QCOMPARE(f.request(i).first(), QStringLiteral("del"));
+            f.reply(QStringLiteral("0"));
+        }
+        QCOMPARE(f.http.requests.size(), ticked.size() + 1);
+        QCOMPARE(f.lastRequest().first(), QStringLiteral("list"));
+        f.reply(QStringLiteral("0:x:"));
+        QCOMPARE(f.view.shownLists.size(), 1);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+    }
+
+    // A list reply that fails keeps the refused addresses for the next list that comes in.
+    void refusedAddressesWaitForAFilledList()
+    {
+        Fixture f;
+        Start(f, "del");
+        f.reply(QStringLiteral("199"));
+        f.reply(QStringLiteral("999"));
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(f.session().UndeletableAddresses, A + u'\r');
+
+        f.requests().RequestDeleteList();
+        f.reply(QStringLiteral("0:x:") + A + u';');
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY(f.dialogs.lastText().endsWith(QStringLiteral("\r\r") + A + u'\r'));
+        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+    }
+
+    // Every reply to a change of an expiry date fetches the change list again; an error box comes after that
+    // request has started. The list that follows fills the change page.
+    void expiryChangeFetchesTheList_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("ok") << "0" << false;
+        QTest::newRow("199") << "199" << true;
+    }
+    void expiryChangeFetchesTheList()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, box);
+        Fixture f;
+        f.view.selectedChangeAddress = A;
+        f.view.changeDateText = QStringLiteral("24.12.30");
+        f.requests().RequestExpiryChange(true);
+        QCOMPARE(f.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
+        qsizetype requestsAtBox = -1;
+        f.dialogs.onMessage = [&](const ShownMessage&) { requestsAtBox = f.http.requests.size(); };
+
+        f.reply(reply);
+        QCOMPARE(f.http.requests.size(), 2);
+        QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
+        QCOMPARE(int(f.session().Kind), 300);
+        QCOMPARE(requestsAtBox, box ? 2 : -1);
+
+        f.reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
+        QCOMPARE(f.view.shownLists,
+                 (QList<QPair<AddressListPage, QString>>{
+                     {AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;24.12.30")}}));
+        QCOMPARE(f.http.requests.size(), 2);
+        QCOMPARE(f.status(), QStringLiteral("Liste erneuert."));
+    }
+
+    // A successful change of the main address takes the new one, tells so, and then queries the status under it;
+    // the status reply shows the page that was asked for.
+    void mainAddressChanged()
+    {
+        Fixture f;
+        f.session().RequestedTab = Tab::Account;
+        Start(f, "hearen");
+        QCOMPARE(f.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
+        QString userAtBox;
+        qsizetype requestsAtBox = -1;
+        f.dialogs.onMessage = [&](const ShownMessage&) {
+            userAtBox = f.view.user;
+            requestsAtBox = f.http.requests.size();
+        };
+
+        f.reply(QStringLiteral("0"));
+        const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.lastText(), taken);
+        QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Information);
+        QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
+        QCOMPARE(userAtBox, QStringLiteral("neu@mail.example"));
+        QCOMPARE(requestsAtBox, 1); // the status query follows the box
+        QCOMPARE(f.view.user, QStringLiteral("neu@mail.example"));
+        QCOMPARE(f.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
+        QCOMPARE(int(f.session().Kind), 900);
+        QCOMPARE(f.status(), taken);
+
+        f.reply(StatusOk);
+        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab::Account});
+        QVERIFY(f.session().AccountStatusValid);
+        QCOMPARE(f.http.requests.size(), 2);
+    }
+
+    // Code 700 to the change of the main address asks whether to learn more; Yes opens the top-up page.
+    void trialAccountQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(MsgAnswer::Yes);
+        QTest::newRow("No") << int(MsgAnswer::No);
+    }
+    void trialAccountQuestion()
+    {
+        QFETCH(int, answer);
+        ServiceEnvGuard guard;
+        qunsetenv(ServiceConstants::ServiceOverrideEnv);
+        Fixture f;
+        Start(f, "hearen");
+        f.dialogs.answers.enqueue(MsgAnswer(answer));
+        f.reply(QStringLiteral("700:x"));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, 0));
+        QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Question);
+        QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::YesNo);
+        QCOMPARE(f.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
+        QCOMPARE(f.status(), QStringLiteral("OK")); // no status text of its own
+        QCOMPARE(f.http.requests.size(), 1);
+        QCOMPARE(f.view.user, User);
+        if (MsgAnswer(answer) == MsgAnswer::Yes) {
+            QCOMPARE(f.desktop.opened.size(), 1);
+            QCOMPARE(f.desktop.opened.first(),
+                     qMakePair(QStringLiteral("http://www.tarnpost.example/?upgrade=") + User, 3));
+        } else {
+            QVERIFY(f.desktop.opened.isEmpty());
+        }
+    }
+
+    // The status reply: kept for the account report and the asked-for page shown, or on a failed login the
+    // account page with its explanation. Only a page other than the account page gets the error box.
+    void statusReply_data()
+    {
+        QTest::addColumn<int>("requestedTab");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reportStart");
+        const QString report =
+            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen\r\n\r\n"
+                           "Versionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\nNeuigkeiten");
+        QTest::newRow("ok for Neu") << 2 << StatusOk << 2 << "OK"
+                                    << "" << 0 << report;
+        QTest::newRow("ok for Konto") << 5 << StatusOk << 5 << "OK"
+                                      << "" << 0 << report;
+        QTest::newRow("ok, code read as a number") << 4 << " 0 OK:x:250:17:3:3.3.500\nNeuigkeiten" << 4 << "OK"
+                                                   << "" << 0 << report;
+        QTest::newRow("Ändern, wrong password")
+            << 3 << "191:x" << 5 << "Anwendungsfehler"
+            << "Sie konnten nicht angemeldet werden.\r\rBitte überprüfen Sie Ihre Eingaben ..." << 191
+            << "Problem bei der Anmeldung:\r\n  Ihr Mail-Konto";
+        QTest::newRow("Neu, no account")
+            << 2 << "190:x" << 5 << "Anwendungsfehler"
+            << "Sie konnten nicht angemeldet werden.\r\rBitte überprüfen Sie Ihre Eingaben ..." << 190
+            << "Problem bei der Anmeldung:\r\n  Für die genannte";
+        QTest::newRow("Konto, no account") << 5 << "190:x" << 5 << "OK"
+                                           << "" << 190 << "Problem bei der Anmeldung:\r\n  Für die genannte";
+        QTest::newRow("Konto, other code")
+            << 5 << "999" << 5 << "OK"
+            << "" << 999
+            << "Fehler 999 bei der Anmeldung. Bitte setzen Sie sich per E-Mail mit SUPPORT@TARNPOST.EXAMPLE in "
+               "Verbindung.";
+    }
+    void statusReply()
+    {
+        QFETCH(int, requestedTab);
+        QFETCH(QString, reply);
+        QFETCH(int, page);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(int, code);
+        QFETCH(QString, reportStart);
+        Fixture f;
+        // What an earlier query left behind.
+        f.session().AccountStatusValid = code != 0;
+        f.session().LastAuthCode = code == 0 ? 191 : 0;
+        f.session().RequestedTab = Tab(requestedTab);
+        Start(f, "auth");
+        QCOMPARE(f.lastRequest(), (QStringList{"auth", User, Password}));
+
+        f.reply(reply);
+        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab(page)});
+        QCOMPARE(f.status(), status);
+        if (box.isEmpty()) {
+            QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+        } else {
+            QCOMPARE(f.dialogs.messages.size(), 1);
+            QCOMPARE(f.dialogs.lastText(), box);
+            QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Error);
+        }
+        QCOMPARE(f.session().AccountStatusValid, code == 0);
+        QCOMPARE(f.session().LastAuthCode, code);
+        QCOMPARE(f.http.requests.size(), 1);
+
+        // The account page asks for the report when it is shown.
+        f.view.reports.clear();
+        f.client.Replies().ShowAccountReport();
+        QCOMPARE(f.view.reports.size(), 2);
+        QCOMPARE(f.view.reports.first(), QStringLiteral("..."));
+        QVERIFY2(f.view.reports.last().startsWith(reportStart), qPrintable(f.view.reports.last()));
+        QVERIFY2(!f.view.reports.last().contains(u'\\'), qPrintable(f.view.reports.last())); // escapes decoded
+    }
+
+    // The report is built from the last successful status reply and goes through the text escapes; a later
+    // transfer failure keeps it, a later failed login replaces it.
+    void accountReportFollowsTheLastStatus()
+    {
+        Fixture f;
+        Start(f, "auth");
+        f.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
+        QVERIFY(f.session().AccountStatusValid);
+        QCOMPARE(f.session().LastAuthCode, 0);
+        const QString report =
+            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPremium-Account mit 12 aktiven und 0 freien Adressen"
+                           "\r\n\r\nVersionsprüfung:\r\nEs liegt bereits eine neuere Version von Tarnpost vor.\r\n"
+                           "Weitere Infos siehe ''Info''-Seite oder direkt unter WWW.TARNPOST.EXAMPLE\r\n\r\n"
+                           "A: 1\r\nB  \"");
+        f.client.Replies().ShowAccountReport();
+        QCOMPARE(f.view.reports.last(), report);
+
+        Start(f, "auth");
+        f.http.fail(404, QStringLiteral("Not Found"));
+        f.client.Replies().ShowAccountReport();
+        QCOMPARE(f.view.reports.last(), report);
+
+        Start(f, "auth");
+        f.reply(QStringLiteral("191:x"));
+        f.client.Replies().ShowAccountReport();
+        QVERIFY(f.view.reports.last().startsWith(QStringLiteral("Problem bei der Anmeldung:\r\n  Ihr Mail-Konto")));
+    }
+
+    // The new password: the password field is emptied before the request; the reply's text goes to the account
+    // report as well as to the status bar or the error box.
+    void newPasswordReport_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("ok") << "0"
+                            << "Das neue Passwort wurde angefordert: Bitte prüfen Sie Ihren Posteingang und tragen Sie "
+                               "das Passwort an der betreffenden Stelle auf dieser Seite ein.";
+        QTest::newRow("error") << "113"
+                               << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Ihre Haupt-Email-Adresse darf keine "
+                                  "Tarnpost-Adresse sein.«";
+    }
+    void newPasswordReport()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, report);
+        Fixture f;
+        Start(f, "reqpw");
+        QCOMPARE(f.lastRequest(), (QStringList{"reqpw", User}));
+        QVERIFY(f.view.password.isEmpty());
+        f.reply(reply);
+        QCOMPARE(f.view.reports, QStringList{report});
+    }
+
+    // A new address: on the clipboard, its purpose note stored and the notice shown, all before the status text;
+    // an error reply does none of it.
+    void newAddressSideEffects_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("ok") << "0" << true;
+        QTest::newRow("105") << "105" << false;
+    }
+    void newAddressSideEffects()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, created);
+        Fixture f;
+        f.clipboard.content = QStringLiteral("alt");
+        Start(f, "add");
+        QCOMPARE(f.lastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
+        f.reply(reply);
+        if (created) {
+            QCOMPARE(f.view.startInfos,
+                     QStringList{"Die Adresse neu@tarnpost.example wurde erfolgreich beantragt.\r\rIn etwa 60 Sekunden "
+                                 "können Sie über die neue Adresse verfügen."});
+            QCOMPARE(f.clipboard.content, QStringLiteral("neu@tarnpost.example"));
+            QCOMPARE(f.clipboard.clears, 1);
+            QCOMPARE(f.settings.GetPlainSetting(SettingKey::VZ), QStringLiteral("neu@tarnpost.example\tForum"));
+            QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"startInfo", "status"}));
+            QCOMPARE(f.status(), QStringLiteral("Neue Adresse angelegt."));
+        } else {
+            QVERIFY(f.view.startInfos.isEmpty());
+            QCOMPARE(f.clipboard.content, QStringLiteral("alt"));
+            QCOMPARE(f.clipboard.clears, 0);
+            QVERIFY(f.settings.GetPlainSetting(SettingKey::VZ).isEmpty());
+        }
+    }
+
+    // Transfer failures and unusable replies go to one dialog; OK leads to the options page and leaves the
+    // account state as it was.
+    void communicationErrorDialog_data()
+    {
+        QTest::addColumn<bool>("listRequest");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("transferFails");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("transfer error") << false << "" << true << "404: Not Found";
+        QTest::newRow("empty reply") << false << "" << false
+                                     << "Keine Daten auf Anfrage an den Tarnpost-Server erhalten.";
+        QTest::newRow("marker in other case") << false << Marker.toUpper() + ":0" << false << IncompleteData;
+        QTest::newRow("status without LF after the version")
+            << false << Marker + ":0:x:250:17:3:3.3.500" << false << IncompleteData;
+        QTest::newRow("status with too few fields") << false << Marker + ":0:x:250" << false << IncompleteData;
+        QTest::newRow("list without payload") << true << Marker + ":0:x" << false << IncompleteData;
+        QTest::newRow("nothing after the marker") << true << Marker + ":" << false << IncompleteData;
+    }
+    void communicationErrorDialog()
+    {
+        QFETCH(bool, listRequest);
+        QFETCH(QString, body);
+        QFETCH(bool, transferFails);
+        QFETCH(QString, problem);
+        Fixture f;
+        f.session().AccountStatusValid = true;
+        f.session().AccountStatusText = QStringLiteral("alt");
+        f.session().LastAuthCode = 0;
+        f.settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example"));
+        Start(f, listRequest ? "list300" : "auth");
+        QString statusAtBox;
+        f.dialogs.onMessage = [&](const ShownMessage&) { statusAtBox = f.status(); };
+        if (transferFails)
+            f.http.fail(404, QStringLiteral("Not Found"));
+        else
+            f.http.finish(body);
+
+        QCOMPARE(f.dialogs.beeps, transferFails ? 1 : 0);
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        const ShownMessage& box = f.dialogs.messages.first();
+        QCOMPARE(box.text, QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:\r\r") + problem +
+                               QStringLiteral("\r\rBitte überprüfen Sie Ihre Verbindung und deren Einstellungen."));
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QCOMPARE(box.buttons, MsgButtons::OkCancel);
+        QCOMPARE(box.defaultButton, MsgAnswer::Ok);
+        QCOMPARE(statusAtBox, QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(f.status(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab::Options});
+        QVERIFY(f.view.shownLists.isEmpty());
+        QCOMPARE(f.http.requests.size(), 1);
+        QVERIFY(f.session().AccountStatusValid);
+        QCOMPARE(f.session().AccountStatusText, QStringLiteral("alt"));
+        QCOMPARE(f.session().LastAuthCode, 0);
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), QStringLiteral("alt@tarnpost.example"));
+        QCOMPARE(f.view.endsNow, 0);
+        QCOMPARE(f.view.closes, 0);
+    }
+
+    // Cancel in the communication error dialog ends the program at once: no page, no normal close.
+    void communicationErrorCancelEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("transferFails");
+        QTest::newRow("transfer error") << true;
+        QTest::newRow("unusable reply") << false;
+    }
+    void communicationErrorCancelEndsTheProgram()
+    {
+        QFETCH(bool, transferFails);
+        Fixture f;
+        Start(f, "auth");
+        f.dialogs.answers.enqueue(MsgAnswer::Cancel);
+        if (transferFails)
+            f.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
+        else
+            f.http.finish(QString());
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.view.endsNow, 1);
+        QCOMPARE(f.view.closes, 0);
+        QVERIFY(f.view.pagesShown.isEmpty());
+        QCOMPARE(f.view.calls.last(), QStringLiteral("endNow"));
+    }
+
+    // Once the program is ending, replies are dropped: no dialog, no page, no list, no next request, no state.
+    void repliesDroppedAfterStop_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reply"); // "fail" for a transfer error
+        QTest::newRow("list reply") << "list400"
+                                    << "0:x:a@tarnpost.example;";
+        QTest::newRow("deletion reply") << "del"
+                                        << "199";
+        QTest::newRow("date reply") << "date"
+                                    << "0";
+        QTest::newRow("status reply") << "auth" << StatusOk;
+        QTest::newRow("new address reply") << "add"
+                                           << "0";
+        QTest::newRow("unusable reply") << "auth"
+                                        << "";
+        QTest::newRow("transfer error") << "auth"
+                                        << "fail";
+    }
+    void repliesDroppedAfterStop()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reply);
+        Fixture f;
+        Start(f, action);
+        const QStringList callsBefore = f.view.calls;
+        f.client.StopHandlingReplies();
+        if (reply == "fail")
+            f.http.fail(404, QStringLiteral("Not Found"));
+        else if (reply.isEmpty())
+            f.http.finish(QString());
+        else
+            f.reply(reply);
+
+        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+        QCOMPARE(f.http.requests.size(), 1);
+        QVERIFY(f.view.pagesShown.isEmpty());
+        QVERIFY(f.view.shownLists.isEmpty());
+        QVERIFY(f.view.startInfos.isEmpty());
+        QCOMPARE(f.view.calls.count(QStringLiteral("take")), callsBefore.count(QStringLiteral("take")));
+        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+        QVERIFY(!f.session().AccountStatusValid);
+        QVERIFY(f.clipboard.content.isEmpty());
+        QVERIFY(!f.settings.HasSetting(SettingKey::Local4PUM));
+        QVERIFY(!f.settings.HasSetting(SettingKey::VZ));
+        QCOMPARE(f.view.endsNow, 0);
+        QCOMPARE(f.view.closes, 0);
+        QVERIFY(!f.client.RequestTransfer().IsExecuting());
+    }
+};
+
+QTEST_MAIN(TestReplyHandler)
+#include "test_replyhandler.moc"
