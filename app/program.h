@@ -6,8 +6,8 @@
 #include "app/controller.h"
 #include "app/form1.h"
 #include "platform/inisettingsbackend.h"
+#include "platform/nmconnectionstate.h"
 #include "platform/qtclipboard.h"
-#include "platform/qtconnectionstate.h"
 #include "platform/qtdesktop.h"
 #include "platform/qtdialogs.h"
 #include "platform/qtfilesystem.h"
@@ -18,19 +18,22 @@
 #include <QString>
 #include <memory>
 
-// The connection state, set up at its first use: loading the network information backend takes a few
-// milliseconds that the start-up of the window need not wait for.
+// The connection state, set up at its first use: connecting to the system bus takes a few milliseconds that
+// the start-up of the window need not wait for, and a run that never asks never connects.
 class LazyConnectionState final : public ConnectionState
 {
 public:
     bool isInternetConnected() override { return state().isInternetConnected(); }
     bool isModemConnection() override { return state().isModemConnection(); }
     bool autodial() override { return state().autodial(); }
-    void hangUp() override { state().hangUp(); }
+    bool isDialling() const override { return m_state && m_state->isDialling(); }
+    bool isDialledConnectionUp() override { return m_state && m_state->isDialledConnectionUp(); }
+    // Only a state that has dialled has anything to hang up; none is set up for it.
+    void hangUp() override;
 
 private:
     ConnectionState& state();
-    std::unique_ptr<QtConnectionState> m_state;
+    std::unique_ptr<NmConnectionState> m_state;
 };
 
 class QApplication;

@@ -35,7 +35,9 @@ bool EnsureInternetConnection(AppContext& context)
 
 void OfferHangUp(AppContext& context)
 {
-    if (!(IsInternetConnected(context.connection) && IsModemConnection(context.connection) && context.state.DialedUp))
+    // The connection the program dialled, still up: asked of that connection itself, since a modem link can be
+    // up while the overall state reports less than internet access.
+    if (!(context.state.DialedUp && context.connection.isDialledConnectionUp()))
         return;
     const MsgAnswer answer =
         context.dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);

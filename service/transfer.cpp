@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/mainview.h"
+#include "platform/connectionstate.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -147,5 +148,5 @@ bool Transfer::CheckBusy()
 
 bool Transfer::isExecuting() const
 {
-    return m_finishing || m_context.transfer.stillExecuting();
+    return m_finishing || m_context.transfer.stillExecuting() || m_context.connection.isDialling();
 }

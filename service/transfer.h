@@ -36,7 +36,8 @@ public:
     void CancelTransferAndWait();
     // True (after a beep and the busy text) while a request is in progress.
     bool CheckBusy();
-    // Whether a request is in progress: the transfer executes, or its response is still being read.
+    // Whether a request is in progress: the transfer executes, or its response is still being read, or the
+    // connection is being dialled before it.
     bool isExecuting() const;
 
 private:
