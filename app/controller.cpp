@@ -30,7 +30,8 @@ const QString TrayTooltip = QStringLiteral(" Tarnpost: Klick links für Menü, r
 
 Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
     : QObject(parent), m_ctx(context), m_window(window), m_files(files),
-      m_service(window, context.transfer, context.dialogs, context.clipboard, context.desktop, context.settings)
+      m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
+                context.settings)
 {
     trayIconShown = [this] { return m_tray.isShown(); };
     endProcess = [] { std::_Exit(0); };
@@ -95,7 +96,8 @@ void Controller::WhenIdle(const std::function<void()>& command)
 void Controller::Startup(const QString& commandLine)
 {
     WindowState& state = m_ctx.state;
-    m_window.setWindowTitle(QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
+    m_window.setWindowTitle(QStringLiteral("Tarnpost ") +
+                            VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
     m_window.InitAddressControls();
     m_ctx.random.reseedFromClock();
     m_window.ShowProgress(-1);

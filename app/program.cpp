@@ -15,8 +15,14 @@ void Program::SetUpApplication(QApplication& app)
 ConnectionState& LazyConnectionState::state()
 {
     if (!m_state)
-        m_state = std::make_unique<QtConnectionState>();
+        m_state = std::make_unique<NmConnectionState>(QDBusConnection::systemBus());
     return *m_state;
+}
+
+void LazyConnectionState::hangUp()
+{
+    if (m_state)
+        m_state->hangUp();
 }
 
 Program::Program()

@@ -7,9 +7,9 @@
 #include "app/mainwindow.h"
 #include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
-#include "platform/qtconnectionstate.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
+#include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
 #include "platform/randomsource.h"
@@ -18,19 +18,22 @@
 #include <QString>
 #include <memory>
 
-// The connection state, set up at its first use: loading the network information backend takes a few
-// milliseconds that the start-up of the window need not wait for.
+// The connection state, set up at its first use: connecting to the system bus takes a few milliseconds that
+// the start-up of the window need not wait for, and a run that never asks never connects.
 class LazyConnectionState final : public ConnectionState
 {
 public:
     bool isInternetConnected() override { return state().isInternetConnected(); }
     bool isModemConnection() override { return state().isModemConnection(); }
     bool autodial() override { return state().autodial(); }
-    void hangUp() override { state().hangUp(); }
+    bool isDialling() const override { return m_state && m_state->isDialling(); }
+    bool isDialledConnectionUp() override { return m_state && m_state->isDialledConnectionUp(); }
+    // Only a state that has dialled has anything to hang up; none is set up for it.
+    void hangUp() override;
 
 private:
     ConnectionState& state();
-    std::unique_ptr<QtConnectionState> m_state;
+    std::unique_ptr<NmConnectionState> m_state;
 };
 
 class QApplication;

@@ -34,7 +34,9 @@ bool EnsureInternetConnection(ConnectionState& connection, Dialogs& dialogs, boo
 
 void OfferHangUp(ConnectionState& connection, Dialogs& dialogs, bool& dialedUp)
 {
-    if (!(IsInternetConnected(connection) && IsModemConnection(connection) && dialedUp))
+    // The connection the program dialled, still up: asked of that connection itself, since a modem link can be
+    // up while the overall state reports less than internet access.
+    if (!(dialedUp && connection.isDialledConnectionUp()))
         return;
     const MsgAnswer answer =
         dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);

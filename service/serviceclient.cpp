@@ -1,8 +1,8 @@
 #include "service/serviceclient.h"
 
-ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, Dialogs& dialogs, Clipboard& clipboard,
-                             Desktop& desktop, SettingsStore& settings)
-    : m_transfer(http, dialogs, view), m_requests(m_session, view, m_transfer, dialogs, desktop),
+ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
+                             Clipboard& clipboard, Desktop& desktop, SettingsStore& settings)
+    : m_transfer(http, connection, dialogs, view), m_requests(m_session, view, m_transfer, dialogs, desktop),
       m_replies(m_session, view, m_requests, dialogs, clipboard, settings)
 {
     m_transfer.SetReplyHandler([this](const QString& text, bool success) {

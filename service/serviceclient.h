@@ -8,6 +8,7 @@
 #include "service/transfer.h"
 
 class Clipboard;
+class ConnectionState;
 class Desktop;
 class Dialogs;
 class HttpTransfer;
@@ -18,8 +19,8 @@ class ServiceClient
 {
     Q_DISABLE_COPY_MOVE(ServiceClient)
 public:
-    ServiceClient(ServiceView& view, HttpTransfer& http, Dialogs& dialogs, Clipboard& clipboard, Desktop& desktop,
-                  SettingsStore& settings);
+    ServiceClient(ServiceView& view, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
+                  Clipboard& clipboard, Desktop& desktop, SettingsStore& settings);
 
     // Replies that arrive after this are dropped (the program is ending).
     void StopHandlingReplies() { m_handlingReplies = false; }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/connectionstate.h"
 #include "platform/dialogs.h"
 #include "service/serviceview.h"
 #include "settings/textutil.h"
@@ -25,8 +26,9 @@ private:
 
 } // namespace
 
-Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent)
-    : QObject(parent), m_http(http), m_dialogs(dialogs), m_view(view)
+Transfer::Transfer(HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
+                   QObject* parent)
+    : QObject(parent), m_http(http), m_connection(connection), m_dialogs(dialogs), m_view(view)
 {
     connect(&m_http, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
 }
@@ -135,7 +137,7 @@ bool Transfer::CheckBusy()
 
 bool Transfer::IsExecuting() const
 {
-    return m_finishing || m_http.stillExecuting();
+    return m_finishing || m_http.stillExecuting() || m_connection.isDialling();
 }
 
 void Transfer::Tick()

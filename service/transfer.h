@@ -10,6 +10,7 @@
 
 #include "platform/httptransfer.h"
 
+class ConnectionState;
 class Dialogs;
 class ServiceView;
 
@@ -21,7 +22,8 @@ public:
     // Receives the response text, or the failure text with success false.
     using ReplyHandler = std::function<void(const QString& text, bool success)>;
 
-    Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent = nullptr);
+    Transfer(HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
+             QObject* parent = nullptr);
     ~Transfer() override;
 
     void SetReplyHandler(ReplyHandler handler);
@@ -36,7 +38,8 @@ public:
     void CancelTransferAndWait();
     // True (after a beep and the busy text) while a request is in progress.
     bool CheckBusy();
-    // Whether a request is in progress: the transfer executes, or its response is still being read.
+    // Whether a request is in progress: the transfer executes, or its response is still being read, or the
+    // connection is being dialled before it.
     bool IsExecuting() const;
     // One tick of the program's one-second timer: lengthens the progress line and, after 30 seconds,
     // gives up waiting ("Keine Verbindung ...").
@@ -48,6 +51,7 @@ public:
 
 private:
     HttpTransfer& m_http;
+    ConnectionState& m_connection;
     Dialogs& m_dialogs;
     ServiceView& m_view;
     ReplyHandler m_replyHandler;

@@ -26,7 +26,7 @@ const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage
 struct Fixture : ContextDoubles<>
 {
     FakeServiceView view;
-    ServiceClient client{view, http, dialogs, clipboard, desktop, settings};
+    ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings};
 
     Fixture()
     {

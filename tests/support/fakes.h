@@ -78,19 +78,32 @@ public:
     bool dialSucceeds = true;
     int dials = 0;
     int hangUps = 0;
-    bool isInternetConnected() override { return connected; }
-    bool isModemConnection() override { return modem; }
+    // End-to-end tests hand every question and command on to a real implementation; the counts still count.
+    ConnectionState* forwardTo = nullptr;
+
+    bool isInternetConnected() override { return forwardTo ? forwardTo->isInternetConnected() : connected; }
+    bool isModemConnection() override { return forwardTo ? forwardTo->isModemConnection() : modem; }
     bool autodial() override
     {
         ++dials;
+        if (forwardTo)
+            return forwardTo->autodial();
         if (dialSucceeds)
             connected = true;
         return dialSucceeds;
     }
+    bool isDialling() const override { return forwardTo && forwardTo->isDialling(); }
+    bool isDialledConnectionUp() override
+    {
+        return forwardTo ? forwardTo->isDialledConnectionUp() : connected && modem;
+    }
     void hangUp() override
     {
         ++hangUps;
-        connected = false;
+        if (forwardTo)
+            forwardTo->hangUp();
+        else
+            connected = false;
     }
 };
 

@@ -19,7 +19,7 @@ namespace {
 struct LiveFixture : ContextDoubles<QtHttpTransfer>
 {
     FakeServiceView view;
-    Transfer transfer{http, dialogs, view};
+    Transfer transfer{http, connection, dialogs, view};
 };
 
 } // namespace

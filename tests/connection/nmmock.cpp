@@ -1,0 +1,186 @@
+#include "nmmock.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace {
+
+const QString MainPath = QStringLiteral("/org/freedesktop");
+const QString ManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString ManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString SettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+const QString ActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+// The Python that has python3-dbusmock: the first python3 on the path, else Debian's own.
+QString dbusmockPython()
+{
+    static const QString python = [] {
+        for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+            QProcess probe;
+            probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+            if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+                return candidate;
+        }
+        return QString();
+    }();
+    return python;
+}
+
+// The code the mock runs for ActivateConnection; args are the profile, the device and the specific object.
+QString activationCode(Activation activation)
+{
+    switch (activation) {
+    case Activation::Immediate:
+        return QStringLiteral("ret = self.activate_connection(self, args[0], args[1], args[2])");
+    case Activation::Pending:
+        return QStringLiteral("ret = dbus.ObjectPath(objects['/org/freedesktop'].AddActiveConnection("
+                              "[], args[0], args[2], 'dial', 1))");
+    case Activation::Refused:
+        return QStringLiteral("raise dbus.exceptions.DBusException('no modem', "
+                              "name='org.freedesktop.NetworkManager.UnknownDevice')");
+    case Activation::Late:
+        return QStringLiteral("import time\ntime.sleep(1)\n"
+                              "ret = self.activate_connection(self, args[0], args[1], args[2])");
+    }
+    return {};
+}
+
+} // namespace
+
+ProfileSettings profileSettings(const QString& type, const QString& id, const QVariantMap& extra)
+{
+    QVariantMap connection{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
+    connection.insert(extra);
+    ProfileSettings settings{{QStringLiteral("connection"), connection}};
+    if (type == u"bluetooth")
+        settings.insert(QStringLiteral("bluetooth"), {{QStringLiteral("type"), QStringLiteral("dun")}});
+    return settings;
+}
+
+NetworkManagerMock::NetworkManagerMock(PrivateBus& bus) : m_bus(bus)
+{
+    qDBusRegisterMetaType<ProfileSettings>();
+    // The mock logs every call on stdout; only its errors are of interest.
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+NetworkManagerMock::~NetworkManagerMock()
+{
+    stop();
+}
+
+QString NetworkManagerMock::start(uint state)
+{
+    if (!m_bus.error().isEmpty())
+        return m_bus.error();
+    const QString python = dbusmockPython();
+    if (python.isEmpty())
+        return QStringLiteral("python3-dbusmock is missing (scripts/deps.sh installs it)");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+    m_process.setProcessEnvironment(environment);
+    m_process.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                             QStringLiteral("--template"), QStringLiteral("networkmanager")});
+    const QDeadlineTimer deadline(20000);
+    while (!m_bus.hasOwner(Nm::Service)) {
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+            return QStringLiteral("the NetworkManager mock did not come up");
+        QThread::msleep(20);
+    }
+    setState(state);
+    return {};
+}
+
+void NetworkManagerMock::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+    // The bus lets the name go once the process has gone.
+    const QDeadlineTimer deadline(5000);
+    while (m_bus.hasOwner(Nm::Service) && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
+void NetworkManagerMock::setState(uint state)
+{
+    callMock(MainPath, QStringLiteral("SetGlobalConnectionState"), {state});
+}
+
+void NetworkManagerMock::setActivation(Activation activation)
+{
+    callMock(ManagerPath, QStringLiteral("AddMethod"),
+             {ManagerInterface, QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+              activationCode(activation)});
+}
+
+QString NetworkManagerMock::addProfile(const ProfileSettings& settings)
+{
+    QDBusMessage add = QDBusMessage::createMethodCall(Nm::Service, SettingsPath,
+                                                      QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+                                                      QStringLiteral("AddConnection"));
+    add.setArguments({QVariant::fromValue(settings)});
+    const QDBusMessage reply = m_bus.connection().call(add);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qWarning("AddConnection: %s", qPrintable(reply.errorMessage()));
+        return {};
+    }
+    return qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+}
+
+QString NetworkManagerMock::addActiveConnection(const QString& profilePath, const QString& name, uint state)
+{
+    const QDBusMessage reply = callMock(MainPath, QStringLiteral("AddActiveConnection"),
+                                        {QStringList(), profilePath, QStringLiteral("/"), name, state});
+    return reply.arguments().value(0).toString();
+}
+
+void NetworkManagerMock::setActiveState(const QString& activePath, uint state)
+{
+    callMock(activePath, QStringLiteral("UpdateProperties"),
+             {ActiveInterface, QVariantMap{{QStringLiteral("State"), state}}});
+    callMock(activePath, QStringLiteral("EmitSignal"),
+             {ActiveInterface, QStringLiteral("StateChanged"), QStringLiteral("uu"), QVariantList{state, 0u}});
+}
+
+QStringList NetworkManagerMock::calls(const QString& method) const
+{
+    const QDBusMessage reply = callMock(ManagerPath, QStringLiteral("GetMethodCalls"), {method});
+    QStringList paths;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return paths;
+    // a(tav): time and arguments of each call.
+    const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        calls.beginStructure();
+        calls >> time >> arguments;
+        calls.endStructure();
+        paths.append(qdbus_cast<QDBusObjectPath>(arguments.value(0)).path());
+    }
+    calls.endArray();
+    return paths;
+}
+
+QDBusMessage NetworkManagerMock::callMock(const QString& path, const QString& method,
+                                          const QVariantList& arguments) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Nm::Service, path, MockInterface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = m_bus.connection().call(message);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        qWarning("%s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
+    return reply;
+}
