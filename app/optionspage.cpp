@@ -38,7 +38,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QMap<int,
 
     Frame4 = addFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
     AutoStartChk = addCheckBox(Frame4, QStringLiteral("AutoStartChk"),
-                               QStringLiteral("&Programm gleich beim Windows-Start laden"), {180, 480, 3555, 255});
+                               QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 480, 3555, 255});
     PUMModeChk = addCheckBox(Frame4, QStringLiteral("PUMModeChk"),
                              QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
 
