@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/settingsproblemnotice.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ Program::Program()
       m_form(m_context), m_controller(m_context, m_form, m_files)
 {
     m_form.setAutostart(m_files, AutostartPlaces::forCurrentUser());
+    // A settings file that cannot be read or written is told once in a message box of its own.
+    ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_form);
 }
 
 Program::~Program() = default;
