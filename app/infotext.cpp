@@ -25,8 +25,8 @@ QString BuildInfoText(const QDate& today)
            QStringLiteral(" sind gerne willkommen – klicken Sie einfach den untenstehenden Taster, um eine Email "
                           "an den ") +
            kProgram + QStringLiteral("-Support zu schreiben.") +
-           QStringLiteral(" Telefonisch erreichen Sie uns werktags unter 01805 827766 (14 Cent/Min. aus dem "
-                          "deutschen Festnetz, höchstens 42 Cent/Min. aus den Mobilfunknetzen).");
+           QStringLiteral(" Telefonisch erreichen Sie uns werktags unter 030 23125 482 (zum Preis eines Anrufs ins "
+                          "deutsche Festnetz).");
 }
 
 QString SupportMailLink(const QString& osVersionText)
@@ -34,11 +34,12 @@ QString SupportMailLink(const QString& osVersionText)
     const QString mail =
         QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
     return QStringLiteral("mailto:") + mail + QStringLiteral("?subject=") + QStringLiteral("Ihre Software ") +
-           kProgram + VersionText(VersionStyle::InParentheses | VersionStyle::LetterRevision) + QStringLiteral(" unter Windows ") + osVersionText;
+           kProgram + VersionText(VersionStyle::InParentheses | VersionStyle::LetterRevision) + QStringLiteral(" unter Linux ") + osVersionText;
 }
 
 QString UpdateCheckLink(const QString& osVersionText)
 {
+    // The service reads the system version from the key "win", whatever the system.
     // WebBaseUrl() is "http://" and the web host, or the local stand-in service when TARNPOST_SERVICE is set.
     const QString query =
         FormatText(QStringLiteral("/?find_update&app=%1&ver=%2&win=%3"), {kProgram, VersionText(VersionStyle::Plain), osVersionText});

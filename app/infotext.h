@@ -7,8 +7,9 @@
 // The Info page text for the given day (its year goes into the copyright line). Lines are separated by
 // carriage returns alone.
 QString BuildInfoText(const QDate& today);
-// "mailto:", the support address, "?subject=" and the subject naming program version and OS version.
-// The subject is not encoded.
+// "mailto:", the support address, "?subject=" and the subject naming the program version, Linux and the
+// kernel version (WindowsVersionText). The subject is not encoded.
 QString SupportMailLink(const QString& osVersionText);
-// The web page that checks for a newer program version, the whole link in lower case.
+// The web page that checks for a newer program version, the whole link in lower case; the kernel version
+// goes under the key "win" that the service reads.
 QString UpdateCheckLink(const QString& osVersionText);

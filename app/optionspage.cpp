@@ -37,7 +37,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
     startOptionsFrame = AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
     autostartCheck = AddCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
-                               QStringLiteral("&Programm gleich beim Windows-Start laden"), {180, 480, 3555, 255});
+                               QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 480, 3555, 255});
     cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
                              QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
 

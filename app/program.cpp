@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/settingsproblemnotice.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ Program::Program()
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
+    // A settings file that cannot be read or written is told once in a message box of its own.
+    ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
 }
 
 Program::~Program() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// The Windows-1252 single-byte code page: how scrambled texts are coded, and the fallback decoding of
-// replies that are not valid UTF-8.
+// The Windows-1252 single-byte code page, from a table of our own: how scrambled texts are coded, and the
+// fallback decoding of replies that are not valid UTF-8.
 
 #include <QByteArray>
 #include <QChar>

@@ -9,7 +9,7 @@
 enum class TransferState
 {
     Other,             // resolving, connecting, sending, receiving, ...
-    Error,             // failed: responseCode() and responseText() describe it
+    Error,             // failed: responseCode() and responseText() describe it (the text without the code)
     ResponseCompleted, // the response can be read with readChunk()
 };
 

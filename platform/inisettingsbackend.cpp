@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,6 +341,28 @@ QString lockPathFor(const QString& filePath)
     return filePath + QStringLiteral(".lock");
 }
 
+// What an error number of a failed file operation means for the user.
+SettingsProblem::Cause causeOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return SettingsProblem::Cause::NoPermission;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: // the size a process may write is used up: as good as a full disk
+        return SettingsProblem::Cause::NoSpace;
+    default:
+        return SettingsProblem::Cause::Other;
+    }
+}
+
+SettingsProblem::Cause causeOf(const QLockFile& lock, int error)
+{
+    return lock.error() == QLockFile::PermissionError ? SettingsProblem::Cause::NoPermission : causeOf(error);
+}
+
 } // namespace
 
 IniSettingsBackend::IniSettingsBackend(const QString& filePath) : m_filePath(filePath)
@@ -371,49 +394,69 @@ bool IniSettingsBackend::write(const QString& key, const QString& value)
 {
     if (!isStorableKey(key)) {
         qWarning("Settings: the key \"%s\" cannot be stored", qUtf8Printable(key));
-        return false;
+        return refuseWrite(SettingsProblem::Cause::Other);
     }
     const QString folder = QFileInfo(m_filePath).absolutePath();
+    errno = 0;
     if (!ensureFolder(folder)) {
+        const int error = errno;
         qWarning("Settings: could not create the folder %s", qUtf8Printable(folder));
-        return false;
+        return refuseWrite(causeOf(error));
     }
     QLockFile lock(lockPathFor(m_filePath));
+    errno = 0;
     if (!acquireLock(lock)) {
+        const int error = errno;
         qWarning("Settings: could not lock %s", qUtf8Printable(m_filePath));
-        return false;
+        return refuseWrite(causeOf(lock, error));
     }
     // Read the file again under the lock so that keys written by another process are kept. A file
     // that could not be read is never replaced.
-    if (load(true) != LoadResult::Loaded)
+    if (load(true) != LoadResult::Loaded) {
+        m_writeProblem = m_readProblem;
         return false;
+    }
     const auto current = m_values.constFind(key);
-    if (current != m_values.constEnd() && *current == value && m_stamp.exists)
+    if (current != m_values.constEnd() && *current == value && m_stamp.exists) {
+        m_writeProblem.reset();
         return true; // already on disk
+    }
 
     const QStringList lines = withValue(m_lines, key, encodeValue(value));
     const QByteArray data = lines.join(u'\n').toUtf8() + '\n';
     QSaveFile out(m_filePath);
     // Unbuffered, so that a short write (disk full) shows in the count below; a buffered QSaveFile can
-    // commit a cut-off file without an error.
+    // commit a cut-off file without an error. The error number is taken right after the step that failed.
+    errno = 0;
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // The new file is private before anything is written into it.
     ok = ok && out.setPermissions(kOwnerOnly);
     ok = ok && out.write(data) == data.size();
     if (!ok) {
+        const int error = errno;
         qWarning("Settings: could not write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
         out.cancelWriting();
-        return false;
+        return refuseWrite(out.error() == QFileDevice::ResourceError ? SettingsProblem::Cause::NoSpace
+                                                                     : causeOf(error));
     }
+    errno = 0;
     if (!out.commit()) {
+        const int error = errno;
         qWarning("Settings: could not save %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
-        return false;
+        return refuseWrite(causeOf(error));
     }
     syncFolder(folder);
     m_lines = lines;
     m_values.insert(key, value);
     m_stamp = stampOf(m_filePath);
+    m_writeProblem.reset();
     return true;
+}
+
+bool IniSettingsBackend::refuseWrite(SettingsProblem::Cause cause)
+{
+    m_writeProblem = SettingsProblem{SettingsProblem::Access::Write, cause, m_filePath};
+    return false;
 }
 
 QString IniSettingsBackend::takeOpenProblem()
@@ -430,28 +473,28 @@ void IniSettingsBackend::forget()
 IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
 {
     QFile file(m_filePath);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
         forget();
         if (!QFileInfo::exists(m_filePath)) {
             m_stamp = {};
             m_loaded = true;
+            m_readProblem.reset();
             return LoadResult::Loaded;
         }
         qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
         // Reads give the defaults until the file changes; writes look again under the lock and refuse.
-        m_stamp = stampOf(m_filePath);
-        m_loaded = true;
-        return LoadResult::Failed;
+        return loadFailed(causeOf(error), stampOf(m_filePath));
     }
     // The stamp is taken from the open file so that it belongs to the contents read.
     const FileStamp stamp = stampOfOpenFile(file.handle());
+    errno = 0;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        const int error = errno;
         qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
-        forget();
-        m_stamp = stamp;
-        m_loaded = true;
-        return LoadResult::Failed;
+        return loadFailed(causeOf(error), stamp);
     }
     file.close();
 
@@ -460,19 +503,27 @@ IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
         m_values = std::move(parsed->values);
         m_stamp = stamp;
         m_loaded = true;
+        m_readProblem.reset();
         return LoadResult::Loaded;
     }
     if (haveLock)
         return keepDamagedFileAside();
-    // Another process may be replacing the file right now: look again under the lock.
+    // Another process may be replacing the file right now: look again under the lock. Without the lock
+    // the damaged file cannot be kept aside either.
     QLockFile lock(lockPathFor(m_filePath));
-    if (!acquireLock(lock)) {
-        forget();
-        m_stamp = stamp;
-        m_loaded = true;
-        return LoadResult::Failed;
-    }
+    if (!acquireLock(lock))
+        return loadFailed(SettingsProblem::Cause::Damaged, stamp);
     return load(true);
+}
+
+// Reads give nothing until the file changes (stamp), and writes refuse while it cannot be read.
+IniSettingsBackend::LoadResult IniSettingsBackend::loadFailed(SettingsProblem::Cause cause, const FileStamp& stamp)
+{
+    forget();
+    m_stamp = stamp;
+    m_loaded = true;
+    m_readProblem = SettingsProblem{SettingsProblem::Access::Read, cause, m_filePath};
+    return LoadResult::Failed;
 }
 
 // Called under the lock with a file that breaks the rules: renames it to a name that is not taken
@@ -496,21 +547,13 @@ IniSettingsBackend::LoadResult IniSettingsBackend::keepDamagedFileAside()
                                 .arg(QDir::toNativeSeparators(kept));
             m_stamp = stampOf(m_filePath);
             m_loaded = true;
+            m_readProblem.reset();
             return LoadResult::Loaded;
         }
         if (!QFileInfo::exists(kept))
             break; // the rename failed for another reason than a taken name
     }
     qWarning("Settings: %s could not be parsed and could not be kept aside", qUtf8Printable(m_filePath));
-    if (!m_toldUnmovable) {
-        m_toldUnmovable = true;
-        m_openProblem = QStringLiteral("Die Einstellungsdatei %1 ist beschädigt und konnte nicht beiseitegelegt "
-                                       "werden. Tarnpost verwendet die Standardwerte und speichert keine "
-                                       "Einstellungen.")
-                            .arg(QDir::toNativeSeparators(m_filePath));
-    }
     // As with a file that cannot be read: defaults until the file changes, and no writes.
-    m_stamp = stampOf(m_filePath);
-    m_loaded = true;
-    return LoadResult::Failed;
+    return loadFailed(SettingsProblem::Cause::Damaged, stampOf(m_filePath));
 }

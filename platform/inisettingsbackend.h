@@ -5,7 +5,9 @@
 // Every write takes the file's lock, re-reads the file (so keys another process wrote meanwhile are
 // kept), and replaces it atomically with a 0600 file. Every read looks at the file's identity and
 // time stamps and re-reads it when it changed. A file that cannot be parsed is renamed to
-// "Tarnpost.conf.unreadable-<yyyyMMdd-HHmmss>" and the store starts empty.
+// "Tarnpost.conf.unreadable-<yyyyMMdd-HHmmss>" and the store starts empty. A file that cannot be read (no
+// rights, a read error, or damaged and not movable) is never replaced: reads give nothing and writes are
+// refused until it can be read again; readProblem() and writeProblem() say why.
 //
 // File rules: UTF-8 (an initial BOM is allowed), no NUL byte; every line is blank, a comment (";" or
 // "#"), a section header "[name]" or "key=value". Values are written with backslash escapes (\\, \",
@@ -33,6 +35,8 @@ public:
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
     QString takeOpenProblem() override;
+    std::optional<SettingsProblem> readProblem() const override { return m_readProblem; }
+    std::optional<SettingsProblem> writeProblem() const override { return m_writeProblem; }
 
     QString filePath() const { return m_filePath; }
 
@@ -56,12 +60,15 @@ private:
     };
     LoadResult load(bool haveLock);
     LoadResult keepDamagedFileAside();
+    LoadResult loadFailed(SettingsProblem::Cause cause, const FileStamp& stamp);
     void forget();
+    bool refuseWrite(SettingsProblem::Cause cause);
 
     QString m_filePath;
     QString m_openProblem;
+    std::optional<SettingsProblem> m_readProblem;
+    std::optional<SettingsProblem> m_writeProblem;
     bool m_loaded = false;
-    bool m_toldUnmovable = false;
     FileStamp m_stamp;
     QStringList m_lines;              // the file's lines as last read, without line ends
     QHash<QString, QString> m_values; // the keys of section [Tarnpost]

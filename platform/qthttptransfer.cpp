@@ -1,6 +1,7 @@
 #include "platform/qthttptransfer.h"
 
 #include <QAuthenticator>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr std::chrono::milliseconds DefaultTimeout{120000};
+constexpr std::chrono::milliseconds DefaultDeadline{300000};
+constexpr qint64 DefaultMaxReplySize = 16 * 1024 * 1024;
 
 struct ProxyAddress
 {
@@ -57,14 +60,22 @@ QString WithoutQuery(QString text, const QUrl& url)
     return text;
 }
 
+QString Seconds(std::chrono::milliseconds duration)
+{
+    return QLocale(QLocale::German).toString(double(duration.count()) / 1000.0, 'g', 6);
+}
+
 } // namespace
 
-QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent)
+QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent), m_maxReplySize(DefaultMaxReplySize)
 {
     m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_timeoutTimer.setSingleShot(true);
     m_timeoutTimer.setInterval(DefaultTimeout);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &QtHttpTransfer::onTimeout);
+    m_deadlineTimer.setSingleShot(true);
+    m_deadlineTimer.setInterval(DefaultDeadline);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &QtHttpTransfer::onDeadline);
     connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             &QtHttpTransfer::onProxyAuthenticationRequired);
 }
@@ -106,13 +117,23 @@ void QtHttpTransfer::setTransferTimeout(std::chrono::milliseconds timeout)
     m_timeoutTimer.setInterval(timeout);
 }
 
+void QtHttpTransfer::setOverallDeadline(std::chrono::milliseconds deadline)
+{
+    m_deadlineTimer.setInterval(deadline);
+}
+
+void QtHttpTransfer::setMaximumReplySize(qint64 bytes)
+{
+    m_maxReplySize = bytes;
+}
+
 void QtHttpTransfer::startGet(const QUrl& url)
 {
     // One transfer at a time: whatever still runs is dropped without a state event.
     cancel();
     ++m_generation;
     m_executing = true;
-    m_timedOut = false;
+    m_endedBy = Ended::NotByUs;
     m_proxyLoginOffered = false;
     m_code = 0;
     m_text.clear();
@@ -143,12 +164,21 @@ void QtHttpTransfer::startGet(const QUrl& url)
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::onFinished);
-    // Any sign of life restarts the time-out.
+    // Any sign of life restarts the idle time-out; the deadline runs from the start whatever comes in.
     auto progressed = [this] { m_timeoutTimer.start(); };
-    connect(reply, &QNetworkReply::downloadProgress, this, progressed);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        m_timeoutTimer.start();
+        checkReplySize(received, total);
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, progressed);
-    connect(reply, &QNetworkReply::metaDataChanged, this, progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        m_timeoutTimer.start();
+        checkReplySize(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    // What is buffered counts as well: a compressed body can grow when it is unpacked.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { checkReplySize(reply->bytesAvailable(), -1); });
     m_timeoutTimer.start();
+    m_deadlineTimer.start();
 }
 
 bool QtHttpTransfer::stillExecuting() const
@@ -160,6 +190,7 @@ void QtHttpTransfer::cancel()
 {
     ++m_generation; // drops an end that is still on its way
     m_timeoutTimer.stop();
+    m_deadlineTimer.stop();
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
@@ -207,6 +238,7 @@ void QtHttpTransfer::onFinished()
     if (!reply || sender() != reply)
         return;
     m_timeoutTimer.stop();
+    m_deadlineTimer.stop();
     m_reply = nullptr;
     reply->disconnect(this);
 
@@ -259,8 +291,27 @@ void QtHttpTransfer::onTimeout()
 {
     if (!m_reply)
         return;
-    m_timedOut = true;
+    m_endedBy = Ended::IdleTimeout;
     m_reply->abort(); // finishes the reply, which reports the time-out
+}
+
+void QtHttpTransfer::onDeadline()
+{
+    if (!m_reply)
+        return;
+    m_endedBy = Ended::Deadline;
+    m_reply->abort();
+}
+
+// received: bytes that came in so far; announced: the length the server gave, -1 when unknown.
+void QtHttpTransfer::checkReplySize(qint64 received, qint64 announced)
+{
+    if (!m_reply || m_endedBy != Ended::NotByUs)
+        return;
+    if (received <= m_maxReplySize && announced <= m_maxReplySize)
+        return;
+    m_endedBy = Ended::TooLarge;
+    m_reply->abort();
 }
 
 void QtHttpTransfer::describeFailure(QNetworkReply* reply)
@@ -270,12 +321,25 @@ void QtHttpTransfer::describeFailure(QNetworkReply* reply)
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     m_code = int(error);
 
-    if (m_timedOut) {
+    switch (m_endedBy) {
+    case Ended::IdleTimeout:
         m_code = QNetworkReply::TimeoutError;
         m_text = QStringLiteral("Zeitüberschreitung: Der Server %1 hat %2 Sekunden lang nicht geantwortet.")
-                     .arg(HostAndPort(url))
-                     .arg(m_timeoutTimer.interval() / 1000.0);
+                     .arg(HostAndPort(url), Seconds(m_timeoutTimer.intervalAsDuration()));
         return;
+    case Ended::Deadline:
+        m_code = QNetworkReply::TimeoutError;
+        m_text = QStringLiteral("Zeitüberschreitung: Die Antwort des Servers %1 war nach %2 Sekunden noch nicht "
+                                "vollständig.")
+                     .arg(HostAndPort(url), Seconds(m_deadlineTimer.intervalAsDuration()));
+        return;
+    case Ended::TooLarge:
+        m_code = QNetworkReply::UnknownContentError;
+        m_text = QStringLiteral("Die Antwort des Servers %1 ist größer als %2 Byte und wurde abgebrochen.")
+                     .arg(HostAndPort(url), QLocale(QLocale::German).toString(m_maxReplySize));
+        return;
+    case Ended::NotByUs:
+        break;
     }
     // A proxy that refuses a login answers 407; some (tinyproxy) answer a wrong login with 401. The service
     // itself never asks for an HTTP login, so a 401 on the way through a proxy is the proxy's.
@@ -284,23 +348,20 @@ void QtHttpTransfer::describeFailure(QNetworkReply* reply)
         (m_useProxy && (error == QNetworkReply::AuthenticationRequiredError || status.toInt() == 401));
     if (proxyLoginRefused) {
         m_code = error == QNetworkReply::ProxyAuthenticationRequiredError ? 407 : 401;
-        m_text = m_userName.isEmpty()
-                     ? QStringLiteral("Der Proxy %1 verlangt eine Anmeldung (%2). Bitte Benutzername und "
-                                      "Passwort eintragen.")
-                           .arg(m_proxyDisplay)
-                           .arg(m_code)
-                     : QStringLiteral("Proxy-Anmeldung fehlgeschlagen (%2): Der Proxy %1 hat Benutzername oder "
-                                      "Passwort nicht angenommen.")
-                           .arg(m_proxyDisplay)
-                           .arg(m_code);
+        m_text =
+            m_userName.isEmpty()
+                ? QStringLiteral("Der Proxy %1 verlangt eine Anmeldung. Bitte Benutzername und Passwort eintragen.")
+                      .arg(m_proxyDisplay)
+                : QStringLiteral("Proxy-Anmeldung fehlgeschlagen: Der Proxy %1 hat Benutzername oder Passwort "
+                                 "nicht angenommen.")
+                      .arg(m_proxyDisplay);
         return;
     }
     if (status.isValid() && status.toInt() >= 400) {
+        // The code goes in front of the text ("404: Not Found (HTTP-Fehler)"), so the text does not name it.
         m_code = status.toInt();
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
-        m_text = QStringLiteral("HTTP-Fehler %1").arg(m_code);
-        if (!reason.isEmpty())
-            m_text += QStringLiteral(": ") + reason;
+        m_text = reason.isEmpty() ? QStringLiteral("HTTP-Fehler") : reason + QStringLiteral(" (HTTP-Fehler)");
         return;
     }
     // Through an HTTP proxy the only connection is the one to the proxy: socket failures are the proxy's.

@@ -1,7 +1,10 @@
 #pragma once
 // The HTTP transfer over Qt Network: one QNetworkAccessManager, direct or through an HTTP proxy whose
 // login is the configured user name and password. Every failure becomes the error state with a code and a
-// German text; a transfer without any progress for the time-out (120 s unless set) fails as well.
+// German text that does not repeat the code (the caller puts it in front). A transfer always ends: it fails
+// after the idle time-out without any progress (120 s unless set), at the overall deadline (300 s unless
+// set) however much it still trickles, and as soon as the reply grows beyond the size cap (16 MiB unless
+// set; a list of 32,767 addresses of the longest kind takes about 3 MB).
 
 #include "platform/httptransfer.h"
 
@@ -39,6 +42,10 @@ public:
 
     // How long a transfer may go without any progress before it fails.
     void setTransferTimeout(std::chrono::milliseconds timeout);
+    // How long a transfer may take in all, from the start of the GET to the last byte.
+    void setOverallDeadline(std::chrono::milliseconds deadline);
+    // The largest reply body taken, in bytes; a longer one (announced or received) ends the transfer.
+    void setMaximumReplySize(qint64 bytes);
 
     // Response bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
     static QString decodeResponse(const QByteArray& bytes);
@@ -47,6 +54,8 @@ private:
     void onFinished();
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
     void onTimeout();
+    void onDeadline();
+    void checkReplySize(qint64 received, qint64 announced);
     void fail(int code, const QString& text);
     void deliver(quint64 generation, TransferState state);
     void describeFailure(QNetworkReply* reply);
@@ -54,6 +63,8 @@ private:
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timeoutTimer;
+    QTimer m_deadlineTimer;
+    qint64 m_maxReplySize;
 
     bool m_useProxy = false;
     QString m_proxySetting;
@@ -64,7 +75,15 @@ private:
     // The request in flight; its end is delivered from the event loop, after the reply is done with.
     quint64 m_generation = 0;
     bool m_executing = false;
-    bool m_timedOut = false;
+    // Why this side ended the running transfer, if it did.
+    enum class Ended
+    {
+        NotByUs,
+        IdleTimeout,
+        Deadline,
+        TooLarge,
+    };
+    Ended m_endedBy = Ended::NotByUs;
     bool m_proxyLoginOffered = false;
     QString m_proxyDisplay; // "host:port" of the proxy in use, for error texts
 

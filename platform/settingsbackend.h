@@ -4,6 +4,28 @@
 #include <QString>
 #include <optional>
 
+// Why the settings could not be read from or written to their file.
+struct SettingsProblem
+{
+    enum class Access
+    {
+        Read,  // the file could not be read: reads give nothing and writes are refused, so it is not replaced
+        Write, // the file could be read but not replaced
+    };
+    enum class Cause
+    {
+        Other,
+        NoPermission, // the file or its folder may not be read or written (rights, read-only file system)
+        NoSpace,      // the disk, the user's quota or the allowed file size is used up
+        Damaged,      // the file breaks the file rules and could not be kept aside
+    };
+    Access access = Access::Read;
+    Cause cause = Cause::Other;
+    QString path; // the settings file
+
+    bool operator==(const SettingsProblem&) const = default;
+};
+
 class SettingsBackend
 {
 public:
@@ -12,6 +34,10 @@ public:
     virtual std::optional<QString> read(const QString& key) = 0;
     // Stores the text; the value must be on disk when this returns. False when it could not be written.
     virtual bool write(const QString& key, const QString& value) = 0;
+    // Why the file cannot be read, for as long as it cannot (reads then give nothing); nothing when it can.
+    virtual std::optional<SettingsProblem> readProblem() const { return std::nullopt; }
+    // Why the last write failed; nothing after a successful one.
+    virtual std::optional<SettingsProblem> writeProblem() const { return std::nullopt; }
     // A problem found when the store was opened (for example an unreadable file kept aside), to be told
     // to the user once; empty when there was none. Cleared by reading it.
     virtual QString takeOpenProblem() { return {}; }

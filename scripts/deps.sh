@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev qt6-l10n-tools
   libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
-  libsodium-dev libsqlite3-dev libfontconfig-dev
+  libsodium-dev libsqlite3-dev libfontconfig-dev libicu-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev

@@ -86,11 +86,10 @@ std::optional<QString> StatusReportText(const ReplyRecord& record, const AppVers
         return std::nullopt;
     QString tail = record.fields.mid(5).join(u':');
     tail.remove(QChar(13));
+    // A tail without a line break is a version line without news.
     const qsizetype lf = tail.indexOf(QChar(10));
-    if (lf < 0)
-        return std::nullopt;
-    const QString versionLine = tail.left(lf);
-    QString news = tail.mid(lf + 1);
+    const QString versionLine = lf < 0 ? tail : tail.left(lf);
+    QString news = lf < 0 ? QString() : tail.mid(lf + 1);
     news.replace(QChar(10), CRLF);
 
     const QStringList& f = record.fields;

@@ -39,5 +39,5 @@ qint32 ServiceVersionNumber(const QString& versionLine);
 qint32 OwnVersionNumber(const AppVersion& version = kAppVersion);
 
 // The account report of a successful status reply (before FormatText), or nothing when the reply lacks a field
-// the report reads (fewer than six fields, or no LF after the version line).
+// the report reads (fewer than six fields). A version line without a LF after it means that there is no news.
 std::optional<QString> StatusReportText(const ReplyRecord& record, const AppVersion& version = kAppVersion);

@@ -25,10 +25,13 @@ double TwipsPerPixel(double dpi)
 
 QUrl QtDesktop::targetUrl(const QString& target)
 {
-    const QUrl url(target, QUrl::StrictMode);
-    // One-letter schemes are drive letters of a path, not links.
-    if (url.isValid() && url.scheme().size() > 1)
-        return url;
+    // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":". One-letter schemes are drive
+    // letters of a path, not links.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    // Links are read tolerantly: our own mail link carries its subject with blanks and parentheses, which a
+    // strict reading refuses; it must still reach the mail program, never the file manager.
+    if (scheme.match(target).hasMatch())
+        return QUrl(target, QUrl::TolerantMode);
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 

@@ -14,7 +14,8 @@ public:
     ScreenMetrics screenMetrics() override;
     bool startProcess(const QString& program, const QStringList& arguments) override;
 
-    // A link with a scheme stays a link; anything else is a local path.
+    // A text with a scheme ("http:", "mailto:", ...) is a link, read tolerantly (blanks and the like are
+    // encoded); anything else is a local path.
     static QUrl targetUrl(const QString& target);
     // "6.1.0-18-amd64" gives 6, 1, 0; missing or unreadable parts are 0.
     static OsVersion parseKernelRelease(const QString& release);

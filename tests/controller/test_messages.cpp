@@ -24,9 +24,6 @@ private slots:
                                      << "Keine Daten auf Anfrage an den Tarnpost-Server erhalten.";
         QTest::newRow("marker in other case") << false << Marker.toUpper() + ":0" << false
                                               << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
-        QTest::newRow("status without LF after the version")
-            << false << Marker + ":0:x:250:17:3:3.3.500" << false
-            << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";
         QTest::newRow("status with too few fields")
             << false << Marker + ":0:x:250" << false
             << "Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.";

@@ -188,6 +188,21 @@ private slots:
         QCOMPARE(h.form->deleteList->rowCount(), 2);
     }
 
+    // A status reply that ends after the version line has no news; it is no incomplete reply.
+    void statusWithoutNews()
+    {
+        Harness h;
+        h.click(6);
+        h.reply(QStringLiteral("0:x:250:17:3:3.3.500"));
+        QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
+        QVERIFY(h.session().AccountStatusValid);
+        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(
+            h.session().AccountStatusText,
+            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
+                           "\r\n\r\nVersionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\n"));
+    }
+
     // A successful status reply is kept for the account page; later failures at the transfer level keep it.
     void accountReportFollowsTheLastStatus()
     {

@@ -659,8 +659,6 @@ private slots:
         QTest::newRow("empty reply") << false << "" << false
                                      << "Keine Daten auf Anfrage an den Tarnpost-Server erhalten.";
         QTest::newRow("marker in other case") << false << Marker.toUpper() + ":0" << false << IncompleteData;
-        QTest::newRow("status without LF after the version")
-            << false << Marker + ":0:x:250:17:3:3.3.500" << false << IncompleteData;
         QTest::newRow("status with too few fields") << false << Marker + ":0:x:250" << false << IncompleteData;
         QTest::newRow("list without payload") << true << Marker + ":0:x" << false << IncompleteData;
         QTest::newRow("nothing after the marker") << true << Marker + ":" << false << IncompleteData;

@@ -155,6 +155,11 @@ private slots:
                                             << "Wartung: 10:00 Uhr";
         QTest::newRow("no news") << "3.3\n"
                                  << "";
+        QTest::newRow("no line break after the version line") << "3.3.500"
+                                                              << "";
+        // CRs are dropped before the tail is split, so a lone CR breaks no line.
+        QTest::newRow("only a CR after the version line") << "3.3.500\rnews"
+                                                          << "";
     }
     void statusReportNews()
     {
@@ -167,13 +172,22 @@ private slots:
         QVERIFY2(report->endsWith(QStringLiteral("Tarnpost\r\n\r\n") + news), qPrintable(*report));
     }
 
+    // The version line of a reply without news is still read.
+    void statusWithoutNewsReadsTheVersion()
+    {
+        const auto report = StatusReportText(SplitReply(Status("250", "17", "3", "3.4")));
+        QVERIFY(report.has_value());
+        QVERIFY2(report->endsWith(QStringLiteral("Es liegt bereits eine neuere Version von Tarnpost vor.\r\nWeitere "
+                                                 "Infos siehe ''Info''-Seite oder direkt unter "
+                                                 "WWW.TARNPOST.EXAMPLE\r\n\r\n")),
+                 qPrintable(*report));
+    }
+
     void statusReportIncomplete_data()
     {
         QTest::addColumn<QString>("reply");
         QTest::newRow("code only") << M + ":0";
         QTest::newRow("five fields") << M + ":0:x:250:17:3";
-        QTest::newRow("no LF after the version line") << Status("250", "17", "3", "3.3.500");
-        QTest::newRow("only a CR after the version line") << Status("250", "17", "3", "3.3.500\rnews");
     }
     void statusReportIncomplete()
     {

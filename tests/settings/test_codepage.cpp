@@ -1,11 +1,13 @@
 #include "platform/codepage.h"
 
+#include <QStringDecoder>
 #include <QtTest>
 
 class TestCodePage : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void mapsBothWays_data();
     void mapsBothWays();
     void charactersWithoutCode_data();
@@ -14,18 +16,27 @@ private slots:
     void decodesByteArrays();
 };
 
+void TestCodePage::initTestCase()
+{
+    // The run that stands for a Qt without ICU checks that it really has no converter for the code page.
+    if (qEnvironmentVariableIsSet("TARNPOST_EXPECT_NO_ICU"))
+        QVERIFY(!QStringDecoder("windows-1252").isValid());
+}
+
 void TestCodePage::mapsBothWays_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("unicode");
     QTest::newRow("ascii") << 0x41 << 0x41;
     QTest::newRow("nul") << 0x00 << 0x00;
-    QTest::newRow("euro") << 0x80 << 0x20AC;
-    QTest::newRow("S caron") << 0x8A << 0x0160;
-    QTest::newRow("Y diaeresis") << 0x9F << 0x0178;
-    QTest::newRow("left quote") << 0x91 << 0x2018;
-    QTest::newRow("unassigned 0x81") << 0x81 << 0x0081;
-    QTest::newRow("unassigned 0x9D") << 0x9D << 0x009D;
+    // All of 0x80..0x9F: the 27 characters of the code page and its five unassigned bytes.
+    const int high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                          0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i) {
+        const QByteArray name = "0x" + QByteArray::number(0x80 + i, 16).toUpper();
+        QTest::newRow(name.constData()) << 0x80 + i << high[i];
+    }
     QTest::newRow("nbsp") << 0xA0 << 0x00A0;
     QTest::newRow("a umlaut") << 0xE4 << 0x00E4;
     QTest::newRow("sharp s") << 0xDF << 0x00DF;

@@ -35,12 +35,20 @@ private slots:
         QVERIFY(paragraphs[3].startsWith(
             QStringLiteral("Vorschläge zur Erweiterung von Tarnpost sind gerne willkommen – klicken Sie einfach den "
                            "untenstehenden Taster, um eine Email an den Tarnpost-Support zu schreiben. ")));
+        // The telephone number comes from the range the regulator keeps free for film and fiction
+        // (030 23125 000 to 999), so no real line, let alone a premium-rate one, is printed.
+        static const QRegularExpression number(QStringLiteral("\\b0\\d[\\d ]{5,}\\d"));
+        const QRegularExpressionMatch phone = number.match(paragraphs[3]);
+        QVERIFY2(phone.hasMatch(), qPrintable(paragraphs[3]));
+        QVERIFY2(QRegularExpression(QStringLiteral("^030 23125 \\d{3}$")).match(phone.captured()).hasMatch(),
+                 qPrintable(phone.captured()));
+        QVERIFY(!number.match(paragraphs[3], phone.capturedEnd()).hasMatch());
     }
 
     void supportMail()
     {
         QCOMPARE(SupportMailLink(QStringLiteral("6.1.42")),
-                 QStringLiteral("mailto:support@tarnpost.example?subject=Ihre Software Tarnpost (V3.3e) unter Windows "
+                 QStringLiteral("mailto:support@tarnpost.example?subject=Ihre Software Tarnpost (V3.3e) unter Linux "
                                 "6.1.42"));
     }
 

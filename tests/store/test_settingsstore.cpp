@@ -2,6 +2,7 @@
 // seen by a second process, file rights, damaged files, failed writes and two processes writing at once.
 
 #include "fakes.h"
+#include "filefaults.h"
 #include "platform/inisettingsbackend.h"
 #include "settings/scramble.h"
 #include "settings/settingsstore.h"
@@ -391,8 +392,9 @@ private slots:
         const QString big(10000, u'x');
 
         if (readOnlyFolder) {
-            if (::geteuid() == 0)
-                QSKIP("the super-user can write into a read-only folder");
+            RightsEnforced rights; // also for the super-user
+            if (!rights.active())
+                QSKIP("file rights do not bite for this process");
             QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
             IniSettingsBackend backend(m_path);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not (write|save|lock)"));

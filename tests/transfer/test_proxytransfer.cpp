@@ -36,14 +36,14 @@ void TestProxyTransfer::throughProxyWithLogin_data()
     QTest::newRow("wrong password")
         << "proxyuser"
         << "wrong" << TransferState::Error << 401
-        << "Proxy-Anmeldung fehlgeschlagen (401): Der Proxy %1 hat Benutzername oder Passwort nicht angenommen.";
+        << "Proxy-Anmeldung fehlgeschlagen: Der Proxy %1 hat Benutzername oder Passwort nicht angenommen.";
     QTest::newRow("wrong user") << "someone"
                                 << "s3cret" << TransferState::Error << 401
-                                << "Proxy-Anmeldung fehlgeschlagen (401): Der Proxy %1 hat Benutzername oder "
+                                << "Proxy-Anmeldung fehlgeschlagen: Der Proxy %1 hat Benutzername oder "
                                    "Passwort nicht angenommen.";
     QTest::newRow("no login") << ""
                               << "" << TransferState::Error << 407
-                              << "Der Proxy %1 verlangt eine Anmeldung (407). Bitte Benutzername und Passwort "
+                              << "Der Proxy %1 verlangt eine Anmeldung. Bitte Benutzername und Passwort "
                                  "eintragen.";
 }
 
@@ -161,7 +161,9 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
     QVERIFY(proxy.requests().first().target.startsWith("http://api.tarnpost.example/"));
     if (state == TransferState::Error) {
         QCOMPARE(http.responseCode(), 407);
-        QVERIFY2(http.responseText().contains(QStringLiteral("(407)")), qPrintable(http.responseText()));
+        // The text names the proxy; the code is not repeated in it (it goes in front of the text).
+        QVERIFY2(http.responseText().contains(QStringLiteral("Der Proxy 127.0.0.1:")), qPrintable(http.responseText()));
+        QVERIFY2(!http.responseText().contains(QStringLiteral("407")), qPrintable(http.responseText()));
     } else {
         QCOMPARE(ReadAll(http), QStringLiteral("weitergeleitet"));
     }

@@ -1,4 +1,5 @@
-// The Qt HTTP transfer against small servers on loopback: replies, faults, decoding, cancel, size.
+// The Qt HTTP transfer against small servers on loopback: replies, faults, decoding, cancel, size, and the
+// limits that end a transfer however the server behaves.
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -7,11 +8,14 @@
 #include "contextdoubles.h"
 #include "fakeserviceview.h"
 #include "platform/qthttptransfer.h"
+#include "service/serviceconstants.h"
 #include "service/transfer.h"
+#include "streamingserver.h"
 #include "testhttpserver.h"
 #include "transferhelpers.h"
 
 Q_DECLARE_METATYPE(TestHttpServer::Mode)
+Q_DECLARE_METATYPE(StreamingServer::Plan)
 
 namespace {
 
@@ -21,6 +25,18 @@ struct LiveFixture : ContextDoubles<QtHttpTransfer>
     FakeServiceView view;
     Transfer transfer{http, connection, dialogs, view};
 };
+
+// Exact text, or with "*" standing for any text in between (at most one "*").
+bool Matches(const QString& got, const QString& pattern)
+{
+    const qsizetype star = pattern.indexOf(QLatin1Char('*'));
+    if (star < 0)
+        return got == pattern;
+    return got.size() >= pattern.size() - 1 && got.startsWith(pattern.left(star)) &&
+           got.endsWith(pattern.mid(star + 1));
+}
+
+constexpr qint64 Cap = 1024 * 1024;
 
 } // namespace
 
@@ -36,6 +52,11 @@ private slots:
     void cancelDropsTheRunningTransfer();
     void repliesChainFromTheReplyHandler();
     void largeReplyKeepsEventLoopResponsive();
+    void transferAlwaysEnds_data();
+    void transferAlwaysEnds();
+    void longestListPassesWithTheDefaults();
+    void failureTextNamesTheCodeOnce_data();
+    void failureTextNamesTheCodeOnce();
 };
 
 void TestQtHttpTransfer::outcomes_data()
@@ -52,9 +73,9 @@ void TestQtHttpTransfer::outcomes_data()
     QTest::newRow("reply") << M::Respond << 200 << QByteArray("OK") << "" << TransferState::ResponseCompleted << 0
                            << "";
     QTest::newRow("http 500") << M::Respond << 500 << QByteArray("Internal Server Error") << "" << TransferState::Error
-                              << 500 << "HTTP-Fehler 500: Internal Server Error";
+                              << 500 << "Internal Server Error (HTTP-Fehler)";
     QTest::newRow("http 404") << M::Respond << 404 << QByteArray("Not Found") << "" << TransferState::Error << 404
-                              << "HTTP-Fehler 404: Not Found";
+                              << "Not Found (HTTP-Fehler)";
     QTest::newRow("never answers") << M::Silent << 200 << QByteArray("OK") << "" << TransferState::Error
                                    << int(QNetworkReply::TimeoutError) << "Zeitüberschreitung: Der Server *";
     QTest::newRow("closes mid-response") << M::CloseMidResponse << 200 << QByteArray("OK") << "" << TransferState::Error
@@ -270,6 +291,128 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     QCOMPARE(f.view.statusTexts.at(f.view.statusTexts.size() - 2),
              QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
     QCOMPARE(f.view.statusTexts.last(), QStringLiteral("OK"));
+}
+
+// A server that trickles or never stops cannot hold the transfer: the overall deadline and the size cap end
+// it as an error, and the connection is dropped. A body right at the cap still passes.
+void TestQtHttpTransfer::transferAlwaysEnds_data()
+{
+    QTest::addColumn<StreamingServer::Plan>("plan");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<TransferState>("state");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+
+    const QString host = QStringLiteral("Die Antwort des Servers 127.0.0.1:*");
+    QTest::newRow("trickles within the idle time-out")
+        << StreamingServer::Plan{1000000, -1, "x", 50} << 1500 << TransferState::Error
+        << int(QNetworkReply::TimeoutError)
+        << "Zeitüberschreitung: " + host + " war nach 1,5 Sekunden noch nicht vollständig.";
+    QTest::newRow("endless body without a length")
+        << StreamingServer::Plan{-1, -1, QByteArray(64 * 1024, 'e'), 0} << 60000 << TransferState::Error
+        << int(QNetworkReply::UnknownContentError) << host + " ist größer als 1.048.576 Byte und wurde abgebrochen.";
+    QTest::newRow("one byte beyond the cap")
+        << StreamingServer::Plan{-1, Cap + 1, QByteArray(4096, 'o'), 0} << 60000 << TransferState::Error
+        << int(QNetworkReply::UnknownContentError) << host + " ist größer als 1.048.576 Byte und wurde abgebrochen.";
+    // Announced beyond the cap, ended long before that much could come in at this pace.
+    QTest::newRow("length announced beyond the cap")
+        << StreamingServer::Plan{Cap + 1, -1, "a", 100} << 60000 << TransferState::Error
+        << int(QNetworkReply::UnknownContentError) << host + " ist größer als 1.048.576 Byte und wurde abgebrochen.";
+    QTest::newRow("body right at the cap") << StreamingServer::Plan{Cap, Cap, QByteArray(4096, 'c'), 0} << 60000
+                                           << TransferState::ResponseCompleted << 0 << "";
+}
+
+void TestQtHttpTransfer::transferAlwaysEnds()
+{
+    QFETCH(StreamingServer::Plan, plan);
+    QFETCH(int, deadlineMs);
+    QFETCH(TransferState, state);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+
+    StreamingServer server;
+    QVERIFY(server.listen());
+    server.setPlan(plan);
+    QtHttpTransfer http;
+    http.setTransferTimeout(std::chrono::milliseconds(400));
+    http.setOverallDeadline(std::chrono::milliseconds(deadlineMs));
+    http.setMaximumReplySize(Cap);
+    const Outcome outcome = Run(http, server.url(Query));
+
+    QCOMPARE(outcome.events, 1);
+    QCOMPARE(outcome.state, state);
+    QVERIFY(!http.stillExecuting());
+    if (state == TransferState::ResponseCompleted) {
+        QCOMPARE(ReadAll(http).size(), Cap);
+        return;
+    }
+    QCOMPARE(http.responseCode(), code);
+    QVERIFY2(Matches(http.responseText(), text), qPrintable(http.responseText()));
+    QCOMPARE(ReadAll(http), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
+}
+
+// The list of the most addresses the service keeps (32,767), each as long as it can be, passes the defaults.
+void TestQtHttpTransfer::longestListPassesWithTheDefaults()
+{
+    QByteArray longestDomain;
+    for (const std::string_view domain : ServiceConstants::MailDomains) {
+        if (qsizetype(domain.size()) > longestDomain.size())
+            longestDomain = QByteArray(domain.data(), qsizetype(domain.size()));
+    }
+    QByteArray body = QByteArray(ServiceConstants::ReplyMarker.data()) + ":0:x:";
+    for (int i = 0; i < 32767; ++i) {
+        QByteArray local = QByteArray::number(i).rightJustified(64, 'a');
+        body += local + '@' + longestDomain + ";31.12.99\n";
+    }
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse({200, "OK", body, "text/plain"});
+    QtHttpTransfer http;
+
+    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(ReadAll(http), QString::fromLatin1(body));
+}
+
+// What reply handling gets of a failed transfer: the code once, in front of the text.
+void TestQtHttpTransfer::failureTextNamesTheCodeOnce_data()
+{
+    QTest::addColumn<int>("status"); // 0: the trickling server
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("http 404") << 404 << QByteArray("Not Found") << "404: Not Found (HTTP-Fehler)";
+    QTest::newRow("http 503 without a reason") << 503 << QByteArray() << "503: HTTP-Fehler";
+    QTest::newRow("deadline") << 0 << QByteArray()
+                              << QString::number(QNetworkReply::TimeoutError) +
+                                     ": Zeitüberschreitung: Die Antwort des Servers 127.0.0.1:* war nach 0,8 "
+                                     "Sekunden noch nicht vollständig.";
+}
+
+void TestQtHttpTransfer::failureTextNamesTheCodeOnce()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, text);
+
+    TestHttpServer server;
+    StreamingServer trickle;
+    QVERIFY(server.listen());
+    QVERIFY(trickle.listen());
+    server.setResponse({status, reason, "Fehlerseite", "text/plain"});
+    trickle.setPlan({1000000, -1, "x", 50});
+    LiveFixture f;
+    f.http.setOverallDeadline(std::chrono::milliseconds(800));
+    QStringList failures;
+    f.transfer.SetReplyHandler([&](const QString& got, bool success) {
+        QVERIFY(!success);
+        failures << got;
+    });
+
+    f.transfer.StartTransfer(status == 0 ? trickle.url(Query) : server.url(Query));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
+    QVERIFY2(Matches(failures.first(), text), qPrintable(failures.first()));
+    QCOMPARE(f.dialogs.beeps, 1);
 }
 
 QTEST_MAIN(TestQtHttpTransfer)

@@ -11,9 +11,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/infotext.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/qttranslations.h"
+
+#include <QDesktopServices>
+#include <QUrlQuery>
 
 Q_DECLARE_METATYPE(MsgButtons)
 Q_DECLARE_METATYPE(MsgAnswer)
@@ -40,6 +44,16 @@ template <typename T> void WhenShown(const std::function<void(T*)>& action)
     poll->start();
 }
 
+// Takes the place of the desktop's default handlers: records what would have been opened.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 } // namespace
 
 class TestQtPlatform : public QObject
@@ -55,6 +69,8 @@ private slots:
     void kernelRelease();
     void targets_data();
     void targets();
+    void infoPageLinksReachTheirHandlers_data();
+    void infoPageLinksReachTheirHandlers();
     void screenMetricsFollowLogicalDpi();
     void processGetsArgumentsUnchanged();
 };
@@ -225,12 +241,58 @@ void TestQtPlatform::targets_data()
     QTest::newRow("path with blanks and #")
         << "/tmp/Meine Hilfe #2.html" << QUrl::fromLocalFile("/tmp/Meine Hilfe #2.html");
     QTest::newRow("relative path") << "hilfe.html" << QUrl::fromLocalFile(QDir::current().filePath("hilfe.html"));
+    QTest::newRow("absolute path with a colon") << "/tmp/a:b.html" << QUrl::fromLocalFile("/tmp/a:b.html");
+    QTest::newRow("drive letter") << "C:/hilfe.html" << QUrl::fromLocalFile(QDir::current().filePath("C:/hilfe.html"));
+    QTest::newRow("mail link with blanks in the subject")
+        << "mailto:a@b.example?subject=Hallo Welt (1)" << QUrl("mailto:a@b.example?subject=Hallo%20Welt%20(1)");
+    QTest::newRow("web link with a blank")
+        << "http://www.tarnpost.example/a b" << QUrl("http://www.tarnpost.example/a%20b");
 }
 
 void TestQtPlatform::targets()
 {
     QFETCH(QString, target);
     QTEST(QtDesktop::targetUrl(target), "url");
+}
+
+// The Info page's two links, as the program builds them, go to the mail program and the browser.
+void TestQtPlatform::infoPageLinksReachTheirHandlers_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QString os = QStringLiteral("6.1.0");
+    QTest::newRow("support mail") << SupportMailLink(os) << "mailto"
+                                  << "subject"
+                                  << "Ihre Software Tarnpost (V3.3e) unter Linux 6.1.0";
+    QTest::newRow("update check") << UpdateCheckLink(os) << "http"
+                                  << "win"
+                                  << "6.1.0";
+}
+
+void TestQtPlatform::infoPageLinksReachTheirHandlers()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, scheme);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    OpenedUrls handler;
+    for (const char* s : {"mailto", "http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "open");
+    QtDesktop().openTarget(link, 0);
+    for (const char* s : {"mailto", "http", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
+
+    QCOMPARE(handler.urls.size(), 1);
+    const QUrl url = handler.urls.first();
+    QVERIFY(url.isValid());
+    QCOMPARE(url.scheme(), scheme);
+    QCOMPARE(QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded), value);
+    // Nothing of the link is lost on the way.
+    QCOMPARE(url.toString(QUrl::FullyDecoded), link);
 }
 
 void TestQtPlatform::screenMetricsFollowLogicalDpi()

@@ -351,7 +351,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     row("Text5", "Passwort");
     row("LoginPasswortTB", "807419", "Passwort");
     row("Frame4", "Startvorgaben");
-    row("AutoStartChk", "&Programm gleich beim Windows-Start laden", "Programm gleich beim Windows-Start laden");
+    row("AutoStartChk", "&Programm gleich beim Anmelden laden", "Programm gleich beim Anmelden laden");
     row("PUMModeChk", "&Adressen-Menü kaskadierend darstellen", "Adressen-Menü kaskadierend darstellen");
     row("Frame5", "Vorgaben für neue Adressen");
     row("Label6", "Prefix");

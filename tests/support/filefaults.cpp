@@ -1,0 +1,60 @@
+#include "filefaults.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned OverridingRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool changeEffective(bool drop)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (drop)
+        data[0].effective &= ~OverridingRights;
+    else
+        data[0].effective |= data[0].permitted & OverridingRights;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+RightsEnforced::RightsEnforced()
+{
+    if (::geteuid() != 0) {
+        m_active = true;
+        return;
+    }
+    m_dropped = changeEffective(true);
+    m_active = m_dropped;
+}
+
+RightsEnforced::~RightsEnforced()
+{
+    if (m_dropped)
+        changeEffective(false);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    // Ignored, the signal turns into the error EFBIG instead of ending the process.
+    sigaction(SIGXFSZ, &ignore, &m_previousAction);
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    sigaction(SIGXFSZ, &m_previousAction, nullptr);
+}

@@ -1,0 +1,23 @@
+#include "troubledsettingsbackend.h"
+
+std::optional<QString> TroubledSettingsBackend::read(const QString& key)
+{
+    if (readTrouble)
+        return std::nullopt;
+    const auto it = values.constFind(key);
+    if (it == values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool TroubledSettingsBackend::write(const QString& key, const QString& value)
+{
+    m_lastWriteProblem = readTrouble ? readTrouble : writeTrouble;
+    if (m_lastWriteProblem) {
+        ++refusedWrites;
+        return false;
+    }
+    values.insert(key, value);
+    writes.append(key);
+    return true;
+}

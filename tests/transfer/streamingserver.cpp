@@ -1,0 +1,98 @@
+#include "streamingserver.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+// Pieces wait while this much is still unsent, so an endless stream does not pile up in memory.
+constexpr qint64 MaxUnsent = 256 * 1024;
+} // namespace
+
+StreamingServer::StreamingServer(QObject* parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &StreamingServer::onNewConnection);
+}
+
+StreamingServer::~StreamingServer()
+{
+    for (Stream* stream : m_streams) {
+        if (stream->timer)
+            stream->timer->stop();
+        if (stream->socket)
+            stream->socket->abort();
+        delete stream;
+    }
+}
+
+bool StreamingServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl StreamingServer::url(const QString& pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
+}
+
+int StreamingServer::openConnections() const
+{
+    int open = 0;
+    for (const Stream* stream : m_streams) {
+        if (stream->socket && stream->socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    }
+    return open;
+}
+
+void StreamingServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        auto* stream = new Stream;
+        stream->socket = socket;
+        m_streams.append(stream);
+        connect(socket, &QTcpSocket::readyRead, this, [this, stream] { onReadyRead(stream); });
+    }
+}
+
+void StreamingServer::onReadyRead(Stream* stream)
+{
+    stream->request += stream->socket->readAll();
+    if (stream->answering || !stream->request.contains("\r\n\r\n"))
+        return;
+    stream->answering = true;
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n";
+    if (m_plan.announcedLength >= 0)
+        head += "Content-Length: " + QByteArray::number(m_plan.announcedLength) + "\r\n";
+    else
+        head += "Connection: close\r\n";
+    stream->socket->write(head + "\r\n");
+
+    auto* timer = new QTimer(stream->socket);
+    stream->timer = timer;
+    timer->setInterval(m_plan.intervalMs);
+    connect(timer, &QTimer::timeout, this, [this, stream] { sendNext(stream); });
+    timer->start();
+}
+
+void StreamingServer::sendNext(Stream* stream)
+{
+    QTcpSocket* socket = stream->socket;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+        if (stream->timer)
+            stream->timer->stop();
+        return;
+    }
+    if (socket->bytesToWrite() > MaxUnsent)
+        return;
+    QByteArray piece = m_plan.piece;
+    if (m_plan.totalBytes >= 0)
+        piece.truncate(qMax<qint64>(0, qMin<qint64>(piece.size(), m_plan.totalBytes - stream->sent)));
+    socket->write(piece);
+    stream->sent += piece.size();
+    if (m_plan.totalBytes >= 0 && stream->sent >= m_plan.totalBytes) {
+        stream->timer->stop();
+        if (m_plan.announcedLength < 0)
+            socket->disconnectFromHost();
+    }
+}
