@@ -2,12 +2,15 @@
 // The HTTP transfer over Qt Network: one QNetworkAccessManager, direct or through an HTTP proxy whose
 // login is the configured user name and password. Every failure becomes the error state with a code and a
 // German text; a transfer without any progress for the time-out (120 s unless set) fails as well.
+// HTTPS with Qt's certificate verification (also through the proxy, by CONNECT); plain HTTP only to this
+// computer (see transportsecurity.h). A certificate error fails the transfer and is never ignored.
 
 #include "platform/httptransfer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 #include <chrono>
 
@@ -24,7 +27,7 @@ public:
 
     void setDirect() override;
     void setNamedProxy(const QString& hostColonPort) override;
-    // The port used for a URL that names none (80 unless set).
+    // The port used for a URL that names none; unset (0), the scheme's own (80 for http, 443 for https).
     void setRemotePort(int port) override;
     void setUserName(const QString& name) override;
     void setPassword(const QString& password) override;
@@ -57,7 +60,7 @@ private:
 
     bool m_useProxy = false;
     QString m_proxySetting;
-    int m_remotePort = 80;
+    int m_remotePort = 0;
     QString m_userName;
     QString m_password;
 
@@ -66,7 +69,9 @@ private:
     bool m_executing = false;
     bool m_timedOut = false;
     bool m_proxyLoginOffered = false;
-    QString m_proxyDisplay; // "host:port" of the proxy in use, for error texts
+    bool m_tunnel = false;        // HTTPS through the proxy (CONNECT)
+    QString m_proxyDisplay;       // "host:port" of the proxy in use, for error texts
+    QList<QSslError> m_sslErrors; // certificate errors of the request in flight
 
     int m_code = 0;
     QString m_text;

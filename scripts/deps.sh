@@ -10,7 +10,7 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev libfontconfig-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
-  tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev
+  tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
 )
 
 missing=()

@@ -290,7 +290,7 @@ private slots:
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
             QCOMPARE(h.desktop.opened.size(), 1);
             QCOMPARE(h.desktop.opened.first(),
-                     qMakePair(QStringLiteral("http://www.tarnpost.example/?upgrade=") + User, 3));
+                     qMakePair(QStringLiteral("https://www.tarnpost.example/?upgrade=") + User, 3));
         } else {
             QVERIFY(h.desktop.opened.isEmpty());
         }
