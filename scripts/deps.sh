@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
+  desktop-file-utils appstream lintian
 )
 
 missing=()
