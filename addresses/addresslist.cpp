@@ -1,6 +1,7 @@
 #include "addresses/addresslist.h"
 
 #include "addresses/addresslistview.h"
+#include "addresses/listpayload.h"
 #include "app/appcontext.h"
 #include "app/form1.h"
 #include "platform/dialogs.h"
@@ -15,13 +16,8 @@ void FillAddressList(AppContext& context, Form1& form, AddressListView* list, co
     StoreMenuCache(context.settings, payload);
     list->setSortingOn(false);
     list->clearRows();
-    for (const QString& line : payload.split(QChar(10))) {
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = line.split(u';');
-        const QString expiry = fields.size() > 1 ? fields.at(1) : QString();
-        list->addRow(fields.at(0), IfText(expiry.size() > 1, expiry, QStringLiteral("(kein)")));
-    }
+    for (const AddressRow& row : SplitListPayload(payload))
+        list->addRow(row.address, row.expiry);
     list->setSortingOn(true);
 
     const bool hasRows = list->rowCount() > 0;
