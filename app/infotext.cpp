@@ -40,7 +40,7 @@ QString SupportMailLink(const QString& osVersionText)
 QString UpdateCheckLink(const QString& osVersionText)
 {
     // The service reads the system version from the key "win", whatever the system.
-    // WebBaseUrl() is "http://" and the web host, or the local stand-in service when TARNPOST_SERVICE is set.
+    // WebBaseUrl() is "https://" and the web host, or the local stand-in service when TARNPOST_SERVICE is set.
     const QString query =
         FormatText(QStringLiteral("/?find_update&app=%1&ver=%2&win=%3"), {kProgram, VersionText(VersionStyle::Plain), osVersionText});
     return (WebBaseUrl() + query).toLower();

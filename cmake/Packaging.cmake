@@ -5,6 +5,8 @@
 #   lib/tarnpost/hilfe/          its help (index.html and pages)
 #   bin/tarnpost                 relative symbolic link to ../lib/tarnpost/tarnpost
 #   share/applications/tarnpost.desktop, share/icons/hicolor/scalable/apps/tarnpost.svg
+#   share/metainfo/example.tarnpost.tarnpost.metainfo.xml   AppStream data for software centres
+#   share/doc/tarnpost/copyright, changelog.gz, share/man/man1/tarnpost.1.gz
 #
 # The program looks for its help in the folder that holds the executable. The kernel resolves the link in
 # bin/, so the running program sees lib/tarnpost/ as its folder however it was started, finds hilfe/ there,
@@ -36,6 +38,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.desktop DESTINATION share/appli
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.svg DESTINATION share/icons/hicolor/scalable/apps
     RENAME tarnpost.svg)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/copyright DESTINATION share/doc/tarnpost)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.metainfo.xml DESTINATION share/metainfo
+    RENAME example.tarnpost.tarnpost.metainfo.xml)
+
+# The change log and the manual page as Debian keeps them: compressed at the highest level, without a name
+# or time stamp inside.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(tarnpost_gzipped)
+foreach(file changelog tarnpost.1)
+    set(gz ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
+    add_custom_command(OUTPUT ${gz}
+        COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/cmake/${file} > ${gz}
+        DEPENDS ${CMAKE_SOURCE_DIR}/cmake/${file}
+        COMMENT "Compressing ${file}")
+    list(APPEND tarnpost_gzipped ${gz})
+endforeach()
+add_custom_target(tarnpost_gzipped ALL DEPENDS ${tarnpost_gzipped})
+add_dependencies(tarnpost tarnpost_gzipped)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/tarnpost)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tarnpost.1.gz DESTINATION share/man/man1)
 
 # Debian package: cpack -G DEB in the build folder (see scripts/package-check.sh).
 set(CPACK_GENERATOR DEB)
@@ -45,16 +66,18 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Orvikon Software <support@tarnpost.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop client for spam-protection forwarding addresses")
 set(CPACK_PACKAGE_DESCRIPTION "Tarnpost creates, lists, re-dates and deletes forwarding e-mail addresses on
-the Tarnpost service and keeps them at hand in the notification area. German user interface.")
+the Tarnpost service and keeps them at hand in the notification area. German
+user interface.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.tarnpost.example")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnpost.example")
 # Library dependencies come from dpkg-shlibdeps; the X11 platform plugin is loaded at run time, so it is
-# named here. xdg-open opens the help, links and mail.
+# named here, and so are the CAs that HTTPS to the service is verified against. xdg-open opens the help,
+# links and mail.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -36,8 +36,20 @@ std::string elapsed(std::chrono::steady_clock::time_point since)
 
 } // namespace
 
-HttpFront::HttpFront(Service& service, WebPages& pages, int threads)
-    : m_service(service), m_pages(pages), m_server(std::make_unique<httplib::Server>())
+namespace {
+
+std::unique_ptr<httplib::Server> makeServer(const std::string& certFile, const std::string& keyFile)
+{
+    if (certFile.empty())
+        return std::make_unique<httplib::Server>();
+    return std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+}
+
+} // namespace
+
+HttpFront::HttpFront(Service& service, WebPages& pages, int threads, const std::string& tlsCertFile,
+                     const std::string& tlsKeyFile)
+    : m_service(service), m_pages(pages), m_server(makeServer(tlsCertFile, tlsKeyFile)), m_tls(!tlsCertFile.empty())
 {
     const std::size_t poolSize = threads > 0 ? static_cast<std::size_t>(threads) : 1;
     m_server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
@@ -61,6 +73,11 @@ HttpFront::HttpFront(Service& service, WebPages& pages, int threads)
 }
 
 HttpFront::~HttpFront() = default;
+
+bool HttpFront::isValid() const
+{
+    return m_server->is_valid();
+}
 
 int HttpFront::bind(const std::string& host, int port)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The HTTP side of the stand-in (cpp-httplib): token requests go to the service, other queries to the
-// web pages, everything logged with passwords masked.
+// web pages, everything logged with passwords masked. Plain HTTP, or HTTPS with a given certificate.
 
 #include <memory>
 #include <string>
@@ -16,11 +16,16 @@ class HttpFront
 {
 public:
     // threads: size of the worker pool; each open connection holds one worker while it is served.
-    HttpFront(Service& service, WebPages& pages, int threads);
+    // With certificate and key files (PEM) it serves HTTPS; check isValid() then.
+    HttpFront(Service& service, WebPages& pages, int threads, const std::string& tlsCertFile = {},
+              const std::string& tlsKeyFile = {});
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
 
+    // False when the certificate or key could not be loaded.
+    bool isValid() const;
+    bool isTls() const { return m_tls; }
     // Binds the listening socket; port 0 picks a free port. Returns the port, or -1 on failure.
     int bind(const std::string& host, int port);
     // Serves until stop(); in-flight requests are finished before it returns.
@@ -35,4 +40,5 @@ private:
     WebPages& m_pages;
     std::unique_ptr<httplib::Server> m_server;
     int m_listenSocket = -1;
+    bool m_tls = false;
 };

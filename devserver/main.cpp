@@ -125,7 +125,12 @@ int serve(const Options& options, Database& db, Passwords& passwords, const Cloc
     Service service(db, passwords, outbox, clock, settings);
     service.sweep();
     WebPages pages(service);
-    HttpFront front(service, pages, options.threads);
+    HttpFront front(service, pages, options.threads, options.tlsCertFile, options.tlsKeyFile);
+    if (!front.isValid()) {
+        std::fprintf(stderr, "tarnpost-devserver: cannot use the certificate %s with the key %s\n",
+                     options.tlsCertFile.c_str(), options.tlsKeyFile.c_str());
+        return 1;
+    }
     // Before any server thread exists, so they all inherit the blocked signals.
     SignalWatcher signals(front);
 
@@ -135,8 +140,8 @@ int serve(const Options& options, Database& db, Passwords& passwords, const Cloc
         return 1;
     }
     const bool v6 = options.host.find(':') != std::string::npos;
-    std::printf("tarnpost-devserver: listening on http://%s%s%s:%d\n", v6 ? "[" : "", options.host.c_str(),
-                v6 ? "]" : "", port);
+    std::printf("tarnpost-devserver: listening on %s://%s%s%s:%d\n", front.isTls() ? "https" : "http", v6 ? "[" : "",
+                options.host.c_str(), v6 ? "]" : "", port);
     std::fflush(stdout);
 
     signals.start();

@@ -45,6 +45,8 @@ const char* usageText()
            "                          domains under .invalid never have one\n"
            "  --clock-offset SECONDS  shift the stand-in's clock (or TARNPOST_DEVSERVER_CLOCK_OFFSET)\n"
            "  --threads N             worker threads, one per open connection (default 256)\n"
+           "  --tls-cert FILE         serve HTTPS with this certificate (PEM; with --tls-key)\n"
+           "  --tls-key FILE          private key of the certificate (PEM)\n"
            "\n"
            "Administration (run on the data folder and exit, in the order given):\n"
            "  --seed-demo                      create the demo account demo@beispiel.example if missing\n"
@@ -107,6 +109,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
                 error = "--threads expects a number from 1 to 1024";
                 return std::nullopt;
             }
+        } else if (arg == "--tls-cert" || arg == "--tls-key") {
+            if (!next(1))
+                return std::nullopt;
+            (arg == "--tls-cert" ? options.tlsCertFile : options.tlsKeyFile) = argv[++i];
         } else if (arg == "--seed-demo") {
             options.adminActions.push_back({AdminAction::SeedDemo, {}, {}});
         } else if (arg == "--set-password" || arg == "--fill") {
@@ -127,6 +133,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
         }
+    }
+    if (options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
     }
     if (options.dataDir.empty() && !options.help) {
         error = "--data DIR is required";

@@ -30,6 +30,9 @@ struct Options
     ServiceSettings settings;
     std::int64_t clockOffset = 0;
     int threads = 256;
+    // Both set: serve HTTPS with this certificate (chain) and private key, PEM files.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
     std::vector<AdminAction> adminActions;
     bool help = false;
 };

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include "platform/codepage.h"
+#include "platform/transportsecurity.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ ProxyAddress ParseProxy(const QString& hostColonPort)
 
 QString HostAndPort(const QUrl& url)
 {
-    return url.host() + QLatin1Char(':') + QString::number(url.port(80));
+    return url.host() + QLatin1Char(':') + QString::number(url.port(DefaultPortForScheme(url.scheme())));
 }
 
 // Qt's own error texts may quote the URL, whose query carries the account password.
@@ -139,6 +140,14 @@ void QtHttpTransfer::startGet(const QUrl& url)
     m_text.clear();
     m_response.clear();
     m_readPos = 0;
+    m_sslErrors.clear();
+
+    // The query carries the account password: it leaves this computer only encrypted.
+    const QString refusal = TransportRefusal(url);
+    if (!refusal.isEmpty()) {
+        fail(QNetworkReply::ProtocolUnknownError, refusal);
+        return;
+    }
 
     if (m_useProxy) {
         const ProxyAddress proxy = ParseProxy(m_proxySetting);
@@ -155,15 +164,28 @@ void QtHttpTransfer::startGet(const QUrl& url)
         m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
 
+    m_tunnel = m_useProxy && url.scheme() == QLatin1String("https");
     QUrl target = url;
-    if (target.port() == -1 && m_remotePort > 0 && m_remotePort != 80 && target.scheme() == QLatin1String("http"))
+    if (target.port() == -1 && m_remotePort > 0 && m_remotePort != DefaultPortForScheme(target.scheme()))
         target.setPort(m_remotePort);
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Qt's default, stated: a redirect from HTTPS to plain HTTP is refused, never followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (target.scheme() == QLatin1String("https")) {
+        const TlsSetup tls = ServiceTlsSetup();
+        if (!tls.problem.isEmpty()) {
+            fail(QNetworkReply::SslHandshakeFailedError, tls.problem);
+            return;
+        }
+        request.setSslConfiguration(tls.configuration);
+    }
 
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::onFinished);
+    // Certificate errors are kept for the error text and never ignored: the reply then fails.
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { m_sslErrors += errors; });
     // Any sign of life restarts the idle time-out; the deadline runs from the start whatever comes in.
     auto progressed = [this] { m_timeoutTimer.start(); };
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
@@ -277,8 +299,10 @@ void QtHttpTransfer::deliver(quint64 generation, TransferState state)
 void QtHttpTransfer::onProxyAuthenticationRequired(const QNetworkProxy&, QAuthenticator* authenticator)
 {
     // Offer the configured login once per request, and never the pair that the proxy already refused;
-    // leaving the authenticator untouched makes the request fail with the proxy's 407.
-    if (m_proxyLoginOffered || m_userName.isEmpty())
+    // leaving the authenticator untouched makes the request fail with the proxy's 407. A CONNECT tunnel
+    // (HTTPS through the proxy) sends the login of the QNetworkProxy by itself: when it asks here, that
+    // login has been refused already.
+    if (m_proxyLoginOffered || m_userName.isEmpty() || m_tunnel)
         return;
     m_proxyLoginOffered = true;
     if (authenticator->user() == m_userName && authenticator->password() == m_password)
@@ -341,6 +365,15 @@ void QtHttpTransfer::describeFailure(QNetworkReply* reply)
     case Ended::NotByUs:
         break;
     }
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        m_text = m_sslErrors.isEmpty() ? TlsFailureText(HostAndPort(url), WithoutQuery(reply->errorString(), url))
+                                       : CertificateErrorText(HostAndPort(url), m_sslErrors);
+        return;
+    }
+    if (error == QNetworkReply::InsecureRedirectError) {
+        m_text = InsecureRedirectText(HostAndPort(url));
+        return;
+    }
     // A proxy that refuses a login answers 407; some (tinyproxy) answer a wrong login with 401. The service
     // itself never asks for an HTTP login, so a 401 on the way through a proxy is the proxy's.
     const bool proxyLoginRefused =
@@ -362,6 +395,13 @@ void QtHttpTransfer::describeFailure(QNetworkReply* reply)
         m_code = status.toInt();
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
         m_text = reason.isEmpty() ? QStringLiteral("HTTP-Fehler") : reason + QStringLiteral(" (HTTP-Fehler)");
+        return;
+    }
+    // A CONNECT that the proxy answered with anything but success or 407 (tinyproxy: 401 for a wrong login;
+    // others: 403 for a refused port, 502 for an unreachable server) reaches Qt only as a protocol error.
+    if (m_useProxy && url.scheme() == QLatin1String("https") && error == QNetworkReply::UnknownNetworkError &&
+        !status.isValid()) {
+        m_text = TunnelRefusedText(m_proxyDisplay, HostAndPort(url));
         return;
     }
     // Through an HTTP proxy the only connection is the one to the proxy: socket failures are the proxy's.

@@ -5,12 +5,15 @@
 // after the idle time-out without any progress (120 s unless set), at the overall deadline (300 s unless
 // set) however much it still trickles, and as soon as the reply grows beyond the size cap (16 MiB unless
 // set; a list of 32,767 addresses of the longest kind takes about 3 MB).
+// HTTPS with Qt's certificate verification (also through the proxy, by CONNECT); plain HTTP only to this
+// computer (see transportsecurity.h). A certificate error fails the transfer and is never ignored.
 
 #include "platform/httptransfer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 #include <chrono>
 
@@ -27,7 +30,7 @@ public:
 
     void setDirect() override;
     void setNamedProxy(const QString& hostColonPort) override;
-    // The port used for a URL that names none (80 unless set).
+    // The port used for a URL that names none; unset (0), the scheme's own (80 for http, 443 for https).
     void setRemotePort(int port) override;
     void setUserName(const QString& name) override;
     void setPassword(const QString& password) override;
@@ -68,7 +71,7 @@ private:
 
     bool m_useProxy = false;
     QString m_proxySetting;
-    int m_remotePort = 80;
+    int m_remotePort = 0;
     QString m_userName;
     QString m_password;
 
@@ -85,7 +88,9 @@ private:
     };
     Ended m_endedBy = Ended::NotByUs;
     bool m_proxyLoginOffered = false;
-    QString m_proxyDisplay; // "host:port" of the proxy in use, for error texts
+    bool m_tunnel = false;        // HTTPS through the proxy (CONNECT)
+    QString m_proxyDisplay;       // "host:port" of the proxy in use, for error texts
+    QList<QSslError> m_sslErrors; // certificate errors of the request in flight
 
     int m_code = 0;
     QString m_text;

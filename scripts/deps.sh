@@ -10,8 +10,8 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev libfontconfig-dev libicu-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
-  tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev
-  dbus-daemon python3-dbusmock
+  tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
+  desktop-file-utils appstream lintian dbus-daemon python3-dbusmock
 )
 
 missing=()

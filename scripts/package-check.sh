@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack and checks what it holds and what it declares.
+# Builds the Debian package with CPack and checks what it holds and what it declares, and that the tools of
+# the ecosystem accept it: desktop-file-validate for the menu entry, appstreamcli (offline) for the AppStream
+# metadata, and lintian for the package as a whole (errors fail the check; warnings are shown).
 #   scripts/package-check.sh [build-folder]     (default: build/, configured and built when needed)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,11 +32,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is '$(field Architecture)'"
 depends=$(field Depends)
 dep_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 libqt6svg6 qt6-qpa-plugins; do
+for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 libqt6svg6 \
+    qt6-qpa-plugins ca-certificates; do
   grep -Fxq -- "$dep" <<<"$dep_names" || fail "Depends lacks $dep: $depends"
 done
 
 # Paths as dpkg-deb lists them: "./usr/..." in the sixth column, "-> target" after links.
+metainfo=example.tarnpost.tarnpost.metainfo.xml
 paths=$(awk '{print $6, $7, $8}' <<<"$contents")
 expect() { grep -Fxq -- "$1" <<<"$paths" || fail "package lacks '$1'"; }
 expect "./usr/bin/tarnpost -> ../lib/tarnpost/tarnpost"
@@ -43,11 +47,39 @@ expect "./usr/lib/tarnpost/hilfe/index.html  "
 expect "./usr/share/applications/tarnpost.desktop  "
 expect "./usr/share/icons/hicolor/scalable/apps/tarnpost.svg  "
 expect "./usr/share/doc/tarnpost/copyright  "
+expect "./usr/share/doc/tarnpost/changelog.gz  "
+expect "./usr/share/man/man1/tarnpost.1.gz  "
+expect "./usr/share/metainfo/$metainfo  "
 grep -Eq '^-rwxr-xr-x root/root .* \./usr/lib/tarnpost/tarnpost$' <<<"$contents" \
   || fail "the program is not an executable owned by root"
 if grep -Ev '^[dl-]' <<<"$contents" | grep -q .; then fail "unexpected file types"; fi
 if awk '{print $6}' <<<"$contents" | grep -Ev '^\./(usr/?.*)?$' | grep -q .; then fail "files outside /usr"; fi
 if grep -E '^[dl-].{7}w' <<<"$contents" | grep -vE '^l' | grep -q .; then fail "world-writable entries"; fi
+
+# The files as installed, checked by the tools software centres and the archive use.
+tree="$out/tree"
+dpkg-deb -x "$deb" "$tree"
+if ! desktop-file-validate "$tree/usr/share/applications/tarnpost.desktop"; then
+  fail "desktop-file-validate refuses tarnpost.desktop"
+fi
+if ! appstreamcli validate --no-net "$tree/usr/share/metainfo/$metainfo"; then
+  fail "appstreamcli refuses $metainfo"
+fi
+# The metadata names the desktop entry it describes, and every screenshot it shows is one kept in the
+# repository (cmake/screenshots/), from where it is published.
+grep -q '<launchable type="desktop-id">tarnpost.desktop</launchable>' "$tree/usr/share/metainfo/$metainfo" \
+  || fail "$metainfo does not name tarnpost.desktop"
+shots=$(sed -n 's|.*<image[^>]*>https://www.tarnpost.example/bilder/screenshots/\([^<]*\)</image>.*|\1|p' \
+  "$tree/usr/share/metainfo/$metainfo")
+[ -n "$shots" ] || fail "$metainfo shows no screenshot"
+for shot in $shots; do
+  [ -f "$root/cmake/screenshots/$shot" ] || fail "screenshot $shot is not in cmake/screenshots/"
+done
+lintian_status=0
+lintian_out=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+# Its note about running as root is not about the package.
+grep -v '^running with root privileges' <<<"$lintian_out" || true
+[ $lintian_status -eq 0 ] || fail "lintian reports errors"
 
 if [ $status -eq 0 ]; then
   echo "package-check: $(basename "$deb") is fine"

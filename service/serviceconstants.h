@@ -22,8 +22,9 @@ inline constexpr std::array<std::string_view, 6> MailDomains = {
     "decknamen.example", "wegwerfpost.example", "postschutz.example",
 };
 
-// When set (for example "http://127.0.0.1:8080"), this replaces both the API host and the web host,
-// port included, so the client talks to a local stand-in service.
+// When set (for example "http://127.0.0.1:8080" or "https://127.0.0.1:8443"), this replaces both the API host
+// and the web host, scheme and port included, so the client talks to a local stand-in service. Without it
+// both hosts are reached over HTTPS.
 inline constexpr const char* ServiceOverrideEnv = "TARNPOST_SERVICE";
 
 } // namespace ServiceConstants

@@ -10,7 +10,7 @@ QString BaseUrl(std::string_view host)
 {
     const QString override = qEnvironmentVariable(ServiceConstants::ServiceOverrideEnv).trimmed();
     QString base =
-        override.isEmpty() ? QStringLiteral("http://") + QString::fromLatin1(host.data(), host.size()) : override;
+        override.isEmpty() ? QStringLiteral("https://") + QString::fromLatin1(host.data(), host.size()) : override;
     while (base.endsWith(u'/'))
         base.chop(1);
     return base;

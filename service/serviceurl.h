@@ -8,9 +8,10 @@
 #include <QStringList>
 #include <QUrl>
 
-// "http://" and the API host, or the value of TARNPOST_SERVICE (port included) when it is set. No trailing "/".
+// "https://" and the API host, or the value of TARNPOST_SERVICE (scheme and port included) when it is set.
+// No trailing "/". The transfer sends plain "http://" only to a loopback host (platform/transportsecurity.h).
 QString ApiBaseUrl();
-// "http://" and the web host, or the value of TARNPOST_SERVICE when it is set. No trailing "/".
+// "https://" and the web host, or the value of TARNPOST_SERVICE when it is set. No trailing "/".
 QString WebBaseUrl();
 
 // One value in its encoded form.

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "service/serviceview.h"
 #include "settings/textutil.h"
+#include "platform/transportsecurity.h"
 
 namespace {
 
@@ -44,12 +45,13 @@ void Transfer::StartTransfer(const QUrl& url)
 {
     HttpTransfer& http = m_http;
     const ConnectionOptions options = m_view.CurrentConnectionOptions();
-    // Access, protocol (always HTTP) and proxy, then the remote port for direct access, then the login.
+    // Access, protocol (the URL's scheme) and proxy, then the remote port for direct access (the scheme's own:
+    // 443 for HTTPS, 80 for the plain HTTP of a local stand-in), then the login.
     if (options.useProxy) {
         http.setNamedProxy(TrimBlanks(options.proxyName) + QLatin1Char(':') + TrimBlanks(options.proxyPort));
     } else {
         http.setDirect();
-        http.setRemotePort(80);
+        http.setRemotePort(DefaultPortForScheme(url.scheme()));
     }
     const bool withLogin = options.useProxy && options.useLogin;
     http.setUserName(withLogin ? TrimBlanks(options.loginName) : QString());

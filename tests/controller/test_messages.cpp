@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(int(h.session().Kind), 310);
         QCOMPARE(h.desktop.opened.size(), 1);
         QCOMPARE(h.desktop.opened.first().first,
-                 QStringLiteral("http://www.tarnpost.example/?upgrade=a%26b@mail.example"));
+                 QStringLiteral("https://www.tarnpost.example/?upgrade=a%26b@mail.example"));
         QCOMPARE(h.desktop.opened.first().second, 3);
     }
 };

@@ -43,7 +43,7 @@ bool DevServerProcess::start(const QStringList& extraArgs, const QStringList& en
     if (!m_process.waitForStarted(10000))
         return false;
 
-    static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
+    static const QRegularExpression listening(QStringLiteral("listening on (https?://127\\.0\\.0\\.1:\\d+)"));
     QByteArray output;
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {

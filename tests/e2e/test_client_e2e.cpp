@@ -7,15 +7,20 @@
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
+#include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
+#include "serviceenvguard.h"
 #include "settings/textutil.h"
+#include "testcertificates.h"
+#include "testproxy.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,9 +36,12 @@ struct Client : WindowDoubles<QtHttpTransfer>
     std::unique_ptr<Controller> controller;
     int processEnds = 0;
 
-    Client()
+    // presets: settings stored before the program starts, as a previous run would have left them.
+    explicit Client(const std::function<void(SettingsStore&)>& presets = {})
     {
         backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        if (presets)
+            presets(settings);
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
@@ -57,6 +65,19 @@ struct Client : WindowDoubles<QtHttpTransfer>
     QString report() const { return form->accountReport->toPlainText(); }
 };
 
+// The options of a proxy with a login, as the options page stores them.
+std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const QString& user, const QString& password)
+{
+    return [=, port = proxy.port()](SettingsStore& settings) {
+        settings.SaveSettingValue(SettingKey::UseProxy, qint64(1));
+        settings.SaveSettingValue(SettingKey::ProxyName, QStringLiteral("127.0.0.1"));
+        settings.SaveSettingValue(SettingKey::ProxyPort, qint64(port));
+        settings.SaveSettingValue(SettingKey::UseLogin, qint64(1));
+        settings.SaveSettingValue(SettingKey::LoginName, user);
+        settings.SavePlainSetting(SettingKey::LoginPW, password);
+    };
+}
+
 } // namespace
 
 class TestClientE2e : public QObject
@@ -71,12 +92,89 @@ private slots:
         QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
         QVERIFY2(m_server->start(), m_server->log().constData());
         qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+
+        // The same service over HTTPS, with a certificate of a CA the test makes.
+        if (TestCertificates::program().isEmpty())
+            return;
+        QVERIFY2(m_certs.create(), qPrintable(m_certs.errorText()));
+        QVERIFY(m_tlsDir.isValid());
+        m_tlsServer = std::make_unique<DevServerProcess>(m_tlsDir.path());
+        QCOMPARE(m_tlsServer->admin({"--seed-demo"}), 0);
+        QCOMPARE(m_tlsServer->admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_tlsServer->start({"--tls-cert", m_certs.certificateFile(), "--tls-key", m_certs.keyFile()}),
+                 m_tlsServer->log().constData());
+        QCOMPARE(m_tlsServer->baseUrl().scheme(), QStringLiteral("https"));
     }
     void cleanupTestCase()
     {
         if (m_server)
             QCOMPARE(m_server->stop(), 0);
+        if (m_tlsServer)
+            QCOMPARE(m_tlsServer->stop(), 0);
         qunsetenv(ServiceConstants::ServiceOverrideEnv);
+    }
+
+    // The status query over HTTPS, directly and through tinyproxy (CONNECT with the proxy's login): the
+    // password reaches the service, the proxy sees only where the tunnel goes.
+    void statusQueryOverHttps_data()
+    {
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("direct") << false;
+        QTest::newRow("through tinyproxy") << true;
+    }
+    void statusQueryOverHttps()
+    {
+        QFETCH(bool, throughProxy);
+        if (!m_tlsServer)
+            QSKIP("openssl is not installed");
+        TestProxy proxy;
+        if (throughProxy) {
+            if (TestProxy::program().isEmpty())
+                QSKIP("tinyproxy is not installed");
+            QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+        }
+        ServiceEnvGuard service;
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_tlsServer->baseUrl().toString().toUtf8());
+        const ExtraCaGuard trust(m_certs.caFile());
+
+        Client c(throughProxy ? ProxyOptions(proxy, QStringLiteral("proxyuser"), QStringLiteral("s3cret"))
+                              : std::function<void(SettingsStore&)>());
+        QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
+        c.login(Demo, DemoPassword);
+        QVERIFY(c.clickAndWait(6));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY(c.session().AccountStatusValid);
+        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+        QVERIFY(m_tlsServer->log().contains(" GET /?"));
+        if (throughProxy) {
+            QVERIFY2(proxy.log().contains("CONNECT"), proxy.log().constData());
+            QVERIFY2(!proxy.log().contains(DemoPassword.toUtf8()), proxy.log().constData());
+        }
+    }
+
+    // A certificate the client does not trust ends the request with the communication error dialog; the
+    // request itself never reaches the service, neither encrypted nor in the clear.
+    void untrustedCertificateIsReported()
+    {
+        if (!m_tlsServer)
+            QSKIP("openssl is not installed");
+        ServiceEnvGuard service;
+        const QUrl base = m_tlsServer->baseUrl();
+        qputenv(ServiceConstants::ServiceOverrideEnv, base.toString().toUtf8());
+        const ExtraCaGuard trust{QString()};
+        const qsizetype logBefore = m_tlsServer->log().size();
+
+        Client c;
+        c.login(Demo, DemoPassword);
+        QVERIFY(c.clickAndWait(6));
+        QVERIFY(!c.session().AccountStatusValid);
+        QCOMPARE(c.dialogs.messages.size(), 1);
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
+        QCOMPARE(
+            c.dialogs.lastText(),
+            CommunicationErrorText(QString::number(int(QNetworkReply::SslHandshakeFailedError)) + QStringLiteral(": ") +
+                                   CertificateErrorText(server, {QSslError(QSslError::SelfSignedCertificateInChain)})));
+        QVERIFY(!m_tlsServer->log().mid(logBefore).contains(" GET "));
     }
 
     void statusQuery()
@@ -175,6 +273,9 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<DevServerProcess> m_server;
+    TestCertificates m_certs;
+    QTemporaryDir m_tlsDir;
+    std::unique_ptr<DevServerProcess> m_tlsServer;
     QString m_trialUser;
     QString m_trialPassword;
 };

@@ -477,7 +477,7 @@ private slots:
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
             QCOMPARE(f.desktop.opened.size(), 1);
             QCOMPARE(f.desktop.opened.first(),
-                     qMakePair(QStringLiteral("http://www.tarnpost.example/?upgrade=") + User, 3));
+                     qMakePair(QStringLiteral("https://www.tarnpost.example/?upgrade=") + User, 3));
         } else {
             QVERIFY(f.desktop.opened.isEmpty());
         }

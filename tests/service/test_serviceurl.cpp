@@ -93,7 +93,7 @@ private slots:
         QVERIFY(!url.hasFragment());
 
         const QByteArray encoded = url.toEncoded();
-        QVERIFY(encoded.startsWith("http://api.tarnpost.example/?"));
+        QVERIFY(encoded.startsWith("https://api.tarnpost.example/?"));
         for (const char c : encoded)
             QVERIFY2(c > 32 && c < 127, encoded.constData());
         const QList<QByteArray> parts = url.query(QUrl::FullyEncoded).toLatin1().split('&');
@@ -109,12 +109,14 @@ private slots:
         QTest::addColumn<QByteArray>("env");
         QTest::addColumn<QString>("api");
         QTest::addColumn<QString>("web");
-        QTest::newRow("unset") << QByteArray() << "http://api.tarnpost.example"
-                               << "http://www.tarnpost.example";
+        QTest::newRow("unset") << QByteArray() << "https://api.tarnpost.example"
+                               << "https://www.tarnpost.example";
         QTest::newRow("loopback with port") << QByteArray("http://127.0.0.1:8080") << "http://127.0.0.1:8080"
                                             << "http://127.0.0.1:8080";
         QTest::newRow("trailing slash") << QByteArray("http://127.0.0.1:8080/") << "http://127.0.0.1:8080"
                                         << "http://127.0.0.1:8080";
+        QTest::newRow("stand-in over HTTPS") << QByteArray("https://127.0.0.1:8443") << "https://127.0.0.1:8443"
+                                             << "https://127.0.0.1:8443";
     }
     void overrideReplacesBothHosts()
     {
@@ -134,8 +136,8 @@ private slots:
     void topUpLinkEncodesTheAccount()
     {
         QCOMPARE(TopUpUrl(QStringLiteral("a b&c=d#e@mail.example")),
-                 QStringLiteral("http://www.tarnpost.example/?upgrade=a%20b%26c%3Dd%23e@mail.example"));
-        QCOMPARE(TopUpUrl(QString()), QStringLiteral("http://www.tarnpost.example/?upgrade="));
+                 QStringLiteral("https://www.tarnpost.example/?upgrade=a%20b%26c%3Dd%23e@mail.example"));
+        QCOMPARE(TopUpUrl(QString()), QStringLiteral("https://www.tarnpost.example/?upgrade="));
     }
 };
 

@@ -21,7 +21,10 @@ foreach(f
         lib/tarnpost/hilfe/hilfe.css
         share/applications/tarnpost.desktop
         share/icons/hicolor/scalable/apps/tarnpost.svg
-        share/doc/tarnpost/copyright)
+        share/metainfo/example.tarnpost.tarnpost.metainfo.xml
+        share/man/man1/tarnpost.1.gz
+        share/doc/tarnpost/copyright
+        share/doc/tarnpost/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${f}" OR IS_DIRECTORY "${PREFIX}/${f}")
         fail("missing ${f}")
     endif()
@@ -52,6 +55,25 @@ foreach(line "Type=Application" "Name=Tarnpost" "Exec=tarnpost" "Icon=tarnpost" 
         fail("desktop file lacks '${line}'")
     endif()
 endforeach()
+
+# The menu entry and the AppStream metadata as the desktop's own tools read them (when installed).
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+    execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/tarnpost.desktop"
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+        fail("desktop-file-validate: ${out}${err}")
+    endif()
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+    execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net
+            "${PREFIX}/share/metainfo/example.tarnpost.tarnpost.metainfo.xml"
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        fail("appstreamcli validate: ${out}${err}")
+    endif()
+endif()
 
 file(READ "${PREFIX}/share/icons/hicolor/scalable/apps/tarnpost.svg" icon)
 if(NOT icon MATCHES "<svg")

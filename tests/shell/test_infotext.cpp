@@ -61,11 +61,11 @@ private slots:
         QTest::newRow("service web host")
             << ""
             << "6.1.42"
-            << "http://www.tarnpost.example/?find_update&app=tarnpost&ver=3.3.500&win=6.1.42";
+            << "https://www.tarnpost.example/?find_update&app=tarnpost&ver=3.3.500&win=6.1.42";
         QTest::newRow("capitals in the OS part")
             << ""
             << "6.1.0-FC"
-            << "http://www.tarnpost.example/?find_update&app=tarnpost&ver=3.3.500&win=6.1.0-fc";
+            << "https://www.tarnpost.example/?find_update&app=tarnpost&ver=3.3.500&win=6.1.0-fc";
         QTest::newRow("local stand-in service")
             << "http://127.0.0.1:8080"
             << "6.1.42"

@@ -1,6 +1,7 @@
 #include "testhttpserver.h"
 
 #include <QHash>
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace {
@@ -24,21 +25,36 @@ TestHttpServer::Response::Response(int status, QByteArray reason, QByteArray bod
 {
 }
 
-TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent)
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
 }
 
 TestHttpServer::~TestHttpServer() = default;
 
 bool TestHttpServer::listen()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+bool TestHttpServer::listenTls(const QSslConfiguration& configuration)
+{
+    // A TLS server hands out a connection once its handshake is done.
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    connect(server.get(), &QSslServer::startedEncryptionHandshake, this, [this] { ++m_handshakes; });
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::onNewConnection);
+    m_server = std::move(server);
+    m_tls = true;
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QUrl TestHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 quint16 TestHttpServer::refusedPort()
@@ -53,7 +69,7 @@ quint16 TestHttpServer::refusedPort()
 
 void TestHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_connections;
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });

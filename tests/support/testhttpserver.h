@@ -1,7 +1,7 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 for tests, on a port chosen at run time. It answers every GET the same
-// way (or as a handler decides) and can misbehave on purpose: never answer, close in the middle of the
-// body, or hold requests until the test releases them. Requests are recorded.
+// A small HTTP server on 127.0.0.1 for tests, on a port chosen at run time, plain or over TLS. It answers
+// every GET the same way (or as a handler decides) and can misbehave on purpose: never answer, close in the
+// middle of the body, or hold requests until the test releases them. Requests are recorded.
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 class TestHttpServer : public QObject
@@ -50,8 +52,10 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when that failed.
     bool listen();
-    quint16 port() const { return m_server.serverPort(); }
-    // http://127.0.0.1:port followed by pathAndQuery (which starts with "/").
+    // The same over TLS with the configuration's certificate and key; url() then gives "https".
+    bool listenTls(const QSslConfiguration& configuration);
+    quint16 port() const { return m_server->serverPort(); }
+    // http://127.0.0.1:port (https:// with TLS) followed by pathAndQuery (which starts with "/").
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
     void setMode(Mode mode) { m_mode = mode; }
@@ -64,6 +68,8 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     int heldCount() const { return int(m_held.size()); }
     int connectionCount() const { return m_connections; }
+    // TLS only: connections whose handshake began (a refused certificate still counts here).
+    int handshakeCount() const { return m_handshakes; }
 
     // A loopback port on which nothing listens (taken and released again at once).
     static quint16 refusedPort();
@@ -76,7 +82,9 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
+    int m_handshakes = 0;
     Mode m_mode = Mode::Respond;
     Response m_response;
     std::function<Response(const Request&)> m_handler;

@@ -81,6 +81,12 @@ bool TestProxy::start(const QString& user, const QString& password)
     return false;
 }
 
+QByteArray TestProxy::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("tinyproxy.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void TestProxy::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

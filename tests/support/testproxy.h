@@ -25,6 +25,8 @@ public:
     // "127.0.0.1:port", as the options page would give it.
     QString hostColonPort() const;
     QString errorText() const { return m_error; }
+    // What the proxy wrote to its log so far (one line per request: method, target, client).
+    QByteArray log() const;
 
 private:
     QTemporaryDir m_dir;

@@ -147,7 +147,8 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
     http.setNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
     http.setUserName(user);
     http.setPassword(password);
-    const Outcome outcome = Run(http, QUrl(QStringLiteral("http://api.tarnpost.example") + Query));
+    // Plain HTTP goes to this computer only; HTTPS through a proxy (CONNECT) is tested with the TLS transfer.
+    const Outcome outcome = Run(http, QUrl(QStringLiteral("http://localhost") + Query));
 
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, state);
@@ -158,7 +159,7 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
     QVERIFY(!logins.isEmpty());
     QVERIFY2(logins.size() <= 2, qPrintable(logins.join(QLatin1Char('|'))));
     QCOMPARE(QSet<QString>(logins.begin(), logins.end()).size(), int(logins.size()));
-    QVERIFY(proxy.requests().first().target.startsWith("http://api.tarnpost.example/"));
+    QVERIFY(proxy.requests().first().target.startsWith("http://localhost/"));
     if (state == TransferState::Error) {
         QCOMPARE(http.responseCode(), 407);
         // The text names the proxy; the code is not repeated in it (it goes in front of the text).

@@ -107,8 +107,10 @@ void TestQtHttpTransfer::outcomes()
     QUrl url = server.url(Query);
     if (host == QLatin1String("refused"))
         url.setPort(TestHttpServer::refusedPort());
-    else if (!host.isEmpty())
+    else if (!host.isEmpty()) {
         url.setHost(host);
+        url.setScheme(QStringLiteral("https")); // plain HTTP goes to this computer only
+    }
 
     QtHttpTransfer http;
     http.setTransferTimeout(std::chrono::milliseconds(400));

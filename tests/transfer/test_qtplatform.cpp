@@ -267,7 +267,7 @@ void TestQtPlatform::infoPageLinksReachTheirHandlers_data()
     QTest::newRow("support mail") << SupportMailLink(os) << "mailto"
                                   << "subject"
                                   << "Ihre Software Tarnpost (V3.3e) unter Linux 6.1.0";
-    QTest::newRow("update check") << UpdateCheckLink(os) << "http"
+    QTest::newRow("update check") << UpdateCheckLink(os) << "https"
                                   << "win"
                                   << "6.1.0";
 }
@@ -280,10 +280,10 @@ void TestQtPlatform::infoPageLinksReachTheirHandlers()
     QFETCH(QString, value);
 
     OpenedUrls handler;
-    for (const char* s : {"mailto", "http", "file"})
+    for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "open");
     QtDesktop().openTarget(link, 0);
-    for (const char* s : {"mailto", "http", "file"})
+    for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
 
     QCOMPARE(handler.urls.size(), 1);

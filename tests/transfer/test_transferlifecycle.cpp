@@ -28,7 +28,7 @@ struct Fixture : ContextDoubles<>
     }
 };
 
-const QUrl RequestUrl(QStringLiteral("http://api.tarnpost.example/?tpc-7k2m9x4q&auth"));
+const QUrl RequestUrl(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&auth"));
 
 } // namespace
 
@@ -38,6 +38,8 @@ class TestTransferLifecycle : public QObject
 private slots:
     void startConfiguresTransferFromOptions_data();
     void startConfiguresTransferFromOptions();
+    void directRemotePortFollowsScheme_data();
+    void directRemotePortFollowsScheme();
     void proxyUntickedAfterProxyRequestGoesDirect();
     void startShowsProgressAndStatus();
     void completionReadsInChunks_data();
@@ -98,7 +100,7 @@ void TestTransferLifecycle::startConfiguresTransferFromOptions()
     QFETCH(QString, loginName);
     QFETCH(QString, loginPassword);
     Fixture f;
-    f.http.config.remotePort = 8888; // a direct request must put it back to 80
+    f.http.config.remotePort = 8888; // a direct request must put it back to the port of HTTPS
     f.view.options = {useProxy, proxyName, proxyPort, useLogin, loginName, loginPassword};
 
     f.transfer.StartTransfer(RequestUrl);
@@ -109,7 +111,27 @@ void TestTransferLifecycle::startConfiguresTransferFromOptions()
     QTEST(config.proxy, "proxy");
     QTEST(config.user, "user");
     QTEST(config.password, "password");
-    QCOMPARE(config.remotePort, config.direct ? 80 : 8888);
+    QCOMPARE(config.remotePort, config.direct ? 443 : 8888);
+}
+
+void TestTransferLifecycle::directRemotePortFollowsScheme_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("port");
+    QTest::newRow("service over HTTPS") << "https://api.tarnpost.example/?x" << 443;
+    QTest::newRow("stand-in over HTTPS") << "https://127.0.0.1:8443/?x" << 443;
+    QTest::newRow("stand-in over plain HTTP") << "http://127.0.0.1:8080/?x" << 80;
+}
+
+void TestTransferLifecycle::directRemotePortFollowsScheme()
+{
+    QFETCH(QString, url);
+    Fixture f;
+    f.transfer.StartTransfer(QUrl(url));
+    QCOMPARE(f.http.requestConfigs.size(), 1);
+    QVERIFY(f.http.requestConfigs.first().direct);
+    QTEST(f.http.requestConfigs.first().remotePort, "port");
+    QCOMPARE(f.http.lastUrl(), QUrl(url));
 }
 
 void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
@@ -126,7 +148,7 @@ void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
     const FakeHttpTransfer::Config second = f.http.requestConfigs.last();
     QVERIFY(second.direct);
     QCOMPARE(second.proxy, QString());
-    QCOMPARE(second.remotePort, 80);
+    QCOMPARE(second.remotePort, 443);
     QCOMPARE(second.user, QString());
     QCOMPARE(second.password, QString());
 }
@@ -264,7 +286,7 @@ void TestTransferLifecycle::busyWhileExecutingAndWhileReading()
 void TestTransferLifecycle::replyHandlerMayStartNextRequest()
 {
     Fixture f;
-    const QUrl next(QStringLiteral("http://api.tarnpost.example/?tpc-7k2m9x4q&list"));
+    const QUrl next(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&list"));
     bool busyInHandler = true;
     f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         f.replies.append({text, success});

@@ -1,0 +1,53 @@
+// Fuzz target for the store of purpose notes (the setting "VZ"): whatever the setting holds (a scrambled
+// list, or damage that unscrambles to some text), storing a note must keep every other entry as it was,
+// replace the address's own entry in place or add it at the end, and read back as written.
+//
+// Input: the stored value, the address and the note, separated by NUL bytes. The address is the one the
+// service accepted, so it never holds CR, LF or TAB; the harness turns those into "_".
+#include "addresses/purposestore.h"
+#include "fuzzsupport.h"
+#include "settings/scramble.h"
+#include "settings/settingsstore.h"
+
+#include <QStringList>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using fuzz::check;
+    const QList<QByteArray> input = fuzz::parts(fuzz::bytes(data, size), 3);
+    const QString stored = QString::fromUtf8(input.at(0));
+    QString address = QString::fromUtf8(input.at(1));
+    for (const QChar c : {QChar(9), QChar(10), QChar(13)})
+        address.replace(c, u'_');
+    const QString note = QString::fromUtf8(input.at(2));
+
+    fuzz::MemoryBackend backend;
+    fuzz::FixedRandom random;
+    SettingsStore settings(backend, random);
+    const QString key = settingKeyName(SettingKey::VZ);
+    if (!input.at(0).isEmpty())
+        backend.values.insert(key, stored);
+
+    const QString before = UnscrambleText(stored);
+    QStringList expected = before.isEmpty() ? QStringList() : before.split(QChar(13));
+    const QString entry = address + QChar(9) + CleanPurposeText(note);
+    qsizetype index = 0;
+    while (index < expected.size() && !expected.at(index).startsWith(address + QChar(9), Qt::CaseInsensitive))
+        ++index;
+    if (index < expected.size())
+        expected[index] = entry;
+    else
+        expected.append(entry);
+    for (QString& e : expected)
+        e = fuzz::inCodePage(e);
+
+    StorePurpose(settings, address, note);
+    const QString after = settings.GetPlainSetting(SettingKey::VZ);
+    check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
+
+    const QString cleaned = CleanPurposeText(note);
+    check(!cleaned.contains(QChar(9)) && !cleaned.contains(QChar(10)) && !cleaned.contains(QChar(13)),
+          "a cleaned note is one field on one line");
+    check(cleaned.size() <= note.size(), "cleaning never lengthens");
+    return 0;
+}
