@@ -37,8 +37,14 @@ signals:
 protected:
     void CaptionsMeasured() override { FitDomainList(); }
 
+public:
+    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
+    void UpdateVerfallLabel();
+
 private:
     void OnDomainChanged(int index);
+    // The user picked a day in the calendar or turned to another month.
+    void OnCalendarChanged();
     void OnExpiryCheckChanged(bool checked);
     void LimitPurposeLength();
 
