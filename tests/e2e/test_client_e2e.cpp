@@ -1,6 +1,7 @@
 // The window, controller and Qt transfer against tarnpost-devserver on a free loopback port. Dialogs, desktop
 // and settings are doubles; everything between a click and the handled reply is real.
 
+#include "addresses/newaddress.h"
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
