@@ -6,6 +6,12 @@
 AddressListModel::AddressListModel(bool withCheckBoxes, QObject* parent)
     : QAbstractTableModel(parent), m_checkBoxes(withCheckBoxes)
 {
+    // The "C" locale (no language set) would compare by character code, capitals first: it gets the
+    // neutral Unicode order instead, in which letter case does not count either.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    m_collator = QCollator(locale);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 

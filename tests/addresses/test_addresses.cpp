@@ -62,6 +62,7 @@ private slots:
 
     void modelSortsOnceAndKeepsSelection();
     void modelCheckBoxes();
+    void modelIgnoresCaseUnderTheCLocale();
 };
 
 void TestAddresses::dateTextRoundTrip_data()
@@ -264,6 +265,16 @@ void TestAddresses::modelCheckBoxes()
     QVERIFY(model.IsChecked(0)); // the tick moves with its row
     model.Fill({{"a", "(kein)"}});
     QVERIFY(!model.IsChecked(0));
+}
+
+// A user without a language setting ("C"): letter case still does not count.
+void TestAddresses::modelIgnoresCaseUnderTheCLocale()
+{
+    QLocale::setDefault(QLocale::c());
+    AddressListModel model(false);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    model.Fill({{"Shop", ""}, {"erika", ""}, {"Verein", ""}, {"forum", ""}});
+    QCOMPARE(modelAddresses(model), QStringList({"erika", "forum", "Shop", "Verein"}));
 }
 
 QTEST_MAIN(TestAddresses)
