@@ -30,8 +30,9 @@ signals:
     void expiryRemovalRequested();
 
 private:
+    // A day picked in the calendar: no year before 2000.
+    void OnCalendarChanged();
+
     QPushButton* m_applyDate = nullptr;
     QPushButton* m_removeDate = nullptr;
-
-    void OnCalendarChanged();
 };

@@ -2,8 +2,8 @@
 
 #include "addresses/newaddress.h"
 #include "addresses/widgets/monthcalendar.h"
-#include "platform/clock.h"
 #include "app/appcontext.h"
+#include "platform/clock.h"
 #include "settings/settingsstore.h"
 
 #include <QCheckBox>

@@ -18,6 +18,8 @@ public:
 
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
     void FitDomainList();
+    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
+    void UpdateVerfallLabel();
 
     QGroupBox* newAddressFrame = nullptr;
     QLineEdit* localPartBox = nullptr;
@@ -36,10 +38,6 @@ signals:
 
 protected:
     void CaptionsMeasured() override { FitDomainList(); }
-
-public:
-    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
-    void UpdateVerfallLabel();
 
 private:
     void OnDomainChanged(int index);
