@@ -3,6 +3,7 @@
 #include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 AddressListView::AddressListView(bool withCheckBoxes, QWidget* parent)
     : QTreeView(parent), m_model(new AddressListModel(withCheckBoxes, this))
@@ -23,9 +24,14 @@ AddressListView::AddressListView(bool withCheckBoxes, QWidget* parent)
     ShowSortIndicator();
     connect(header(), &QHeaderView::sectionClicked, this, &AddressListView::HeaderClicked);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
+        if (index.isValid() && !m_boxToggled)
             emit rowClicked(index.row());
     });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::CheckStateRole))
+                    m_boxToggled = true;
+            });
 }
 
 void AddressListView::Fill(const QList<AddressRow>& rows)
@@ -135,6 +141,14 @@ void AddressListView::keyPressEvent(QKeyEvent* event)
     // Moving to another row with the keyboard picks it like a click.
     if (now.isValid() && now.row() != before.row())
         emit rowClicked(now.row());
+}
+
+void AddressListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The view ticks the box before it reports the click: a click that ticked is told apart by that.
+    m_boxToggled = false;
+    QTreeView::mouseReleaseEvent(event);
+    m_boxToggled = false;
 }
 
 int AddressListView::ModelRow(int viewRow) const

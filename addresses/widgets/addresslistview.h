@@ -61,10 +61,12 @@ public:
 
 signals:
     // The user picked a row (0-based position): a mouse click on it, or moving to it with the keyboard.
+    // A click that only ticks or clears the row's box is no pick.
     void rowClicked(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The model row shown at a position of the view.
@@ -73,6 +75,7 @@ private:
 
     AddressListModel* m_model;
     QAbstractProxyModel* m_filter = nullptr;
+    bool m_boxToggled = false;
     qint32 m_ownLastSortColumn = 0;
     qint32* m_lastSortColumn = &m_ownLastSortColumn;
 };

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 namespace {
@@ -53,6 +55,7 @@ private slots:
     void reselectionOnlyWithinTheRows_data();
     void reselectionOnlyWithinTheRows();
     void purposeWriteFailureIsReported();
+    void tickingABoxIsNoPick();
 };
 
 void TestAddressFlows::expiryBoxStartsOneMonthAhead()
@@ -238,6 +241,30 @@ void TestAddressFlows::purposeWriteFailureIsReported()
     h.reply(QStringLiteral("0"));
     QVERIFY(!h.dialogs.messages.isEmpty());
     QCOMPARE(h.dialogs.messages.first().text, PurposeNotStoredText(QStringLiteral("neu@tarnpost.example")));
+}
+
+void TestAddressFlows::tickingABoxIsNoPick()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    h.controller->ShowPage(Tab::Delete);
+    h.reply(QStringLiteral("0:x:") + Payload);
+    AddressListView* list = h.form->deleteList;
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualRect(list->model()->index(1, 0));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    h.form->SetStatusText(QStringLiteral("vorher"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    QVERIFY(list->IsChecked(1));
+    QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+    // A click on the address itself is a pick.
+    clickRow(list, 1);
+    QVERIFY(list->IsChecked(1));
+    QCOMPARE(h.form->StatusText(),
+             QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
 }
 
 QTEST_MAIN(TestAddressFlows)
