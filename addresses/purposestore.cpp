@@ -1,28 +1,81 @@
 #include "addresses/purposestore.h"
 
 #include "settings/settingsstore.h"
+#include "settings/textutil.h"
 
-#include <QStringList>
+namespace {
+
+const QChar TAB(9);
+const QChar CR(13);
+
+QStringList SplitEntries(const QString& plain)
+{
+    return plain.isEmpty() ? QStringList() : plain.split(CR);
+}
+
+} // namespace
 
 QString CleanPurposeText(const QString& text)
 {
     QString cleaned = text;
-    cleaned.replace(QChar(13), u' ').replace(QChar(10), u' ').replace(QChar(9), u' ');
+    cleaned.replace(CR, u' ').replace(QChar(10), u' ').replace(TAB, u' ');
     return cleaned.replace(QStringLiteral("  "), QStringLiteral(" "));
 }
 
-void StorePurpose(SettingsStore& settings, const QString& address, const QString& note)
+QStringList LoadPurposes(const SettingsStore& settings)
 {
-    const QString stored = settings.GetPlainSetting(SettingKey::VZ);
-    QStringList entries = stored.isEmpty() ? QStringList() : stored.split(QChar(13));
-    const QString key = address + QChar(9);
-    const QString entry = key + CleanPurposeText(note);
-    qsizetype i = 0;
-    while (i < entries.size() && !entries.at(i).startsWith(key, Qt::CaseInsensitive))
-        ++i;
-    if (i < entries.size())
-        entries[i] = entry;
-    else
+    return SplitEntries(settings.GetPlainSetting(SettingKey::VZ, QString()));
+}
+
+qsizetype FindPurposeEntry(const QStringList& entries, const QString& address)
+{
+    const QString key = address + TAB;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).startsWith(key, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+QString PurposeText(const QStringList& entries, const QString& address)
+{
+    const qsizetype i = FindPurposeEntry(entries, address);
+    if (i < 0)
+        return QStringLiteral("(Für ") + address + QStringLiteral(" wurde kein Verwendungszweck angegeben)");
+    return GetField(entries.at(i), 2, QString(TAB));
+}
+
+bool StorePurpose(SettingsStore& settings, const QString& address, const QString& note)
+{
+    QStringList entries = LoadPurposes(settings);
+    const QString entry = address + TAB + CleanPurposeText(note);
+    const qsizetype i = FindPurposeEntry(entries, address);
+    if (i < 0)
         entries.append(entry);
-    settings.SavePlainSetting(SettingKey::VZ, entries.join(QChar(13)));
+    else
+        entries[i] = entry;
+    return settings.SavePlainSetting(SettingKey::VZ, entries.join(CR));
+}
+
+QString PurposeNotStoredText(const QString& address)
+{
+    return QStringLiteral("Der Verwendungszweck für ") + address +
+           QStringLiteral(" konnte nicht gespeichert werden, weil die Einstellungsdatei nicht beschrieben werden "
+                          "konnte.");
+}
+
+QString PurposeNotes::PurposeText(const QString& address)
+{
+    return ::PurposeText(Entries(), address);
+}
+
+const QStringList& PurposeNotes::Entries()
+{
+    const QString stored = m_settings.GetSettingValue(SettingKey::VZ, QString());
+    if (!m_loaded || stored != m_stored) {
+        m_stored = stored;
+        m_entries = SplitEntries(m_settings.GetPlainSetting(SettingKey::VZ, QString()));
+        m_loaded = true;
+    }
+    return m_entries;
 }

@@ -5,6 +5,7 @@
 #include "app/windowstate.h"
 
 class Clipboard;
+class Clock;
 class ConnectionState;
 class Desktop;
 class Dialogs;
@@ -22,4 +23,6 @@ struct AppContext
     Desktop& desktop;
     SettingsStore& settings;
     RandomSource& random;
+    // Today's date for the date rules of the pages.
+    Clock& clock;
 };

@@ -1,7 +1,10 @@
 #include "app/changepage.h"
 
+#include "addresses/newaddress.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
+#include "app/appcontext.h"
+#include "platform/clock.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,6 +39,31 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::expiryChangeRequested);
     m_removeDate = AddButton(changeFrame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
     connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::expiryRemovalRequested);
+
+    connect(changeList, &AddressListView::rowClicked, this, &ChangePage::OnRowClicked);
+    connect(changeCalendar, &MonthCalendar::userChanged, this, &ChangePage::OnCalendarChanged);
+}
+
+void ChangePage::OnRowClicked(int row)
+{
+    const QString expiry = changeList->Expiry(row);
+    if (expiry != QStringLiteral("(kein)"))
+        SetCalendarFromDateText(*changeCalendar, expiry);
+    else
+        changeCalendar->setSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
+    const int selected = changeList->SelectedRow();
+    m_ctx.state.ChgListSelectedIndex = selected + 1;
+    if (selected >= 0)
+        emit addressPicked(changeList->Address(selected));
+}
+
+void ChangePage::OnCalendarChanged()
+{
+    if (!changeCalendar->hasSelectedDay())
+        return;
+    const QDate picked = changeCalendar->selectedDayDate();
+    if (WithYearFloor(picked) != picked)
+        changeCalendar->setSelectedDate(WithYearFloor(picked));
 }
 
 void ChangePage::SetDateCommandsEnabled(bool enabled)

@@ -19,12 +19,20 @@ public:
     // "Übernehmen" and "Datum löschen".
     void SetDateCommandsEnabled(bool enabled);
 
+    // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
+    void OnRowClicked(int row);
+
 signals:
+    // The user picked an address in the list (its purpose note is to be shown).
+    void addressPicked(const QString& address);
     // "Übernehmen": the chosen day becomes the expiry date; "Datum löschen": the date is removed.
     void expiryChangeRequested();
     void expiryRemovalRequested();
 
 private:
+    // A day picked in the calendar: no year before 2000.
+    void OnCalendarChanged();
+
     QPushButton* m_applyDate = nullptr;
     QPushButton* m_removeDate = nullptr;
 };

@@ -25,4 +25,6 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     connect(AddButton(deleteFrame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
             &QPushButton::clicked, this, &DeletePage::deleteRequested);
+    connect(deleteList, &AddressListView::rowClicked, this,
+            [this](int row) { emit addressPicked(deleteList->Address(row)); });
 }

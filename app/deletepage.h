@@ -15,6 +15,8 @@ public:
     AddressListView* deleteList = nullptr;
 
 signals:
+    // The user picked an address in the list (its purpose note is to be shown).
+    void addressPicked(const QString& address);
     // "Markierte Adressen löschen"
     void deleteRequested();
 };

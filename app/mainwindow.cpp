@@ -13,6 +13,7 @@
 #include "app/optionspage.h"
 #include "app/startinfodialog.h"
 #include "app/startpage.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/settingsbackend.h"
 #include "service/serviceconstants.h"
@@ -161,7 +162,8 @@ QString numberText(double value)
 
 } // namespace
 
-MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), m_ctx(context)
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
+    : QWidget(parent), m_ctx(context), m_purposes(context.settings)
 {
     initTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
@@ -224,8 +226,10 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QWidget(parent), 
     infoLabel = m_infoPage->infoLabel;
 
     // Both lists answer to the same "header clicked last".
-    changeList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
-    deleteList->shareLastSortColumn(&m_ctx.state.LastSortColumn);
+    changeList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
+    deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
+    connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
+    connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
 
     connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
@@ -440,6 +444,9 @@ void MainWindow::LoadSettings()
     passwordBox->setText(settings.GetPlainSetting(SettingKey::Password));
     defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::Prefix));
     defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::Suffix));
+    // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
+    if (sampleAddressBox->text().isEmpty())
+        m_optionsPage->UpdateSampleAddress();
     proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
     proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
     // The port's leading number as it is; the range is checked when the box is left.
@@ -524,21 +531,21 @@ NewAddressInput MainWindow::CurrentNewAddressInput() const
 
 QString MainWindow::SelectedChangeAddress() const
 {
-    const int row = changeList->selectedRow();
-    return row < 0 ? QString() : changeList->address(row);
+    const int row = changeList->SelectedRow();
+    return row < 0 ? QString() : changeList->Address(row);
 }
 
 QString MainWindow::ChosenChangeDateText() const
 {
-    return ExpiryDateText(changeCalendar->selectedDayDate());
+    return CalendarDateText(*changeCalendar);
 }
 
 std::optional<QString> MainWindow::TakeNextTickedAddress()
 {
-    for (int row = 0; row < deleteList->rowCount(); ++row) {
-        if (deleteList->isChecked(row)) {
-            const QString address = deleteList->address(row);
-            deleteList->removeRow(row);
+    for (int row = 0; row < deleteList->RowCount(); ++row) {
+        if (deleteList->IsChecked(row)) {
+            const QString address = deleteList->Address(row);
+            deleteList->RemoveRow(row);
             return address;
         }
     }
@@ -548,19 +555,18 @@ std::optional<QString> MainWindow::TakeNextTickedAddress()
 void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 {
     AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
-    list->setSortingOn(false);
-    list->clearRows();
-    for (const AddressRow& row : ParseAddressList(payload))
-        list->addRow(row.address, row.expiry);
-    list->setSortingOn(true);
+    // One fill, sorted once by the list's sort state; every box clear.
+    list->SetSortingOn(true);
+    list->Fill(ParseAddressList(payload));
 
     // "Übernehmen" and "Datum löschen" follow whichever list was filled last.
-    const bool hasRows = list->rowCount() > 0;
+    const bool hasRows = list->RowCount() > 0;
     m_changePage->SetDateCommandsEnabled(hasRows);
 
     const qint32 remembered = m_ctx.state.ChgListSelectedIndex;
-    if (remembered != 0 && hasRows && remembered <= list->rowCount())
-        list->selectRow(remembered - 1);
+    // Selected again by position, not by address, and not as a click: calendar and status bar stay.
+    if (remembered != 0 && hasRows && remembered <= list->RowCount())
+        list->SelectRow(remembered - 1);
 }
 
 void MainWindow::SetAccountReport(const QString& text)
@@ -604,7 +610,7 @@ void MainWindow::SuggestNewAddress()
     const int count = domainList->count();
     if (count > 0)
         domainList->setCurrentIndex((domainList->currentIndex() + 1) % count);
-    purposeBox->setPlainText(SuggestedPurpose(QDate::currentDate()));
+    purposeBox->setPlainText(SuggestedPurpose(m_ctx.clock.Today()));
 }
 
 bool MainWindow::NewAddressDayMissing() const
@@ -625,7 +631,12 @@ void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
 
 void MainWindow::ClearAddressList(AddressListPage page)
 {
-    (page == AddressListPage::ChangeExpiry ? changeList : deleteList)->clearRows();
+    (page == AddressListPage::ChangeExpiry ? changeList : deleteList)->ClearRows();
+}
+
+void MainWindow::ShowPurpose(const QString& address)
+{
+    SetStatusText(m_purposes.PurposeText(address));
 }
 
 void MainWindow::ShowInfoText(const QString& text)

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QWidget>
 
+#include "addresses/purposestore.h"
 #include "app/appcontext.h"
 #include "app/basepage.h"
 #include "platform/desktop.h"
@@ -77,6 +78,8 @@ public:
     void PrepareNewAddressPage(const QString& mainAddress);
     void ClearAddressList(AddressListPage page);
     void ShowInfoText(const QString& text);
+    // The purpose note of an address (or that it has none) in the status bar, as a status text.
+    void ShowPurpose(const QString& address);
 
     // ServiceView
     QString AccountUserText() const override;
@@ -205,4 +208,5 @@ private:
     QLabel* m_timePanel = nullptr;
     QLabel* m_datePanel = nullptr;
     QTimer* m_clock = nullptr;
+    PurposeNotes m_purposes;
 };

@@ -1,7 +1,9 @@
 #include "app/newaddresspage.h"
 
+#include "addresses/newaddress.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/appcontext.h"
+#include "platform/clock.h"
 #include "settings/settingsstore.h"
 
 #include <QCheckBox>
@@ -64,6 +66,7 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(expiryCalendar, 120, 1860, 2310, 2175);
     expiryFrame->hide();
+    connect(expiryCalendar, &MonthCalendar::userChanged, this, &NewAddressPage::OnCalendarChanged);
 
     expiryCheck =
         AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
@@ -97,6 +100,28 @@ void NewAddressPage::OnExpiryCheckChanged(bool checked)
     QFont font = expiryCheck->font();
     font.setBold(checked);
     expiryCheck->setFont(font);
+    if (checked) {
+        expiryCalendar->setSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
+        UpdateVerfallLabel();
+    }
+}
+
+void NewAddressPage::OnCalendarChanged()
+{
+    if (expiryCalendar->hasSelectedDay()) {
+        const QDate picked = expiryCalendar->selectedDayDate();
+        if (WithYearFloor(picked) != picked)
+            expiryCalendar->setSelectedDate(WithYearFloor(picked));
+    }
+    UpdateVerfallLabel();
+}
+
+void NewAddressPage::UpdateVerfallLabel()
+{
+    // Without a selected day there is no date to name: the label says what is missing.
+    expiryLabel->setText(expiryCalendar->hasSelectedDay()
+                             ? VerfallLabelText(expiryCalendar->selectedDayDate())
+                             : QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 }
 
 void NewAddressPage::LimitPurposeLength()

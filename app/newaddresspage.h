@@ -18,6 +18,8 @@ public:
 
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
     void FitDomainList();
+    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
+    void UpdateVerfallLabel();
 
     QGroupBox* newAddressFrame = nullptr;
     QLineEdit* localPartBox = nullptr;
@@ -39,6 +41,8 @@ protected:
 
 private:
     void OnDomainChanged(int index);
+    // The user picked a day in the calendar or turned to another month.
+    void OnCalendarChanged();
     void OnExpiryCheckChanged(bool checked);
     void LimitPurposeLength();
 

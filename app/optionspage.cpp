@@ -1,7 +1,9 @@
 #include "app/optionspage.h"
 
+#include "addresses/newaddress.h"
 #include "app/appcontext.h"
 #include "platform/dialogs.h"
+#include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
@@ -57,6 +59,15 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
     connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
     connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
+    connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+    connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+}
+
+void OptionsPage::UpdateSampleAddress()
+{
+    const std::string_view domain = ServiceConstants::MailDomains.front();
+    sampleAddressBox->setText(SuggestLocalPart(defaultPrefixBox->text(), defaultSuffixBox->text(), m_ctx.random,
+                                               QString::fromLatin1(domain.data(), qsizetype(domain.size()))));
 }
 
 void OptionsPage::UpdateProxyControls()

@@ -18,6 +18,8 @@ public:
     void UpdateProxyControls();
     // The port as it is stored: the leading number of the text, rounded, 8080 outside 1..32767.
     static QString NormalizedPort(const QString& text);
+    // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
+    void UpdateSampleAddress();
 
     QFrame* proxyFrame = nullptr;
     QCheckBox* proxyCheck = nullptr;

@@ -5,6 +5,7 @@
 #include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
+#include "platform/clock.h"
 #include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
@@ -58,6 +59,7 @@ public:
 
 private:
     ClockRandomSource m_random;
+    SystemClock m_clock;
     IniSettingsBackend m_backend;
     SettingsStore m_settings;
     QtDialogs m_dialogs;

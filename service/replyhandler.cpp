@@ -72,7 +72,8 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         out.statusText = ServiceTexts::AddressCreated;
         m_clipboard.clear();
         m_clipboard.setText(state.NewAddress);
-        StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose);
+        if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
+            m_dialogs.messageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
         m_view.ShowStartInfo(AddressCreatedNotice(state.NewAddress));
         break;
     case RequestKind::ChangeList:

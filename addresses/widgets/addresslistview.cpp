@@ -1,33 +1,14 @@
 #include "addresses/widgets/addresslistview.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
-
-namespace {
-
-// Rows compare through their view's text comparison on its current sort key.
-class AddressRow : public QTreeWidgetItem
-{
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const auto* view = qobject_cast<const AddressListView*>(treeWidget());
-        const int key = view ? view->sortKey() : 0;
-        if (!view)
-            return text(key) < other.text(key);
-        return view->compareText(text(key), other.text(key)) < 0;
-    }
-};
-
-} // namespace
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 AddressListView::AddressListView(bool withCheckBoxes, QWidget* parent)
-    : QTreeWidget(parent), m_checkBoxes(withCheckBoxes)
+    : QTreeView(parent), m_model(new AddressListModel(withCheckBoxes, this))
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    setColumnCount(2);
-    setHeaderLabels({QStringLiteral("Adresse"), QStringLiteral("Verfallsdatum")});
+    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -35,125 +16,152 @@ AddressListView::AddressListView(bool withCheckBoxes, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Qt's own header sorting is left off: its click rule and its character-code order are not ours.
+    // Qt's own header sorting is left off: its click rule is not ours, and the model sorts itself.
     setSortingEnabled(false);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(m_sortKey, m_sortOrder);
     header()->setStretchLastSection(true);
-    connect(header(), &QHeaderView::sectionClicked, this, &AddressListView::headerClicked);
-    connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { emit rowClicked(indexOfTopLevelItem(item)); });
+    ShowSortIndicator();
+    connect(header(), &QHeaderView::sectionClicked, this, &AddressListView::HeaderClicked);
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !m_boxToggled)
+            emit rowClicked(index.row());
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::CheckStateRole))
+                    m_boxToggled = true;
+            });
 }
 
-void AddressListView::clearRows()
+void AddressListView::Fill(const QList<AddressRow>& rows)
 {
-    clear();
+    m_model->Fill(rows);
 }
 
-void AddressListView::addRow(const QString& address, const QString& expiry)
+void AddressListView::ClearRows()
 {
-    auto* row = new AddressRow(QStringList{address, expiry});
-    if (m_checkBoxes)
-        row->setCheckState(0, Qt::Unchecked);
-    addTopLevelItem(row);
-    if (m_sortingOn)
-        applySort();
+    m_model->Clear();
 }
 
-void AddressListView::removeRow(int row)
+void AddressListView::AddRow(const QString& address, const QString& expiry)
 {
-    delete takeTopLevelItem(row);
+    m_model->AppendRow(address, expiry);
 }
 
-int AddressListView::rowCount() const
+void AddressListView::RemoveRow(int row)
 {
-    return topLevelItemCount();
+    m_model->RemoveRow(ModelRow(row));
 }
 
-QString AddressListView::address(int row) const
+int AddressListView::RowCount() const
 {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->text(0) : QString();
+    return m_filter ? m_filter->rowCount() : m_model->RowCount();
 }
 
-QString AddressListView::expiry(int row) const
+QString AddressListView::Address(int row) const
 {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->text(1) : QString();
+    return m_model->Address(ModelRow(row));
 }
 
-bool AddressListView::isChecked(int row) const
+QString AddressListView::Expiry(int row) const
 {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return m_checkBoxes && item && item->checkState(0) != Qt::Unchecked;
+    return m_model->Expiry(ModelRow(row));
 }
 
-void AddressListView::setChecked(int row, bool checked)
+bool AddressListView::IsChecked(int row) const
 {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (m_checkBoxes && item)
-        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    return m_model->IsChecked(ModelRow(row));
 }
 
-void AddressListView::selectRow(int row)
+void AddressListView::SetChecked(int row, bool checked)
 {
-    QTreeWidgetItem* item = topLevelItem(row);
+    m_model->SetChecked(ModelRow(row), checked);
+}
+
+void AddressListView::SelectRow(int row)
+{
     clearSelection();
-    if (!item)
+    if (row < 0 || row >= RowCount())
         return;
-    setCurrentItem(item);
-    item->setSelected(true);
-    scrollToItem(item);
+    const QModelIndex cell = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(cell);
 }
 
-int AddressListView::selectedRow() const
+int AddressListView::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void AddressListView::setSortingOn(bool on)
+void AddressListView::SetSortingOn(bool on)
 {
-    m_sortingOn = on;
-    if (on)
-        applySort();
+    m_model->SetSortingOn(on);
 }
 
-void AddressListView::setSort(int key, Qt::SortOrder order)
+void AddressListView::SetSort(int key, Qt::SortOrder order)
 {
-    m_sortKey = qBound(0, key, 1);
-    m_sortOrder = order;
-    header()->setSortIndicator(m_sortKey, m_sortOrder);
-    if (m_sortingOn)
-        applySort();
+    m_model->SetSort(key, order);
+    ShowSortIndicator();
 }
 
-void AddressListView::shareLastSortColumn(qint32* lastSortColumn)
+void AddressListView::ShareLastSortColumn(qint32* lastSortColumn)
 {
     m_lastSortColumn = lastSortColumn ? lastSortColumn : &m_ownLastSortColumn;
 }
 
-void AddressListView::headerClicked(int column)
+void AddressListView::HeaderClicked(int column)
 {
     const qint32 clicked = column + 1;
     if (clicked == *m_lastSortColumn) {
-        setSort(m_sortKey, m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+        SetSort(SortKey(), SortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     } else {
         *m_lastSortColumn = clicked;
-        setSort(column, m_sortOrder);
+        SetSort(column, SortOrder());
     }
 }
 
-int AddressListView::compareText(const QString& a, const QString& b) const
+void AddressListView::SetFilterModel(QAbstractProxyModel* filter)
 {
-    const int c = m_collator.compare(a, b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    m_filter = filter;
+    if (filter) {
+        filter->setSourceModel(m_model);
+        setModel(filter);
+    } else {
+        setModel(m_model);
+    }
 }
 
-void AddressListView::applySort()
+void AddressListView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    QTreeView::keyPressEvent(event);
+    const QModelIndex now = currentIndex();
+    // Moving to another row with the keyboard picks it like a click.
+    if (now.isValid() && now.row() != before.row())
+        emit rowClicked(now.row());
+}
+
+void AddressListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The view ticks the box before it reports the click: a click that ticked is told apart by that.
+    m_boxToggled = false;
+    QTreeView::mouseReleaseEvent(event);
+    m_boxToggled = false;
+}
+
+int AddressListView::ModelRow(int viewRow) const
+{
+    if (!m_filter)
+        return viewRow;
+    if (viewRow < 0 || viewRow >= m_filter->rowCount())
+        return -1;
+    return m_filter->mapToSource(m_filter->index(viewRow, 0)).row();
+}
+
+void AddressListView::ShowSortIndicator()
 {
     // The header's own click handling may have moved its indicator: show ours.
-    header()->setSortIndicator(m_sortKey, m_sortOrder);
-    sortItems(m_sortKey, m_sortOrder);
+    header()->setSortIndicator(SortKey(), SortOrder());
 }

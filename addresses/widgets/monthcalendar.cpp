@@ -1,5 +1,7 @@
 #include "addresses/widgets/monthcalendar.h"
 
+#include "addresses/newaddress.h"
+
 #include <QCalendarWidget>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -9,6 +11,16 @@ namespace {
 const QDate FirstReachableDate(2000, 1, 1);
 
 } // namespace
+
+void SetCalendarFromDateText(MonthCalendar& calendar, const QString& text)
+{
+    calendar.setSelectedDate(WithYearFloor(DateFromExpiryText(text)));
+}
+
+QString CalendarDateText(const MonthCalendar& calendar)
+{
+    return ExpiryDateText(calendar.selectedDayDate());
+}
 
 // The month view: draws the stored date as an ordinary day while the calendar has no selected day.
 class MonthCalendar::DayView : public QCalendarWidget
@@ -74,7 +86,20 @@ QCalendarWidget* MonthCalendar::view()
             m_hasDay = true;
             m_view->refreshCells();
         }
+        if (!m_programChange)
+            emit userChanged();
     };
+    // Turning to a month without the selected day leaves no day selected.
+    connect(m_view, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        if (m_programChange || !m_hasDay)
+            return;
+        const QDate selected = m_view->selectedDate();
+        if (selected.year() != year || selected.month() != month) {
+            m_hasDay = false;
+            m_view->refreshCells();
+            emit userChanged();
+        }
+    });
     connect(m_view, &QCalendarWidget::selectionChanged, this, daySelected);
     connect(m_view, &QCalendarWidget::clicked, this, daySelected);
     connect(m_view, &QCalendarWidget::activated, this, daySelected);
@@ -113,7 +138,10 @@ void MonthCalendar::setSelectedDate(QDate date)
     if (!date.isValid())
         return;
     if (m_view) {
+        m_programChange = true;
         m_view->setSelectedDate(date);
+        m_view->setCurrentPage(m_view->selectedDate().year(), m_view->selectedDate().month());
+        m_programChange = false;
         m_date = m_view->selectedDate();
     } else {
         // As the month view does it: a date before the first reachable one selects that one, and the

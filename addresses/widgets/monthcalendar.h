@@ -1,7 +1,9 @@
 #pragma once
 // A month calendar that also knows the state "no day selected": then the month is still shown, but no
 // day is marked and selectedDay() answers 0. Picking a day (by the user or with setSelectedDate)
-// selects one again. Dates before the year 2000 cannot be reached.
+// selects one again. Dates before the year 2000 cannot be reached. The user reaches "no day selected" by
+// turning to another month: the day marked before is then out of view, and a day of the month in view
+// has to be picked.
 //
 // The month view itself (a QCalendarWidget with its navigation bar, icons and day table) is built when
 // the calendar is first shown or its view is asked for: building it costs more than the rest of a page,
@@ -12,6 +14,13 @@
 #include <QWidget>
 
 class QCalendarWidget;
+
+class MonthCalendar;
+
+// Selects the day a date text ("05.03.04") stands for; a year before 2000 becomes 2000.
+void SetCalendarFromDateText(MonthCalendar& calendar, const QString& text);
+// The date text of the selected day; "" when no day is selected.
+QString CalendarDateText(const MonthCalendar& calendar);
 
 class MonthCalendar : public QWidget
 {
@@ -40,6 +49,11 @@ public:
     // The month view, built on this call if not built yet.
     QCalendarWidget* view();
 
+signals:
+    // The user picked a day, or turned to a month without the selected day (no day selected now).
+    // Not emitted for the program's own setSelectedDate or clearSelectedDay.
+    void userChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +64,7 @@ private:
 
     DayView* m_view = nullptr;
     bool m_hasDay = true;
+    bool m_programChange = false;
     QDate m_date;
     int m_month = 0;
     int m_year = 0;

@@ -41,8 +41,8 @@ private slots:
     {
         QFETCH(int, tab);
         Harness h;
-        h.form->changeList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
-        h.form->deleteList->addRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->changeList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->deleteList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.state.ChgListSelectedIndex = 4;
 
         h.clickTab(tab);
@@ -70,15 +70,15 @@ private slots:
         }
         if (tab == 3 || tab == 4) {
             AddressListView* list = tab == 3 ? h.form->changeList : h.form->deleteList;
-            QCOMPARE(list->rowCount(), 0); // emptied before the list arrives
+            QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
             QCOMPARE(int(h.session().Kind), tab == 3 ? 300 : 400);
             h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
-            QCOMPARE(list->rowCount(), 2);
-            QCOMPARE(list->address(0), QStringLiteral("a@tarnpost.example"));
-            QCOMPARE(list->expiry(0), QStringLiteral("(kein)"));
-            QCOMPARE(list->expiry(1), QStringLiteral("01.02.05"));
+            QCOMPARE(list->RowCount(), 2);
+            QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
+            QCOMPARE(list->Expiry(0), QStringLiteral("(kein)"));
+            QCOMPARE(list->Expiry(1), QStringLiteral("01.02.05"));
             QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
             QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));

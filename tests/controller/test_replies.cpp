@@ -23,12 +23,12 @@ void Start(Harness& h, const QString& action)
         h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
         h.click(2);
     } else if (action == "date") {
-        h.form->changeList->addRow(A, QStringLiteral("(kein)"));
-        h.form->changeList->selectRow(0);
+        h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
+        h.form->changeList->SelectRow(0);
         h.controller->Service().Requests().RequestExpiryChange(false);
     } else if (action == "del") {
-        h.form->deleteList->addRow(A, QStringLiteral("(kein)"));
-        h.form->deleteList->setChecked(0, true);
+        h.form->deleteList->AddRow(A, QStringLiteral("(kein)"));
+        h.form->deleteList->SetChecked(0, true);
         h.click(3);
     } else if (action == "hearen") {
         h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
@@ -90,8 +90,8 @@ private slots:
     void expiryChangeWithCalendarDay()
     {
         Harness h;
-        h.form->changeList->addRow(A, QStringLiteral("(kein)"));
-        h.form->changeList->selectRow(0);
+        h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
+        h.form->changeList->SelectRow(0);
         h.form->changeCalendar->setSelectedDate(QDate(2030, 12, 24));
         h.button(8)->setEnabled(true);
         h.click(8);
@@ -165,12 +165,12 @@ private slots:
         Harness h;
         const QStringList rows{"a@tarnpost.example", "b@tarnpost.example", "c@tarnpost.example", "d@tarnpost.example"};
         for (const QString& row : rows)
-            h.form->deleteList->addRow(row, QStringLiteral("(kein)"));
-        h.form->deleteList->setChecked(1, true);
-        h.form->deleteList->setChecked(3, true);
+            h.form->deleteList->AddRow(row, QStringLiteral("(kein)"));
+        h.form->deleteList->SetChecked(1, true);
+        h.form->deleteList->SetChecked(3, true);
         h.click(3);
         QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
-        QCOMPARE(h.form->deleteList->rowCount(), 3);
+        QCOMPARE(h.form->deleteList->RowCount(), 3);
         h.reply(QStringLiteral("199"));
         QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(h.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.lastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
         QVERIFY(h.session().UndeletableAddresses.isEmpty());
-        QCOMPARE(h.form->deleteList->rowCount(), 2);
+        QCOMPARE(h.form->deleteList->RowCount(), 2);
     }
 
     // A status reply that ends after the version line has no news; it is no incomplete reply.

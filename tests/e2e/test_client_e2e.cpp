@@ -1,6 +1,10 @@
 // The window, controller and Qt transfer against tarnpost-devserver on a free loopback port. Dialogs, desktop
 // and settings are doubles; everything between a click and the handled reply is real.
 
+#include "addresses/newaddress.h"
+#include "addresses/purposestore.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "windowdoubles.h"
@@ -15,9 +19,12 @@
 #include "testcertificates.h"
 #include "testproxy.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -76,6 +83,36 @@ std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const Q
         settings.SaveSettingValue(SettingKey::LoginName, user);
         settings.SavePlainSetting(SettingKey::LoginPW, password);
     };
+}
+
+// The values of the last logged request with the command word (token and command word not counted).
+qsizetype loggedValueCount(const QByteArray& log, const QByteArray& command)
+{
+    const QList<QByteArray> lines = log.split('\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const qsizetype at = lines.at(i).indexOf("GET /?");
+        if (at < 0)
+            continue;
+        const QByteArray query = lines.at(i).mid(at + 6).split(' ').first();
+        const QList<QByteArray> pieces = query.split('&');
+        if (pieces.size() > 1 && pieces.at(1) == command)
+            return pieces.size() - 2;
+    }
+    return -1;
+}
+
+int rowOf(const AddressListView* list, const QString& address)
+{
+    for (int row = 0; row < list->RowCount(); ++row) {
+        if (list->Address(row).compare(address, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
+}
+
+void clickRow(AddressListView* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
 }
 
 } // namespace
@@ -177,6 +214,8 @@ private slots:
         QVERIFY(!m_tlsServer->log().mid(logBefore).contains(" GET "));
     }
 
+
+    void addressesEndToEnd();
     void statusQuery()
     {
         Client c;
@@ -279,6 +318,98 @@ private:
     QString m_trialUser;
     QString m_trialPassword;
 };
+
+
+// New addresses with and without an expiry date, both lists, a row click with its note, a date changed and
+// removed, and a deletion run with one address too young to delete. A server of its own: it is restarted
+// with its clock two minutes ahead, so the addresses made before are old enough to delete.
+void TestClientE2e::addressesEndToEnd()
+{
+    QTemporaryDir dir;
+    DevServerProcess server(dir.path());
+    QCOMPARE(server.admin({"--seed-demo"}), 0);
+    QCOMPARE(server.admin({"--set-password", Demo, DemoPassword}), 0);
+    QVERIFY2(server.start(), server.log().constData());
+    const QByteArray sharedServer = qgetenv(ServiceConstants::ServiceOverrideEnv);
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv(ServiceConstants::ServiceOverrideEnv, sharedServer); });
+
+    Client c;
+    c.login(Demo, DemoPassword);
+    c.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
+    const QDate today = QDate::currentDate();
+    c.clock.today = today;
+    const auto create = [&](const QString& local, bool withDate, const QString& note) {
+        c.controller->ShowPage(Tab::NewAddress);
+        c.form->domainList->setCurrentIndex(0);
+        c.form->expiryCheck->setChecked(withDate);
+        c.form->localPartBox->setText(local);
+        c.form->purposeBox->setPlainText(note);
+        return c.clickAndWait(2);
+    };
+    const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
+    const QString plain = QStringLiteral("e2e-ohne@tarnpost.example");
+    QVERIFY(create(QStringLiteral("e2e-datum"), true, QStringLiteral("Forum\r\nAnmeldung")));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QCOMPARE(c.clipboard.content, dated);
+    QCOMPARE(loggedValueCount(server.log(), "add"), 6);
+    QVERIFY(create(QStringLiteral("e2e-ohne"), false, QString()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QCOMPARE(loggedValueCount(server.log(), "add"), 5);
+
+    // Both lists show them with their dates.
+    const QString ahead = ExpiryDateText(today.addMonths(1));
+    c.controller->ShowPage(Tab::Delete);
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    QVERIFY(rowOf(c.form->deleteList, dated) >= 0);
+    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, dated)), ahead);
+    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, plain)), QStringLiteral("(kein)"));
+    c.controller->ShowPage(Tab::ChangeExpiry);
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    AddressListView* list = c.form->changeList;
+    const int datedRow = rowOf(list, dated);
+    QVERIFY(datedRow >= 0);
+    QCOMPARE(list->Expiry(datedRow), ahead);
+
+    // A click: the calendar takes the date, the note shows in the status bar.
+    clickRow(list, datedRow);
+    QCOMPARE(c.form->changeCalendar->selectedDayDate(), today.addMonths(1));
+    QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
+
+    // A new date, then none: the row stays selected each time.
+    const QDate later = today.addMonths(2);
+    c.form->changeCalendar->setSelectedDate(later);
+    QVERIFY(c.clickAndWait(8));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QCOMPARE(list->SelectedRow(), datedRow);
+    QCOMPARE(list->Expiry(rowOf(list, dated)), ExpiryDateText(later));
+    QVERIFY(c.clickAndWait(9));
+    QCOMPARE(list->SelectedRow(), datedRow);
+    QCOMPARE(list->Expiry(rowOf(list, dated)), QStringLiteral("(kein)"));
+
+    // Two minutes later on the server's clock, a third address: too young to delete.
+    QCOMPARE(server.stop(), 0);
+    QVERIFY2(server.start({"--clock-offset", "120"}), server.log().constData());
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+    const QString young = QStringLiteral("e2e-jung@tarnpost.example");
+    QVERIFY(create(QStringLiteral("e2e-jung"), false, QString()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+
+    c.controller->ShowPage(Tab::Delete);
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    for (const QString& address : {dated, plain, young})
+        c.form->deleteList->SetChecked(rowOf(c.form->deleteList, address), true);
+    QVERIFY(c.clickAndWait(3));
+    QCOMPARE(c.dialogs.messages.size(), 1);
+    QVERIFY(c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
+    QVERIFY(c.dialogs.lastText().endsWith(young + QChar(13)));
+    QVERIFY(!c.dialogs.lastText().contains(dated));
+    QCOMPARE(rowOf(c.form->deleteList, dated), -1);
+    QCOMPARE(rowOf(c.form->deleteList, plain), -1);
+    QVERIFY(rowOf(c.form->deleteList, young) >= 0);
+    QCOMPARE(server.stop(), 0);
+}
 
 QTEST_MAIN(TestClientE2e)
 #include "test_client_e2e.moc"

@@ -4,6 +4,7 @@
 // a server. Fixtures derive from it and add what they test; window fixtures add the window's context
 // (windowdoubles.h).
 
+#include "fakeclock.h"
 #include "fakehttptransfer.h"
 #include "fakes.h"
 #include "settings/settingsstore.h"
@@ -18,5 +19,6 @@ struct ContextDoubles
     FakeDesktop desktop;
     MemorySettingsBackend backend;
     ScriptedRandom random;
+    FakeClock clock;
     SettingsStore settings{backend, random};
 };

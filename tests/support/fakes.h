@@ -137,6 +137,7 @@ class MemorySettingsBackend final : public SettingsBackend
 public:
     QMap<QString, QString> values;
     QStringList writes; // keys in the order written
+    bool failWrites = false; // a full disk: every write is refused and nothing changes
     std::optional<QString> read(const QString& key) override
     {
         auto it = values.constFind(key);
@@ -146,6 +147,8 @@ public:
     }
     bool write(const QString& key, const QString& value) override
     {
+        if (failWrites)
+            return false;
         values.insert(key, value);
         writes.append(key);
         return true;

@@ -16,5 +16,6 @@ struct WindowDoubles : ContextDoubles<Http>
                    this->connection,
                    this->desktop,
                    this->settings,
-                   this->random};
+                   this->random,
+                   this->clock};
 };

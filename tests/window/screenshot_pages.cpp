@@ -1,9 +1,12 @@
-// Screenshot mode for looking at the main window: builds the window over test doubles, fills every page
-// with example content and saves one picture per page (page-1.png ... page-7.png) into the folder given
+// Screenshot mode for looking at the main window: builds the window over test doubles, brings every page
+// into a state with the program's own steps (page preparation, suggestion, list payloads, a row click) and
+// saves one picture per page (page-1.png ... page-7.png) into the folder given
 // as the first argument. Not part of the program.
 #include "windowfixture.h"
 
+#include "addresses/purposestore.h"
 #include "addresses/widgets/addresslistview.h"
+#include "app/changepage.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/infotext.h"
 
@@ -34,38 +37,42 @@ int main(int argc, char* argv[])
     f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
     f.store(SettingKey::Prefix, QStringLiteral("erika"));
     f.store(SettingKey::HostList, QStringLiteral("4"));
+    f.clock.today = QDate::currentDate();
+    const QString shopAddress = QStringLiteral("Shop-55120@spamfrei.example");
+    StorePurpose(f.settings, shopAddress, QStringLiteral("Angelegt für den Online-Shop wegen des Newsletters"));
+    // LoadSettings fills the options page; the sample address follows the stored prefix.
     MainWindow& w = f.start();
     f.state.FormReady = true;
 
     w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
     w.ShowProgress(17);
-    w.localPartBox->setText(QStringLiteral("erika-48213"));
-    w.targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + w.userBox->text());
-    w.purposeBox->setPlainText(QStringLiteral("Angelegt am 14.03.26 für Online-Shop wegen Newsletter"));
-    w.expiryCheck->setChecked(true);
-    w.expiryCalendar->setSelectedDate(QDate(2026, 4, 14));
-    w.expiryLabel->setText(QStringLiteral("Die neue Adresse wird zum 14.04.26 automatisch gelöscht.\r\n\r\n"
-                                           "3 Tage zuvor erhalten Sie eine Erinnerung."));
-    const QList<QPair<QString, QString>> rows = {
-        {"erika-20731@tarnpost.example", "(kein)"},   {"Shop-55120@spamfrei.example", "01.12.26"},
-        {"forum-8812@decknamen.example", "15.01.27"}, {"erika-31-news@wegwerfpost.example", "(kein)"},
-        {"reise-60431@tarnmail.example", "24.12.26"}, {"Verein-77154@postschutz.example", "(kein)"},
-    };
-    for (AddressListView* list : {w.changeList, w.deleteList}) {
-        list->setSortingOn(false);
-        for (const auto& row : rows)
-            list->addRow(row.first, row.second);
-        list->setSortingOn(true);
+    // The new-address page as "Neu" prepares it, with a suggestion as "Vorschlag ändern" makes it.
+    w.PrepareNewAddressPage(w.userBox->text());
+    w.SuggestNewAddress();
+
+    // Both lists through the reply path's own entry, from one list payload.
+    const QString payload = QStringLiteral("erika-20731@tarnpost.example;\n"
+                                           "Shop-55120@spamfrei.example;01.12.26\n"
+                                           "forum-8812@decknamen.example;15.01.27\n"
+                                           "erika-31-news@wegwerfpost.example;\n"
+                                           "reise-60431@tarnmail.example;24.12.26\n"
+                                           "Verein-77154@postschutz.example;\n");
+    w.ShowAddressList(AddressListPage::ChangeExpiry, payload);
+    w.ShowAddressList(AddressListPage::Delete, payload);
+    // The user's picks: a row of the change list (its date in the calendar, its note in the status bar)
+    // and two ticks in the delete list.
+    for (int row = 0; row < w.changeList->RowCount(); ++row) {
+        if (w.changeList->Address(row) == shopAddress) {
+            w.changeList->SelectRow(row);
+            w.Change().OnRowClicked(row);
+        }
     }
-    w.changeList->selectRow(2);
-    w.changeCalendar->setSelectedDate(QDate(2027, 1, 15));
-    w.deleteList->setChecked(1, true);
-    w.deleteList->setChecked(4, true);
-    w.accountReport->setPlainText(
+    w.deleteList->SetChecked(1, true);
+    w.deleteList->SetChecked(4, true);
+    w.SetAccountReport(
         QStringLiteral("Konto: erika.musterfrau@gmx.de\nTarif: Premium\nAktive Adressen: 6, frei: 44\n"
                        "Ihre Programmversion ist aktuell.\n\nNews: Ab sofort gibt es eine neue Domain!"));
-    w.infoLabel->setText(BuildInfoText(QDate::currentDate()));
-    w.sampleAddressBox->setText(QStringLiteral("erika-123@tarnpost.example"));
+    w.ShowInfoText(BuildInfoText(f.clock.today));
 
     w.show();
     int failures = 0;

@@ -14,26 +14,26 @@ using Rows = QList<QPair<QString, QString>>;
 
 void fill(AddressListView& list, const Rows& rows)
 {
-    list.setSortingOn(false);
-    list.clearRows();
+    list.SetSortingOn(false);
+    list.ClearRows();
     for (const auto& row : rows)
-        list.addRow(row.first, row.second);
-    list.setSortingOn(true);
+        list.AddRow(row.first, row.second);
+    list.SetSortingOn(true);
 }
 
 QStringList addresses(const AddressListView& list)
 {
     QStringList out;
-    for (int i = 0; i < list.rowCount(); ++i)
-        out.append(list.address(i));
+    for (int i = 0; i < list.RowCount(); ++i)
+        out.append(list.Address(i));
     return out;
 }
 
 QStringList expiries(const AddressListView& list)
 {
     QStringList out;
-    for (int i = 0; i < list.rowCount(); ++i)
-        out.append(list.expiry(i));
+    for (int i = 0; i < list.RowCount(); ++i)
+        out.append(list.Expiry(i));
     return out;
 }
 
@@ -85,7 +85,7 @@ void TestAddressWidgets::sortsAsText()
     AddressListView list(false);
     fill(list, rows);
     QCOMPARE(addresses(list), ascending);
-    list.setSort(0, Qt::DescendingOrder);
+    list.SetSort(0, Qt::DescendingOrder);
     std::reverse(ascending.begin(), ascending.end());
     QCOMPARE(addresses(list), ascending);
 }
@@ -117,12 +117,12 @@ void TestAddressWidgets::headerClicksFollowTheLastClickedColumn()
     AddressListView list(false);
     fill(list, {{"d", "01.02.05"}, {"c", "(kein)"}, {"B", "15.01.04"}, {"a", "01.12.05"}});
     for (int column : clicks)
-        list.headerClicked(column);
+        list.HeaderClicked(column);
     QCOMPARE(addresses(list), order);
     if (!dates.isEmpty())
         QCOMPARE(expiries(list), dates);
-    QCOMPARE(list.header()->sortIndicatorSection(), list.sortKey());
-    QCOMPARE(list.header()->sortIndicatorOrder(), list.sortOrder());
+    QCOMPARE(list.header()->sortIndicatorSection(), list.SortKey());
+    QCOMPARE(list.header()->sortIndicatorOrder(), list.SortOrder());
 }
 
 void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
@@ -130,13 +130,13 @@ void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
     qint32 lastSortColumn = 0;
     AddressListView change(false);
     AddressListView remove(true);
-    change.shareLastSortColumn(&lastSortColumn);
-    remove.shareLastSortColumn(&lastSortColumn);
+    change.ShareLastSortColumn(&lastSortColumn);
+    remove.ShareLastSortColumn(&lastSortColumn);
     fill(change, {{"x", ""}, {"y", ""}});
     fill(remove, {{"x", ""}, {"y", ""}});
-    change.headerClicked(0);
+    change.HeaderClicked(0);
     QCOMPARE(lastSortColumn, 1);
-    remove.headerClicked(0); // "Adresse" was clicked last, in the other list
+    remove.HeaderClicked(0); // "Adresse" was clicked last, in the other list
     QCOMPARE(addresses(remove), QStringList({"y", "x"}));
     QCOMPARE(addresses(change), QStringList({"x", "y"}));
 }
@@ -160,19 +160,19 @@ void TestAddressWidgets::realHeaderClicksSort()
 void TestAddressWidgets::rowsKeepTheirOrderWhileSortingIsOff()
 {
     AddressListView list(false);
-    list.setSortingOn(false);
+    list.SetSortingOn(false);
     for (const char* a : {"m", "B", "a"})
-        list.addRow(QString::fromLatin1(a), QString());
+        list.AddRow(QString::fromLatin1(a), QString());
     QCOMPARE(addresses(list), QStringList({"m", "B", "a"}));
-    list.setSortingOn(true);
+    list.SetSortingOn(true);
     QCOMPARE(addresses(list), QStringList({"a", "B", "m"}));
-    list.addRow(QStringLiteral("C"), QString()); // with sorting on a new row takes its place at once
+    list.AddRow(QStringLiteral("C"), QString()); // with sorting on a new row takes its place at once
     QCOMPARE(addresses(list), QStringList({"a", "B", "C", "m"}));
-    list.removeRow(1);
+    list.RemoveRow(1);
     QCOMPARE(addresses(list), QStringList({"a", "C", "m"}));
-    list.clearRows();
-    QCOMPARE(list.rowCount(), 0);
-    QCOMPARE(list.address(0), QString());
+    list.ClearRows();
+    QCOMPARE(list.RowCount(), 0);
+    QCOMPARE(list.Address(0), QString());
 }
 
 void TestAddressWidgets::checkBoxesOnlyWhereAsked()
@@ -181,16 +181,16 @@ void TestAddressWidgets::checkBoxesOnlyWhereAsked()
     AddressListView change(false);
     for (AddressListView* list : {&remove, &change})
         fill(*list, {{"a", ""}, {"b", ""}, {"c", ""}});
-    QCOMPARE(remove.topLevelItem(0)->data(0, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QVERIFY(!change.topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
-    remove.setChecked(0, true);
-    remove.setChecked(2, true);
-    QCOMPARE(QList<bool>({remove.isChecked(0), remove.isChecked(1), remove.isChecked(2)}),
+    QCOMPARE(remove.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!change.model()->index(0, 0).data(Qt::CheckStateRole).isValid());
+    remove.SetChecked(0, true);
+    remove.SetChecked(2, true);
+    QCOMPARE(QList<bool>({remove.IsChecked(0), remove.IsChecked(1), remove.IsChecked(2)}),
              QList<bool>({true, false, true}));
-    change.setChecked(0, true);
-    QVERIFY(!change.isChecked(0));
+    change.SetChecked(0, true);
+    QVERIFY(!change.IsChecked(0));
     fill(remove, {{"a", ""}}); // a fill starts with every box clear
-    QVERIFY(!remove.isChecked(0));
+    QVERIFY(!remove.IsChecked(0));
 }
 
 void TestAddressWidgets::selectingARowIsNoClick()
@@ -198,16 +198,16 @@ void TestAddressWidgets::selectingARowIsNoClick()
     AddressListView list(false);
     fill(list, {{"a", ""}, {"b", ""}, {"c", ""}});
     QSignalSpy clicks(&list, &AddressListView::rowClicked);
-    list.selectRow(2);
-    QCOMPARE(list.selectedRow(), 2);
-    list.selectRow(7);
-    QCOMPARE(list.selectedRow(), -1);
+    list.SelectRow(2);
+    QCOMPARE(list.SelectedRow(), 2);
+    list.SelectRow(7);
+    QCOMPARE(list.SelectedRow(), -1);
     QCOMPARE(clicks.count(), 0);
 
     list.resize(300, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    const QRect row = list.visualItemRect(list.topLevelItem(1));
+    const QRect row = list.visualRect(list.model()->index(1, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(clicks.first().first().toInt(), 1);

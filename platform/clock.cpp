@@ -1,0 +1,6 @@
+#include "platform/clock.h"
+
+QDate SystemClock::Today() const
+{
+    return QDate::currentDate();
+}
