@@ -42,10 +42,10 @@ void QtTrayHost::show(const QIcon& icon, const QString& tooltip)
     // An icon without an image is not shown at all; the application's icon stands in.
     m_icon->setIcon(icon.isNull() ? QGuiApplication::windowIcon() : icon);
     m_icon->setToolTip(tooltip);
-    // Shown again from scratch, so that Qt docks it into the area that is there now.
-    if (m_icon->isVisible())
-        m_icon->hide();
-    m_icon->show();
+    // Once shown, Qt itself docks the icon into every area that appears later (XEmbed: a new tray manager;
+    // StatusNotifierItem: a restarted watcher). Hiding and showing it again here would only race with that.
+    if (!m_icon->isVisible())
+        m_icon->show();
     m_wanted = true;
     m_available = isAvailable();
     m_watch.start();

@@ -1,8 +1,8 @@
 #pragma once
 // The notification area through QSystemTrayIcon: StatusNotifierItem over D-Bus where the desktop offers it,
-// the XEmbed tray protocol otherwise. Qt only docks an XEmbed icon into an area that exists at the moment
-// it is shown, so while the icon is to be shown this looks for the area every few seconds and reports when
-// it appears or goes away; TrayIcon then puts the icon back.
+// the XEmbed tray protocol otherwise. Qt docks a shown icon into every notification area that appears, also
+// after a panel restart; while the icon is to be shown this also looks for the area every few seconds and
+// reports when it appears or goes away, so TrayIcon can keep a hidden window reachable.
 
 #include "platform/trayhost.h"
 

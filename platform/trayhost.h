@@ -28,8 +28,8 @@ public:
 
     // Whether the desktop has a notification area right now.
     virtual bool isAvailable() = 0;
-    // Puts the icon into the notification area, or puts it there again when it is shown already (after the
-    // area came back). Without an area the icon follows as soon as one appears, if the platform can.
+    // Puts the icon into the notification area; called again when the area came back, and then makes sure
+    // the icon is back in it. Without an area the icon follows as soon as one appears.
     virtual void show(const QIcon& icon, const QString& tooltip) = 0;
     virtual void hide() = 0;
     // True only while the icon really sits in a notification area, so a hidden window can be brought back.

@@ -10,6 +10,7 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev libfontconfig-dev
   libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
+  trayer xdotool xclip
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev
 )
 
