@@ -2,8 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
@@ -45,8 +45,7 @@ InstanceStart InstanceStartFor(const QString& commandLine)
     return InstanceStart::Normal;
 }
 
-QtSingleInstance::QtSingleInstance(const QString& directory, QObject* parent)
-    : QObject(parent), m_directory(directory)
+QtSingleInstance::QtSingleInstance(const QString& directory, QObject* parent) : QObject(parent), m_directory(directory)
 {
     connect(&m_server, &QLocalServer::newConnection, this, &QtSingleInstance::onNewConnection);
 }

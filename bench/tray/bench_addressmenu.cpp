@@ -25,7 +25,7 @@ namespace {
 // or a leading digit) on one of six domains.
 QString cacheText(int count, unsigned seed)
 {
-    static const char* const domains[] = {"@tarn.example", "@post.example", "@hut.example",
+    static const char* const domains[] = {"@tarn.example",  "@post.example",  "@hut.example",
                                           "@kappe.example", "@maske.example", "@mantel.example"};
     std::mt19937 random(seed);
     QStringList addresses;
@@ -34,7 +34,9 @@ QString cacheText(int count, unsigned seed)
         const int length = 5 + int(random() % 8);
         for (int k = 0; k < length; ++k) {
             const unsigned r = random() % 40;
-            local += r < 26 ? QChar(char16_t(u'a' + r)) : r < 36 ? QChar(char16_t(u'0' + (r - 26))) : QChar(char16_t(u'A' + random() % 26));
+            local += r < 26   ? QChar(char16_t(u'a' + r))
+                     : r < 36 ? QChar(char16_t(u'0' + (r - 26)))
+                              : QChar(char16_t(u'A' + random() % 26));
         }
         addresses.append(local + QLatin1String(domains[random() % 6]));
     }

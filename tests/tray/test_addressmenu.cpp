@@ -88,9 +88,9 @@ void TestAddressMenu::menus_data()
     QTest::newRow("1abc anna Bert ärger")
         << QStringLiteral("1abc anna Bert ärger") << QStringLiteral("1abc:1 bert:2 anna:3 ärger:4 ") + commands
         << QStringLiteral("&0-9[1abc:1 ärger:4] &A[anna:3] &B[bert:2] | ") + commands;
-    QTest::newRow("the same address twice") << QStringLiteral("x@a.example x@a.example")
-                                            << QStringLiteral("x@a.example:1 x@a.example:2 ") + commands
-                                            << QStringLiteral("&X[x@a.example:1 x@a.example:2] | ") + commands;
+    QTest::newRow("the same address twice")
+        << QStringLiteral("x@a.example x@a.example") << QStringLiteral("x@a.example:1 x@a.example:2 ") + commands
+        << QStringLiteral("&X[x@a.example:1 x@a.example:2] | ") + commands;
     // Two blanks in a row, or blanks at the ends, stand for no address: no item, no gap in the tags.
     QTest::newRow("empty entries") << QStringLiteral("  b  a ") << QStringLiteral("a:1 b:2 ") + commands
                                    << QStringLiteral("&A[a:1] &B[b:2] | ") + commands;
@@ -218,9 +218,9 @@ void TestAddressMenu::shownMenus_data()
     QTest::newRow("beta alpha Gamma") << QStringLiteral("beta alpha Gamma")
                                       << QStringLiteral("gamma alpha beta ") + commands
                                       << QStringLiteral("&A[alpha] &B[beta] &G[gamma] ") + commands;
-    QTest::newRow("1abc anna Bert ärger") << QStringLiteral("1abc anna Bert ärger")
-                                          << QStringLiteral("1abc bert anna ärger ") + commands
-                                          << QStringLiteral("&0-9[1abc ärger] &A[anna] &B[bert] ") + commands;
+    QTest::newRow("1abc anna Bert ärger")
+        << QStringLiteral("1abc anna Bert ärger") << QStringLiteral("1abc bert anna ärger ") + commands
+        << QStringLiteral("&0-9[1abc ärger] &A[anna] &B[bert] ") + commands;
     // An "&" in an address is shown as it is, not taken as the mark of a shortcut letter.
     QTest::newRow("ampersand") << QStringLiteral("a&b@c.example") << QStringLiteral("a&&b@c.example ") + commands
                                << QStringLiteral("&A[a&&b@c.example] ") + commands;
@@ -244,13 +244,18 @@ void TestAddressMenu::choosing_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("clipboard"); // null: left alone
     QTest::addColumn<bool>("open");
-    QTest::newRow("flat address") << false << "bert" << "bert" << false;
-    QTest::newRow("flat umlaut") << false << "ärger" << "ärger" << false;
-    QTest::newRow("flat ampersand") << false << "x&&y" << "x&y" << false;
+    QTest::newRow("flat address") << false << "bert"
+                                  << "bert" << false;
+    QTest::newRow("flat umlaut") << false << "ärger"
+                                 << "ärger" << false;
+    QTest::newRow("flat ampersand") << false << "x&&y"
+                                    << "x&y" << false;
     QTest::newRow("flat Öffnen") << false << "&Öffnen" << QString() << true;
     QTest::newRow("flat Abbrechen") << false << "&Abbrechen" << QString() << false;
-    QTest::newRow("cascading address") << true << "&B/bert" << "bert" << false;
-    QTest::newRow("cascading 0-9") << true << "&0-9/ärger" << "ärger" << false;
+    QTest::newRow("cascading address") << true << "&B/bert"
+                                       << "bert" << false;
+    QTest::newRow("cascading 0-9") << true << "&0-9/ärger"
+                                   << "ärger" << false;
     QTest::newRow("cascading Öffnen") << true << "&Öffnen" << QString() << true;
     QTest::newRow("cascading Abbrechen") << true << "&Abbrechen" << QString() << false;
 }

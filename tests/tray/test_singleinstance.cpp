@@ -239,7 +239,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--hold") == 0)
-        return holdInstance(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), qstrcmp(argv[4], "crash") == 0);
+        return holdInstance(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                            qstrcmp(argv[4], "crash") == 0);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -134,10 +134,10 @@ void TestTrayIcon::eventsOnTheIcon_data()
     using W = WindowState;
     QTest::newRow("left press, window hidden") << W::Hidden << true << TrayEvent::LeftPress << W::Hidden << true;
     QTest::newRow("left press, window shown") << W::Shown << true << TrayEvent::LeftPress << W::Shown << true;
-    QTest::newRow("right press hides a shown window") << W::Shown << true << TrayEvent::RightPress << W::Hidden
-                                                      << false;
-    QTest::newRow("right press shows a hidden window") << W::Hidden << true << TrayEvent::RightPress << W::Shown
-                                                       << false;
+    QTest::newRow("right press hides a shown window")
+        << W::Shown << true << TrayEvent::RightPress << W::Hidden << false;
+    QTest::newRow("right press shows a hidden window")
+        << W::Hidden << true << TrayEvent::RightPress << W::Shown << false;
     QTest::newRow("right press brings a minimised window back")
         << W::Minimized << true << TrayEvent::RightPress << W::Shown << false;
     // Not really in a notification area: hidden, the window could not come back.

@@ -2,7 +2,8 @@
 # The tray icon end to end in a real XEmbed notification area (trayer) on a private Xvfb: the icon appears
 # (in a panel started after the program),
 # a left click opens the address menu, choosing an address puts it on the X clipboard, a right click hides
-# the window and another shows it, and after the panel restarts the icon is back and works.
+# the window and another shows it, and after the panel restarts the icon is back and works; then the same
+# program with the cascading menu: a letter head opens its submenu, and its address reaches the clipboard.
 # Usage: tray_e2e.sh <tray_e2e_program>. Exits 77 (skipped) when a tool is missing.
 set -u
 program=$1
@@ -71,7 +72,8 @@ start_tray() {
 # The program starts before the panel, as at a login with autostart: the icon must follow the panel.
 : >"$work/out"
 "$program" >"$work/out" 2>"$work/err" &
-pids="$pids $!"
+flat=$!
+pids="$pids $flat"
 wait_for '^window shown' || fail "the window did not show"
 sleep 0.5
 start_tray
@@ -111,6 +113,28 @@ wait_for '^icon [0-9]' 2 || fail "the icon did not come back with the new panel"
 button=1; click
 wait_for '^item gamma ' 2 || fail "after the panel restart a left click did not open the menu"
 xdotool key Escape
+
+# The cascading menu: its submenus are filled when they open.
+kill "$flat"
+sleep 0.5
+: >"$work/out"
+"$program" cascading >"$work/out" 2>"$work/err" &
+pids="$pids $!"
+wait_for '^icon [0-9]' || fail "the icon of the cascading program did not appear"
+button=1; click
+wait_for '^item &G ' || fail "a left click did not open the cascading menu"
+grep -q '^item &C ' "$work/out" && fail "a head without addresses is shown"
+set -- $(grep '^item &G ' "$work/out" | tail -n 1)
+xdotool mousemove "$3" "$4"
+sleep 0.2
+xdotool click 1
+wait_for '^item gamma ' || fail "the head &G did not open its submenu"
+set -- $(grep '^item gamma ' "$work/out" | tail -n 1)
+xdotool mousemove "$3" "$4"
+sleep 0.2
+xdotool click 1
+wait_for '^chosen gamma$' || fail "choosing gamma in the submenu did not reach the program"
+[ "$(xclip -o -selection clipboard 2>/dev/null)" = "gamma" ] || fail "the clipboard does not hold gamma"
 
 echo "PASS"
 exit 0

@@ -1,9 +1,10 @@
 // The tray icon, the address menu and the clipboard as the program uses them, in a real notification area,
-// for tray_e2e.sh to drive with the mouse. The cache holds 'beta alpha Gamma'; the menu is flat.
+// for tray_e2e.sh to drive with the mouse. The cache holds 'beta alpha Gamma'; the menu is flat, or cascading
+// when the program is started with the argument "cascading".
 // Prints one line per observation:
 //   icon X Y W H         the icon sits in the notification area at this place (again after "icon gone")
 //   icon gone            the notification area went away
-//   item TEXT X Y        the menu is shown; the middle of each visible item on the screen
+//   item TEXT X Y        a menu is shown; the middle of each of its visible items on the screen
 //   chosen ADDRESS       an address was chosen (and put on the clipboard)
 //   window shown|hidden  the main window's visibility changed
 #include "fakes.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
     ClockRandomSource random;
     SettingsStore settings(backend, random);
     settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("beta alpha Gamma"));
+    const bool cascading = QCoreApplication::arguments().contains(QStringLiteral("cascading"));
+    settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascading ? 1 : 0));
     QtClipboard clipboard;
 
     QtTrayHost host;
@@ -89,8 +92,13 @@ int main(int argc, char** argv)
     window.installEventFilter(&watcher);
     QObject::connect(&menu, &AddressMenuWidget::addressChosen,
                      [](const QString& address) { say(QStringLiteral("chosen ") + address); });
-    // The menu exists from the first build on.
-    menu.build()->installEventFilter(&watcher);
+    // The menus exist from the first build on.
+    QMenu* top = menu.build();
+    top->installEventFilter(&watcher);
+    for (QAction* head : top->actions()) {
+        if (head->menu())
+            head->menu()->installEventFilter(&watcher);
+    }
 
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
