@@ -1,5 +1,6 @@
 #include "app/program.h"
 #include "platform/gui/fontwarmup.h"
+#include "platform/qtsingleinstance.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -10,11 +11,23 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Program::SetUpApplication(app);
 
-    fonts.wait();
-    Program program;
     QStringList arguments = QApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    program.Start(arguments.join(u' '));
+    const QString commandLine = arguments.join(u' ');
+
+    // One running program per user: a later start shows the running one's window (an autostart start shows
+    // nothing) and ends; a restart after a proxy change waits for the old process to end. Declared before
+    // the program, so the claim is held until the program has ended.
+    QtSingleInstance instance;
+    if (instance.claim(InstanceStartFor(commandLine)) == InstanceRole::Secondary) {
+        fonts.wait();
+        return 0;
+    }
+
+    fonts.wait();
+    Program program;
+    instance.onShowRequested = [&program] { program.AppController().ShowMainWindow(); };
+    program.Start(commandLine);
     return QApplication::exec();
 }

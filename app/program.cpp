@@ -3,6 +3,8 @@
 #include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QShortcut>
 
 void Program::SetUpApplication(QApplication& app)
 {
@@ -33,6 +35,14 @@ Program::Program()
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
+    TrayIcon& tray = m_controller.Tray();
+    tray.setHost(&m_trayHost);
+    tray.setAddressMenu(&m_addressMenu);
+    tray.showMainWindow = [this] { m_controller.ShowMainWindow(); };
+    // The address menu from the keyboard, also where there is no notification area to click.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &m_window);
+    menuKey->setContext(Qt::WindowShortcut);
+    QObject::connect(menuKey, &QShortcut::activated, &m_window, [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
 }

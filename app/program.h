@@ -10,11 +10,13 @@
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
+#include "platform/gui/qttrayhost.h"
 #include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
 #include "platform/randomsource.h"
 #include "settings/settingsstore.h"
+#include "tray/addressmenuwidget.h"
 
 #include <QString>
 #include <memory>
@@ -64,6 +66,9 @@ private:
     SettingsStore m_settings;
     QtDialogs m_dialogs;
     QtClipboard m_clipboard;
+    // The notification area and the address menu outlive the controller's tray icon that uses them.
+    QtTrayHost m_trayHost;
+    AddressMenuWidget m_addressMenu{m_settings, m_clipboard};
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
   desktop-file-utils appstream lintian dbus-daemon python3-dbusmock
+  trayer xdotool xclip
 )
 
 missing=()

@@ -1,28 +1,77 @@
 #pragma once
-// The program's place in the notification area. For now this keeps the calls of startup and shutdown in
-// their order and reports that no icon is shown; the icon with its address menu follows.
+// The program's place in the notification area: the icon with its tooltip, and what a press on it does.
+// A left press pops up the address menu at the pointer, a right press shows or hides the main window;
+// releases, double clicks and everything else do nothing. TrayActionFor is the one table for that.
+// The icon goes through a TrayHost (the Qt one in the program, a double in tests); without a host, or on a
+// desktop without a notification area, no icon is shown and isShown() is false, so the window is minimised
+// instead of hidden.
+
+#include "platform/trayhost.h"
 
 #include <QIcon>
+#include <QObject>
+#include <QPoint>
 #include <QString>
+#include <functional>
 
+class AddressMenuWidget;
 class QWidget;
 
-class TrayIcon
+enum class TrayAction
 {
+    None,
+    PopUpMenu,
+    ToggleMainWindow,
+};
+
+TrayAction TrayActionFor(TrayEvent event);
+
+class TrayIcon final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TrayIcon)
 public:
-    // Routes the main window's tray events to the icon's handler.
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // The notification area; it must outlive this object or be unset first. May be set before or after
+    // AddTrayIcon.
+    void setHost(TrayHost* host);
+    // The menu of the left press; its "&Öffnen" shows the main window.
+    void setAddressMenu(AddressMenuWidget* menu);
+    // Shows the main window (the controller's ShowMainWindow). Unset, the hooked window is simply shown.
+    std::function<void()> showMainWindow;
+
+    // The window whose visibility the right press toggles.
     void HookMainWindow(QWidget* window);
     void UnhookMainWindow();
+    // The icon with its tooltip, for the whole run; put back whenever the notification area comes back.
     void AddTrayIcon(int id, const QIcon& icon, const QString& tooltip);
     void RemoveTrayIcon(int id);
 
     // True only while an icon is really visible in a notification area, so a hidden window can come back.
-    bool isShown() const { return false; }
+    bool isShown() const;
     QString tooltip() const { return m_tooltip; }
     QWidget* hookedWindow() const { return m_window; }
 
+    // An event on the icon, with the pointer's position; the host's events arrive here, tests call it.
+    void onTrayEvent(TrayEvent event, const QPoint& globalPos);
+    // The address menu at a point on the screen.
+    void ShowAddressMenu(const QPoint& globalPos);
+    // The address menu over the middle of the main window, for a keyboard shortcut of the window (the way
+    // to the menu on desktops without a notification area).
+    void ShowAddressMenuOverWindow();
+    // Hides the main window when it is shown (minimises it while no icon is shown), else shows it.
+    void ToggleMainWindow();
+
 private:
+    void onAreaChanged(bool available);
+    void showWindow();
+
+    TrayHost* m_host = nullptr;
+    AddressMenuWidget* m_menu = nullptr;
     QWidget* m_window = nullptr;
+    QIcon m_icon;
     QString m_tooltip;
     bool m_added = false;
 };

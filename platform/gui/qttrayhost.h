@@ -1,0 +1,45 @@
+#pragma once
+// The notification area through QSystemTrayIcon: StatusNotifierItem over D-Bus where the desktop offers it,
+// the XEmbed tray protocol otherwise. Qt docks a shown icon into every notification area that appears, also
+// after a panel restart; while the icon is to be shown this also looks for the area every few seconds and
+// reports when it appears or goes away, so TrayIcon can keep a hidden window reachable.
+
+#include "platform/trayhost.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <memory>
+
+// The event of a QSystemTrayIcon activation. Qt reports the left press as Trigger and the right press as
+// Context (XEmbed reports presses; StatusNotifierItem hosts send their activation on a click).
+TrayEvent TrayEventForActivation(QSystemTrayIcon::ActivationReason reason);
+
+class QtTrayHost final : public QObject, public TrayHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtTrayHost)
+public:
+    explicit QtTrayHost(QObject* parent = nullptr);
+    ~QtTrayHost() override;
+
+    bool isAvailable() override;
+    void show(const QIcon& icon, const QString& tooltip) override;
+    void hide() override;
+    bool isShown() override;
+
+    // How often the notification area is looked for while the icon is to be shown.
+    void setWatchInterval(int milliseconds) { m_watch.setInterval(milliseconds); }
+    // The Qt icon, once shown (for its place on the screen); null before.
+    QSystemTrayIcon* systemTrayIcon() const { return m_icon.get(); }
+
+private:
+    void watchArea();
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    QTimer m_watch;
+    bool m_wanted = false;
+    bool m_available = false;
+};

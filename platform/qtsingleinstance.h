@@ -1,0 +1,47 @@
+#pragma once
+// The single running instance over a lock file and a local socket in a folder only the user can enter:
+// $XDG_RUNTIME_DIR/tarnpost, or without that <temp>/tarnpost-<uid>. The lock decides (QLockFile clears the
+// lock of a process that died); the socket carries one line from a later start, "show" or "autostart".
+
+#include "platform/singleinstance.h"
+
+#include <QLocalServer>
+#include <QObject>
+#include <memory>
+
+class QLockFile;
+class QLocalSocket;
+
+class QtSingleInstance final : public QObject, public SingleInstance
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtSingleInstance)
+public:
+    explicit QtSingleInstance(const QString& directory = DefaultDirectory(), QObject* parent = nullptr);
+    ~QtSingleInstance() override;
+
+    InstanceRole claim(InstanceStart start) override;
+
+    // The folder of the current user (and login session, where the desktop gives each its runtime folder).
+    static QString DefaultDirectory();
+
+    // How long a Phoenix start waits for the previous process to end; then it shows that one's window instead.
+    void setPhoenixWait(int milliseconds) { m_phoenixWaitMs = milliseconds; }
+    // How long a later start tries to reach the running program.
+    void setContactWait(int milliseconds) { m_contactWaitMs = milliseconds; }
+    QString socketPath() const;
+    bool isListening() const { return m_server.isListening(); }
+
+private:
+    bool ensurePrivateDirectory() const;
+    void listen();
+    bool tellRunning(InstanceStart start) const;
+    void onNewConnection();
+    void readRequest(QLocalSocket* socket);
+
+    QString m_directory;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer m_server;
+    int m_phoenixWaitMs = 15000;
+    int m_contactWaitMs = 3000;
+};

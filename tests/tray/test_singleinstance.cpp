@@ -1,0 +1,248 @@
+// One running program per user: a later start reaches the running one and ends, an autostart shows
+// nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
+// Most cases run a second process: this test binary started with --hold.
+#include "platform/qtsingleinstance.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(InstanceStart)
+
+namespace {
+
+// The other process: claims with a normal start, prints its role and every "show" it is asked for, and after
+// holdMs ends normally or, with "crash", without any cleanup.
+int holdInstance(const QString& directory, int holdMs, bool crash)
+{
+    QtSingleInstance instance(directory);
+    instance.onShowRequested = [] {
+        std::printf("show\n");
+        std::fflush(stdout);
+    };
+    const bool primary = instance.claim(InstanceStart::Normal) == InstanceRole::Primary;
+    std::printf(primary ? "primary\n" : "secondary\n");
+    std::fflush(stdout);
+    if (!primary)
+        return 0;
+    QTimer::singleShot(holdMs, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    if (crash)
+        ::_exit(0);
+    return 0;
+}
+
+struct Helper
+{
+    QProcess process;
+    QString output;
+
+    Helper(const QString& directory, int holdMs, bool crash = false)
+    {
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--hold"), directory, QString::number(holdMs),
+                       crash ? QStringLiteral("crash") : QStringLiteral("normal")});
+    }
+    ~Helper()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Waits until the process printed this line.
+    bool waitFor(const QString& line, int ms = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!lines().contains(line) && timer.elapsed() < ms) {
+            process.waitForReadyRead(50);
+            output += QString::fromUtf8(process.readAllStandardOutput());
+        }
+        return lines().contains(line);
+    }
+    QStringList lines() const { return output.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startKinds_data();
+    void startKinds();
+    void laterStartsReachTheRunningProgram();
+    void twoInstancesInOneProcess();
+    void restartWaitsForItsPredecessor();
+    void restartWaitIsBounded();
+    void crashedProgramBlocksNothing();
+    void folderAndSocketAreOwnerOnly();
+    void foreignFolderIsNotUsed();
+};
+
+void TestSingleInstance::startKinds_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<InstanceStart>("start");
+    QTest::newRow("none") << QString() << InstanceStart::Normal;
+    QTest::newRow("/AUTOSTART") << "/AUTOSTART" << InstanceStart::Autostart;
+    QTest::newRow("/autostart with blanks") << "  /autostart " << InstanceStart::Autostart;
+    QTest::newRow("/AUTOSTART x") << "/AUTOSTART x" << InstanceStart::Normal;
+    QTest::newRow("/phoenix") << "/phoenix" << InstanceStart::Phoenix;
+    QTest::newRow("/Phoenix") << "/Phoenix" << InstanceStart::Normal;
+    QTest::newRow("/phoenix with a blank") << " /phoenix" << InstanceStart::Normal;
+}
+
+void TestSingleInstance::startKinds()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(InstanceStart, start);
+    QCOMPARE(InstanceStartFor(commandLine), start);
+}
+
+void TestSingleInstance::laterStartsReachTheRunningProgram()
+{
+    QTemporaryDir dir;
+    Helper running(dir.path(), 30000);
+    QVERIFY(running.waitFor(QStringLiteral("primary")));
+
+    QtSingleInstance normal(dir.path());
+    QCOMPARE(normal.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    QVERIFY(!normal.isListening());
+    QVERIFY(running.waitFor(QStringLiteral("show")));
+
+    // An autostart is answered too, and shows nothing.
+    QtSingleInstance autostart(dir.path());
+    QCOMPARE(autostart.claim(InstanceStart::Autostart), InstanceRole::Secondary);
+    QTest::qWait(300);
+    running.waitFor(QStringLiteral("-"), 200);
+    QCOMPARE(running.lines(), (QStringList{"primary", "show"}));
+}
+
+// Two objects with the same folder in one process: the second is told apart all the same. Without an event
+// loop the first cannot answer in time, but the request arrives.
+void TestSingleInstance::twoInstancesInOneProcess()
+{
+    QTemporaryDir dir;
+    QtSingleInstance first(dir.path());
+    int shows = 0;
+    first.onShowRequested = [&shows] { ++shows; };
+    QCOMPARE(first.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(first.isListening());
+    {
+        QtSingleInstance second(dir.path());
+        second.setContactWait(300);
+        QTest::ignoreMessage(QtWarningMsg, "Single instance: the running program did not answer");
+        QCOMPARE(second.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    }
+    QTRY_COMPARE(shows, 1);
+}
+
+void TestSingleInstance::restartWaitsForItsPredecessor()
+{
+    QTemporaryDir dir;
+    Helper ending(dir.path(), 1200);
+    QVERIFY(ending.waitFor(QStringLiteral("primary")));
+    QElapsedTimer timer;
+    timer.start();
+    QtSingleInstance restart(dir.path());
+    QCOMPARE(restart.claim(InstanceStart::Phoenix), InstanceRole::Primary);
+    QVERIFY2(timer.elapsed() >= 600, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(ending.process.waitForFinished(5000));
+    QVERIFY(restart.isListening());
+    // Never asked for a window.
+    QVERIFY(!ending.lines().contains(QStringLiteral("show")));
+}
+
+// A predecessor that does not end in time keeps running; the restart brings its window up and ends.
+void TestSingleInstance::restartWaitIsBounded()
+{
+    QTemporaryDir dir;
+    Helper stuck(dir.path(), 30000);
+    QVERIFY(stuck.waitFor(QStringLiteral("primary")));
+    QElapsedTimer timer;
+    timer.start();
+    QtSingleInstance restart(dir.path());
+    restart.setPhoenixWait(500);
+    QCOMPARE(restart.claim(InstanceStart::Phoenix), InstanceRole::Secondary);
+    QVERIFY(timer.elapsed() >= 500);
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(stuck.waitFor(QStringLiteral("show")));
+}
+
+void TestSingleInstance::crashedProgramBlocksNothing()
+{
+    QTemporaryDir dir;
+    {
+        Helper crashed(dir.path(), 100, true);
+        QVERIFY(crashed.waitFor(QStringLiteral("primary")));
+        QVERIFY(crashed.process.waitForFinished(5000));
+    }
+    // The crash left its lock file and socket behind.
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("instance.lock"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("instance.socket"))));
+
+    QtSingleInstance next(dir.path());
+    int shows = 0;
+    next.onShowRequested = [&shows] { ++shows; };
+    QCOMPARE(next.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(next.isListening());
+    // And it is reachable: a further start is turned away and asks for the window.
+    Helper later(dir.path(), 0);
+    QVERIFY(later.waitFor(QStringLiteral("secondary")));
+    QTRY_COMPARE(shows, 1);
+}
+
+void TestSingleInstance::folderAndSocketAreOwnerOnly()
+{
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(QStringLiteral("tarnpost"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QtSingleInstance instance(folder);
+    QCOMPARE(instance.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QCOMPARE(modeOf(instance.socketPath()) & 077, mode_t(0));
+}
+
+// A folder that is not a directory of the user (here a link to one) is not used: the program runs without
+// the check rather than open a socket where others could have put it.
+void TestSingleInstance::foreignFolderIsNotUsed()
+{
+    QTemporaryDir parent;
+    const QString target = parent.filePath(QStringLiteral("elsewhere"));
+    const QString link = parent.filePath(QStringLiteral("tarnpost"));
+    QVERIFY(QDir().mkdir(target));
+    QVERIFY(QFile::link(target, link));
+    QtSingleInstance instance(link);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not private"));
+    QCOMPARE(instance.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(!instance.isListening());
+    QVERIFY(QDir(target).isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--hold") == 0)
+        return holdInstance(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                            qstrcmp(argv[4], "crash") == 0);
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_singleinstance.moc"

@@ -1,0 +1,312 @@
+// The tray icon: which event does what, the right press on shown, hidden and minimised windows, the icon in
+// and out of the notification area, and the Qt host's translation of Qt's activation reasons.
+#include "fakes.h"
+#include "faketrayhost.h"
+#include "platform/gui/qttrayhost.h"
+#include "settings/settingsstore.h"
+#include "tray/addressmenuwidget.h"
+#include "tray/trayicon.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWidget>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TrayEvent)
+Q_DECLARE_METATYPE(TrayAction)
+
+namespace {
+
+const QString Tooltip = QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... ");
+
+enum class WindowState
+{
+    Shown,
+    Hidden,
+    Minimized,
+};
+
+// A tray icon wired as the program wires it, over doubles: host, settings with a cached list, clipboard.
+struct TrayFixture
+{
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings{backend, random};
+    FakeClipboard clipboard;
+    FakeTrayHost host;
+    AddressMenuWidget menu{settings, clipboard};
+    QWidget window;
+    TrayIcon tray;
+    int showMainWindowCalls = 0;
+
+    TrayFixture()
+    {
+        settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("beta alpha Gamma"));
+        window.resize(200, 100);
+        tray.setHost(&host);
+        tray.setAddressMenu(&menu);
+        tray.showMainWindow = [this] {
+            ++showMainWindowCalls;
+            window.showNormal();
+        };
+        tray.HookMainWindow(&window);
+        tray.AddTrayIcon(0, QIcon(), Tooltip);
+    }
+    ~TrayFixture()
+    {
+        if (QMenu* shown = menu.menu(AddressMenuMode::Flat))
+            shown->hide();
+    }
+
+    void setWindow(WindowState state)
+    {
+        if (state == WindowState::Shown)
+            window.showNormal();
+        else if (state == WindowState::Minimized)
+            window.showMinimized();
+        else
+            window.hide();
+    }
+    WindowState windowState() const
+    {
+        if (!window.isVisible())
+            return WindowState::Hidden;
+        return window.isMinimized() ? WindowState::Minimized : WindowState::Shown;
+    }
+    bool menuShown() const
+    {
+        const QMenu* flat = menu.menu(AddressMenuMode::Flat);
+        return flat && flat->isVisible();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowState)
+
+class TestTrayIcon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eventTable_data();
+    void eventTable();
+    void eventsOnTheIcon_data();
+    void eventsOnTheIcon();
+    void openShowsTheWindow();
+    void iconForTheWholeRun();
+    void withoutHostNoIconIsShown();
+    void areaGoesAwayAndComesBack();
+    void menuOverTheWindow();
+    void qtActivationReasons_data();
+    void qtActivationReasons();
+    void qtHostWithoutNotificationArea();
+};
+
+void TestTrayIcon::eventTable_data()
+{
+    QTest::addColumn<TrayEvent>("event");
+    QTest::addColumn<TrayAction>("action");
+    QTest::newRow("left press") << TrayEvent::LeftPress << TrayAction::PopUpMenu;
+    QTest::newRow("right press") << TrayEvent::RightPress << TrayAction::ToggleMainWindow;
+    QTest::newRow("left release") << TrayEvent::LeftRelease << TrayAction::None;
+    QTest::newRow("right release") << TrayEvent::RightRelease << TrayAction::None;
+    QTest::newRow("left double click") << TrayEvent::LeftDoubleClick << TrayAction::None;
+    QTest::newRow("right double click") << TrayEvent::RightDoubleClick << TrayAction::None;
+    QTest::newRow("middle press") << TrayEvent::MiddlePress << TrayAction::None;
+    QTest::newRow("movement and the rest") << TrayEvent::Other << TrayAction::None;
+}
+
+void TestTrayIcon::eventTable()
+{
+    QFETCH(TrayEvent, event);
+    QFETCH(TrayAction, action);
+    QCOMPARE(TrayActionFor(event), action);
+}
+
+void TestTrayIcon::eventsOnTheIcon_data()
+{
+    QTest::addColumn<WindowState>("before");
+    QTest::addColumn<bool>("iconShown");
+    QTest::addColumn<TrayEvent>("event");
+    QTest::addColumn<WindowState>("after");
+    QTest::addColumn<bool>("menu");
+
+    using W = WindowState;
+    QTest::newRow("left press, window hidden") << W::Hidden << true << TrayEvent::LeftPress << W::Hidden << true;
+    QTest::newRow("left press, window shown") << W::Shown << true << TrayEvent::LeftPress << W::Shown << true;
+    QTest::newRow("right press hides a shown window")
+        << W::Shown << true << TrayEvent::RightPress << W::Hidden << false;
+    QTest::newRow("right press shows a hidden window")
+        << W::Hidden << true << TrayEvent::RightPress << W::Shown << false;
+    QTest::newRow("right press brings a minimised window back")
+        << W::Minimized << true << TrayEvent::RightPress << W::Shown << false;
+    // Not really in a notification area: hidden, the window could not come back.
+    QTest::newRow("right press, no icon: minimised, not hidden")
+        << W::Shown << false << TrayEvent::RightPress << W::Minimized << false;
+    for (const TrayEvent event : {TrayEvent::LeftRelease, TrayEvent::RightRelease, TrayEvent::LeftDoubleClick,
+                                  TrayEvent::RightDoubleClick, TrayEvent::MiddlePress, TrayEvent::Other}) {
+        for (const W state : {W::Shown, W::Hidden}) {
+            QTest::addRow("event %d, window %s: nothing", int(event), state == W::Shown ? "shown" : "hidden")
+                << state << true << event << state << false;
+        }
+    }
+}
+
+void TestTrayIcon::eventsOnTheIcon()
+{
+    QFETCH(WindowState, before);
+    QFETCH(bool, iconShown);
+    QFETCH(TrayEvent, event);
+    QFETCH(WindowState, after);
+    QFETCH(bool, menu);
+    TrayFixture f;
+    f.host.available = iconShown;
+    f.setWindow(before);
+    f.host.press(event, QPoint(33, 44));
+    QCOMPARE(f.windowState(), after);
+    QCOMPARE(f.menuShown(), menu);
+    if (menu)
+        QCOMPARE(f.menu.menu(AddressMenuMode::Flat)->pos(), QPoint(33, 44));
+    // The window is shown through the controller's ShowMainWindow only.
+    QCOMPARE(f.showMainWindowCalls, before != WindowState::Shown && after == WindowState::Shown ? 1 : 0);
+    // No press copies anything by itself.
+    QCOMPARE(f.clipboard.clears, 0);
+}
+
+void TestTrayIcon::openShowsTheWindow()
+{
+    TrayFixture f;
+    f.host.press(TrayEvent::LeftPress);
+    QMenu* menu = f.menu.menu(AddressMenuMode::Flat);
+    QCOMPARE(menu->defaultAction()->text(), QStringLiteral("&Öffnen"));
+    menu->defaultAction()->trigger();
+    QCOMPARE(f.showMainWindowCalls, 1);
+    QCOMPARE(f.windowState(), WindowState::Shown);
+}
+
+void TestTrayIcon::iconForTheWholeRun()
+{
+    TrayFixture f;
+    QCOMPARE(f.host.shows, 1);
+    QCOMPARE(f.host.tooltip, Tooltip);
+    QCOMPARE(f.tray.tooltip(), Tooltip);
+    QVERIFY(f.tray.isShown());
+    // Showing and hiding the window leaves the icon alone.
+    f.host.press(TrayEvent::RightPress);
+    f.host.press(TrayEvent::RightPress);
+    QCOMPARE(f.host.shows, 1);
+    QCOMPARE(f.host.hides, 0);
+    f.tray.RemoveTrayIcon(0);
+    f.tray.UnhookMainWindow();
+    QCOMPARE(f.host.hides, 1);
+    QVERIFY(!f.tray.isShown());
+    QVERIFY(!f.tray.hookedWindow());
+    // Unhooked, a right press has no window to act on.
+    f.host.visible = true;
+    f.setWindow(WindowState::Shown);
+    f.host.press(TrayEvent::RightPress);
+    QCOMPARE(f.windowState(), WindowState::Shown);
+}
+
+void TestTrayIcon::withoutHostNoIconIsShown()
+{
+    TrayIcon tray;
+    QWidget window;
+    tray.HookMainWindow(&window);
+    tray.AddTrayIcon(0, QIcon(), Tooltip);
+    QVERIFY(!tray.isShown());
+    QCOMPARE(tray.tooltip(), Tooltip);
+    // A host set later gets the icon at once.
+    FakeTrayHost host;
+    tray.setHost(&host);
+    QCOMPARE(host.shows, 1);
+    QCOMPARE(host.tooltip, Tooltip);
+    QVERIFY(tray.isShown());
+    tray.setHost(nullptr);
+    QVERIFY(!host.onEvent);
+    QVERIFY(!tray.isShown());
+}
+
+void TestTrayIcon::areaGoesAwayAndComesBack()
+{
+    TrayFixture f;
+    f.setWindow(WindowState::Hidden);
+    f.host.setAvailable(false);
+    QVERIFY(!f.tray.isShown());
+    // The window was hidden behind the icon: it comes back minimised, so the program stays reachable.
+    QCOMPARE(f.windowState(), WindowState::Minimized);
+    f.host.setAvailable(true);
+    QCOMPARE(f.host.shows, 2);
+    QCOMPARE(f.host.tooltip, Tooltip);
+    QVERIFY(f.tray.isShown());
+    // A shown window is left as it is.
+    f.setWindow(WindowState::Shown);
+    f.host.setAvailable(false);
+    QCOMPARE(f.windowState(), WindowState::Shown);
+    // After the icon was removed at the end, nothing is put back.
+    f.host.setAvailable(true);
+    f.tray.RemoveTrayIcon(0);
+    f.host.visible = true; // as if the area reported late
+    f.host.setAvailable(false);
+    f.host.setAvailable(true);
+    QCOMPARE(f.host.shows, 3);
+}
+
+void TestTrayIcon::menuOverTheWindow()
+{
+    TrayFixture f;
+    f.host.available = false;
+    f.setWindow(WindowState::Shown);
+    f.window.move(100, 50);
+    f.tray.ShowAddressMenuOverWindow();
+    QVERIFY(f.menuShown());
+    QCOMPARE(f.menu.menu(AddressMenuMode::Flat)->pos(), f.window.mapToGlobal(f.window.rect().center()));
+    QAction* first = f.menu.menu(AddressMenuMode::Flat)->actions().first();
+    first->trigger();
+    QCOMPARE(f.clipboard.content, QStringLiteral("gamma"));
+}
+
+void TestTrayIcon::qtActivationReasons_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<TrayEvent>("event");
+    QTest::newRow("Trigger: left press") << int(QSystemTrayIcon::Trigger) << TrayEvent::LeftPress;
+    QTest::newRow("Context: right press") << int(QSystemTrayIcon::Context) << TrayEvent::RightPress;
+    QTest::newRow("DoubleClick") << int(QSystemTrayIcon::DoubleClick) << TrayEvent::LeftDoubleClick;
+    QTest::newRow("MiddleClick") << int(QSystemTrayIcon::MiddleClick) << TrayEvent::MiddlePress;
+    QTest::newRow("Unknown") << int(QSystemTrayIcon::Unknown) << TrayEvent::Other;
+}
+
+void TestTrayIcon::qtActivationReasons()
+{
+    QFETCH(int, reason);
+    QFETCH(TrayEvent, event);
+    QCOMPARE(TrayEventForActivation(QSystemTrayIcon::ActivationReason(reason)), event);
+
+    // Through the host's Qt icon to the tray icon's table.
+    QtTrayHost host;
+    host.show(QIcon(), Tooltip);
+    QList<TrayEvent> seen;
+    host.onEvent = [&seen](TrayEvent e, const QPoint&) { seen.append(e); };
+    emit host.systemTrayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+    QCOMPARE(seen, QList<TrayEvent>{event});
+}
+
+// The offscreen platform has no notification area, like desktops without one.
+void TestTrayIcon::qtHostWithoutNotificationArea()
+{
+    QtTrayHost host;
+    QVERIFY(!host.isAvailable());
+    host.show(QIcon(), Tooltip);
+    QVERIFY(!host.isShown());
+    QCOMPARE(host.systemTrayIcon()->toolTip(), Tooltip);
+    TrayIcon tray;
+    tray.setHost(&host);
+    tray.AddTrayIcon(0, QIcon(), Tooltip);
+    QVERIFY(!tray.isShown());
+    tray.RemoveTrayIcon(0);
+    QVERIFY(!host.systemTrayIcon()->isVisible());
+}
+
+QTEST_MAIN(TestTrayIcon)
+#include "test_trayicon.moc"

@@ -1,0 +1,77 @@
+#pragma once
+// The address menu as data: from the cached address list and the menu mode, the items with their captions
+// and tags, the letter heads of the cascading menu and the default item. No widgets, so every rule of the
+// menu is testable on its own; AddressMenuWidget turns this into QMenus.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class AddressMenuMode
+{
+    Flat,
+    Cascading, // grouped by initial under the heads "&0-9", "&A" ... "&Z"
+};
+
+enum class AddressMenuItemKind
+{
+    Address,
+    Separator,
+    Open,   // "&Öffnen", the default item
+    Cancel, // "&Abbrechen"
+};
+
+struct AddressMenuItem
+{
+    QString caption; // an address in lower case, "-" for the separator, or the command's text
+    int tag = 0;     // an address's 1-based position in the sorted list; -1 separator, -2 "&Öffnen", -3 "&Abbrechen"
+    AddressMenuItemKind kind = AddressMenuItemKind::Address;
+
+    bool operator==(const AddressMenuItem&) const = default;
+};
+
+// One letter head of the cascading menu and the addresses of its submenu; shown only when it has some.
+struct AddressMenuHead
+{
+    QString caption;
+    QList<AddressMenuItem> items;
+
+    bool isVisible() const { return !items.isEmpty(); }
+};
+
+struct AddressMenuModel
+{
+    AddressMenuMode mode = AddressMenuMode::Flat;
+    // Flat: the addresses, then the separator, "&Öffnen" and "&Abbrechen". Cascading: only those three,
+    // which follow the heads.
+    QList<AddressMenuItem> items;
+    // Cascading: all 27 heads in their fixed order, visible or not. Flat: none.
+    QList<AddressMenuHead> heads;
+
+    // The position of "&Öffnen" in items.
+    qsizetype defaultItemIndex() const { return items.size() - 2; }
+};
+
+constexpr int kAddressMenuGroupCount = 27;
+
+// "&0-9" for group 0, "&A" ... "&Z" for groups 1 ... 26.
+QString AddressMenuHeadCaption(int group);
+
+// The group of a menu caption: 1 ... 26 when its first character, in lower case, is the Windows-1252 letter
+// a ... z, otherwise 0 ("&0-9": digits, punctuation, umlauts and every other character). One decision for
+// the head and the submenu, so an address always lands in exactly one place.
+int AddressMenuGroup(const QString& caption);
+
+// The cached text split at blanks. Empty entries (two blanks in a row, blanks at the ends) are left out:
+// they stand for no address.
+QStringList AddressMenuEntries(const QString& cacheText);
+
+// Sorts in place by character code, upper case before lower case and digits before letters; equal texts keep
+// their order. Gives the same order as an ascending bubble sort that swaps only greater neighbours.
+void SortTexts(QStringList& texts);
+
+// The whole menu for one press.
+AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode);
+
+// The menu mode stored under "PUMMode": a number, non-zero for the cascading menu.
+AddressMenuMode AddressMenuModeFromSetting(const QString& storedValue);
