@@ -5,7 +5,7 @@
 namespace {
 
 // Order follows the enum.
-constexpr std::array<SettingKeyInfo, 17> kKeys = {{
+constexpr std::array<SettingKeyInfo, 19> kKeys = {{
     {"HostList", "0", false},
     {"PUMMode", "0", false},
     {"User", "meine.adresse@ihr-anbieter.example", false},
@@ -23,9 +23,11 @@ constexpr std::array<SettingKeyInfo, 17> kKeys = {{
     {"_SID", "", false},
     {"_Top", "-1", false},
     {"_Left", "-1", false},
+    {"Local4Exp", "", true},
+    {"ExpiryReminder", "1", false},
 }};
 
-static_assert(kKeys.size() == static_cast<size_t>(SettingKey::Left) + 1, "one table row per key");
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::ExpiryReminder) + 1, "one table row per key");
 
 } // namespace
 

@@ -22,6 +22,8 @@ enum class SettingKey
     SID,
     Top,
     Left,
+    Local4Exp, // scrambled: expiry dates of the last address list, for the reminders
+    ExpiryReminder, // reminder option: 0 off, 1 on
 };
 
 struct SettingKeyInfo

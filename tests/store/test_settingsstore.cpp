@@ -108,6 +108,8 @@ private slots:
         row("absent _SID", SettingKey::SID, false, {}, false, "");
         row("absent 9455, plain", SettingKey::Password, false, {}, true, "");
         row("absent LoginPW, plain", SettingKey::LoginPW, false, {}, true, "807419");
+        row("absent Local4Exp, plain", SettingKey::Local4Exp, false, {}, true, "");
+        row("absent ExpiryReminder: on", SettingKey::ExpiryReminder, false, {}, false, "1");
         row("empty ProxyName", SettingKey::ProxyName, true, "", false, "");
         row("empty _Top", SettingKey::Top, true, "", false, "");
         row("empty LoginPW, plain", SettingKey::LoginPW, true, "", true, "");
@@ -184,6 +186,8 @@ private slots:
         QTest::newRow("_SID") << int(SettingKey::SID) << "_SID=12";
         QTest::newRow("Local4PUM") << int(SettingKey::Local4PUM) << "Local4PUM=12";
         QTest::newRow("HostList") << int(SettingKey::HostList) << "HostList=12";
+        QTest::newRow("Local4Exp") << int(SettingKey::Local4Exp) << "Local4Exp=12";
+        QTest::newRow("ExpiryReminder") << int(SettingKey::ExpiryReminder) << "ExpiryReminder=12";
     }
 
     void keysStoredUnderTheirNames()
@@ -208,6 +212,7 @@ private slots:
         QTest::newRow("LoginPW") << int(SettingKey::LoginPW) << true << " mit Leerzeichen ";
         QTest::newRow("Local4PUM") << int(SettingKey::Local4PUM) << true << "a@b.example;01.02.25\nc@d.example;";
         QTest::newRow("VZ") << int(SettingKey::VZ) << true << "Notiz";
+        QTest::newRow("Local4Exp") << int(SettingKey::Local4Exp) << true << "a@b.example;01.02.25";
         QTest::newRow("User is plain") << int(SettingKey::User) << false << "a@b.example";
     }
 

@@ -1,0 +1,123 @@
+#include "platform/dbusnotifier.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDefaultAction = QStringLiteral("default");
+
+QDBusMessage notificationCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+} // namespace
+
+DBusNotifier::DBusNotifier(const QDBusConnection& bus, QObject* parent) : Notifier(parent), m_bus(bus)
+{
+    if (!m_bus.isConnected())
+        return;
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+}
+
+bool DBusNotifier::available()
+{
+    if (!m_bus.isConnected() || !m_bus.interface())
+        return false;
+    // Both questions go to the bus itself, which answers at once; the service is not started by them.
+    if (m_bus.interface()->isServiceRegistered(kService))
+        return true;
+    const QDBusReply<QStringList> activatable = m_bus.interface()->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(kService);
+}
+
+quint32 DBusNotifier::show(const QString& title, const QString& body, const QString& key)
+{
+    if (!available())
+        return 0;
+    const Pending notification{m_nextHandle++, title, body, key};
+    if (m_bodyMarkup.has_value()) {
+        send(notification);
+    } else {
+        m_waiting.append(notification);
+        askCapabilities();
+    }
+    return notification.handle;
+}
+
+void DBusNotifier::askCapabilities()
+{
+    if (m_askingCapabilities)
+        return;
+    m_askingCapabilities = true;
+    auto* watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(notificationCall(QStringLiteral("GetCapabilities"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        m_askingCapabilities = false;
+        const QDBusPendingReply<QStringList> reply = *call;
+        // A service that cannot say is given plain text, which every service shows as it is.
+        m_bodyMarkup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
+        const QList<Pending> waiting = std::exchange(m_waiting, {});
+        for (const Pending& notification : waiting)
+            send(notification);
+    });
+}
+
+void DBusNotifier::send(const Pending& notification)
+{
+    // A service that reads markup would swallow "<" and "&" of an address.
+    const QString body = m_bodyMarkup.value_or(false) ? notification.body.toHtmlEscaped() : notification.body;
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarnpost"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    QDBusMessage call = notificationCall(QStringLiteral("Notify"));
+    call << QStringLiteral("Tarnpost") << uint(0) << QStringLiteral("tarnpost") << notification.title << body
+         << QStringList{kDefaultAction, QStringLiteral("Öffnen")} << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    ++m_callsInFlight;
+    const QString key = notification.key;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        --m_callsInFlight;
+        const QDBusPendingReply<uint> reply = *done;
+        const bool clickedEarly = reply.isValid() && m_earlyClicks.remove(reply.value());
+        if (m_callsInFlight == 0)
+            m_earlyClicks.clear();
+        if (!reply.isValid())
+            return;
+        m_keyOfId.insert(reply.value(), key);
+        if (clickedEarly)
+            emit activated(key);
+    });
+}
+
+void DBusNotifier::onActionInvoked(uint id, const QString& action)
+{
+    if (action != kDefaultAction)
+        return;
+    const auto it = m_keyOfId.constFind(id);
+    if (it != m_keyOfId.constEnd()) {
+        emit activated(*it);
+        return;
+    }
+    // Replies and signals reach us on separate paths, so a click may come before the id it is for. Kept only
+    // while a notification is on its way; clicks on other programs' notifications end up here too.
+    if (m_callsInFlight > 0)
+        m_earlyClicks.insert(id);
+}
+
+void DBusNotifier::onClosed(uint id, uint)
+{
+    m_keyOfId.remove(id);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Desktop notifications (the small messages a desktop shows in a corner and keeps in its message list).
+// Tests replace this with a double that records what was shown and can play a click.
+
+#include <QObject>
+#include <QString>
+
+class Notifier : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Notifier() override = default;
+
+    // True when a notification service is there to show one. Answers at once; it never waits for a
+    // service to start.
+    virtual bool available() = 0;
+    // Shows a notification. key comes back with activated() when the user clicks it. Returns a handle
+    // greater than 0 for a notification handed to the service, 0 when nothing could be shown. Never blocks.
+    virtual quint32 show(const QString& title, const QString& body, const QString& key) = 0;
+
+signals:
+    // The user clicked the notification shown with this key.
+    void activated(const QString& key);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Notification double: records every notification shown and plays the user's click on one.
+
+#include "platform/notifier.h"
+
+#include <QList>
+
+struct ShownNotification
+{
+    QString title;
+    QString body;
+    QString key;
+};
+
+class FakeNotifier final : public Notifier
+{
+public:
+    bool serviceRunning = true;
+    QList<ShownNotification> shown;
+
+    bool available() override { return serviceRunning; }
+    quint32 show(const QString& title, const QString& body, const QString& key) override
+    {
+        if (!serviceRunning)
+            return 0;
+        shown.append({title, body, key});
+        return quint32(shown.size());
+    }
+    // The user clicks notification i (0-based, in the order shown).
+    void click(qsizetype i) { emit activated(shown.at(i).key); }
+};
