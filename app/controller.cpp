@@ -8,6 +8,7 @@
 #include "app/infotext.h"
 #include "app/mainwindow.h"
 #include "app/newaddresspage.h"
+#include "app/optionspage.h"
 #include "app/windowplacement.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -282,8 +283,14 @@ void Controller::CloseApplication()
         m_window.close();
 }
 
+void Controller::StorePendingEdits()
+{
+    m_window.Options().StorePendingEdit();
+}
+
 void Controller::ShutdownCleanup()
 {
+    StorePendingEdits();
     OfferHangUp(m_ctx.connection, m_ctx.dialogs, m_service.Session().DialedUp);
     m_tray.RemoveTrayIcon(0);
     m_tray.UnhookMainWindow();

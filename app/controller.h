@@ -43,8 +43,11 @@ public:
     void ShowPage(Tab tab);
     // Closes the main window as the program (not the user) and ends the program once it is closed.
     void CloseApplication();
-    // Hang-up offer, tray icon removal, window unhook and position save.
+    // Hang-up offer, tray icon removal, window unhook and position save; an edit still in its box is stored
+    // first, whichever way the program ends.
     void ShutdownCleanup();
+    // Stores an edit still in its box (the box stores when it is left, which may never happen now).
+    void StorePendingEdits();
 
     // Whether the tray icon is really shown; hiding the window is only safe then.
     std::function<bool()> trayIconShown;

@@ -1,8 +1,10 @@
 #include "app/program.h"
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
+#include "platform/terminationsignals.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QStringList>
 
 int main(int argc, char* argv[])
@@ -28,6 +30,14 @@ int main(int argc, char* argv[])
     fonts.wait();
     Program program;
     instance.onShowRequested = [&program] { program.AppController().ShowMainWindow(); };
+    // Asked to end by the system (SIGTERM, logout without a session manager): end as "Ende" would, without
+    // the menu refresh.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     [&program] { program.AppController().CloseApplication(); });
+    // The desktop session ends: whatever is still in a box is stored now, the session may end the process.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&program](QSessionManager&) { program.AppController().StorePendingEdits(); });
     program.Start(commandLine);
     return QApplication::exec();
 }

@@ -138,6 +138,15 @@ bool OptionsPage::RefusePortKey(const QKeyEvent& key)
     return !(code == 8 || (code >= '0' && code <= '9'));
 }
 
+void OptionsPage::StorePendingEdit()
+{
+    for (QLineEdit* box :
+         {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox}) {
+        if (box->hasFocus())
+            OnBoxLeft(box);
+    }
+}
+
 void OptionsPage::OnBoxLeft(QLineEdit* box)
 {
     if (!m_ctx.state.FormReady)

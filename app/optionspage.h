@@ -16,6 +16,9 @@ public:
     // Proxy name and port only with the proxy option on, login fields only with the login option on;
     // without the proxy option the login option is switched off.
     void UpdateProxyControls();
+    // Stores the text of the box that has the focus, as leaving it would: the program is ending and the box
+    // will not be left any more.
+    void StorePendingEdit();
     // The port as it is stored: the leading number of the text, rounded, 8080 outside 1..32767.
     static QString NormalizedPort(const QString& text);
     // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.

@@ -516,6 +516,43 @@ private slots:
         QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
         QCOMPARE(h.quits, 1);
     }
+
+    // A box stores its text when it is left. Whichever way the program ends while the focus is still in the
+    // box, the edit is stored all the same.
+    void pendingEditIsStoredOnEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("tab Ende") << "end";
+        QTest::newRow("communication error, Abbrechen") << "cancel";
+        QTest::newRow("closed by the system") << "close";
+    }
+    void pendingEditIsStoredOnEveryWayOut()
+    {
+        QFETCH(QString, way);
+        Harness h;
+        h.clickTab(6);
+        h.form->show();
+        QApplication::setActiveWindow(h.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.form->defaultPrefixBox->setFocus();
+        QVERIFY(h.form->defaultPrefixBox->hasFocus());
+        h.form->defaultPrefixBox->setText(QStringLiteral("shop"));
+        QVERIFY(h.settings.GetSettingValue(SettingKey::Prefix) != QStringLiteral("shop"));
+
+        if (way == QStringLiteral("end")) {
+            h.clickTab(9);
+            QCOMPARE(h.quits, 1);
+        } else if (way == QStringLiteral("cancel")) {
+            h.dialogs.answers.enqueue(MsgAnswer::Cancel);
+            h.click(6);
+            h.http.fail(404, QStringLiteral("Not Found"));
+            QCOMPARE(h.processEnds, 1);
+        } else {
+            h.controller->CloseApplication();
+            QCOMPARE(h.quits, 1);
+        }
+        QCOMPARE(h.settings.GetSettingValue(SettingKey::Prefix), QStringLiteral("shop"));
+    }
 };
 
 QTEST_MAIN(TestController)
