@@ -6,24 +6,9 @@
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
 #include "settings/settingsstore.h"
+#include "settings/textutil.h"
 
 #include <QStringList>
-
-namespace {
-
-// Blanks off both ends; other white space stays.
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -44,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const AddressRow& row : ParseAddressList(payload))
         addresses << row.address;
     const QString cached = settings.GetPlainSetting(SettingKey::Local4PUM);
-    check(cached == fuzz::inCodePage(trimmedBlanks(addresses.join(u' '))), "the addresses come back in order");
+    check(cached == fuzz::inCodePage(TrimBlanks(addresses.join(u' '))), "the addresses come back in order");
     return 0;
 }
