@@ -34,7 +34,7 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
       m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
                 context.settings)
 {
-    trayIconShown = [this] { return m_tray.isShown(); };
+    trayIconShown = [this] { return m_tray.IsShown(); };
     endProcess = [] { std::_Exit(0); };
     quitApplication = [] { QCoreApplication::quit(); };
 

@@ -36,8 +36,8 @@ Program::Program()
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
     TrayIcon& tray = m_controller.Tray();
-    tray.setHost(&m_trayHost);
-    tray.setAddressMenu(&m_addressMenu);
+    tray.SetHost(&m_trayHost);
+    tray.SetAddressMenu(&m_addressMenu);
     tray.showMainWindow = [this] { m_controller.ShowMainWindow(); };
     // The address menu from the keyboard, also where there is no notification area to click.
     auto* menuKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &m_window);

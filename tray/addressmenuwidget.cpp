@@ -120,12 +120,12 @@ AddressMenuWidget::AddressMenuWidget(SettingsStore& settings, Clipboard& clipboa
 
 AddressMenuWidget::~AddressMenuWidget() = default;
 
-AddressMenuMode AddressMenuWidget::currentMode() const
+AddressMenuMode AddressMenuWidget::CurrentMode() const
 {
     return modeSource ? modeSource() : AddressMenuMode::Flat;
 }
 
-AddressMenuWidget::ModeMenus& AddressMenuWidget::menusFor(AddressMenuMode mode)
+AddressMenuWidget::ModeMenus& AddressMenuWidget::MenusFor(AddressMenuMode mode)
 {
     std::unique_ptr<ModeMenus>& menus = mode == AddressMenuMode::Flat ? m_flat : m_cascading;
     if (!menus) {
@@ -137,7 +137,7 @@ AddressMenuWidget::ModeMenus& AddressMenuWidget::menusFor(AddressMenuMode mode)
 
 QMenu* AddressMenuWidget::build()
 {
-    ModeMenus& menus = menusFor(currentMode());
+    ModeMenus& menus = MenusFor(CurrentMode());
     // A missing setting and the empty text both mean no addresses.
     const QString stored = m_settings.GetSettingValue(SettingKey::Local4PUM, QString());
     if (menus.built && stored == menus.builtFrom)
@@ -150,17 +150,17 @@ QMenu* AddressMenuWidget::build()
     if (menus.top && menus.actionCount() > kSparesKeptBelow && addresses * 4 < menus.actionCount())
         menus.destroy();
     if (!menus.top)
-        createMenus(menus);
+        CreateMenus(menus);
     if (menus.mode == AddressMenuMode::Flat)
-        fillFlat(menus);
+        FillFlat(menus);
     else
-        fillCascading(menus);
+        FillCascading(menus);
     menus.builtFrom = stored;
     menus.built = true;
     return menus.top;
 }
 
-void AddressMenuWidget::createMenus(ModeMenus& menus)
+void AddressMenuWidget::CreateMenus(ModeMenus& menus)
 {
     menus.top = new QMenu;
     if (menus.mode == AddressMenuMode::Flat) {
@@ -184,15 +184,15 @@ void AddressMenuWidget::createMenus(ModeMenus& menus)
     menus.top->addAction(QStringLiteral("&Abbrechen"));
     menus.top->setDefaultAction(menus.open); // drawn in bold
     ModeMenus* target = &menus;
-    connect(menus.top, &QMenu::triggered, this, [this, target](QAction* action) { onTriggered(*target, action); });
+    connect(menus.top, &QMenu::triggered, this, [this, target](QAction* action) { OnTriggered(*target, action); });
 }
 
-void AddressMenuWidget::fillFlat(ModeMenus& menus)
+void AddressMenuWidget::FillFlat(ModeMenus& menus)
 {
     menus.pools[0].assign(menus.model.items, menus.model.items.size() - 3);
 }
 
-void AddressMenuWidget::fillCascading(ModeMenus& menus)
+void AddressMenuWidget::FillCascading(ModeMenus& menus)
 {
     for (int group = 0; group < kAddressMenuGroupCount; ++group) {
         const AddressMenuHead& head = menus.model.heads.at(group);
@@ -205,7 +205,7 @@ void AddressMenuWidget::fillCascading(ModeMenus& menus)
     }
 }
 
-void AddressMenuWidget::onTriggered(ModeMenus& menus, QAction* action)
+void AddressMenuWidget::OnTriggered(ModeMenus& menus, QAction* action)
 {
     if (action == menus.open) {
         emit openRequested();
@@ -226,7 +226,7 @@ void AddressMenuWidget::onTriggered(ModeMenus& menus, QAction* action)
     // The separator, "&Abbrechen" and the heads: the menu just closes.
 }
 
-void AddressMenuWidget::popUp(const QPoint& globalPos)
+void AddressMenuWidget::PopUp(const QPoint& globalPos)
 {
     for (const auto* menus : {m_flat.get(), m_cascading.get()}) {
         if (menus && menus->top && menus->top->isVisible())

@@ -28,7 +28,7 @@ public:
     // Builds the menu of the current mode from the cached list "Local4PUM" and answers it (never null).
     QMenu* build();
     // Builds the menu and pops it up at a point on the screen, without waiting for a choice.
-    void popUp(const QPoint& globalPos);
+    void PopUp(const QPoint& globalPos);
 
     // Where the mode comes from; by default the stored option "PUMMode", read at every press.
     std::function<AddressMenuMode()> modeSource;
@@ -48,12 +48,12 @@ private:
     struct Pool;
     struct ModeMenus;
 
-    AddressMenuMode currentMode() const;
-    ModeMenus& menusFor(AddressMenuMode mode);
-    void createMenus(ModeMenus& menus);
-    void fillFlat(ModeMenus& menus);
-    void fillCascading(ModeMenus& menus);
-    void onTriggered(ModeMenus& menus, QAction* action);
+    AddressMenuMode CurrentMode() const;
+    ModeMenus& MenusFor(AddressMenuMode mode);
+    void CreateMenus(ModeMenus& menus);
+    void FillFlat(ModeMenus& menus);
+    void FillCascading(ModeMenus& menus);
+    void OnTriggered(ModeMenus& menus, QAction* action);
 
     SettingsStore& m_settings;
     Clipboard& m_clipboard;

@@ -26,10 +26,10 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon()
 {
-    setHost(nullptr);
+    SetHost(nullptr);
 }
 
-void TrayIcon::setHost(TrayHost* host)
+void TrayIcon::SetHost(TrayHost* host)
 {
     if (m_host) {
         m_host->onEvent = nullptr;
@@ -38,19 +38,19 @@ void TrayIcon::setHost(TrayHost* host)
     m_host = host;
     if (!m_host)
         return;
-    m_host->onEvent = [this](TrayEvent event, const QPoint& globalPos) { onTrayEvent(event, globalPos); };
-    m_host->onAvailabilityChanged = [this](bool available) { onAreaChanged(available); };
+    m_host->onEvent = [this](TrayEvent event, const QPoint& globalPos) { OnTrayEvent(event, globalPos); };
+    m_host->onAvailabilityChanged = [this](bool available) { OnAreaChanged(available); };
     if (m_added)
         m_host->show(m_icon, m_tooltip);
 }
 
-void TrayIcon::setAddressMenu(AddressMenuWidget* menu)
+void TrayIcon::SetAddressMenu(AddressMenuWidget* menu)
 {
     if (m_menu)
         disconnect(m_menu, nullptr, this, nullptr);
     m_menu = menu;
     if (m_menu)
-        connect(m_menu, &AddressMenuWidget::openRequested, this, &TrayIcon::showWindow);
+        connect(m_menu, &AddressMenuWidget::openRequested, this, &TrayIcon::ShowWindow);
 }
 
 void TrayIcon::HookMainWindow(QWidget* window)
@@ -79,12 +79,12 @@ void TrayIcon::RemoveTrayIcon(int)
         m_host->hide();
 }
 
-bool TrayIcon::isShown() const
+bool TrayIcon::IsShown() const
 {
     return m_added && m_host && m_host->isShown();
 }
 
-void TrayIcon::onTrayEvent(TrayEvent event, const QPoint& globalPos)
+void TrayIcon::OnTrayEvent(TrayEvent event, const QPoint& globalPos)
 {
     switch (TrayActionFor(event)) {
     case TrayAction::PopUpMenu:
@@ -101,7 +101,7 @@ void TrayIcon::onTrayEvent(TrayEvent event, const QPoint& globalPos)
 void TrayIcon::ShowAddressMenu(const QPoint& globalPos)
 {
     if (m_menu)
-        m_menu->popUp(globalPos);
+        m_menu->PopUp(globalPos);
 }
 
 void TrayIcon::ShowAddressMenuOverWindow()
@@ -116,17 +116,17 @@ void TrayIcon::ToggleMainWindow()
         return;
     // A minimised window counts as hidden: it is brought back, not hidden away further.
     if (!m_window->isVisible() || m_window->isMinimized()) {
-        showWindow();
+        ShowWindow();
         return;
     }
     // Hidden, the window could only come back through an icon that is really there.
-    if (isShown())
+    if (IsShown())
         m_window->hide();
     else
         m_window->showMinimized();
 }
 
-void TrayIcon::onAreaChanged(bool available)
+void TrayIcon::OnAreaChanged(bool available)
 {
     if (!m_added || !m_host)
         return;
@@ -139,7 +139,7 @@ void TrayIcon::onAreaChanged(bool available)
     }
 }
 
-void TrayIcon::showWindow()
+void TrayIcon::ShowWindow()
 {
     if (showMainWindow) {
         showMainWindow();

@@ -3,7 +3,7 @@
 // A left press pops up the address menu at the pointer, a right press shows or hides the main window;
 // releases, double clicks and everything else do nothing. TrayActionFor is the one table for that.
 // The icon goes through a TrayHost (the Qt one in the program, a double in tests); without a host, or on a
-// desktop without a notification area, no icon is shown and isShown() is false, so the window is minimised
+// desktop without a notification area, no icon is shown and IsShown() is false, so the window is minimised
 // instead of hidden.
 
 #include "platform/trayhost.h"
@@ -36,9 +36,9 @@ public:
 
     // The notification area; it must outlive this object or be unset first. May be set before or after
     // AddTrayIcon.
-    void setHost(TrayHost* host);
+    void SetHost(TrayHost* host);
     // The menu of the left press; its "&Öffnen" shows the main window.
-    void setAddressMenu(AddressMenuWidget* menu);
+    void SetAddressMenu(AddressMenuWidget* menu);
     // Shows the main window (the controller's ShowMainWindow). Unset, the hooked window is simply shown.
     std::function<void()> showMainWindow;
 
@@ -50,12 +50,12 @@ public:
     void RemoveTrayIcon(int id);
 
     // True only while an icon is really visible in a notification area, so a hidden window can come back.
-    bool isShown() const;
-    QString tooltip() const { return m_tooltip; }
-    QWidget* hookedWindow() const { return m_window; }
+    bool IsShown() const;
+    QString Tooltip() const { return m_tooltip; }
+    QWidget* HookedWindow() const { return m_window; }
 
     // An event on the icon, with the pointer's position; the host's events arrive here, tests call it.
-    void onTrayEvent(TrayEvent event, const QPoint& globalPos);
+    void OnTrayEvent(TrayEvent event, const QPoint& globalPos);
     // The address menu at a point on the screen.
     void ShowAddressMenu(const QPoint& globalPos);
     // The address menu over the middle of the main window, for a keyboard shortcut of the window (the way
@@ -65,8 +65,8 @@ public:
     void ToggleMainWindow();
 
 private:
-    void onAreaChanged(bool available);
-    void showWindow();
+    void OnAreaChanged(bool available);
+    void ShowWindow();
 
     TrayHost* m_host = nullptr;
     AddressMenuWidget* m_menu = nullptr;

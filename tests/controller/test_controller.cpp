@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(TabNumber(h.state.CurrentTab), 1);
         QVERIFY(h.state.FormReady);
         QVERIFY(!h.state.SuppressTabClick);
-        QCOMPARE(h.controller->Tray().tooltip(),
+        QCOMPARE(h.controller->Tray().Tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
         QCOMPARE(h.form->windowTitle(), QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
 
@@ -465,7 +465,7 @@ private slots:
         if (yes) {
             QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
             QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
-            QVERIFY(h.controller->Tray().hookedWindow() == nullptr);
+            QVERIFY(h.controller->Tray().HookedWindow() == nullptr);
         }
     }
 

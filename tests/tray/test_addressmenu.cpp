@@ -362,13 +362,13 @@ void TestAddressMenu::manySparesAreLetGo()
 void TestAddressMenu::popsUpAtThePoint()
 {
     MenuFixture f(QStringLiteral("anna"));
-    f.widget.popUp(QPoint(40, 30));
+    f.widget.PopUp(QPoint(40, 30));
     QMenu* menu = f.widget.menu(AddressMenuMode::Flat);
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(40, 30));
     // A second press while it is open shows it again at the new point, not a second menu.
     f.setCascading(true);
-    f.widget.popUp(QPoint(60, 50));
+    f.widget.PopUp(QPoint(60, 50));
     QVERIFY(!menu->isVisible());
     QVERIFY(f.widget.menu(AddressMenuMode::Cascading)->isVisible());
     f.widget.menu(AddressMenuMode::Cascading)->hide();

@@ -43,8 +43,8 @@ struct TrayFixture
     {
         settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("beta alpha Gamma"));
         window.resize(200, 100);
-        tray.setHost(&host);
-        tray.setAddressMenu(&menu);
+        tray.SetHost(&host);
+        tray.SetAddressMenu(&menu);
         tray.showMainWindow = [this] {
             ++showMainWindowCalls;
             window.showNormal();
@@ -189,8 +189,8 @@ void TestTrayIcon::iconForTheWholeRun()
     TrayFixture f;
     QCOMPARE(f.host.shows, 1);
     QCOMPARE(f.host.tooltip, Tooltip);
-    QCOMPARE(f.tray.tooltip(), Tooltip);
-    QVERIFY(f.tray.isShown());
+    QCOMPARE(f.tray.Tooltip(), Tooltip);
+    QVERIFY(f.tray.IsShown());
     // Showing and hiding the window leaves the icon alone.
     f.host.press(TrayEvent::RightPress);
     f.host.press(TrayEvent::RightPress);
@@ -199,8 +199,8 @@ void TestTrayIcon::iconForTheWholeRun()
     f.tray.RemoveTrayIcon(0);
     f.tray.UnhookMainWindow();
     QCOMPARE(f.host.hides, 1);
-    QVERIFY(!f.tray.isShown());
-    QVERIFY(!f.tray.hookedWindow());
+    QVERIFY(!f.tray.IsShown());
+    QVERIFY(!f.tray.HookedWindow());
     // Unhooked, a right press has no window to act on.
     f.host.visible = true;
     f.setWindow(WindowState::Shown);
@@ -214,17 +214,17 @@ void TestTrayIcon::withoutHostNoIconIsShown()
     QWidget window;
     tray.HookMainWindow(&window);
     tray.AddTrayIcon(0, QIcon(), Tooltip);
-    QVERIFY(!tray.isShown());
-    QCOMPARE(tray.tooltip(), Tooltip);
+    QVERIFY(!tray.IsShown());
+    QCOMPARE(tray.Tooltip(), Tooltip);
     // A host set later gets the icon at once.
     FakeTrayHost host;
-    tray.setHost(&host);
+    tray.SetHost(&host);
     QCOMPARE(host.shows, 1);
     QCOMPARE(host.tooltip, Tooltip);
-    QVERIFY(tray.isShown());
-    tray.setHost(nullptr);
+    QVERIFY(tray.IsShown());
+    tray.SetHost(nullptr);
     QVERIFY(!host.onEvent);
-    QVERIFY(!tray.isShown());
+    QVERIFY(!tray.IsShown());
 }
 
 void TestTrayIcon::areaGoesAwayAndComesBack()
@@ -232,13 +232,13 @@ void TestTrayIcon::areaGoesAwayAndComesBack()
     TrayFixture f;
     f.setWindow(WindowState::Hidden);
     f.host.setAvailable(false);
-    QVERIFY(!f.tray.isShown());
+    QVERIFY(!f.tray.IsShown());
     // The window was hidden behind the icon: it comes back minimised, so the program stays reachable.
     QCOMPARE(f.windowState(), WindowState::Minimized);
     f.host.setAvailable(true);
     QCOMPARE(f.host.shows, 2);
     QCOMPARE(f.host.tooltip, Tooltip);
-    QVERIFY(f.tray.isShown());
+    QVERIFY(f.tray.IsShown());
     // A shown window is left as it is.
     f.setWindow(WindowState::Shown);
     f.host.setAvailable(false);
@@ -301,9 +301,9 @@ void TestTrayIcon::qtHostWithoutNotificationArea()
     QVERIFY(!host.isShown());
     QCOMPARE(host.systemTrayIcon()->toolTip(), Tooltip);
     TrayIcon tray;
-    tray.setHost(&host);
+    tray.SetHost(&host);
     tray.AddTrayIcon(0, QIcon(), Tooltip);
-    QVERIFY(!tray.isShown());
+    QVERIFY(!tray.IsShown());
     tray.RemoveTrayIcon(0);
     QVERIFY(!host.systemTrayIcon()->isVisible());
 }

@@ -83,8 +83,8 @@ int main(int argc, char** argv)
     // Away from the panel in the top left corner: without a window manager it would cover the icon.
     window.setGeometry(300, 300, 240, 120);
     TrayIcon tray;
-    tray.setHost(&host);
-    tray.setAddressMenu(&menu);
+    tray.SetHost(&host);
+    tray.SetAddressMenu(&menu);
     tray.HookMainWindow(&window);
     tray.showMainWindow = [&window] { window.showNormal(); };
 
