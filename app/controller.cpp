@@ -161,6 +161,13 @@ void Controller::OnTabSelected(Tab tab)
         if (tab == Tab::Help) {
             ShowHelp(m_ctx.dialogs, m_ctx.desktop, m_files, AppFolder());
         } else if (tab == Tab::End) {
+            // A request that has given up waiting ("Keine Verbindung ...") no longer holds the end back: it is
+            // cancelled without its failure being reported.
+            if (transfer.IsExecuting() && !transfer.RequestRunning()) {
+                m_service.StopHandlingReplies();
+                transfer.CancelTransferAndWait();
+                m_service.ResumeHandlingReplies();
+            }
             if (!transfer.CheckBusy())
                 RefreshMenuCacheThen(true);
         } else if (tab == Tab::Hide) {
@@ -299,7 +306,25 @@ void Controller::ShutdownCleanup()
 
 void Controller::Restart()
 {
-    // An argument list, never a command line through a shell.
-    m_ctx.desktop.startProcess(ExeFullPath(), {QStringLiteral("/phoenix")});
+    // A request still running is given up only when the user agrees, before the new process starts.
+    Transfer& transfer = m_service.RequestTransfer();
+    if (transfer.IsExecuting()) {
+        const MsgAnswer answer = m_ctx.dialogs.messageBox(
+            QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
+            MsgButtons::YesNo, MsgAnswer::No);
+        if (answer != MsgAnswer::Yes)
+            return;
+        m_service.StopHandlingReplies();
+        transfer.CancelTransferAndWait();
+    }
+    // An argument list, never a command line through a shell. The new process waits until this one has ended.
+    if (!m_ctx.desktop.startProcess(ExeFullPath(), {QStringLiteral("/phoenix")})) {
+        m_service.ResumeHandlingReplies();
+        m_ctx.dialogs.messageBox(
+            QStringLiteral("Tarnpost konnte nicht neu gestartet werden. Die geänderte Proxy-Einstellung ist "
+                           "gespeichert und gilt, sobald Sie Tarnpost das nächste Mal starten."),
+            MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+        return;
+    }
     CloseApplication();
 }

@@ -30,8 +30,8 @@ void LazyConnectionState::hangUp()
 
 Program::Program()
     : m_backend(IniSettingsBackend::defaultFilePath()),
-      m_settings(m_backend, m_random), m_context{m_state,      m_dialogs, m_clipboard, m_transfer,
-                                                 m_connection, m_desktop, m_settings,  m_random, m_clock},
+      m_settings(m_backend, m_random), m_context{m_state,   m_dialogs,  m_clipboard, m_transfer, m_connection,
+                                                 m_desktop, m_settings, m_random,    m_clock},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
@@ -42,7 +42,8 @@ Program::Program()
     // The address menu from the keyboard, also where there is no notification area to click.
     auto* menuKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &m_window);
     menuKey->setContext(Qt::WindowShortcut);
-    QObject::connect(menuKey, &QShortcut::activated, &m_window, [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
+    QObject::connect(menuKey, &QShortcut::activated, &m_window,
+                     [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
 }

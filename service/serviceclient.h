@@ -24,6 +24,7 @@ public:
 
     // Replies that arrive after this are dropped (the program is ending).
     void StopHandlingReplies() { m_handlingReplies = false; }
+    void ResumeHandlingReplies() { m_handlingReplies = true; }
 
     RequestSession& Session() { return m_session; }
     Transfer& RequestTransfer() { return m_transfer; }

@@ -329,7 +329,8 @@ private slots:
         QVERIFY(!h.state.SuppressTabClick);
         QCOMPARE(h.controller->Tray().Tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
-        QCOMPARE(h.form->windowTitle(), QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
+        QCOMPARE(h.form->windowTitle(),
+                 QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
 
         h.controller->ShowMainWindow();
         QVERIFY(!h.state.StartedByAutostart);
@@ -515,6 +516,65 @@ private slots:
         QCOMPARE(h.desktop.started.first().program, ExeFullPath());
         QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
         QCOMPARE(h.quits, 1);
+    }
+
+    // While a request runs the restart asks first; a new process that does not start leaves this one running
+    // with a message, so the user is never left without the program.
+    void restartAsksAndChecksTheNewProcess_data()
+    {
+        QTest::addColumn<bool>("requestRunning");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("startSucceeds");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("request running, No") << true << int(MsgAnswer::No) << true << 0 << 0;
+        QTest::newRow("request running, Yes") << true << int(MsgAnswer::Yes) << true << 1 << 1;
+        QTest::newRow("idle, start fails") << false << int(MsgAnswer::Ok) << false << 1 << 0;
+    }
+    void restartAsksAndChecksTheNewProcess()
+    {
+        QFETCH(bool, requestRunning);
+        QFETCH(int, answer);
+        QFETCH(bool, startSucceeds);
+        QFETCH(int, starts);
+        QFETCH(int, quits);
+        Harness h;
+        h.desktop.startSucceeds = startSucceeds;
+        if (requestRunning) {
+            h.click(6);
+            h.dialogs.answers.enqueue(MsgAnswer(answer));
+        }
+        emit h.form->restartRequested();
+        QCOMPARE(h.desktop.started.size(), starts);
+        QCOMPARE(h.quits, quits);
+        if (requestRunning) {
+            QCOMPARE(h.dialogs.messages.first().text,
+                     QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"));
+            QCOMPARE(h.http.cancels > 0, MsgAnswer(answer) == MsgAnswer::Yes);
+        }
+        if (!startSucceeds) {
+            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.messages.first().icon, MsgIcon::Error);
+            QVERIFY(!h.controller->IsUnloaded());
+        }
+    }
+
+    // "Ende" after "Keine Verbindung ..." cancels the request that gave up waiting instead of being refused
+    // for as long as the transfer hangs; while the request still counts as running, "Ende" is refused.
+    void endCancelsARequestThatGaveUpWaiting()
+    {
+        Harness h;
+        h.click(6);
+        h.ticks(10);
+        h.clickTab(9);
+        QCOMPARE(h.quits, 0);
+        QCOMPARE(h.form->StatusText(), BusyText);
+        h.ticks(20);
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
+        h.clickTab(9);
+        QVERIFY(h.http.cancels > 0);
+        QCOMPARE(h.quits, 1);
+        QVERIFY(h.dialogs.messages.isEmpty());
     }
 
     // A box stores its text when it is left. Whichever way the program ends while the focus is still in the
