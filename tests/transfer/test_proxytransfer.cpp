@@ -1,6 +1,7 @@
 // The Qt HTTP transfer through HTTP proxies: a real tinyproxy with a Basic login, a scripted proxy that
 // refuses logins, and proxy settings that cannot work.
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -164,7 +165,11 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
         QCOMPARE(http.responseCode(), 407);
         // The text names the proxy; the code is not repeated in it (it goes in front of the text).
         QVERIFY2(http.responseText().contains(QStringLiteral("Der Proxy 127.0.0.1:")), qPrintable(http.responseText()));
-        QVERIFY2(!http.responseText().contains(QStringLiteral("407")), qPrintable(http.responseText()));
+        // The proxy\'s port in the text may contain the digits; the code itself must not be there.
+        QVERIFY2(!QString(http.responseText())
+                      .remove(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")))
+                      .contains(QStringLiteral("407")),
+                 qPrintable(http.responseText()));
     } else {
         QCOMPARE(ReadAll(http), QStringLiteral("weitergeleitet"));
     }

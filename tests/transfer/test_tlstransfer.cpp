@@ -1,6 +1,7 @@
 // The Qt HTTP transfer over TLS: certificates of a CA made by the test, a TLS server on loopback, tinyproxy
 // and a scripted proxy for CONNECT, and the rule that plain HTTP goes to this computer only.
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "platform/qthttptransfer.h"
@@ -334,7 +335,11 @@ void TestTlsTransfer::refusedProxyLoginOnConnect()
     QCOMPARE(outcome.state, TransferState::Error);
     QCOMPARE(http.responseCode(), 407);
     // The code goes in front of the text (by the caller); the text does not repeat it.
-    QVERIFY2(!http.responseText().contains(QStringLiteral("407")), qPrintable(http.responseText()));
+    // The proxy\'s port in the text may contain the digits; the code itself must not be there.
+    QVERIFY2(!QString(http.responseText())
+                  .remove(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")))
+                  .contains(QStringLiteral("407")),
+             qPrintable(http.responseText()));
 
     QVERIFY(!proxy.requests().isEmpty());
     QStringList logins;
