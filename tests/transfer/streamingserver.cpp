@@ -83,8 +83,12 @@ void StreamingServer::sendNext(Stream* stream)
             stream->timer->stop();
         return;
     }
-    if (socket->bytesToWrite() > MaxUnsent)
+    if (socket->bytesToWrite() > MaxUnsent) {
+        // Keep trying to write what is queued: a client that has gone away shows up as a write error, even when
+        // nothing new is written.
+        socket->flush();
         return;
+    }
     QByteArray piece = m_plan.piece;
     if (m_plan.totalBytes >= 0)
         piece.truncate(qMax<qint64>(0, qMin<qint64>(piece.size(), m_plan.totalBytes - stream->sent)));
