@@ -3,10 +3,11 @@
 
 #include "app/controller.h"
 #include "app/mainwindow.h"
-#include "windowdoubles.h"
 #include "fakefilesystem.h"
 #include "service/serviceconstants.h"
+#include "servicereplies.h"
 #include "settings/textutil.h"
+#include "windowdoubles.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,12 +16,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
-
-inline const QString Marker = QString::fromLatin1(ServiceConstants::ReplyMarker.data());
-inline const QString User = QStringLiteral("ich@mail.example");
-inline const QString Password = QStringLiteral("geheim");
-// A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
-inline const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
 
 struct Harness : WindowDoubles<>
 {
@@ -50,10 +45,7 @@ struct Harness : WindowDoubles<>
     void clickTab(int n) { form->tabStrip->setCurrentIndex(n - 1); }
     // A click on the command button the window design calls Btn(index).
     void click(int index) { button(index)->click(); }
-    QPushButton* button(int index) const
-    {
-        return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index));
-    }
+    QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
     RequestSession& session() { return controller->Service().Session(); }
     void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
     void ticks(int n)
@@ -72,14 +64,7 @@ struct Harness : WindowDoubles<>
     }
 
     // The command word and values of request i, decoded.
-    QStringList request(qsizetype i) const
-    {
-        QStringList values;
-        const QList<QByteArray> parts = http.requests.at(i).query(QUrl::FullyEncoded).toLatin1().split('&');
-        for (qsizetype k = 1; k < parts.size(); ++k)
-            values.append(QUrl::fromPercentEncoding(parts.at(k)));
-        return values;
-    }
+    QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
     QStringList lastRequest() const { return request(http.requests.size() - 1); }
 };
 

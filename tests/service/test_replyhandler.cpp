@@ -8,17 +8,13 @@
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
+#include "servicereplies.h"
 #include "settings/settingsstore.h"
 
 #include <QtTest>
 
 namespace {
 
-const QString Marker = QString::fromLatin1(ServiceConstants::ReplyMarker.data());
-const QString User = QStringLiteral("ich@mail.example");
-const QString Password = QStringLiteral("geheim");
-// A complete status reply: Plus tier, 17 free and 3 active addresses, the running version, one news line.
-const QString StatusOk = QStringLiteral("0:x:250:17:3:3.3.500\nNeuigkeiten");
 const QString CheckInput = QStringLiteral("\r\rBitte überprüfen Sie Ihre Eingaben ...");
 const QString A = QStringLiteral("a@tarnpost.example");
 const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage an den Tarnpost-Server erhalten.");
@@ -41,14 +37,7 @@ struct Fixture : ContextDoubles<>
     QString status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
 
     // The command word and values of request i, decoded.
-    QStringList request(qsizetype i) const
-    {
-        QStringList values;
-        const QList<QByteArray> parts = http.requests.at(i).query(QUrl::FullyEncoded).toLatin1().split('&');
-        for (qsizetype k = 1; k < parts.size(); ++k)
-            values.append(QUrl::fromPercentEncoding(parts.at(k)));
-        return values;
-    }
+    QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
     QStringList lastRequest() const { return request(http.requests.size() - 1); }
 };
 
