@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace {
 // Pieces wait while this much is still unsent, so an endless stream does not pile up in memory.
 constexpr qint64 MaxUnsent = 256 * 1024;
@@ -34,11 +37,20 @@ QUrl StreamingServer::url(const QString& pathAndQuery) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
 }
 
+// Asks the kernel rather than the socket's state: the socket only learns of the client's close when the event
+// loop gets round to its read notification, which a busy server (a full queue, a zero-interval timer) may
+// put off for a long time on a loaded machine. A peek that sees the end of the stream or a reset means the
+// client has let go.
 int StreamingServer::openConnections() const
 {
     int open = 0;
     for (const Stream* stream : m_streams) {
-        if (stream->socket && stream->socket->state() == QAbstractSocket::ConnectedState)
+        if (!stream->socket || stream->socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        char byte = 0;
+        const auto peeked = ::recv(int(stream->socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        const bool closed = peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        if (!closed)
             ++open;
     }
     return open;
