@@ -6,5 +6,6 @@
 
 class SettingsStore;
 
-// Stores the first field of every non-empty payload line, joined by blanks, scrambled.
+// Stores the first field of every non-empty payload line, joined by blanks, scrambled; and the expiry dates
+// of the payload for the reminders ("Local4Exp").
 void StoreMenuCache(SettingsStore& settings, const QString& payload);

@@ -45,6 +45,21 @@ QString PurposeText(const QStringList& entries, const QString& address)
     return GetField(entries.at(i), 2, QString(TAB));
 }
 
+QHash<QString, QString> PurposeNoteMap(const QStringList& entries)
+{
+    QHash<QString, QString> notes;
+    notes.reserve(entries.size());
+    for (const QString& entry : entries) {
+        const qsizetype tab = entry.indexOf(TAB);
+        if (tab < 0)
+            continue;
+        const QString key = entry.left(tab).toCaseFolded();
+        if (!notes.contains(key))
+            notes.insert(key, GetField(entry, 2, QString(TAB)));
+    }
+    return notes;
+}
+
 bool StorePurpose(SettingsStore& settings, const QString& address, const QString& note)
 {
     QStringList entries = LoadPurposes(settings);

@@ -2,6 +2,7 @@
 // Purpose notes of created addresses, kept in the setting "VZ": entries "address TAB note" joined by CR,
 // scrambled. Entries are only added or overwritten, never removed. The service never sees them.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ QStringList LoadPurposes(const SettingsStore& settings);
 qsizetype FindPurposeEntry(const QStringList& entries, const QString& address);
 // The note of the address (possibly empty), or "(Für <address> wurde kein Verwendungszweck angegeben)".
 QString PurposeText(const QStringList& entries, const QString& address);
+// Every note by its address, case-folded, for looking up many at once; the first entry of an address counts,
+// as for FindPurposeEntry.
+QHash<QString, QString> PurposeNoteMap(const QStringList& entries);
 // Stores the note under the address (letter case ignored); an existing entry keeps its place.
 // False when the settings file could not be written: the note is then lost, and the caller tells the user
 // (PurposeNotStoredText).

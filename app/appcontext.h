@@ -9,6 +9,7 @@ class Clock;
 class ConnectionState;
 class Desktop;
 class Dialogs;
+class FileChooser;
 class HttpTransfer;
 class RandomSource;
 class SettingsStore;
@@ -25,4 +26,6 @@ struct AppContext
     RandomSource& random;
     // Today's date for the date rules of the pages.
     Clock& clock;
+    // The "save as" dialog of the list export.
+    FileChooser& fileChooser;
 };

@@ -1,5 +1,8 @@
 #include "app/basepage.h"
 
+#include "addresses/addresslistexport.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -224,6 +227,15 @@ QPushButton* BasePage::AddButton(QWidget* parent, int index, const QString& capt
     button->setFont(UiFonts::sans(8, true));
     Place(button, twips.x(), twips.y(), twips.width(), twips.height());
     return button;
+}
+
+QAction* BasePage::AddExportAction(QWidget* list)
+{
+    auto* action = new QAction(ExportCommandText(), list);
+    action->setObjectName(QStringLiteral("ExportAction"));
+    list->addAction(action);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return action;
 }
 
 QCheckBox* BasePage::AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)

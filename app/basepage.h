@@ -12,6 +12,7 @@
 #include <QWidget>
 
 struct AppContext;
+class QAction;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -117,6 +118,8 @@ protected:
     // A command button; its object name "Btn(index)" is the one the window design gave it.
     QPushButton* AddButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
     QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+    // "Adressliste exportieren …" in the context menu of an address list.
+    QAction* AddExportAction(QWidget* list);
 
     AppContext& m_ctx;
     const TwipsScale m_scale;

@@ -1,11 +1,14 @@
 #include "app/changepage.h"
 
+#include "addresses/addresslistexport.h"
 #include "addresses/newaddress.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/appcontext.h"
 #include "platform/clock.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,9 +29,14 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     changeList->setFont(UiFonts::sans(8));
     changeList->setAccessibleName(QStringLiteral("Verfallsdatum ändern"));
     changeList->setAccessibleDescription(hint);
-    Place(changeList, 180, 900, 6105, 3135);
+    Place(changeList, 180, 1230, 6105, 2805);
     // The address column is much wider than the date column.
     changeList->header()->resizeSection(0, changeList->width() * 2 / 3);
+
+    changeFilter = new AddressFilterBar(changeList, context.settings, changeFrame);
+    changeFilter->setObjectName(QStringLiteral("ChgFilter"));
+    Place(changeFilter, 180, 840, 6105, 330);
+    connect(AddExportAction(changeList), &QAction::triggered, this, &ChangePage::exportRequested);
 
     changeCalendar = new MonthCalendar(changeFrame);
     changeCalendar->setObjectName(QStringLiteral("MyChgCal"));

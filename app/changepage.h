@@ -3,6 +3,7 @@
 
 #include "app/basepage.h"
 
+class AddressFilterBar;
 class AddressListView;
 class MonthCalendar;
 
@@ -14,6 +15,7 @@ public:
 
     QGroupBox* changeFrame = nullptr;
     AddressListView* changeList = nullptr;
+    AddressFilterBar* changeFilter = nullptr;
     MonthCalendar* changeCalendar = nullptr;
 
     // "Übernehmen" and "Datum löschen".
@@ -28,6 +30,8 @@ signals:
     // "Übernehmen": the chosen day becomes the expiry date; "Datum löschen": the date is removed.
     void expiryChangeRequested();
     void expiryRemovalRequested();
+    // "Adressliste exportieren …" from the list's context menu.
+    void exportRequested();
 
 private:
     // A day picked in the calendar: no year before 2000.

@@ -82,6 +82,10 @@ void Controller::ConnectCommands()
             ShowDayMissingHint(m_ctx.dialogs);
     });
     on(&m_window.Change(), &ChangePage::expiryRemovalRequested, [&requests] { requests.RequestExpiryChange(false); });
+    connect(&m_window.Change(), &ChangePage::exportRequested, this,
+            [this] { m_window.ExportAddressList(AddressListPage::ChangeExpiry, m_ctx.fileChooser, m_files); });
+    connect(&m_window.Delete(), &DeletePage::exportRequested, this,
+            [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
     on(&m_window.Info(), &InfoPage::supportMailRequested,
        [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop)), 0); });
     on(&m_window.Info(), &InfoPage::updateCheckRequested,
@@ -233,6 +237,14 @@ void Controller::ShowMainWindow()
     m_window.showNormal();
     m_window.raise();
     m_window.activateWindow();
+}
+
+void Controller::OpenAddressFromReminder(const QString& address)
+{
+    ShowMainWindow();
+    m_window.SelectAfterChangeListFill(address);
+    // As a click on the tab: the list is asked for, unless a request is still running.
+    OnTabSelected(Tab::ChangeExpiry);
 }
 
 void Controller::HideMainWindow()

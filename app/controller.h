@@ -39,6 +39,10 @@ public:
     // Hides the window when the tray icon can bring it back, otherwise minimises it.
     void HideMainWindow();
 
+    // A click on an expiry reminder: the window comes up on the page "Ändern", the address selected in
+    // the list once it has come.
+    void OpenAddressFromReminder(const QString& address);
+
     // Selects a tab with a page, prepares the page and shows its panel.
     void ShowPage(Tab tab);
     // Closes the main window as the program (not the user) and ends the program once it is closed.

@@ -1,7 +1,13 @@
 #include "app/deletepage.h"
 
+#include "addresses/addressfiltermodel.h"
+#include "addresses/addresslistexport.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
+#include "app/appcontext.h"
+#include "platform/dialogs.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,11 +26,28 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     deleteList->setFont(UiFonts::sans(8));
     deleteList->setAccessibleName(QStringLiteral("E-Mail-Adresse löschen"));
     deleteList->setAccessibleDescription(hint);
-    Place(deleteList, 180, 900, 6525, 3195);
+    Place(deleteList, 180, 1230, 6525, 2865);
     deleteList->header()->resizeSection(0, deleteList->width() * 2 / 3);
 
+    deleteFilter = new AddressFilterBar(deleteList, context.settings, deleteFrame);
+    deleteFilter->setObjectName(QStringLiteral("DelFilter"));
+    Place(deleteFilter, 180, 840, 6525, 330);
+    connect(AddExportAction(deleteList), &QAction::triggered, this, &DeletePage::exportRequested);
+
     connect(AddButton(deleteFrame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
-            &QPushButton::clicked, this, &DeletePage::deleteRequested);
+            &QPushButton::clicked, this, &DeletePage::OnDeleteClicked);
+    QPushButton* exportButton = AddButton(deleteFrame, 0, ExportCommandText(), {6840, 3720, 2235, 375});
+    exportButton->setObjectName(QStringLiteral("ExportButton"));
+    connect(exportButton, &QPushButton::clicked, this, &DeletePage::exportRequested);
     connect(deleteList, &AddressListView::rowClicked, this,
             [this](int row) { emit addressPicked(deleteList->Address(row)); });
+}
+
+void DeletePage::OnDeleteClicked()
+{
+    const QString question = HiddenMarkedQuestion(CountMarkedRows(deleteList->ListModel(), &deleteFilter->Filter()));
+    if (!question.isEmpty() &&
+        m_ctx.dialogs.messageBox(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+        return;
+    emit deleteRequested();
 }

@@ -3,6 +3,7 @@
 
 #include "app/basepage.h"
 
+class AddressFilterBar;
 class AddressListView;
 
 class DeletePage : public BasePage
@@ -13,10 +14,16 @@ public:
 
     QGroupBox* deleteFrame = nullptr;
     AddressListView* deleteList = nullptr;
+    AddressFilterBar* deleteFilter = nullptr;
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
     void addressPicked(const QString& address);
-    // "Markierte Adressen löschen"
+    // "Markierte Adressen löschen"; asked first when the filter hides ticked rows.
     void deleteRequested();
+    // "Adressliste exportieren …"
+    void exportRequested();
+
+private:
+    void OnDeleteClicked();
 };

@@ -1,7 +1,12 @@
 #include "app/mainwindow.h"
 
+#include "addresses/addresslistexport.h"
+#include "addresses/expiryreminders.h"
+#include "addresses/widgets/addressfilterbar.h"
+
 #include "addresses/addresslist.h"
 #include "addresses/newaddress.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/accountpage.h"
@@ -38,6 +43,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 static void initTarnpostResources()
 {
@@ -439,6 +445,7 @@ void MainWindow::LoadSettings()
     const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::HostList)));
     domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
     cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
+    m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
     InitAutostartOption();
     userBox->setText(settings.GetSettingValue(SettingKey::User));
     passwordBox->setText(settings.GetPlainSetting(SettingKey::Password));
@@ -542,10 +549,12 @@ QString MainWindow::ChosenChangeDateText() const
 
 std::optional<QString> MainWindow::TakeNextTickedAddress()
 {
-    for (int row = 0; row < deleteList->RowCount(); ++row) {
-        if (deleteList->IsChecked(row)) {
-            const QString address = deleteList->Address(row);
-            deleteList->RemoveRow(row);
+    // Every row of the model, also those the filter hides: the user was asked about those before.
+    AddressListModel& rows = deleteList->ListModel();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.IsChecked(row)) {
+            const QString address = rows.Address(row);
+            rows.RemoveRow(row);
             return address;
         }
     }
@@ -563,10 +572,43 @@ void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
     const bool hasRows = list->RowCount() > 0;
     m_changePage->SetDateCommandsEnabled(hasRows);
 
+    if (page == AddressListPage::ChangeExpiry && !m_selectAfterFill.isEmpty()) {
+        SelectChangeAddress(std::exchange(m_selectAfterFill, QString()));
+        return;
+    }
     const qint32 remembered = m_ctx.state.ChgListSelectedIndex;
     // Selected again by position, not by address, and not as a click: calendar and status bar stay.
     if (remembered != 0 && hasRows && remembered <= list->RowCount())
         list->SelectRow(remembered - 1);
+}
+
+void MainWindow::SelectChangeAddress(const QString& address)
+{
+    m_changePage->changeFilter->Clear();
+    for (int row = 0; row < changeList->RowCount(); ++row) {
+        if (changeList->Address(row).compare(address, Qt::CaseInsensitive) == 0) {
+            changeList->SelectRow(row);
+            m_changePage->OnRowClicked(row);
+            return;
+        }
+    }
+}
+
+AddressFilterBar& MainWindow::ChangeFilter()
+{
+    return *m_changePage->changeFilter;
+}
+
+AddressFilterBar& MainWindow::DeleteFilter()
+{
+    return *m_deletePage->deleteFilter;
+}
+
+void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)
+{
+    const AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
+    if (::ExportAddressList(list->ListModel(), PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
+        SetStatusText(ExportDoneText());
 }
 
 void MainWindow::SetAccountReport(const QString& text)

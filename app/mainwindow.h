@@ -26,7 +26,9 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 class MonthCalendar;
+class AddressFilterBar;
 class AddressListView;
+class FileChooser;
 class StartPage;
 class NewAddressPage;
 class ChangePage;
@@ -77,6 +79,12 @@ public:
     // Prepares a page before it is shown: the new-address page's target text, an empty list.
     void PrepareNewAddressPage(const QString& mainAddress);
     void ClearAddressList(AddressListPage page);
+    // The next fill of the change list selects this address (as if clicked), whatever the filter: its box
+    // is emptied then. For the page opened from an expiry reminder.
+    void SelectAfterChangeListFill(const QString& address) { m_selectAfterFill = address; }
+    // The rows of a list with their purpose notes into a CSV file the user picks; the status bar tells
+    // when it was written.
+    void ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files);
     void ShowInfoText(const QString& text);
     // The purpose note of an address (or that it has none) in the status bar, as a status text.
     void ShowPurpose(const QString& address);
@@ -109,6 +117,8 @@ public:
     AccountPage& Account() { return *m_accountPage; }
     OptionsPage& Options() { return *m_optionsPage; }
     InfoPage& Info() { return *m_infoPage; }
+    AddressFilterBar& ChangeFilter();
+    AddressFilterBar& DeleteFilter();
 
     // The window's frame parts; the controls of the pages are reachable here too, as shortcuts.
     SvgPicture* banner = nullptr;
@@ -175,6 +185,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Empties the change list's filter and picks the address's row as a click would.
+    void SelectChangeAddress(const QString& address);
     void CreateFrameParts();
     void CreateStatusBar();
     void UpdateClock();
@@ -209,4 +221,5 @@ private:
     QLabel* m_datePanel = nullptr;
     QTimer* m_clock = nullptr;
     PurposeNotes m_purposes;
+    QString m_selectAfterFill;
 };

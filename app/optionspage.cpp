@@ -1,5 +1,6 @@
 #include "app/optionspage.h"
 
+#include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
 #include "app/appcontext.h"
 #include "platform/dialogs.h"
@@ -42,6 +43,8 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
                                QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 480, 3555, 255});
     cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
                              QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
+    reminderCheck = AddCheckBox(startOptionsFrame, QStringLiteral("ReminderChk"), ExpiryReminderOptionText(),
+                                {180, 1200, 4635, 315});
 
     newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
                       {4140, 1980, 5175, 2235});
@@ -59,6 +62,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
     connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
     connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
+    connect(reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
     connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
@@ -184,6 +188,12 @@ void OptionsPage::OnLoginCheckChanged()
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(loginCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
+}
+
+void OptionsPage::OnReminderCheckChanged()
+{
+    if (m_ctx.state.FormReady)
+        m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnCascadingMenuCheckChanged()

@@ -39,6 +39,7 @@ public:
     QGroupBox* startOptionsFrame = nullptr;
     QCheckBox* autostartCheck = nullptr;
     QCheckBox* cascadingMenuCheck = nullptr;
+    QCheckBox* reminderCheck = nullptr;
     QGroupBox* newAddressDefaultsFrame = nullptr;
     QLineEdit* defaultPrefixBox = nullptr;
     QLineEdit* defaultSuffixBox = nullptr;
@@ -55,6 +56,7 @@ private:
     void OnProxyCheckChanged();
     void OnLoginCheckChanged();
     void OnCascadingMenuCheckChanged();
+    void OnReminderCheckChanged();
     // A text box was left.
     void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.

@@ -3,6 +3,7 @@
 #include "platform/qttranslations.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -31,8 +32,9 @@ void LazyConnectionState::hangUp()
 Program::Program()
     : m_backend(IniSettingsBackend::defaultFilePath()),
       m_settings(m_backend, m_random), m_context{m_state,   m_dialogs,  m_clipboard, m_transfer, m_connection,
-                                                 m_desktop, m_settings, m_random,    m_clock},
-      m_window(m_context), m_controller(m_context, m_window, m_files)
+                                                 m_desktop, m_settings, m_random,    m_clock,     m_fileChooser},
+      m_window(m_context), m_controller(m_context, m_window, m_files), m_notifier(QDBusConnection::sessionBus()),
+      m_reminders(m_settings, m_notifier, [this] { return m_clock.Today(); })
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
     TrayIcon& tray = m_controller.Tray();
@@ -46,6 +48,8 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
+    QObject::connect(&m_reminders, &ExpiryReminderTimer::openAddressRequested, &m_window,
+                     [this](const QString& address) { m_controller.OpenAddressFromReminder(address); });
 }
 
 Program::~Program() = default;
@@ -53,4 +57,5 @@ Program::~Program() = default;
 void Program::Start(const QString& commandLine)
 {
     m_controller.Startup(commandLine);
+    m_reminders.start();
 }

@@ -2,14 +2,17 @@
 // The running program: the Qt implementations of the desktop services, the settings file, the program-wide
 // state, the main window and its controller, wired once. main() builds one and starts it.
 
+#include "addresses/expiryremindertimer.h"
 #include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "platform/clock.h"
+#include "platform/dbusnotifier.h"
 #include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
+#include "platform/gui/qtfilechooser.h"
 #include "platform/gui/qttrayhost.h"
 #include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
@@ -73,8 +76,12 @@ private:
     LazyConnectionState m_connection;
     QtDesktop m_desktop;
     QtFileSystem m_files;
+    QtFileChooser m_fileChooser;
     WindowState m_state;
     AppContext m_context;
     MainWindow m_window;
     Controller m_controller;
+    // Desktop notifications of addresses about to expire; started once the settings are loaded.
+    DBusNotifier m_notifier;
+    ExpiryReminderTimer m_reminders;
 };

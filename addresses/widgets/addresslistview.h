@@ -22,6 +22,7 @@ public:
 
     bool HasCheckBoxes() const { return m_model->HasCheckBoxes(); }
     AddressListModel& ListModel() { return *m_model; }
+    const AddressListModel& ListModel() const { return *m_model; }
 
     // Replaces all rows by the rows of a list payload, sorted by the current sort state.
     void Fill(const QList<AddressRow>& rows);

@@ -4,11 +4,13 @@
 
 #include "app/appcontext.h"
 #include "contextdoubles.h"
+#include "fakefilechooser.h"
 
 template <typename Http = FakeHttpTransfer>
 struct WindowDoubles : ContextDoubles<Http>
 {
     WindowState state;
+    FakeFileChooser fileChooser;
     AppContext ctx{state,
                    this->dialogs,
                    this->clipboard,
@@ -17,5 +19,6 @@ struct WindowDoubles : ContextDoubles<Http>
                    this->desktop,
                    this->settings,
                    this->random,
-                   this->clock};
+                   this->clock,
+                   fileChooser};
 };

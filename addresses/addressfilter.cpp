@@ -1,0 +1,46 @@
+#include "addresses/addressfilter.h"
+
+QString FoldForFilter(const QString& text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_C).toCaseFolded();
+    folded.replace(QChar(13), u' ').replace(QChar(10), u' ');
+    return folded;
+}
+
+QString FilterNeedle(const QString& typed)
+{
+    return FoldForFilter(typed.trimmed());
+}
+
+bool MatchesAddressFilter(const QString& address, const QString& note, const QString& typed)
+{
+    const QString needle = FilterNeedle(typed);
+    return FoldForFilter(address).contains(needle) || FoldForFilter(note).contains(needle);
+}
+
+QString FilterCountText(qsizetype visible, qsizetype total)
+{
+    return QStringLiteral("%1 von %2 %3")
+        .arg(visible)
+        .arg(total)
+        .arg(total == 1 ? QStringLiteral("Adresse") : QStringLiteral("Adressen"));
+}
+
+QString HiddenMarkedQuestion(const MarkedRows& rows)
+{
+    if (rows.hidden == 0)
+        return {};
+    if (rows.marked == 1)
+        return QStringLiteral("Die markierte Adresse ist durch den Suchfilter ausgeblendet.\n"
+                              "Soll sie trotzdem gelöscht werden?");
+    if (rows.hidden == rows.marked)
+        return QStringLiteral("Alle %1 markierten Adressen sind durch den Suchfilter ausgeblendet.\n"
+                              "Sollen sie trotzdem gelöscht werden?")
+            .arg(rows.marked);
+    const QString hidden = rows.hidden == 1
+                               ? QStringLiteral("Eine der %1 markierten Adressen ist").arg(rows.marked)
+                               : QStringLiteral("%1 der %2 markierten Adressen sind").arg(rows.hidden).arg(rows.marked);
+    return hidden + QStringLiteral(" durch den Suchfilter ausgeblendet.\n"
+                                   "Sollen alle %1 markierten Adressen gelöscht werden?")
+                        .arg(rows.marked);
+}

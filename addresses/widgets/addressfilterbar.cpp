@@ -1,0 +1,84 @@
+#include "addresses/widgets/addressfilterbar.h"
+
+#include "addresses/addressfiltermodel.h"
+#include "addresses/widgets/addresslistview.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+
+AddressFilterBar::AddressFilterBar(AddressListView* list, const SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), m_list(list), m_box(new QLineEdit(this)), m_count(new QLabel(this)),
+      m_filter(new AddressFilterModel(settings, this))
+{
+    m_box->setObjectName(QStringLiteral("FilterBox"));
+    m_box->setPlaceholderText(QStringLiteral("Suchen …"));
+    m_box->setClearButtonEnabled(true);
+    m_box->setAccessibleName(QStringLiteral("Suchen"));
+    m_box->setAccessibleDescription(
+        QStringLiteral("Zeigt nur die Adressen, deren Adresse oder Verwendungszweck den Suchtext enthält."));
+    m_box->installEventFilter(this);
+    m_count->setObjectName(QStringLiteral("FilterCount"));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_box, 1);
+    layout->addWidget(m_count);
+
+    list->SetFilterModel(m_filter);
+    m_count->setText(m_filter->CountText());
+    connect(m_filter, &AddressFilterModel::countChanged, this, [this] { m_count->setText(m_filter->CountText()); });
+    connect(m_box, &QLineEdit::textChanged, this, &AddressFilterBar::ApplyText);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AddressFilterBar::RememberSelection);
+
+    // Only the bar of the page shown is visible, so each page's shortcut answers on its own page.
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, &AddressFilterBar::FocusBox);
+}
+
+void AddressFilterBar::FocusBox()
+{
+    m_box->setFocus(Qt::ShortcutFocusReason);
+    m_box->selectAll();
+}
+
+void AddressFilterBar::Clear()
+{
+    m_box->clear();
+}
+
+void AddressFilterBar::ApplyText(const QString& text)
+{
+    m_applying = true;
+    m_filter->SetText(text);
+    // The row picked before is picked again once the filter lets it through; no pick is reported.
+    if (m_selected.isValid()) {
+        const QModelIndex shown = m_filter->mapFromSource(m_selected);
+        if (shown.isValid() && m_list->SelectedRow() != shown.row())
+            m_list->SelectRow(shown.row());
+    }
+    m_applying = false;
+}
+
+void AddressFilterBar::RememberSelection()
+{
+    if (m_applying)
+        return;
+    const int row = m_list->SelectedRow();
+    m_selected = row < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_filter->mapToSource(m_filter->index(row, 0)));
+}
+
+bool AddressFilterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_box->text().isEmpty()) {
+        m_box->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The "save as" dialog as a Qt file dialog.
+
+#include "platform/filechooser.h"
+
+class QtFileChooser final : public FileChooser
+{
+public:
+    QString saveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
+                         const QString& defaultSuffix) override;
+};
