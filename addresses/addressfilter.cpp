@@ -3,7 +3,8 @@
 QString FoldForFilter(const QString& text)
 {
     QString folded = text.normalized(QString::NormalizationForm_C).toCaseFolded();
-    folded.replace(QChar(13), u' ').replace(QChar(10), u' ');
+    // Qt folds one character to one: "ß" (and "ẞ", folded to it) become "ss" here, as full case folding has it.
+    folded.replace(QChar(0xDF), QStringLiteral("ss")).replace(QChar(13), u' ').replace(QChar(10), u' ');
     return folded;
 }
 

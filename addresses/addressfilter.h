@@ -1,10 +1,11 @@
 #pragma once
 // Find as you type over the address lists: a row stays visible when its address or its purpose note contains
-// the typed text. Letter case is ignored (umlauts included), and a composed "ä" finds a decomposed one.
+// the typed text. Letter case is ignored (umlauts included), "ss" finds "ß", and a composed "ä" finds a
+// decomposed one.
 
 #include <QString>
 
-// The form both sides are compared in: composed (NFC), case-folded, line breaks as blanks.
+// The form both sides are compared in: composed (NFC), case-folded ("ß" as "ss"), line breaks as blanks.
 QString FoldForFilter(const QString& text);
 // What is looked for: the typed text without blanks at both ends, folded. Empty: every row matches.
 QString FilterNeedle(const QString& typed);

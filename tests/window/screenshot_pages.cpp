@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include "addresses/purposestore.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "app/changepage.h"
 #include "addresses/widgets/monthcalendar.h"
@@ -69,6 +70,8 @@ int main(int argc, char* argv[])
     }
     w.deleteList->SetChecked(1, true);
     w.deleteList->SetChecked(4, true);
+    // A search typed into the delete page's filter box.
+    w.DeleteFilter().Box()->setText(QStringLiteral("post"));
     w.SetAccountReport(
         QStringLiteral("Konto: erika.musterfrau@gmx.de\nTarif: Premium\nAktive Adressen: 6, frei: 44\n"
                        "Ihre Programmversion ist aktuell.\n\nNews: Ab sofort gibt es eine neue Domain!"));
