@@ -86,7 +86,7 @@ void TestAddressFilter::matchRule_data()
     QTest::newRow("umlaut typed decomposed") << a << "Müllabfuhr" << QString::fromUtf8("mu\xcc\x88ll") << true;
     QTest::newRow("umlaut stored decomposed") << a << QString::fromUtf8("Mu\xcc\x88llabfuhr") << "MÜLL" << true;
     QTest::newRow("sharp s and ss") << a << "Hauptstraße" << "STRASSE" << true;
-    QTest::newRow("capital sharp s") << a << QString::fromUtf8("GRO\xe1\xba\x9eE") << "große" << true;
+    QTest::newRow("capital sharp s") << a << QStringLiteral("GRO\u1E9EE") << "große" << true;
     QTest::newRow("umlaut is not its base letter") << a << "Müllabfuhr" << "mull" << false;
     QTest::newRow("no match") << a << "Zeitung" << "forum" << false;
     QTest::newRow("empty text keeps every row") << a << "" << "" << true;
