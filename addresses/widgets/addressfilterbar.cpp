@@ -56,12 +56,13 @@ void AddressFilterBar::ApplyText(const QString& text)
 {
     m_applying = true;
     m_filter->SetText(text);
-    // The row picked before is picked again once the filter lets it through; no pick is reported.
-    if (m_selected.isValid()) {
-        const QModelIndex shown = m_filter->mapFromSource(m_selected);
-        if (shown.isValid() && m_list->SelectedRow() != shown.row())
-            m_list->SelectRow(shown.row());
-    }
+    // The row picked before is selected again once the filter lets it through, and no other row is ever
+    // selected in its place (the view moves the selection to a neighbour when rows go): a date change
+    // acts on the selected row. No pick is reported.
+    const QModelIndex shown = m_selected.isValid() ? m_filter->mapFromSource(m_selected) : QModelIndex();
+    const int wanted = shown.isValid() ? shown.row() : -1;
+    if (m_list->SelectedRow() != wanted)
+        m_list->SelectRow(wanted);
     m_applying = false;
 }
 

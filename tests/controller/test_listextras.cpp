@@ -1,0 +1,198 @@
+// Find, export and the expiry reminders as the user meets them in the real window and controller over the
+// desktop doubles: the filter box (selection kept, Escape, the shortcut), deleting ticked rows the filter
+// hides, the export from the page, the list replies keeping the expiry dates, a reminder click and the option.
+#include "addresses/addressfiltermodel.h"
+#include "addresses/expiryreminders.h"
+#include "addresses/purposestore.h"
+#include "addresses/widgets/addressfilterbar.h"
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
+#include "app/deletepage.h"
+#include "app/optionspage.h"
+#include "controllerharness.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Payload = QStringLiteral("c@tarnpost.example;05.03.04\n"
+                                       "a@tarnpost.example;\n"
+                                       "d@tarnpost.example;\n"
+                                       "b@tarnpost.example;24.12.26\n");
+
+void showList(Harness& h, Tab tab)
+{
+    h.controller->ShowPage(tab);
+    h.reply(QStringLiteral("0:x:") + Payload);
+}
+
+int RowOf(const AddressListView* list, const QString& address)
+{
+    for (int row = 0; row < list->RowCount(); ++row) {
+        if (list->Address(row) == address)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestListExtras : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    // The filter box of the change page: the count, the picked row kept while hidden, Escape, Ctrl+F.
+    void filterBoxKeepsThePickedRow()
+    {
+        Harness h;
+        showList(h, Tab::ChangeExpiry);
+        AddressFilterBar& bar = h.form->ChangeFilter();
+        QCOMPARE(bar.CountLabel()->text(), QStringLiteral("4 von 4 Adressen"));
+        QCOMPARE(bar.Box()->placeholderText(), QStringLiteral("Suchen …"));
+        QVERIFY(bar.Box()->isClearButtonEnabled());
+
+        h.form->changeList->SelectRow(RowOf(h.form->changeList, "b@tarnpost.example"));
+        bar.Box()->setText(QStringLiteral("C@TARN"));
+        QCOMPARE(bar.CountLabel()->text(), QStringLiteral("1 von 4 Adressen"));
+        QCOMPARE(h.form->changeList->RowCount(), 1);
+        QCOMPARE(h.form->changeList->SelectedRow(), -1);
+        bar.Box()->setText(QStringLiteral("tarnpost"));
+        QCOMPARE(h.form->changeList->Address(h.form->changeList->SelectedRow()), QStringLiteral("b@tarnpost.example"));
+
+        bar.Box()->setText(QStringLiteral("a@"));
+        QTest::keyClick(bar.Box(), Qt::Key_Escape);
+        QCOMPARE(bar.Box()->text(), QString());
+        QCOMPARE(h.form->changeList->RowCount(), 4);
+
+        // Ctrl+F answers on the page shown.
+        h.form->show();
+        h.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.form->changeList->setFocus();
+        QTest::keyClick(h.form->changeList, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar.Box()->hasFocus());
+    }
+
+    // Ticked rows the filter hides are deleted too, after a question that names them; No deletes nothing.
+    void deletingTickedRowsTheFilterHides()
+    {
+        Harness h;
+        showList(h, Tab::Delete);
+        AddressListView* list = h.form->deleteList;
+        list->SetChecked(RowOf(list, "b@tarnpost.example"), true);
+        list->SetChecked(RowOf(list, "d@tarnpost.example"), true);
+        h.form->DeleteFilter().Box()->setText(QStringLiteral("b@"));
+        QCOMPARE(list->RowCount(), 1);
+        const int before = int(h.http.requests.size());
+
+        h.dialogs.answers.enqueue(MsgAnswer::No);
+        h.click(3);
+        QCOMPARE(h.dialogs.lastText(),
+                 QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter ausgeblendet.\n"
+                                "Sollen alle 2 markierten Adressen gelöscht werden?"));
+        QCOMPARE(h.http.requests.size(), before);
+
+        h.dialogs.answers.enqueue(MsgAnswer::Yes);
+        h.click(3);
+        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        h.reply(QStringLiteral("0"));
+        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(h.dialogs.messages.size(), 2); // asked once for the whole run
+        QCOMPARE(h.form->DeleteFilter().CountLabel()->text(), QStringLiteral("0 von 2 Adressen"));
+
+        // Nothing hidden and ticked: no question.
+        h.reply(QStringLiteral("0"));
+        h.reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
+        h.form->DeleteFilter().Clear();
+        list->SetChecked(0, true);
+        h.click(3);
+        QCOMPARE(h.dialogs.messages.size(), 2);
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("del"));
+    }
+
+    // The export: every row (hidden ones too) with its note, from the button and the list's context menu.
+    void exportFromThePages()
+    {
+        Harness h;
+        QTemporaryDir dir;
+        QVERIFY(StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Laden; \"Nr. 1\"")));
+        showList(h, Tab::Delete);
+        h.form->DeleteFilter().Box()->setText(QStringLiteral("b@"));
+        const QString path = dir.filePath(QStringLiteral("liste.csv"));
+        h.fileChooser.answers.enqueue(path);
+        h.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Adresse;Verfallsdatum;Verwendungszweck\r\n"
+                                       "a@tarnpost.example;;\r\n"
+                                       "b@tarnpost.example;24.12.2026;\"Laden; \"\"Nr. 1\"\"\"\r\n"
+                                       "c@tarnpost.example;05.03.2004;\r\n"
+                                       "d@tarnpost.example;;\r\n").toUtf8());
+
+        // The change page has it in the list's context menu; a write that fails is told, the status stays.
+        showList(h, Tab::ChangeExpiry);
+        auto* action = h.form->changeList->findChild<QAction*>(QStringLiteral("ExportAction"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
+        QCOMPARE(h.form->changeList->contextMenuPolicy(), Qt::ActionsContextMenu);
+        h.form->SetStatusText(QStringLiteral("vorher"));
+        h.files.failWrite.insert(path);
+        h.fileChooser.answers.enqueue(path);
+        action->trigger();
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
+        QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+    }
+
+    // Every list reply keeps the dates for the reminders; a reminder click opens the page "Ändern" with its
+    // address picked (the filter emptied), through the status query and the list as a tab click would.
+    void reminderClickOpensTheAddress()
+    {
+        Harness h;
+        showList(h, Tab::Delete);
+        QCOMPARE(StoredExpiryDates(h.settings).size(), 2);
+        h.form->ChangeFilter().Box()->setText(QStringLiteral("c@"));
+        h.form->hide();
+
+        h.controller->OpenAddressFromReminder(QStringLiteral("b@tarnpost.example"));
+        QVERIFY(h.form->isVisible());
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        h.reply(StatusOk);
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
+        h.reply(QStringLiteral("0:x:") + Payload);
+        QCOMPARE(h.visiblePanel(), PanelIndex(Tab::ChangeExpiry));
+        QCOMPARE(h.form->ChangeFilter().Box()->text(), QString());
+        AddressListView* list = h.form->changeList;
+        QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
+        QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
+        QCOMPARE(h.state.ChgListSelectedIndex, list->SelectedRow() + 1);
+
+        // The next fill selects by position again.
+        h.controller->ShowPage(Tab::ChangeExpiry);
+        h.reply(QStringLiteral("0:x:") + Payload);
+        QCOMPARE(list->SelectedRow(), h.state.ChgListSelectedIndex - 1);
+    }
+
+    void reminderOptionIsStored()
+    {
+        Harness h;
+        QCheckBox* box = h.form->Options().reminderCheck;
+        QCOMPARE(box->text(), QStringLiteral("An bald verfallende Adressen &erinnern"));
+        QVERIFY(box->isChecked()); // on by default
+        box->setChecked(false);
+        QVERIFY(!ExpiryRemindersEnabled(h.settings));
+        box->setChecked(true);
+        QVERIFY(ExpiryRemindersEnabled(h.settings));
+    }
+};
+
+QTEST_MAIN(TestListExtras)
+#include "test_listextras.moc"
