@@ -1,8 +1,10 @@
 // The window, controller and Qt transfer against tarnpost-devserver on a free loopback port. Dialogs, desktop
 // and settings are doubles; everything between a click and the handled reply is real.
 
+#include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
 #include "addresses/purposestore.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/controller.h"
@@ -21,6 +23,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,6 +222,7 @@ private slots:
 
 
     void addressesEndToEnd();
+    void findDeleteAndExportAmongMany();
     void statusQuery()
     {
         Client c;
@@ -408,6 +415,90 @@ void TestClientE2e::addressesEndToEnd()
     QCOMPARE(rowOf(c.form->deleteList, dated), -1);
     QCOMPARE(rowOf(c.form->deleteList, plain), -1);
     QVERIFY(rowOf(c.form->deleteList, young) >= 0);
+    QCOMPARE(server.stop(), 0);
+}
+
+// 500 addresses: a search typed into the delete page's filter box, two ticked rows deleted of which the
+// filter hides one, then the whole list exported and read back.
+void TestClientE2e::findDeleteAndExportAmongMany()
+{
+    QTemporaryDir dir;
+    DevServerProcess server(dir.path());
+    QCOMPARE(server.admin({"--seed-demo"}), 0);
+    QCOMPARE(server.admin({"--set-password", Demo, DemoPassword}), 0);
+    QCOMPARE(server.admin({"--fill", Demo, "500"}), 0);
+    QVERIFY2(server.start(), server.log().constData());
+    const QByteArray sharedServer = qgetenv(ServiceConstants::ServiceOverrideEnv);
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv(ServiceConstants::ServiceOverrideEnv, sharedServer); });
+
+    Client c;
+    c.login(Demo, DemoPassword);
+    const auto waitIdle = [&] {
+        return QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience);
+    };
+    c.controller->ShowPage(Tab::Delete);
+    QVERIFY(waitIdle());
+    AddressListView* list = c.form->deleteList;
+    const int total = list->RowCount();
+    QVERIFY2(total >= 500, qPrintable(QString::number(total)));
+    const auto addressWith = [&](const QString& part) {
+        for (int row = 0; row < list->RowCount(); ++row) {
+            if (list->Address(row).contains(part))
+                return list->Address(row);
+        }
+        return QString();
+    };
+    const QString shown = addressWith(QStringLiteral("adresse00012@"));
+    const QString hidden = addressWith(QStringLiteral("adresse00300@"));
+    const QString noted = addressWith(QStringLiteral("adresse00013@"));
+    QVERIFY(!shown.isEmpty() && !hidden.isEmpty() && !noted.isEmpty());
+    QVERIFY(StorePurpose(c.settings, noted, QStringLiteral("Zeitung; \"Abo\"")));
+
+    AddressFilterBar& bar = c.form->DeleteFilter();
+    bar.Box()->setText(QStringLiteral("ADRESSE0001"));
+    QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
+    QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));
+    list->SetChecked(rowOf(list, shown), true);
+    list->ListModel().SetChecked([&] {
+        for (int row = 0; row < list->ListModel().RowCount(); ++row) {
+            if (list->ListModel().Address(row) == hidden)
+                return row;
+        }
+        return -1;
+    }(), true);
+
+    c.dialogs.answers.enqueue(MsgAnswer::Yes);
+    QVERIFY(c.clickAndWait(3));
+    QCOMPARE(c.dialogs.messages.size(), 1);
+    QVERIFY(c.dialogs.lastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
+    // The list came back without both; the search still applies.
+    QCOMPARE(bar.Box()->text(), QStringLiteral("ADRESSE0001"));
+    QCOMPARE(bar.CountLabel()->text(), QStringLiteral("9 von %1 Adressen").arg(total - 2));
+    QCOMPARE(rowOf(list, shown), -1);
+    bar.Clear();
+    QCOMPARE(list->RowCount(), total - 2);
+    QCOMPARE(rowOf(list, hidden), -1);
+
+    // The export of the whole list, read back.
+    const QString path = dir.filePath(QStringLiteral("export/adressen.csv"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    c.fileChooser.answers.enqueue(path);
+    c.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
+    QCOMPARE(c.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "Adresse;Verfallsdatum;Verwendungszweck\r\n"));
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    QCOMPARE(lines.size(), 1 + (total - 2) + 1); // header, rows, the empty piece after the last CRLF
+    for (int row = 0; row < list->RowCount(); ++row) {
+        const std::optional<QDate> date = ParseExpiryDate(list->Expiry(row));
+        const QString note = list->Address(row) == noted ? QStringLiteral("\"Zeitung; \"\"Abo\"\"\"") : QString();
+        QCOMPARE(QString::fromUtf8(lines.at(row + 1)),
+                 list->Address(row) + u';' + (date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QString()) + u';' +
+                     note + u'\r');
+    }
     QCOMPARE(server.stop(), 0);
 }
 
