@@ -6,8 +6,7 @@
 // keep their payload order.
 //
 // The model keeps its rows in the sorted order itself, so a view's row position is the model's row. A
-// filter plugs in over it without changing the order: a QSortFilterProxyModel with sorting left alone
-// (filterAcceptsRow on AddressRole or on the purpose note of that address), or QTreeView::setRowHidden.
+// filter plugs in over it without changing the order (AddressFilterModel, reading AddressRole).
 
 #include "addresses/addresslist.h"
 

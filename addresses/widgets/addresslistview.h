@@ -5,8 +5,8 @@
 // clicked last reverses the order. Columns compare as text: case-insensitive under the user's locale.
 // Rows are addressed by their 0-based position in the current (sorted) order.
 //
-// A filter fits between model and view: SetFilterModel puts a proxy (a QSortFilterProxyModel that leaves
-// the order to the source) over the list's model; positions then count the rows the filter lets through.
+// A filter fits between model and view: SetFilterModel puts a proxy that leaves the order to the model
+// (AddressFilterModel) over the list's model; positions then count the rows the filter lets through.
 
 #include "addresses/addresslistmodel.h"
 

@@ -7,6 +7,7 @@
 #include "fakes.h"
 #include "settings/settingsstore.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
     void notesAreReadAgainWithEachFill();
     void countFollowsFillsAndRemovals();
     void ticksHiddenAreCounted();
+    void modelContractHoldsThroughEveryChange();
 };
 
 void TestAddressFilter::matchRule_data()
@@ -232,6 +234,54 @@ void TestAddressFilter::ticksHiddenAreCounted()
     QCOMPARE(rows.marked, 3);
     QCOMPARE(rows.hidden, 2);
     QCOMPARE(CountMarkedRows(f.model, nullptr).hidden, 0);
+}
+
+// Qt's model tester watches the filter through fills, searches, sorts, appended and removed rows (shown
+// and hidden) and ticks; the rows shown must always be exactly the matching rows in the model's order.
+void TestAddressFilter::modelContractHoldsThroughEveryChange()
+{
+    NotesFixture f(kNotes);
+    QAbstractItemModelTester tester(&f.filter, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QPersistentModelIndex kept;
+    const auto expectMatching = [&](const char* step) {
+        QStringList expected;
+        const QHash<QString, QString> notes = PurposeNoteMap(LoadPurposes(f.settings));
+        for (int row = 0; row < f.model.RowCount(); ++row) {
+            const QString address = f.model.Address(row);
+            if (MatchesAddressFilter(address, notes.value(address.toCaseFolded()), f.filter.Text()))
+                expected.append(address);
+        }
+        if (f.Visible() != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: shown %2, expected %3")
+                                 .arg(step, f.Visible().join(u' '), expected.join(u' '))));
+    };
+    f.model.Fill(kRows);
+    f.filter.SetText(QStringLiteral("a"));
+    expectMatching("search");
+    kept = QPersistentModelIndex(f.filter.index(1, 0));
+    const QString keptAddress = kept.data(AddressListModel::AddressRole).toString();
+    f.model.SetSort(0, Qt::DescendingOrder);
+    expectMatching("sort");
+    QCOMPARE(kept.data(AddressListModel::AddressRole).toString(), keptAddress);
+    f.model.AppendRow(QStringLiteral("anton@tarnpost.example"), QStringLiteral("(kein)"));
+    f.model.AppendRow(QStringLiteral("zorro@tarnpost.example"), QStringLiteral("(kein)"));
+    expectMatching("append");
+    f.model.SetChecked(f.RowOf("dora@tarnpost.example"), true);
+    f.model.SetChecked(f.RowOf("bert@tarnpost.example"), true);
+    f.filter.SetText(QStringLiteral("or"));
+    expectMatching("narrower search");
+    f.model.RemoveRow(f.RowOf("anton@tarnpost.example")); // hidden
+    f.model.RemoveRow(f.RowOf("dora@tarnpost.example"));  // shown
+    expectMatching("remove");
+    QVERIFY(f.model.IsChecked(f.RowOf("bert@tarnpost.example")));
+    f.filter.SetText(QString());
+    expectMatching("no search");
+    f.model.SetSortingOn(false);
+    f.model.AppendRow(QStringLiteral("aaa@tarnpost.example"), QStringLiteral("(kein)"));
+    f.filter.SetText(QStringLiteral("tarnpost"));
+    expectMatching("unsorted append");
+    f.model.Clear();
+    expectMatching("clear");
 }
 
 QTEST_GUILESS_MAIN(TestAddressFilter)
