@@ -37,12 +37,7 @@ void AddressFilterModel::setSourceModel(QAbstractItemModel* source)
                 &AddressFilterModel::OnLayoutAboutToBeChanged);
         connect(source, &QAbstractItemModel::layoutChanged, this, &AddressFilterModel::OnLayoutChanged);
     }
-    m_notes = PurposeNoteMap(LoadPurposes(m_settings));
-    m_folded.clear();
-    m_textStale = true;
-    EvaluateAll();
-    endResetModel();
-    emit countChanged();
+    OnReset();
 }
 
 void AddressFilterModel::SetText(const QString& typed)

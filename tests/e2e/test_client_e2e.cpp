@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -106,6 +105,25 @@ qsizetype loggedValueCount(const QByteArray& log, const QByteArray& command)
     }
     return -1;
 }
+
+// A stand-in of the test's own with the demo account, which the client talks to while this lives.
+struct OwnServer
+{
+    QTemporaryDir dir;
+    DevServerProcess server{dir.path()};
+    const QByteArray shared = qgetenv(ServiceConstants::ServiceOverrideEnv);
+
+    // admin: one more administration run before the start (for example "--fill").
+    bool Start(const QStringList& admin = {})
+    {
+        if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
+            (!admin.isEmpty() && server.admin(admin) != 0) || !server.start())
+            return false;
+        qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+        return true;
+    }
+    ~OwnServer() { qputenv(ServiceConstants::ServiceOverrideEnv, shared); }
+};
 
 int rowOf(const AddressListView* list, const QString& address)
 {
@@ -332,14 +350,9 @@ private:
 // with its clock two minutes ahead, so the addresses made before are old enough to delete.
 void TestClientE2e::addressesEndToEnd()
 {
-    QTemporaryDir dir;
-    DevServerProcess server(dir.path());
-    QCOMPARE(server.admin({"--seed-demo"}), 0);
-    QCOMPARE(server.admin({"--set-password", Demo, DemoPassword}), 0);
-    QVERIFY2(server.start(), server.log().constData());
-    const QByteArray sharedServer = qgetenv(ServiceConstants::ServiceOverrideEnv);
-    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
-    const auto restore = qScopeGuard([&] { qputenv(ServiceConstants::ServiceOverrideEnv, sharedServer); });
+    OwnServer own;
+    QVERIFY2(own.Start(), own.server.log().constData());
+    DevServerProcess& server = own.server;
 
     Client c;
     c.login(Demo, DemoPassword);
@@ -422,15 +435,10 @@ void TestClientE2e::addressesEndToEnd()
 // filter hides one, then the whole list exported and read back.
 void TestClientE2e::findDeleteAndExportAmongMany()
 {
-    QTemporaryDir dir;
-    DevServerProcess server(dir.path());
-    QCOMPARE(server.admin({"--seed-demo"}), 0);
-    QCOMPARE(server.admin({"--set-password", Demo, DemoPassword}), 0);
-    QCOMPARE(server.admin({"--fill", Demo, "500"}), 0);
-    QVERIFY2(server.start(), server.log().constData());
-    const QByteArray sharedServer = qgetenv(ServiceConstants::ServiceOverrideEnv);
-    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
-    const auto restore = qScopeGuard([&] { qputenv(ServiceConstants::ServiceOverrideEnv, sharedServer); });
+    OwnServer own;
+    QVERIFY2(own.Start({"--fill", Demo, "500"}), own.server.log().constData());
+    DevServerProcess& server = own.server;
+    QTemporaryDir& dir = own.dir;
 
     Client c;
     c.login(Demo, DemoPassword);
