@@ -1,7 +1,9 @@
 // Fuzz target for the address menu's cache: a list payload stored with StoreMenuCache (scrambled, as the
 // setting "Local4PUM") and read back as the menu reads it. What comes back must be the payload's addresses in
-// order, as the lists show them, in the code page the cache is stored in.
+// order, as the lists show them, in the code page the cache is stored in; and the expiry dates stored beside
+// it for the reminders ("Local4Exp") must come back as the payload's dated rows.
 #include "addresses/addresslist.h"
+#include "addresses/expiryreminders.h"
 #include "addresses/menucache.h"
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
@@ -30,5 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         addresses << row.address;
     const QString cached = settings.GetPlainSetting(SettingKey::Local4PUM);
     check(cached == fuzz::inCodePage(TrimBlanks(addresses.join(u' '))), "the addresses come back in order");
+
+    const QList<ExpiryEntry> dated = ExpiryEntriesFromPayload(payload);
+    const QList<ExpiryEntry> kept = StoredExpiryDates(settings);
+    check(kept.size() == dated.size(), "every dated row is kept");
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        check(kept.at(i).expiry == dated.at(i).expiry, "the dates come back");
+        check(kept.at(i).address == fuzz::inCodePage(dated.at(i).address), "the addresses beside them come back");
+    }
     return 0;
 }
