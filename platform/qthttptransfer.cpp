@@ -14,6 +14,8 @@ namespace {
 constexpr std::chrono::milliseconds DefaultTimeout{120000};
 constexpr std::chrono::milliseconds DefaultDeadline{300000};
 constexpr qint64 DefaultMaxReplySize = 16 * 1024 * 1024;
+// Room in the read buffer beyond the cap, for the piece of the body that passes it.
+constexpr qint64 ReadBufferMargin = 1024 * 1024;
 
 struct ProxyAddress
 {
@@ -183,6 +185,11 @@ void QtHttpTransfer::startGet(const QUrl& url)
 
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
+    // Qt stops reading from the network once somewhat more than the cap is waiting (it fills the buffer up
+    // to the limit in pieces, so the limit leaves room for the piece that passes the cap): a server that
+    // sends without end then fills no memory and cannot flood the network thread, so the abort that follows
+    // takes effect at once.
+    reply->setReadBufferSize(m_maxReplySize + ReadBufferMargin);
     connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::onFinished);
     // Certificate errors are kept for the error text and never ignored: the reply then fails.
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { m_sslErrors += errors; });
