@@ -2,6 +2,7 @@
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -125,12 +126,16 @@ void AddressListView::HeaderClicked(int column)
 void AddressListView::SetFilterModel(QAbstractProxyModel* filter)
 {
     m_filter = filter;
+    QItemSelectionModel* old = selectionModel();
     if (filter) {
         filter->setSourceModel(m_model);
         setModel(filter);
     } else {
         setModel(m_model);
     }
+    // A new model brings a new selection model; the view leaves the old one to us.
+    if (old != selectionModel())
+        delete old;
 }
 
 void AddressListView::keyPressEvent(QKeyEvent* event)
