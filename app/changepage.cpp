@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 
 ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
@@ -36,6 +37,8 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     changeFilter = new AddressFilterBar(changeList, context.settings, changeFrame);
     changeFilter->setObjectName(QStringLiteral("ChgFilter"));
     Place(changeFilter, 180, 840, 6105, 330);
+    // The search box comes before its list when moving with the Tab key.
+    setTabOrder(changeFilter->Box(), changeList);
     connect(AddExportAction(changeList), &QAction::triggered, this, &ChangePage::exportRequested);
 
     changeCalendar = new MonthCalendar(changeFrame);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 
 DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
@@ -32,6 +33,8 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     deleteFilter = new AddressFilterBar(deleteList, context.settings, deleteFrame);
     deleteFilter->setObjectName(QStringLiteral("DelFilter"));
     Place(deleteFilter, 180, 840, 6525, 330);
+    // The search box comes before its list when moving with the Tab key.
+    setTabOrder(deleteFilter->Box(), deleteList);
     connect(AddExportAction(deleteList), &QAction::triggered, this, &DeletePage::exportRequested);
 
     connect(AddButton(deleteFrame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
