@@ -5,7 +5,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
-#include <QProcessEnvironment>
 #include <QThread>
 
 namespace {
@@ -16,21 +15,6 @@ const QString ManagerInterface = QStringLiteral("org.freedesktop.NetworkManager"
 const QString SettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
 const QString ActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
 const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
-
-// The Python that has python3-dbusmock: the first python3 on the path, else Debian's own.
-QString dbusmockPython()
-{
-    static const QString python = [] {
-        for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
-            QProcess probe;
-            probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
-            if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-                return candidate;
-        }
-        return QString();
-    }();
-    return python;
-}
 
 // The code the mock runs for ActivateConnection; args are the profile, the device and the specific object.
 QString activationCode(Activation activation)
@@ -66,9 +50,6 @@ ProfileSettings profileSettings(const QString& type, const QString& id, const QV
 NetworkManagerMock::NetworkManagerMock(PrivateBus& bus) : m_bus(bus)
 {
     qDBusRegisterMetaType<ProfileSettings>();
-    // The mock logs every call on stdout; only its errors are of interest.
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
 NetworkManagerMock::~NetworkManagerMock()
@@ -78,34 +59,16 @@ NetworkManagerMock::~NetworkManagerMock()
 
 QString NetworkManagerMock::start(uint state)
 {
-    if (!m_bus.error().isEmpty())
-        return m_bus.error();
-    const QString python = dbusmockPython();
-    if (python.isEmpty())
-        return QStringLiteral("python3-dbusmock is missing (scripts/deps.sh installs it)");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
-    m_process.setProcessEnvironment(environment);
-    m_process.start(python, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                             QStringLiteral("--template"), QStringLiteral("networkmanager")});
-    const QDeadlineTimer deadline(20000);
-    while (!m_bus.hasOwner(Nm::Service)) {
-        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
-            return QStringLiteral("the NetworkManager mock did not come up");
-        QThread::msleep(20);
-    }
+    const QString problem = m_mock.start(m_bus, QStringLiteral("networkmanager"), Nm::Service);
+    if (!problem.isEmpty())
+        return problem;
     setState(state);
     return {};
 }
 
 void NetworkManagerMock::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(5000);
+    m_mock.stop();
     // The bus lets the name go once the process has gone.
     const QDeadlineTimer deadline(5000);
     while (m_bus.hasOwner(Nm::Service) && !deadline.hasExpired())

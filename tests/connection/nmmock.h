@@ -6,7 +6,6 @@
 #include "platform/dialupprofile.h"
 #include "privatebus.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -79,5 +78,5 @@ private:
     QDBusMessage callMock(const QString& path, const QString& method, const QVariantList& arguments) const;
 
     PrivateBus& m_bus;
-    QProcess m_process;
+    DbusmockProcess m_mock;
 };

@@ -2,16 +2,13 @@
 // notification_daemon template) on a private bus that the test starts itself. Nothing of the user's own
 // session bus is touched.
 #include "platform/dbusnotifier.h"
+#include "privatebus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -19,91 +16,6 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
-
-// A bus of our own: no service files, so nothing on it is started on demand.
-class PrivateBus
-{
-public:
-    ~PrivateBus() { stop(); }
-
-    QString start()
-    {
-        if (!m_dir.isValid())
-            return {};
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(m_dir.path())
-                       .toUtf8());
-        file.close();
-        m_daemon.setProcessChannelMode(QProcess::SeparateChannels);
-        m_daemon.start(QStringLiteral(DBUS_DAEMON), {QStringLiteral("--config-file=") + config,
-                                                     QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(10000))
-            return {};
-        while (!m_daemon.canReadLine()) {
-            if (!m_daemon.waitForReadyRead(10000))
-                return {};
-        }
-        return QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-
-    void stop()
-    {
-        if (m_daemon.state() == QProcess::NotRunning)
-            return;
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-};
-
-// The mocked notification service; parameters as the template takes them (JSON).
-class MockService
-{
-public:
-    ~MockService() { stop(); }
-
-    bool start(const QString& busAddress, const QString& parameters = {})
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"),
-                              QStringLiteral("notification_daemon")};
-        if (!parameters.isEmpty())
-            arguments << QStringLiteral("--parameters") << parameters;
-        m_process.start(QStringLiteral(DBUSMOCK_PYTHON), arguments);
-        return m_process.waitForStarted(10000);
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-private:
-    QProcess m_process;
-};
 
 struct NotifyCall
 {
@@ -160,11 +72,6 @@ bool emitFromService(const QDBusConnection& bus, const QString& name, const QStr
     return QDBusConnection(bus).call(emitCall).type() == QDBusMessage::ReplyMessage;
 }
 
-bool serviceRegistered(const QDBusConnection& bus)
-{
-    return QDBusConnection(bus).interface()->isServiceRegistered(kService);
-}
-
 } // namespace
 
 class TestDBusNotifier : public QObject
@@ -185,46 +92,31 @@ private:
     bool startMock(const QString& parameters = {});
 
     PrivateBus m_bus;
-    QString m_address;
-    std::unique_ptr<QDBusConnection> m_connection;
-    MockService m_mock;
+    DbusmockProcess m_mock;
 };
 
 void TestDBusNotifier::initTestCase()
 {
-    QVERIFY2(QFile::exists(QStringLiteral(DBUS_DAEMON)), "dbus-daemon is needed (package dbus, see scripts/deps.sh)");
-    QVERIFY2(!QStringLiteral(DBUSMOCK_PYTHON).isEmpty(),
-             "a python3 with dbusmock is needed (package python3-dbusmock, see scripts/deps.sh)");
-    m_address = m_bus.start();
-    QVERIFY2(!m_address.isEmpty(), "the private bus did not start");
-    m_connection = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_address, QStringLiteral("tarnpost-notify-test")));
-    QVERIFY(m_connection->isConnected());
+    QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error()));
 }
 
 void TestDBusNotifier::cleanupTestCase()
 {
     m_mock.stop();
-    m_connection.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("tarnpost-notify-test"));
-    m_bus.stop();
 }
 
 void TestDBusNotifier::cleanup()
 {
     m_mock.stop();
-    QTRY_VERIFY(!serviceRegistered(*m_connection));
+    QTRY_VERIFY(!m_bus.hasOwner(kService));
 }
 
 bool TestDBusNotifier::startMock(const QString& parameters)
 {
-    if (!m_mock.start(m_address, parameters))
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!serviceRegistered(*m_connection) && m_mock.running() && waited.elapsed() < 20000)
-        QTest::qWait(50);
-    return serviceRegistered(*m_connection);
+    const QString problem = m_mock.start(m_bus, QStringLiteral("notification_daemon"), kService, parameters);
+    if (!problem.isEmpty())
+        qWarning("%s", qPrintable(problem));
+    return problem.isEmpty();
 }
 
 void TestDBusNotifier::nothingWithoutABus()
@@ -240,7 +132,7 @@ void TestDBusNotifier::nothingWithoutABus()
 
 void TestDBusNotifier::nothingWithoutAService()
 {
-    DBusNotifier notifier(*m_connection);
+    DBusNotifier notifier(m_bus.connection());
     QVERIFY(!notifier.available());
     QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
 }
@@ -248,7 +140,7 @@ void TestDBusNotifier::nothingWithoutAService()
 void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
 {
     QVERIFY(startMock());
-    DBusNotifier notifier(*m_connection);
+    DBusNotifier notifier(m_bus.connection());
     QSignalSpy clicked(&notifier, &Notifier::activated);
     QVERIFY(notifier.available());
     const quint32 first = notifier.show(QStringLiteral("Adresse verfällt bald"),
@@ -259,8 +151,8 @@ void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
     QVERIFY(first > 0);
     QVERIFY(second > first);
 
-    QTRY_COMPARE(notifyCalls(*m_connection).size(), 2);
-    const NotifyCall call = notifyCalls(*m_connection).at(0);
+    QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 2);
+    const NotifyCall call = notifyCalls(m_bus.connection()).at(0);
     QCOMPARE(call.appName, QStringLiteral("Tarnpost"));
     QCOMPARE(call.replacesId, 0u);
     QCOMPARE(call.icon, QStringLiteral("tarnpost"));
@@ -273,22 +165,22 @@ void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
 
     // The mock numbers its notifications from 1. Other actions and other ids are not a click on ours: were
     // they taken, the first key reported would not be "zwei".
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("andere")}));
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(77u), QStringLiteral("default")}));
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(2u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("zwei"));
 
     // A closed notification is forgotten: the next key reported is "zwei" again, not the first one's.
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("NotificationClosed"), QStringLiteral("uu"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("NotificationClosed"), QStringLiteral("uu"),
                             {QVariant::fromValue(1u), QVariant::fromValue(2u)}));
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("default")}));
-    QVERIFY(emitFromService(*m_connection, QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(2u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(clicked.size(), 2);
@@ -300,26 +192,26 @@ void TestDBusNotifier::bodyEscapedOnlyForServicesThatReadMarkup()
     const QString body = QStringLiteral("Die Adresse a&b<c>@x.example verfällt morgen.");
     {
         QVERIFY(startMock()); // its capabilities include body-markup
-        DBusNotifier notifier(*m_connection);
+        DBusNotifier notifier(m_bus.connection());
         QVERIFY(notifier.show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
-        QTRY_COMPARE(notifyCalls(*m_connection).size(), 1);
-        QCOMPARE(notifyCalls(*m_connection).at(0).body,
+        QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
+        QCOMPARE(notifyCalls(m_bus.connection()).at(0).body,
                  QStringLiteral("Die Adresse a&amp;b&lt;c&gt;@x.example verfällt morgen."));
     }
     cleanup();
     {
         QVERIFY(startMock(QStringLiteral("{\"capabilities\": \"body actions\"}")));
-        DBusNotifier notifier(*m_connection);
+        DBusNotifier notifier(m_bus.connection());
         QVERIFY(notifier.show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
-        QTRY_COMPARE(notifyCalls(*m_connection).size(), 1);
-        QCOMPARE(notifyCalls(*m_connection).at(0).body, body);
+        QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
+        QCOMPARE(notifyCalls(m_bus.connection()).at(0).body, body);
     }
 }
 
 void TestDBusNotifier::nothingOnceTheServiceHasGone()
 {
     QVERIFY(startMock());
-    DBusNotifier notifier(*m_connection);
+    DBusNotifier notifier(m_bus.connection());
     QVERIFY(notifier.available());
     m_mock.stop();
     QTRY_VERIFY(!notifier.available());

@@ -1,0 +1,57 @@
+#pragma once
+// A D-Bus daemon of the test's own: never the system or the session bus, so tests neither need one nor
+// touch one. It knows no service files, so nothing on it is started on demand: a name has an owner only
+// when a test started one. Started in the constructor, stopped in the destructor.
+//
+// DbusmockProcess runs one of python3-dbusmock's templates on such a bus.
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Ends a helper process: politely first, then by force.
+void StopProcess(QProcess& process);
+
+class PrivateBus
+{
+public:
+    PrivateBus();
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    // Empty when the daemon runs; otherwise what went wrong.
+    QString error() const { return m_error; }
+    QString address() const { return m_address; }
+    // The test's own connection to the bus.
+    QDBusConnection connection() const;
+    // Whether a name has an owner on the bus.
+    bool hasOwner(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_connectionName;
+    QString m_error;
+};
+
+class DbusmockProcess
+{
+public:
+    DbusmockProcess();
+    ~DbusmockProcess() { stop(); }
+    DbusmockProcess(const DbusmockProcess&) = delete;
+    DbusmockProcess& operator=(const DbusmockProcess&) = delete;
+
+    // Starts the template (for example "networkmanager") on the bus, as its session bus, with its
+    // parameters (JSON) if any, and waits until it owns the name. Empty on success, else what went wrong.
+    QString start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
+                  const QString& parameters = {});
+    void stop() { StopProcess(m_process); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
