@@ -111,7 +111,8 @@ void Controller::Startup(const QString& commandLine)
     state.CurrentTab = Tab::Start;
     ShowPage(Tab::Start);
     m_window.LoadSettings();
-    state.StartedByAutostart = TrimBlanks(commandLine).compare(QStringLiteral("/AUTOSTART"), Qt::CaseInsensitive) == 0;
+    const InstanceStart start = InstanceStartFor(commandLine);
+    state.StartedByAutostart = start == InstanceStart::Autostart;
     m_tray.HookMainWindow(&m_window);
     m_tray.AddTrayIcon(0, m_window.windowIcon(), TrayTooltip);
     if (state.StartedByAutostart) {
@@ -119,7 +120,7 @@ void Controller::Startup(const QString& commandLine)
         if (!trayIconShown())
             m_window.showMinimized();
     } else {
-        if (commandLine == QStringLiteral("/phoenix"))
+        if (start == InstanceStart::Phoenix)
             ShowPage(Tab::Options);
         m_window.show();
     }

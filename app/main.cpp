@@ -2,6 +2,7 @@
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
 #include "platform/terminationsignals.h"
+#include "settings/shellintegration.h"
 
 #include <QApplication>
 #include <QSessionManager>

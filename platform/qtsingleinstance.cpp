@@ -23,27 +23,7 @@ QByteArray requestFor(InstanceStart start)
     return start == InstanceStart::Autostart ? QByteArrayLiteral("autostart\n") : QByteArrayLiteral("show\n");
 }
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
-
-InstanceStart InstanceStartFor(const QString& commandLine)
-{
-    if (trimBlanks(commandLine).compare(QStringLiteral("/AUTOSTART"), Qt::CaseInsensitive) == 0)
-        return InstanceStart::Autostart;
-    if (commandLine == QStringLiteral("/phoenix"))
-        return InstanceStart::Phoenix;
-    return InstanceStart::Normal;
-}
 
 QtSingleInstance::QtSingleInstance(const QString& directory, QObject* parent) : QObject(parent), m_directory(directory)
 {

@@ -20,10 +20,6 @@ enum class InstanceRole
     Secondary, // another process runs it and has been told; this one ends
 };
 
-// How the command line (the arguments joined by one blank) starts the program: "/AUTOSTART" with blanks
-// around it and in any letter case, "/phoenix" exactly, anything else a normal start.
-InstanceStart InstanceStartFor(const QString& commandLine);
-
 class SingleInstance
 {
 public:

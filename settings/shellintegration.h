@@ -8,6 +8,8 @@
 // desktops run at logon; the program never creates that script, it only moves such a start over to the
 // autostart entry (see InitAutostartOption in the options page code).
 
+#include "platform/singleinstance.h"
+
 #include <QString>
 
 class Desktop;
@@ -43,6 +45,11 @@ void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QStri
 void ShellOpen(Desktop& desktop, const QString& target, int showMode = 0);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString WindowsVersionText(Desktop& desktop);
+
+// How the command line (the arguments joined by one blank) starts the program: "/AUTOSTART" (the autostart
+// entry's argument) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything
+// else a normal start.
+InstanceStart InstanceStartFor(const QString& commandLine);
 
 // The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".
 QString AutostartCommand(const QString& exePath);

@@ -2,6 +2,7 @@
 // nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
 // Most cases run a second process: this test binary started with --hold.
 #include "platform/qtsingleinstance.h"
+#include "settings/shellintegration.h"
 
 #include <QElapsedTimer>
 #include <QFile>
