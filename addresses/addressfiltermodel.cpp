@@ -114,9 +114,9 @@ void AddressFilterModel::OnAboutToBeReset()
 
 void AddressFilterModel::OnReset()
 {
-    // A fill: the notes may have grown since the last one (an address created meanwhile).
-    m_notes = PurposeNoteMap(LoadPurposes(m_settings));
-    m_folded.clear();
+    // A fill: the notes may have grown since the last one (an address created meanwhile). They are read
+    // when a search first needs them, not with every fill: most fills see no search.
+    m_notesStale = true;
     m_textStale = true;
     EvaluateAll();
     endResetModel();
@@ -141,6 +141,8 @@ void AddressFilterModel::OnRowsInserted(const QModelIndex& parent, int first, in
         return;
     const int count = last - first + 1;
     std::vector<int> added;
+    if (!m_needle.isEmpty())
+        ReadNotesIfStale();
     for (int row = first; row <= last; ++row) {
         if (m_needle.isEmpty() || Matches(SourceAddress(row)))
             added.push_back(row);
@@ -204,6 +206,15 @@ void AddressFilterModel::OnLayoutChanged()
     EndLayoutChange();
 }
 
+void AddressFilterModel::ReadNotesIfStale()
+{
+    if (!m_notesStale)
+        return;
+    m_notes = PurposeNoteMap(LoadPurposes(m_settings));
+    m_folded.clear();
+    m_notesStale = false;
+}
+
 bool AddressFilterModel::Matches(const QString& address) const
 {
     return FoldedRow(address).contains(m_needle);
@@ -234,6 +245,7 @@ void AddressFilterModel::EvaluateAll()
         RebuildProxyRows();
         return;
     }
+    ReadNotesIfStale();
     if (m_textStale) {
         m_text.clear();
         m_rowEnds.clear();

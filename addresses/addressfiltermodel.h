@@ -6,7 +6,8 @@
 // Built for 32,767 rows and a keystroke within one frame: the folded "address LF note" of every row is
 // kept in one text in the model's order, so a keystroke is one search over that text; the view hears of
 // it as one layout change, which keeps its selection (when still shown) and its scroll position, rather
-// than thousands of row removals. The notes are read anew with each fill of the model.
+// than thousands of row removals. The notes are read again after each fill of the model, once a search
+// needs them.
 
 #include "addresses/addressfilter.h"
 
@@ -63,6 +64,8 @@ private:
     void OnLayoutAboutToBeChanged();
     void OnLayoutChanged();
 
+    // The notes as stored now, when a fill has come since they were read.
+    void ReadNotesIfStale();
     // Whether one row matches, folding it if needed.
     bool Matches(const QString& address) const;
     const QString& FoldedRow(const QString& address) const;
@@ -83,6 +86,7 @@ private:
     mutable QHash<QString, QString> m_folded; // address -> folded "address LF note"
     QString m_text;                           // folded rows in source order, each ended by LF
     std::vector<qsizetype> m_rowEnds;         // per source row: offset just past its LF in m_text
+    bool m_notesStale = true;
     bool m_textStale = true;
     int m_removeFirst = -1; // rows here being removed, between the source's two removal signals
     int m_removeLast = -1;
