@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev qt6-l10n-tools
   libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libsodium-dev libsqlite3-dev libfontconfig-dev libicu-dev
