@@ -1,0 +1,188 @@
+#include "tray/addresspicker.h"
+
+#include "addresses/addressfiltermodel.h"
+#include "platform/clipboard.h"
+#include "tray/addresspickermodel.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Fixed, so that tiling compositors float the window instead of stretching it over the screen.
+constexpr QSize kPickerSize(560, 380);
+
+bool IsListKey(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+} // namespace
+
+AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_clipboard(clipboard), m_rows(new AddressPickerModel(settings, this)),
+      m_filter(new AddressFilterModel(settings, this)), m_box(new QLineEdit(this)), m_count(new QLabel(this)),
+      m_list(new QTreeView(this)), m_open(new QPushButton(QStringLiteral("&Öffnen"), this))
+{
+    setObjectName(QStringLiteral("AddressPicker"));
+    setWindowTitle(QStringLiteral("Adresse wählen"));
+    setFixedSize(kPickerSize);
+
+    m_box->setObjectName(QStringLiteral("PickerSearchBox"));
+    m_box->setPlaceholderText(QStringLiteral("Suchen …"));
+    m_box->setClearButtonEnabled(true);
+    m_box->setAccessibleName(QStringLiteral("Suchen"));
+    m_box->installEventFilter(this);
+    m_count->setObjectName(QStringLiteral("PickerCount"));
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_filter->setSourceModel(m_rows);
+    m_list->setObjectName(QStringLiteral("PickerList"));
+    m_list->setModel(m_filter);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true); // one row height for all: no text is measured per row
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTextElideMode(Qt::ElideRight);
+    // The keys reach the list from the box, which keeps the focus for typing.
+    m_list->setFocusPolicy(Qt::NoFocus);
+    QHeaderView* header = m_list->header();
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    header->resizeSection(AddressPickerModel::AddressColumn, 250);
+    header->resizeSection(AddressPickerModel::ExpiryColumn, 80);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_box, 1);
+    top->addWidget(m_count);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(m_open);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(bottom);
+    setTabOrder(m_box, m_open);
+
+    connect(m_box, &QLineEdit::textChanged, this, &AddressPicker::ApplyText);
+    connect(m_filter, &AddressFilterModel::countChanged, this, [this] { m_count->setText(m_filter->CountText()); });
+    connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_list->setCurrentIndex(index);
+        CopyCurrent();
+    });
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        hide();
+        emit openRequested();
+    });
+}
+
+AddressPicker::~AddressPicker() = default;
+
+void AddressPicker::Open()
+{
+    m_rows->Refresh();
+    if (m_box->text().isEmpty())
+        ChooseFirstRow();
+    else
+        m_box->clear(); // the filter goes, and with it the row chosen among the found ones
+    m_count->setText(m_filter->CountText());
+    if (!isVisible())
+        PlaceOnScreen();
+    show();
+    raise();
+    activateWindow();
+    m_box->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QString AddressPicker::CurrentAddress() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? m_rows->Address(m_filter->mapToSource(current).row()) : QString();
+}
+
+void AddressPicker::CopyCurrent()
+{
+    const QString address = CurrentAddress();
+    if (address.isEmpty())
+        return;
+    m_clipboard.clear();
+    m_clipboard.setText(address);
+    hide();
+    emit addressChosen(address);
+}
+
+void AddressPicker::ApplyText(const QString& text)
+{
+    m_filter->SetText(text);
+    // Typing narrows the list; Enter then takes the best (first) match.
+    ChooseFirstRow();
+}
+
+void AddressPicker::ChooseFirstRow()
+{
+    const QModelIndex first = m_filter->index(0, 0);
+    m_list->setCurrentIndex(first);
+    if (first.isValid())
+        m_list->scrollTo(first);
+}
+
+void AddressPicker::PlaceOnScreen()
+{
+    // Wayland leaves the place of a window to the compositor; elsewhere the picker comes up in the middle
+    // of the screen the pointer is on.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+bool AddressPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsListKey(key->key()) && key->modifiers() == Qt::NoModifier) {
+            // The view moves its current row as if it had the focus itself.
+            QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(m_list, &forwarded);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AddressPicker::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_open->hasFocus())
+            m_open->click();
+        else
+            CopyCurrent();
+        return;
+    case Qt::Key_Escape:
+        hide();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
