@@ -446,6 +446,7 @@ void MainWindow::LoadSettings()
     domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
     cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
     m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
+    m_optionsPage->LoadPickerOption();
     InitAutostartOption();
     userBox->setText(settings.GetSettingValue(SettingKey::User));
     passwordBox->setText(settings.GetPlainSetting(SettingKey::Password));

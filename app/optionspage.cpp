@@ -7,9 +7,11 @@
 #include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
+#include "tray/trayicon.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,11 +42,13 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
     startOptionsFrame = AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
     autostartCheck = AddCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
-                               QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 480, 3555, 255});
+                               QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 360, 3555, 255});
     cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
-                             QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 840, 3555, 315});
+                             QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 660, 3555, 315});
     reminderCheck = AddCheckBox(startOptionsFrame, QStringLiteral("ReminderChk"), ExpiryReminderOptionText(),
-                                {180, 1200, 4635, 315});
+                                {180, 960, 4635, 315});
+    pickerCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PickerChk"),
+                              QStringLiteral("Adressen-Auswahl statt Menü"), {180, 1260, 4635, 315});
 
     newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
                       {4140, 1980, 5175, 2235});
@@ -63,6 +67,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
     connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
     connect(reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
+    connect(pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
     connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
@@ -194,6 +199,26 @@ void OptionsPage::OnReminderCheckChanged()
 {
     if (m_ctx.state.FormReady)
         m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
+}
+
+void OptionsPage::LoadPickerOption()
+{
+    const QString platform = QGuiApplication::platformName();
+    const QString stored = m_ctx.settings.GetSettingValue(SettingKey::AddressPicker);
+    const bool wayland = IsWaylandPlatform(platform);
+    pickerCheck->setChecked(AddressChoiceFor(platform, stored) == AddressChoice::Picker);
+    pickerCheck->setEnabled(!wayland);
+    pickerCheck->setToolTip(wayland ? QStringLiteral("Unter Wayland öffnet ein Klick links auf das Symbol immer die "
+                                                     "Adressen-Auswahl.")
+                                    : QStringLiteral("Ein Klick links auf das Symbol und Strg+M öffnen das Fenster "
+                                                     "„Adresse wählen“ statt des Adressen-Menüs."));
+}
+
+void OptionsPage::OnPickerCheckChanged()
+{
+    // On Wayland the box only shows how it is; the stored choice is for X11.
+    if (m_ctx.state.FormReady && pickerCheck->isEnabled())
+        m_ctx.settings.SaveSettingValue(SettingKey::AddressPicker, qint64(pickerCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnCascadingMenuCheckChanged()

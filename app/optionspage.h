@@ -23,6 +23,8 @@ public:
     static QString NormalizedPort(const QString& text);
     // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
     void UpdateSampleAddress();
+    // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
+    void LoadPickerOption();
 
     QFrame* proxyFrame = nullptr;
     QCheckBox* proxyCheck = nullptr;
@@ -40,6 +42,7 @@ public:
     QCheckBox* autostartCheck = nullptr;
     QCheckBox* cascadingMenuCheck = nullptr;
     QCheckBox* reminderCheck = nullptr;
+    QCheckBox* pickerCheck = nullptr;
     QGroupBox* newAddressDefaultsFrame = nullptr;
     QLineEdit* defaultPrefixBox = nullptr;
     QLineEdit* defaultSuffixBox = nullptr;
@@ -57,6 +60,7 @@ private:
     void OnLoginCheckChanged();
     void OnCascadingMenuCheckChanged();
     void OnReminderCheckChanged();
+    void OnPickerCheckChanged();
     // A text box was left.
     void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -40,8 +41,12 @@ Program::Program()
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);
+    tray.SetAddressPicker(&m_addressPicker);
+    tray.addressChoice = [this] {
+        return AddressChoiceFor(QGuiApplication::platformName(), m_settings.GetSettingValue(SettingKey::AddressPicker));
+    };
     tray.showMainWindow = [this] { m_controller.ShowMainWindow(); };
-    // The address menu from the keyboard, also where there is no notification area to click.
+    // The address menu (or the picker) from the keyboard, also where there is no notification area to click.
     auto* menuKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), &m_window);
     menuKey->setContext(Qt::WindowShortcut);
     QObject::connect(menuKey, &QShortcut::activated, &m_window,

@@ -20,6 +20,7 @@
 #include "platform/randomsource.h"
 #include "settings/settingsstore.h"
 #include "tray/addressmenuwidget.h"
+#include "tray/addresspicker.h"
 
 #include <QString>
 #include <memory>
@@ -72,6 +73,7 @@ private:
     // The notification area and the address menu outlive the controller's tray icon that uses them.
     QtTrayHost m_trayHost;
     AddressMenuWidget m_addressMenu{m_settings, m_clipboard};
+    AddressPicker m_addressPicker{m_settings, m_clipboard};
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;

@@ -1,6 +1,8 @@
 #include "tray/trayicon.h"
 
+#include "settings/textutil.h"
 #include "tray/addressmenuwidget.h"
+#include "tray/addresspicker.h"
 
 #include <QWidget>
 
@@ -20,6 +22,19 @@ TrayAction TrayActionFor(TrayEvent event)
         break;
     }
     return TrayAction::None;
+}
+
+bool IsWaylandPlatform(const QString& platformName)
+{
+    // "wayland", "wayland-egl", "wayland-brcm", ...
+    return platformName.startsWith(QLatin1String("wayland"));
+}
+
+AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption)
+{
+    if (IsWaylandPlatform(platformName))
+        return AddressChoice::Picker;
+    return RoundToInt(LeadingNumber(storedOption)) != 0 ? AddressChoice::Picker : AddressChoice::Menu;
 }
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
@@ -51,6 +66,20 @@ void TrayIcon::SetAddressMenu(AddressMenuWidget* menu)
     m_menu = menu;
     if (m_menu)
         connect(m_menu, &AddressMenuWidget::openRequested, this, &TrayIcon::ShowWindow);
+}
+
+void TrayIcon::SetAddressPicker(AddressPicker* picker)
+{
+    if (m_picker)
+        disconnect(m_picker, nullptr, this, nullptr);
+    m_picker = picker;
+    if (m_picker)
+        connect(m_picker, &AddressPicker::openRequested, this, &TrayIcon::ShowWindow);
+}
+
+AddressChoice TrayIcon::CurrentAddressChoice() const
+{
+    return m_picker && addressChoice ? addressChoice() : AddressChoice::Menu;
 }
 
 void TrayIcon::HookMainWindow(QWidget* window)
@@ -100,7 +129,9 @@ void TrayIcon::OnTrayEvent(TrayEvent event, const QPoint& globalPos)
 
 void TrayIcon::ShowAddressMenu(const QPoint& globalPos)
 {
-    if (m_menu)
+    if (CurrentAddressChoice() == AddressChoice::Picker)
+        m_picker->Open();
+    else if (m_menu)
         m_menu->PopUp(globalPos);
 }
 

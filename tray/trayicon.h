@@ -1,7 +1,8 @@
 #pragma once
 // The program's place in the notification area: the icon with its tooltip, and what a press on it does.
-// A left press pops up the address menu at the pointer, a right press shows or hides the main window;
-// releases, double clicks and everything else do nothing. TrayActionFor is the one table for that.
+// A left press offers the addresses (the menu at the pointer, or the address picker where that is the
+// choice), a right press shows or hides the main window; releases, double clicks and everything else do
+// nothing. TrayActionFor is the one table for that, AddressChoiceFor the rule for menu or picker.
 // The icon goes through a TrayHost (the Qt one in the program, a double in tests); without a host, or on a
 // desktop without a notification area, no icon is shown and IsShown() is false, so the window is minimised
 // instead of hidden.
@@ -15,6 +16,7 @@
 #include <functional>
 
 class AddressMenuWidget;
+class AddressPicker;
 class QWidget;
 
 enum class TrayAction
@@ -25,6 +27,20 @@ enum class TrayAction
 };
 
 TrayAction TrayActionFor(TrayEvent event);
+
+// How the addresses are offered on a left press and on Ctrl+M.
+enum class AddressChoice
+{
+    Menu,   // the popup menu at the pointer
+    Picker, // the window "Adresse wählen"
+};
+
+// On Wayland always the picker: a menu without a parent surface has no place there, and only a focused
+// window of ours may set the clipboard. Elsewhere the menu, unless the stored option "AddressPicker" (a
+// number, non-zero for the picker) asks for the picker.
+AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption);
+// Whether the Qt platform plugin of that name talks to a Wayland compositor.
+bool IsWaylandPlatform(const QString& platformName);
 
 class TrayIcon final : public QObject
 {
@@ -39,6 +55,10 @@ public:
     void SetHost(TrayHost* host);
     // The menu of the left press; its "&Öffnen" shows the main window.
     void SetAddressMenu(AddressMenuWidget* menu);
+    // The picker offered instead of the menu when addressChoice says so; its "Öffnen" shows the main window.
+    void SetAddressPicker(AddressPicker* picker);
+    // Menu or picker, asked at every press. Unset, or without a picker, the menu.
+    std::function<AddressChoice()> addressChoice;
     // Shows the main window (the controller's ShowMainWindow). Unset, the hooked window is simply shown.
     std::function<void()> showMainWindow;
 
@@ -56,11 +76,13 @@ public:
 
     // An event on the icon, with the pointer's position; the host's events arrive here, tests call it.
     void OnTrayEvent(TrayEvent event, const QPoint& globalPos);
-    // The address menu at a point on the screen.
+    // The address menu at a point on the screen, or the picker when that is the choice.
     void ShowAddressMenu(const QPoint& globalPos);
-    // The address menu over the middle of the main window, for a keyboard shortcut of the window (the way
-    // to the menu on desktops without a notification area).
+    // The address menu over the middle of the main window, or the picker, for a keyboard shortcut of the
+    // window (the way to the addresses on desktops without a notification area).
     void ShowAddressMenuOverWindow();
+    // The current choice: the menu unless a picker is set and addressChoice asks for it.
+    AddressChoice CurrentAddressChoice() const;
     // Hides the main window when it is shown (minimises it while no icon is shown), else shows it.
     void ToggleMainWindow();
 
@@ -70,6 +92,7 @@ private:
 
     TrayHost* m_host = nullptr;
     AddressMenuWidget* m_menu = nullptr;
+    AddressPicker* m_picker = nullptr;
     QWidget* m_window = nullptr;
     QIcon m_icon;
     QString m_tooltip;

@@ -110,6 +110,7 @@ private slots:
         row("absent LoginPW, plain", SettingKey::LoginPW, false, {}, true, "807419");
         row("absent Local4Exp, plain", SettingKey::Local4Exp, false, {}, true, "");
         row("absent ExpiryReminder: on", SettingKey::ExpiryReminder, false, {}, false, "1");
+        row("absent AddressPicker: the menu", SettingKey::AddressPicker, false, {}, false, "0");
         row("empty ProxyName", SettingKey::ProxyName, true, "", false, "");
         row("empty _Top", SettingKey::Top, true, "", false, "");
         row("empty LoginPW, plain", SettingKey::LoginPW, true, "", true, "");
@@ -188,6 +189,7 @@ private slots:
         QTest::newRow("HostList") << int(SettingKey::HostList) << "HostList=12";
         QTest::newRow("Local4Exp") << int(SettingKey::Local4Exp) << "Local4Exp=12";
         QTest::newRow("ExpiryReminder") << int(SettingKey::ExpiryReminder) << "ExpiryReminder=12";
+        QTest::newRow("AddressPicker") << int(SettingKey::AddressPicker) << "AddressPicker=12";
     }
 
     void keysStoredUnderTheirNames()

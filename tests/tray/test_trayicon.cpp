@@ -5,15 +5,18 @@
 #include "platform/gui/qttrayhost.h"
 #include "settings/settingsstore.h"
 #include "tray/addressmenuwidget.h"
+#include "tray/addresspicker.h"
 #include "tray/trayicon.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TrayEvent)
 Q_DECLARE_METATYPE(TrayAction)
+Q_DECLARE_METATYPE(AddressChoice)
 
 namespace {
 
@@ -35,9 +38,11 @@ struct TrayFixture
     FakeClipboard clipboard;
     FakeTrayHost host;
     AddressMenuWidget menu{settings, clipboard};
+    AddressPicker picker{settings, clipboard};
     QWidget window;
     TrayIcon tray;
     int showMainWindowCalls = 0;
+    AddressChoice choice = AddressChoice::Menu;
 
     TrayFixture()
     {
@@ -45,6 +50,8 @@ struct TrayFixture
         window.resize(200, 100);
         tray.SetHost(&host);
         tray.SetAddressMenu(&menu);
+        tray.SetAddressPicker(&picker);
+        tray.addressChoice = [this] { return choice; };
         tray.showMainWindow = [this] {
             ++showMainWindowCalls;
             window.showNormal();
@@ -97,6 +104,9 @@ private slots:
     void withoutHostNoIconIsShown();
     void areaGoesAwayAndComesBack();
     void menuOverTheWindow();
+    void addressChoiceRule_data();
+    void addressChoiceRule();
+    void pickerInsteadOfMenu();
     void qtActivationReasons_data();
     void qtActivationReasons();
     void qtHostWithoutNotificationArea();
@@ -264,6 +274,64 @@ void TestTrayIcon::menuOverTheWindow()
     QAction* first = f.menu.menu(AddressMenuMode::Flat)->actions().first();
     first->trigger();
     QCOMPARE(f.clipboard.content, QStringLiteral("gamma"));
+}
+
+void TestTrayIcon::addressChoiceRule_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<AddressChoice>("choice");
+    using C = AddressChoice;
+    QTest::newRow("X11, option absent: menu") << "xcb"
+                                              << "" << C::Menu;
+    QTest::newRow("X11, option off: menu") << "xcb"
+                                           << "0" << C::Menu;
+    QTest::newRow("X11, option on: picker") << "xcb"
+                                            << "1" << C::Picker;
+    QTest::newRow("X11, option as a number with text") << "xcb"
+                                                       << "1 " << C::Picker;
+    QTest::newRow("Wayland, option off: picker") << "wayland"
+                                                 << "0" << C::Picker;
+    QTest::newRow("Wayland over EGL: picker") << "wayland-egl"
+                                              << "" << C::Picker;
+    QTest::newRow("no desktop: menu") << "offscreen"
+                                      << "0" << C::Menu;
+}
+
+void TestTrayIcon::addressChoiceRule()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, stored);
+    QFETCH(AddressChoice, choice);
+    QCOMPARE(AddressChoiceFor(platform, stored), choice);
+}
+
+void TestTrayIcon::pickerInsteadOfMenu()
+{
+    TrayFixture f;
+    f.choice = AddressChoice::Picker;
+    f.setWindow(WindowState::Hidden);
+    // The left press and the window's shortcut both open the picker, never the menu.
+    f.host.press(TrayEvent::LeftPress);
+    QVERIFY(f.picker.isVisible());
+    QVERIFY(!f.menuShown());
+    QCOMPARE(f.windowState(), WindowState::Hidden);
+    f.picker.hide();
+    f.tray.ShowAddressMenuOverWindow();
+    QVERIFY(f.picker.isVisible());
+    QVERIFY(!f.menuShown());
+    // Its "Öffnen" goes through the controller's ShowMainWindow.
+    f.picker.OpenButton()->click();
+    QCOMPARE(f.showMainWindowCalls, 1);
+    QCOMPARE(f.windowState(), WindowState::Shown);
+    // The right press still toggles the window.
+    f.host.press(TrayEvent::RightPress);
+    QCOMPARE(f.windowState(), WindowState::Hidden);
+    QVERIFY(!f.picker.isVisible());
+    // Without a picker the choice falls back to the menu.
+    f.tray.SetAddressPicker(nullptr);
+    f.host.press(TrayEvent::LeftPress);
+    QVERIFY(f.menuShown());
 }
 
 void TestTrayIcon::qtActivationReasons_data()

@@ -353,6 +353,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     row("Frame4", "Startvorgaben");
     row("AutoStartChk", "&Programm gleich beim Anmelden laden", "Programm gleich beim Anmelden laden");
     row("PUMModeChk", "&Adressen-Menü kaskadierend darstellen", "Adressen-Menü kaskadierend darstellen");
+    row("PickerChk", "Adressen-Auswahl statt Menü");
     row("Frame5", "Vorgaben für neue Adressen");
     row("Label6", "Prefix");
     row("NeuAdrPrefixTB", "", "Prefix");

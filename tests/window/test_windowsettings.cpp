@@ -226,6 +226,7 @@ void TestWindowSettings::handlersStoreOnlyWhenReady_data()
     row("account password trimmed", "CMPassTB", " pw 1 ", SettingKey::Password, "pw 1", true);
     row("domain index", "HostList", "3", SettingKey::HostList, "3", true);
     row("cascading menu on", "PUMModeChk", "", SettingKey::PUMMode, "1", true);
+    row("picker instead of the menu on", "PickerChk", "", SettingKey::AddressPicker, "1", true);
     row("prefix trimmed", "NeuAdrPrefixTB", "  max ", SettingKey::Prefix, "max", false);
     row("suffix trimmed", "NeuAdrSuffixTB", "shop ", SettingKey::Suffix, "shop", false);
     row("proxy name trimmed", "ProxyNameTB", " proxy.lan ", SettingKey::ProxyName, "proxy.lan", false);
