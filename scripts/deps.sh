@@ -13,6 +13,7 @@ PACKAGES=(
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
   desktop-file-utils appstream lintian dbus-daemon python3-dbusmock
   trayer xdotool xclip
+  qt6-wayland sway wtype wl-clipboard grim
 )
 
 missing=()

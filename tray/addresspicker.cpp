@@ -2,6 +2,7 @@
 
 #include "addresses/addressfiltermodel.h"
 #include "platform/clipboard.h"
+#include "platform/displayserver.h"
 #include "tray/addresspickermodel.h"
 
 #include <QCoreApplication>
@@ -99,7 +100,12 @@ void AddressPicker::Open()
     else
         m_box->clear(); // the filter goes, and with it the row chosen among the found ones
     m_count->setText(m_filter->CountText());
-    if (!isVisible())
+    const bool wayland = IsWaylandPlatform(QGuiApplication::platformName());
+    // A compositor gives the focus to a window as it appears, but may refuse it to one that is open already
+    // and merely asks for it: there the picker appears anew.
+    if (wayland && isVisible() && !isActiveWindow())
+        hide();
+    if (!isVisible() && !wayland)
         PlaceOnScreen();
     show();
     raise();
@@ -141,10 +147,7 @@ void AddressPicker::ChooseFirstRow()
 
 void AddressPicker::PlaceOnScreen()
 {
-    // Wayland leaves the place of a window to the compositor; elsewhere the picker comes up in the middle
-    // of the screen the pointer is on.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
+    // In the middle of the screen the pointer is on. (Wayland leaves the place of a window to the compositor.)
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -24,12 +24,6 @@ TrayAction TrayActionFor(TrayEvent event)
     return TrayAction::None;
 }
 
-bool IsWaylandPlatform(const QString& platformName)
-{
-    // "wayland", "wayland-egl", "wayland-brcm", ...
-    return platformName.startsWith(QLatin1String("wayland"));
-}
-
 AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption)
 {
     if (IsWaylandPlatform(platformName))

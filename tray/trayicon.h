@@ -7,6 +7,7 @@
 // desktop without a notification area, no icon is shown and IsShown() is false, so the window is minimised
 // instead of hidden.
 
+#include "platform/displayserver.h"
 #include "platform/trayhost.h"
 
 #include <QIcon>
@@ -39,8 +40,6 @@ enum class AddressChoice
 // window of ours may set the clipboard. Elsewhere the menu, unless the stored option "AddressPicker" (a
 // number, non-zero for the picker) asks for the picker.
 AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption);
-// Whether the Qt platform plugin of that name talks to a Wayland compositor.
-bool IsWaylandPlatform(const QString& platformName);
 
 class TrayIcon final : public QObject
 {
