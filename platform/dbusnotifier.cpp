@@ -1,5 +1,7 @@
 #include "platform/dbusnotifier.h"
 
+#include "platform/activationtoken.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -28,6 +30,8 @@ DBusNotifier::DBusNotifier(const QDBusConnection& bus, QObject* parent) : Notifi
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
 }
 
 bool DBusNotifier::available()
@@ -115,6 +119,14 @@ void DBusNotifier::onActionInvoked(uint id, const QString& action)
     // while a notification is on its way; clicks on other programs' notifications end up here too.
     if (m_callsInFlight > 0)
         m_earlyClicks.insert(id);
+}
+
+void DBusNotifier::onActivationToken(uint id, const QString& token)
+{
+    // Sent just before ActionInvoked: the window the click leads to may take the focus with it. Only for
+    // notifications of ours; other programs' tokens are theirs.
+    if (m_keyOfId.contains(id))
+        HandOverActivationToken(token);
 }
 
 void DBusNotifier::onClosed(uint id, uint)

@@ -1,7 +1,8 @@
 #pragma once
 // Desktop notifications over D-Bus (org.freedesktop.Notifications). Each notification carries the
 // "default" action, so a click on it reaches activated(). With no notification service on the bus nothing
-// is shown and nothing waits.
+// is shown and nothing waits. The activation token a service sends with a click is handed on, so the window
+// the click opens may take the focus.
 
 #include "platform/notifier.h"
 
@@ -25,6 +26,7 @@ public:
 private slots:
     void onActionInvoked(uint id, const QString& action);
     void onClosed(uint id, uint reason);
+    void onActivationToken(uint id, const QString& token);
 
 private:
     struct Pending

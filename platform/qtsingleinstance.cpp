@@ -1,5 +1,7 @@
 #include "platform/qtsingleinstance.h"
 
+#include "platform/activationtoken.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,19 @@
 
 namespace {
 
-constexpr qsizetype kMaxRequestLength = 64;
+// "show", a blank and an activation token at most.
+constexpr qsizetype kMaxRequestLength = 320;
 constexpr int kRequestTimeoutMs = 2000;
 
-QByteArray requestFor(InstanceStart start)
+// A normal start passes on the activation token it was started with, so the running program may take the
+// focus with it: the user asked for the window through whoever started this process.
+QByteArray requestFor(InstanceStart start, const QString& activationToken)
 {
-    return start == InstanceStart::Autostart ? QByteArrayLiteral("autostart\n") : QByteArrayLiteral("show\n");
+    if (start == InstanceStart::Autostart)
+        return QByteArrayLiteral("autostart\n");
+    if (activationToken.isEmpty())
+        return QByteArrayLiteral("show\n");
+    return QByteArrayLiteral("show ") + activationToken.toLatin1() + '\n';
 }
 
 } // namespace
@@ -114,7 +123,7 @@ bool QtSingleInstance::tellRunning(InstanceStart start) const
             QThread::msleep(50);
             continue;
         }
-        socket.write(requestFor(start));
+        socket.write(requestFor(start, StartupActivationToken()));
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
         while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
@@ -145,7 +154,13 @@ void QtSingleInstance::readRequest(QLocalSocket* socket)
     socket->write("ok\n");
     socket->flush();
     socket->disconnectFromServer();
-    if (request == "show" && onShowRequested)
+    const QList<QByteArray> words = request.split(' ');
+    if (words.value(0) != "show")
+        return;
+    // A token that is not one is left out; the window is shown all the same.
+    if (words.size() == 2)
+        HandOverActivationToken(QString::fromLatin1(words.at(1)));
+    if (words.size() <= 2 && onShowRequested)
         onShowRequested();
     // "autostart": the program runs already, which is all such a start wants.
 }

@@ -1,6 +1,7 @@
 // Desktop notifications over D-Bus, against a mocked notification service (python3-dbusmock's
 // notification_daemon template) on a private bus that the test starts itself. Nothing of the user's own
 // session bus is touched.
+#include "platform/activationtoken.h"
 #include "platform/dbusnotifier.h"
 #include "privatebus.h"
 
@@ -87,6 +88,7 @@ private slots:
     void showsWithTheDefaultActionAndReportsTheClick();
     void bodyEscapedOnlyForServicesThatReadMarkup();
     void nothingOnceTheServiceHasGone();
+    void activationTokenOfAClickIsHandedOn();
 
 private:
     bool startMock(const QString& parameters = {});
@@ -216,6 +218,34 @@ void TestDBusNotifier::nothingOnceTheServiceHasGone()
     m_mock.stop();
     QTRY_VERIFY(!notifier.available());
     QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
+}
+
+// The service sends the token for the window the click leads to just before the click: it is handed on to
+// the next focus request, but only for notifications of ours and only when it is a token at all.
+void TestDBusNotifier::activationTokenOfAClickIsHandedOn()
+{
+    qunsetenv(kActivationTokenVariable);
+    QVERIFY(startMock());
+    DBusNotifier notifier(m_bus.connection());
+    QSignalSpy clicked(&notifier, &Notifier::activated);
+    QVERIFY(notifier.show(QStringLiteral("Titel"), QStringLiteral("Text"), QStringLiteral("eins")) > 0);
+    QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
+    // Our notification is number 1: tokens for number 9 and a token with a line break are not taken.
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+                            {QVariant::fromValue(9u), QStringLiteral("fremd")}));
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+                            {QVariant::fromValue(1u), QStringLiteral("zwei\nzeilen")}));
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                            {QVariant::fromValue(1u), QStringLiteral("default")}));
+    QVERIFY(clicked.wait(10000));
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QString());
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+                            {QVariant::fromValue(1u), QStringLiteral("sway-4f2a9c")}));
+    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+                            {QVariant::fromValue(1u), QStringLiteral("default")}));
+    QVERIFY(clicked.wait(10000));
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QStringLiteral("sway-4f2a9c"));
+    qunsetenv(kActivationTokenVariable);
 }
 
 QTEST_GUILESS_MAIN(TestDBusNotifier)

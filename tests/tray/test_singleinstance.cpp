@@ -1,12 +1,14 @@
 // One running program per user: a later start reaches the running one and ends, an autostart shows
 // nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
 // Most cases run a second process: this test binary started with --hold.
+#include "platform/activationtoken.h"
 #include "platform/qtsingleinstance.h"
 #include "settings/shellintegration.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,14 +22,18 @@ Q_DECLARE_METATYPE(InstanceStart)
 
 namespace {
 
-// The other process: claims with a normal start, prints its role and every "show" it is asked for, and after
-// holdMs ends normally or, with "crash", without any cleanup.
+// The other process: claims with a normal start, prints its role and every "show" it is asked for (with the
+// activation token it was handed, if any), and after holdMs ends normally or, with "crash", without any
+// cleanup.
 int holdInstance(const QString& directory, int holdMs, bool crash)
 {
+    qunsetenv(kActivationTokenVariable);
     QtSingleInstance instance(directory);
     instance.onShowRequested = [] {
-        std::printf("show\n");
+        const QByteArray token = qgetenv(kActivationTokenVariable);
+        std::printf(token.isEmpty() ? "show\n" : "show token=%s\n", token.constData());
         std::fflush(stdout);
+        qunsetenv(kActivationTokenVariable); // as a window takes it
     };
     const bool primary = instance.claim(InstanceStart::Normal) == InstanceRole::Primary;
     std::printf(primary ? "primary\n" : "secondary\n");
@@ -88,6 +94,9 @@ private slots:
     void startKinds();
     void laterStartsReachTheRunningProgram();
     void twoInstancesInOneProcess();
+    void activationTokenPassedOn();
+    void requestLines_data();
+    void requestLines();
     void restartWaitsForItsPredecessor();
     void restartWaitIsBounded();
     void crashedProgramBlocksNothing();
@@ -151,6 +160,61 @@ void TestSingleInstance::twoInstancesInOneProcess()
         QCOMPARE(second.claim(InstanceStart::Normal), InstanceRole::Secondary);
     }
     QTRY_COMPARE(shows, 1);
+}
+
+// A later start passes on the token it was started with; the running program hands it to its window.
+void TestSingleInstance::activationTokenPassedOn()
+{
+    QTemporaryDir dir;
+    Helper running(dir.path(), 30000);
+    QVERIFY(running.waitFor(QStringLiteral("primary")));
+    qputenv(kActivationTokenVariable, "sway-0123abcd");
+    QtSingleInstance later(dir.path());
+    QCOMPARE(later.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    QVERIFY(running.waitFor(QStringLiteral("show token=sway-0123abcd")));
+    // A text that is no token is not passed on; the window is asked for all the same.
+    qputenv(kActivationTokenVariable, "zwei Wörter");
+    QtSingleInstance another(dir.path());
+    QCOMPARE(another.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    qunsetenv(kActivationTokenVariable);
+    QVERIFY(running.waitFor(QStringLiteral("show")));
+}
+
+// What the running program does with a line on its socket, whoever wrote it.
+void TestSingleInstance::requestLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("shows");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("show") << QByteArray("show\n") << 1 << QString();
+    QTest::newRow("show with a token") << QByteArray("show kwin-17\n") << 1 << "kwin-17";
+    QTest::newRow("token with a control character") << QByteArray("show a\x01b\n") << 1 << QString();
+    QTest::newRow("token too long") << QByteArray("show " + QByteArray(256, 'x') + "\n") << 1 << QString();
+    QTest::newRow("longest token") << QByteArray("show " + QByteArray(255, 'x') + "\n") << 1 << QString(255, u'x');
+    QTest::newRow("three words") << QByteArray("show a b\n") << 0 << QString();
+    QTest::newRow("autostart") << QByteArray("autostart\n") << 0 << QString();
+    QTest::newRow("anything else") << QByteArray("open /etc/passwd\n") << 0 << QString();
+}
+
+void TestSingleInstance::requestLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, shows);
+    QFETCH(QString, token);
+    qunsetenv(kActivationTokenVariable);
+    QTemporaryDir dir;
+    QtSingleInstance running(dir.path());
+    int seen = 0;
+    running.onShowRequested = [&seen] { ++seen; };
+    QCOMPARE(running.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QLocalSocket socket;
+    socket.connectToServer(running.socketPath());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(line);
+    QTRY_VERIFY(socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState);
+    QCOMPARE(seen, shows);
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), token);
+    qunsetenv(kActivationTokenVariable);
 }
 
 void TestSingleInstance::restartWaitsForItsPredecessor()
