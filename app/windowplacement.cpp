@@ -1,9 +1,11 @@
 #include "app/windowplacement.h"
 
 #include "platform/desktop.h"
+#include "platform/displayserver.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace {
@@ -21,10 +23,22 @@ void moveToTwips(Desktop& desktop, QWidget* form, qint32 leftTwips, qint32 topTw
                RoundToInt(topTwips / usableFactor(m.twipsPerPixelY)));
 }
 
+bool placementAllowed()
+{
+    return CanPlaceWindows(QGuiApplication::platformName());
+}
+
 } // namespace
+
+bool CanPlaceWindows(const QString& platformName)
+{
+    return !IsWaylandPlatform(platformName);
+}
 
 void CenterForm(Desktop& desktop, QWidget* form)
 {
+    if (!placementAllowed())
+        return;
     const ScreenMetrics m = desktop.screenMetrics();
     const QRect frame = form->frameGeometry();
     const double widthTwips = frame.width() * usableFactor(m.twipsPerPixelX);
@@ -38,6 +52,9 @@ void CenterForm(Desktop& desktop, QWidget* form)
 
 void SaveFormPosition(Desktop& desktop, SettingsStore& settings, const QWidget* form)
 {
+    // A Wayland window does not know where it is; storing that would lose the place kept from X11.
+    if (!placementAllowed())
+        return;
     const ScreenMetrics m = desktop.screenMetrics();
     const QPoint corner = form->pos(); // the window's outer top-left corner, frame included
     settings.SaveSettingValue(SettingKey::Top, RoundToInt(corner.y() * usableFactor(m.twipsPerPixelY)));
@@ -46,6 +63,8 @@ void SaveFormPosition(Desktop& desktop, SettingsStore& settings, const QWidget* 
 
 void RestoreFormPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
 {
+    if (!placementAllowed())
+        return;
     const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Top, QStringLiteral("-1"))));
     const qint32 left = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Left, QStringLiteral("-1"))));
     const ScreenMetrics m = desktop.screenMetrics();

@@ -172,10 +172,13 @@ wait_until focused 'Adresse wählen' || fail "the picker did not get the focus t
 session wtype "gärtnerei strass" -k Return
 wait_until printed '^chosen beta@b.example$' 2 || fail "the note with ss for ß was not found"
 
-# Right click: the main window, focused.
+# Right click: the main window, focused, at its own size; no place was forced on it or taken from it.
 click ContextMenu
 wait_until printed '^window shown' || fail "a right click did not show the main window"
 wait_until focused 'Tarnpost Test' || fail "the main window did not get the focus"
+set -- $(windows | grep '^Tarnpost Test ')
+[ "$5" -lt 700 ] || fail "the main window was stretched over the screen (${4}x${5})"
+wait_until printed '^placement left alone' || fail "the program placed the window or stored a place"
 
 # A picker left open behind the window comes back focused on the next left click.
 click Activate
@@ -187,6 +190,11 @@ click Activate
 wait_until focused 'Adresse wählen' || fail "the open picker did not come back focused"
 session wtype -k Escape
 wait_until printed '^picker hidden' 3 || fail "Escape did not close the picker"
+
+# Nothing fought the compositor: Qt had nothing to warn about.
+if grep -i 'wayland\|QWidget::\|QWindow::' "$work/err"; then
+    fail "Qt warned about what the program asked of the compositor"
+fi
 
 echo "PASS"
 exit 0

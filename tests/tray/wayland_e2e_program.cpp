@@ -7,10 +7,15 @@
 //   window shown|hidden  the main window's visibility changed
 //   chosen ADDRESS       an address was chosen in the picker (and put on the clipboard)
 //   search TEXT          the picker's search box holds this text now
+//   placement left alone after the main window was first shown: the program neither moved it to the place
+//                        stored under X11 nor stored a place over it (Wayland has no place to restore or
+//                        to store); "placement forced" otherwise
 #include "addresses/menucache.h"
 #include "addresses/purposestore.h"
+#include "app/windowplacement.h"
 #include "fakes.h"
 #include "platform/gui/qtclipboard.h"
+#include "platform/gui/qtdesktop.h"
 #include "platform/gui/qttrayhost.h"
 #include "settings/settingsstore.h"
 #include "tray/addressmenuwidget.h"
@@ -76,10 +81,25 @@ int main(int argc, char** argv)
     tray.SetAddressPicker(&picker);
     tray.addressChoice = [] { return AddressChoiceFor(QGuiApplication::platformName(), QString()); };
     tray.HookMainWindow(&window);
-    tray.showMainWindow = [&window] {
+    // The place of the main window as the program keeps it between runs.
+    QtDesktop desktop;
+    settings.SaveSettingValue(SettingKey::Top, qint64(1500));
+    settings.SaveSettingValue(SettingKey::Left, qint64(3000));
+    const QPoint unplaced = window.pos();
+    RestoreFormPosition(desktop, settings, &window);
+    const bool moved = window.pos() != unplaced;
+    bool placeChecked = false;
+    tray.showMainWindow = [&] {
         window.showNormal();
         window.raise();
         window.activateWindow();
+        if (placeChecked)
+            return;
+        placeChecked = true;
+        const qsizetype writes = backend.writes.size();
+        SaveFormPosition(desktop, settings, &window);
+        const bool stored = backend.writes.size() != writes;
+        say(moved || stored ? QStringLiteral("placement forced") : QStringLiteral("placement left alone"));
     };
 
     Watcher windowWatcher(QStringLiteral("window"));
