@@ -61,6 +61,20 @@ public:
         return ratio <= limit;
     }
 
+    // Prints "name = t ms (limit l ms)" and answers whether one iteration took no longer than the limit.
+    bool printTime(const std::string& name, double limitSeconds) const
+    {
+        const auto it = m_seconds.find(name);
+        if (it == m_seconds.end()) {
+            std::printf("time %s: not measured\n", name.c_str());
+            return false;
+        }
+        const bool within = it->second <= limitSeconds;
+        std::printf("time %s = %.3f ms (limit %.1f ms): %s\n", name.c_str(), it->second * 1e3, limitSeconds * 1e3,
+                    within ? "ok" : "TOO SLOW");
+        return within;
+    }
+
 private:
     std::map<std::string, double> m_seconds;
     std::set<std::string> m_median;

@@ -1,0 +1,224 @@
+// The address picker with 32,767 cached addresses, each with an expiry date now and then and a purpose
+// note now and then, next to bare Qt doing the same work in the same run:
+//   OpenFirst:   the first opening of the run: the window is made, the cache read and the rows made, and it
+//                is shown and painted once. Base: a QListView over a QStringListModel with the same texts,
+//                made, shown and painted once.
+//   OpenAgain:   an opening with the cache unchanged (the window lives on, as in the program).
+//   OpenChanged: an opening after the cache changed.
+//   Keystroke:   one letter typed or taken back in the search box, the list painted again; judged against
+//                one frame of 16.7 ms, and printed next to a QSortFilterProxyModel filtering the same texts.
+#include "addresses/menucache.h"
+#include "addresses/purposestore.h"
+#include "fakes.h"
+#include "platform/randomsource.h"
+#include "ratioreporter.h"
+#include "settings/settingsstore.h"
+#include "tray/addresspicker.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QTreeView>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kCount = 32767;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// A list reply as the service sends it; every third address with an expiry date.
+QString payload(unsigned seed, QStringList* notes)
+{
+    static const char* const domains[] = {"@tarn.example",  "@post.example",  "@hut.example",
+                                          "@kappe.example", "@maske.example", "@mantel.example"};
+    std::mt19937 random(seed);
+    QString text;
+    for (int i = 0; i < kCount; ++i) {
+        QString local;
+        const int length = 5 + int(random() % 8);
+        for (int k = 0; k < length; ++k) {
+            const unsigned r = random() % 36;
+            local += r < 26 ? QChar(char16_t(u'a' + r)) : QChar(char16_t(u'0' + (r - 26)));
+        }
+        const QString address = local + QLatin1String(domains[random() % 6]);
+        text += address + u';';
+        if (i % 3 == 0)
+            text += QStringLiteral("%1.%2.27").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
+        text += u'\n';
+        if (notes && i % 4 == 0)
+            notes->append(address + u'\t' + QStringLiteral("Anmeldung beim Shop Nummer %1").arg(i));
+    }
+    return text;
+}
+
+struct Fixture
+{
+    MemorySettingsBackend backend;
+    ClockRandomSource random;
+    SettingsStore settings{backend, random};
+    FakeClipboard clipboard;
+    QString storedA;
+    QString storedB;
+    QStringList texts; // the rows of list A as the picker shows them, one text per row
+
+    Fixture()
+    {
+        QStringList notes;
+        StoreMenuCache(settings, payload(2, nullptr));
+        storedB = StoredMenuCache(settings);
+        StoreMenuCache(settings, payload(1, &notes));
+        storedA = StoredMenuCache(settings);
+        settings.SavePlainSetting(SettingKey::VZ, notes.join(QChar(13)));
+        AddressPicker picker(settings, clipboard);
+        picker.Open();
+        picker.hide();
+        const QAbstractItemModel* rows = picker.List()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            texts.append(rows->index(row, 0).data().toString() + u' ' + rows->index(row, 1).data().toString() + u' ' +
+                         rows->index(row, 2).data().toString());
+        }
+    }
+    void store(const QString& stored) { backend.values.insert(settingKeyName(SettingKey::Local4PUM), stored); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void shownAndPainted(QWidget& widget)
+{
+    widget.show();
+    widget.repaint();
+    QCoreApplication::processEvents();
+}
+
+void bareOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto view = std::make_unique<QListView>();
+        auto* model = new QStringListModel(f.texts, view.get());
+        view->setUniformItemSizes(true);
+        view->setModel(model);
+        view->resize(560, 380);
+        view->setCurrentIndex(model->index(0, 0));
+        shownAndPainted(*view);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
+void openFirst(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.store(f.storedA);
+    for (auto _ : state) {
+        auto picker = std::make_unique<AddressPicker>(f.settings, f.clipboard);
+        picker->Open();
+        picker->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        picker.reset();
+        state.ResumeTiming();
+    }
+}
+
+void openAgain(benchmark::State& state, bool changed)
+{
+    Fixture& f = fixture();
+    f.store(f.storedA);
+    AddressPicker picker(f.settings, f.clipboard);
+    picker.Open();
+    bool a = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picker.hide();
+        QCoreApplication::processEvents();
+        if (changed) {
+            a = !a;
+            f.store(a ? f.storedA : f.storedB);
+        }
+        state.ResumeTiming();
+        picker.Open();
+        picker.repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
+void keystroke(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.store(f.storedA);
+    AddressPicker picker(f.settings, f.clipboard);
+    picker.Open();
+    picker.SearchBox()->setText(QStringLiteral("k"));
+    bool longer = true;
+    for (auto _ : state) {
+        picker.SearchBox()->setText(longer ? QStringLiteral("ka") : QStringLiteral("k"));
+        picker.repaint();
+        QCoreApplication::processEvents();
+        longer = !longer;
+    }
+}
+
+void bareKeystroke(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    QListView view;
+    QStringListModel model(f.texts);
+    QSortFilterProxyModel filter;
+    filter.setSourceModel(&model);
+    filter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    view.setUniformItemSizes(true);
+    view.setModel(&filter);
+    view.resize(560, 380);
+    shownAndPainted(view);
+    filter.setFilterFixedString(QStringLiteral("k"));
+    bool longer = true;
+    for (auto _ : state) {
+        filter.setFilterFixedString(longer ? QStringLiteral("ka") : QStringLiteral("k"));
+        view.setCurrentIndex(filter.index(0, 0));
+        view.repaint();
+        QCoreApplication::processEvents();
+        longer = !longer;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fixture();
+
+    benchmark::RegisterBenchmark("BM_BareListOpen_32767", bareOpen)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenFirst_32767", openFirst)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenAgain_32767", openAgain, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenChanged_32767", openAgain, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerKeystroke_32767", keystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareFilterKeystroke_32767", bareKeystroke)->Unit(benchmark::kMillisecond);
+
+    std::vector<char*> args = WithRepetitions(argc, argv);
+    int argCount = int(args.size());
+    benchmark::Initialize(&argCount, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool ok = true;
+    ok = reporter.printRatio("BM_PickerOpenFirst_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.printRatio("BM_PickerOpenAgain_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.printRatio("BM_PickerOpenChanged_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.printTime("BM_PickerKeystroke_32767", kFrameSeconds) && ok;
+    // For comparison only: Qt's own filter proxy over the same texts.
+    reporter.printRatio("BM_PickerKeystroke_32767", "BM_BareFilterKeystroke_32767", 1e9);
+    return ok ? 0 : 1;
+}
