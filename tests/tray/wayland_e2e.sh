@@ -129,8 +129,10 @@ if ! wait_until host_registered; then
     exit 77
 fi
 
+# A copy the session's user can run wherever the build tree lies (a home folder may be closed to others).
+cp "$program" "$work/program" && chmod 755 "$work/program" || fail "cannot copy the program"
 : >"$work/out"
-session "$program" >"$work/out" 2>"$work/err" &
+session "$work/program" >"$work/out" 2>"$work/err" &
 pids="$pids $!"
 wait_until printed '^icon shown' || fail "the icon did not reach the notification area"
 item=$(watcher RegisteredStatusNotifierItems | sed -n "s/.*'\([^']*\)'.*/\1/p" | head -n 1)
