@@ -64,7 +64,7 @@ void ConnectionCheck::AskAndDial(const ConnectionReport& report)
     }
     m_phase = Phase::Dialling;
     m_diallingText = ServiceTexts::DiallingStatus.arg(report.dialUpName);
-    m_view.SetStatusText(m_diallingText);
+    ShowDiallingStatus();
     m_connection.dial(report.dialUpHandle, [self = QPointer(this), serial](bool up) {
         if (!self || !self->Current(serial))
             return;
@@ -99,15 +99,25 @@ void ConnectionCheck::Finish(bool result)
         done(result);
 }
 
-QString ConnectionCheck::BusyText() const
+void ConnectionCheck::ShowDiallingStatus()
 {
-    return m_phase == Phase::Dialling ? ServiceTexts::BusyDialling : ServiceTexts::BusyChecking;
+    m_view.SetStatusText(m_diallingText);
+    m_statusAge = 0;
+}
+
+QString ConnectionCheck::BusyText()
+{
+    if (m_phase != Phase::Dialling)
+        return ServiceTexts::BusyChecking;
+    m_statusAge = 0;
+    return ServiceTexts::BusyDialling;
 }
 
 void ConnectionCheck::Tick()
 {
-    if (m_phase == Phase::Dialling)
-        m_view.SetStatusText(m_diallingText);
+    // The timer has aged the status text first, in the same tick: "Bereit" is never seen while dialling.
+    if (m_phase == Phase::Dialling && ++m_statusAge >= 5)
+        ShowDiallingStatus();
 }
 
 void ConnectionCheck::Cancel()

@@ -31,9 +31,9 @@ public:
 
     // While a check runs, its question is open or a dial is in progress.
     bool IsBusy() const { return m_phase != Phase::Idle; }
-    // What the busy check says meanwhile.
-    QString BusyText() const;
-    // Each tick of the program's timer: a dial in progress keeps its status text.
+    // What the busy check shows meanwhile; it stays its five ticks like any status text.
+    QString BusyText();
+    // Each tick of the program's timer: while a dial runs, its status text comes back where "Bereit" would.
     void Tick();
     // The program ends: a check in progress answers no more, and a dial in progress is given up.
     void Cancel();
@@ -53,6 +53,7 @@ private:
     void Query(std::function<void(const ConnectionReport&)> report);
     void AskAndDial(const ConnectionReport& report);
     void Refuse();
+    void ShowDiallingStatus();
     void Finish(bool result);
     // False once the check that started at serial has been cancelled or ended.
     bool Current(quint64 serial) const { return m_phase != Phase::Idle && serial == m_serial; }
@@ -65,4 +66,6 @@ private:
     quint64 m_serial = 0;
     std::function<void(bool)> m_done;
     QString m_diallingText;
+    // Ticks since a status text was set while dialling.
+    int m_statusAge = 0;
 };

@@ -288,6 +288,11 @@ private slots:
         QCOMPARE(h.form->StatusText(), dialling);
         h.clickTab(9);
         QCOMPARE(h.form->StatusText(), dialling);
+        // The busy text stays its five ticks, then the dial's own text comes back instead of "Bereit".
+        h.ticks(4);
+        QCOMPARE(h.form->StatusText(), dialling);
+        h.ticks(1);
+        QCOMPARE(h.form->StatusText(), diallingStatus);
         h.clickTab(10);
         QCOMPARE(h.dialogs.beeps, 5);
         QCOMPARE(h.quits, 0);
