@@ -13,7 +13,6 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/randomsource.h"
-#include "service/connection.h"
 #include "settings/shellintegration.h"
 #include "settings/textutil.h"
 #include "tray/menurefresh.h"
@@ -150,7 +149,7 @@ void Controller::PutTabStripBack()
 
 void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 {
-    ::RefreshMenuCacheThen(m_service.Session(), m_ctx.connection, m_service.Requests(), m_window, exitAfterwards);
+    ::RefreshMenuCacheThen(m_service.Session(), m_service.Connection(), m_service.Requests(), m_window, exitAfterwards);
 }
 
 void Controller::OnTabSelected(Tab tab)
@@ -187,17 +186,28 @@ void Controller::OnTabSelected(Tab tab)
         PutTabStripBack();
         return;
     }
-    RequestSession& session = m_service.Session();
-    session.RequestedTab = tab;
-    if (IsServicePage(tab) && !EnsureInternetConnection(m_ctx.connection, m_ctx.dialogs, session.DialedUp)) {
-        PutTabStripBack();
+    m_service.Session().RequestedTab = tab;
+    if (!IsServicePage(tab)) {
+        EnterPage(tab);
         return;
     }
+    // The answer comes later (after a dial, up to a minute); the busy check keeps other commands out meanwhile.
+    m_service.Connection().EnsureInternetConnection([this, tab](bool mayGoOn) {
+        if (mayGoOn)
+            EnterPage(tab);
+        else
+            PutTabStripBack();
+    });
+}
+
+void Controller::EnterPage(Tab tab)
+{
+    WindowState& state = m_ctx.state;
     state.CurrentTab = tab;
     state.ChgListSelectedIndex = 0;
     if (IsServicePage(tab)) {
         // The page follows the status reply: the account page when the login fails.
-        session.MenuRefreshNeeded = true;
+        m_service.Session().MenuRefreshNeeded = true;
         m_service.Requests().QueryAccountStatus();
     } else {
         ShowPage(tab);
@@ -290,6 +300,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
 void Controller::Unload()
 {
     m_unloaded = true;
+    m_service.Connection().Cancel();
     m_service.StopHandlingReplies();
     m_service.RequestTransfer().CancelTransferAndWait();
     ShutdownCleanup();
@@ -311,7 +322,7 @@ void Controller::StorePendingEdits()
 void Controller::ShutdownCleanup()
 {
     StorePendingEdits();
-    OfferHangUp(m_ctx.connection, m_ctx.dialogs, m_service.Session().DialedUp);
+    m_service.Connection().OfferHangUp();
     m_tray.RemoveTrayIcon(0);
     m_tray.UnhookMainWindow();
     SaveFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);

@@ -70,6 +70,8 @@ private:
     // Runs a command of a page unless a request is still in progress.
     void WhenIdle(const std::function<void()>& command);
     void PutTabStripBack();
+    // A tab selection that passed its checks: the tab becomes current; a service page follows the status query.
+    void EnterPage(Tab tab);
     void RefreshMenuCacheThen(bool exitAfterwards);
     void Unload();
 

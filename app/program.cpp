@@ -24,6 +24,12 @@ ConnectionState& LazyConnectionState::state()
     return *m_state;
 }
 
+void LazyConnectionState::cancelDial()
+{
+    if (m_state)
+        m_state->cancelDial();
+}
+
 void LazyConnectionState::hangUp()
 {
     if (m_state)

@@ -30,12 +30,11 @@
 class LazyConnectionState final : public ConnectionState
 {
 public:
-    bool isInternetConnected() override { return state().isInternetConnected(); }
-    bool isModemConnection() override { return state().isModemConnection(); }
-    bool autodial() override { return state().autodial(); }
-    bool isDialling() const override { return m_state && m_state->isDialling(); }
+    void queryConnection(ReportAnswer answer) override { state().queryConnection(std::move(answer)); }
+    void dial(const QString& handle, DialAnswer answer) override { state().dial(handle, std::move(answer)); }
+    // Only a state that has been asked has anything to give up or hang up; none is set up for it.
+    void cancelDial() override;
     bool isDialledConnectionUp() override { return m_state && m_state->isDialledConnectionUp(); }
-    // Only a state that has dialled has anything to hang up; none is set up for it.
     void hangUp() override;
 
 private:

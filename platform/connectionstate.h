@@ -1,20 +1,39 @@
 #pragma once
-// Whether the machine is online, and dial-up where the desktop offers it.
+// Whether the machine is online, and dial-up where the desktop offers it. Questions and the dial are answered
+// later, on the window's thread: the window never waits for the desktop, except for the two short, bounded
+// questions at shutdown.
+
+#include <QString>
+#include <functional>
+
+// What the desktop reports about the connection.
+struct ConnectionReport
+{
+    bool connected = true;
+    // The dial-up connection a dial brings up: its name as the user knows it, and the handle dial() takes.
+    // Both empty when the configured connection is not a modem (dial-up) connection.
+    QString dialUpName;
+    QString dialUpHandle;
+
+    bool isModemConnection() const { return !dialUpHandle.isEmpty(); }
+};
 
 class ConnectionState
 {
 public:
+    using ReportAnswer = std::function<void(const ConnectionReport&)>;
+    using DialAnswer = std::function<void(bool up)>;
+
     virtual ~ConnectionState() = default;
-    virtual bool isInternetConnected() = 0;
-    // True when the configured connection is a modem (dial-up) connection.
-    virtual bool isModemConnection() = 0;
-    // Dials the default connection; true on success. Returns when the dial has succeeded or failed; window
-    // events go on being processed meanwhile.
-    virtual bool autodial() = 0;
-    // True while autodial() waits, so that commands are refused as while a request runs.
-    virtual bool isDialling() const = 0;
-    // True while the connection that the last successful autodial() brought up is still up.
+    // Asks for the connection state; answer comes exactly once, at once or later, within a bounded time.
+    virtual void queryConnection(ReportAnswer answer) = 0;
+    // Dials the connection of a report's dialUpHandle; answer(true) once it is up, answer(false) when it failed
+    // or did not come up within the dial time-out. Exactly once, unless cancelDial() comes first.
+    virtual void dial(const QString& handle, DialAnswer answer) = 0;
+    // The program ends during a dial: no answer comes, and what the dial brings up is taken down again.
+    virtual void cancelDial() = 0;
+    // True while the connection that the last successful dial brought up is still up.
     virtual bool isDialledConnectionUp() = 0;
-    // Hangs up the connection that autodial() brought up, when it is still up; no other connection.
+    // Hangs up the connection that the last successful dial brought up, when it is still up; no other one.
     virtual void hangUp() = 0;
 };

@@ -38,6 +38,7 @@ DialUpProfile dialUpProfileFromSettings(const QString& path, const ProfileSettin
     const QVariantMap connection = settings.value(QStringLiteral("connection"));
     DialUpProfile profile;
     profile.path = path;
+    profile.name = connection.value(QStringLiteral("id")).toString();
     profile.type = connection.value(QStringLiteral("type")).toString();
     profile.bluetoothType = settings.value(QStringLiteral("bluetooth")).value(QStringLiteral("type")).toString();
     profile.autoconnect = connection.value(QStringLiteral("autoconnect"), true).toBool();

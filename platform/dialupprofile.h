@@ -13,6 +13,7 @@
 struct DialUpProfile
 {
     QString path;          // object path of the profile
+    QString name;          // "connection.id": the name the user gave it
     QString type;          // "connection.type": "gsm", "cdma", "pppoe", "bluetooth", "802-11-wireless", ...
     QString bluetoothType; // "bluetooth.type": "dun" is dial-up networking through a phone
     bool autoconnect = true;

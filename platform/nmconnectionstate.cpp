@@ -1,13 +1,12 @@
 #include "platform/nmconnectionstate.h"
 
-#include <QDBusConnectionInterface>
+#include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -25,16 +24,16 @@ const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 
 // NetworkManager's overall state (NMState).
 constexpr uint StateUnknown = 0;
-constexpr uint StateConnectedGlobal = 70;
+constexpr uint StateConnectedSite = 60;
 // The state of an active connection (NMActiveConnectionState).
 constexpr uint ActiveActivated = 2;
 constexpr uint ActiveDeactivating = 3;
 
-// NetworkManager answers at once; one that hangs must not hold the window for long.
-constexpr int CallTimeoutMs = 5000;
 // The activation may wait for an authorisation dialog; an answer after the dial was given up still comes
 // in, so that the connection it brought up can be taken down again.
 constexpr int ActivateCallTimeoutMs = 10 * 60 * 1000;
+// What the program waits at most for an answer when it ends.
+constexpr int ShutdownCallTimeoutMs = 2000;
 
 QString currentUserName()
 {
@@ -43,9 +42,41 @@ QString currentUserName()
     return qEnvironmentVariable("USER");
 }
 
+QDBusMessage methodCall(const QString& service, const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    // A NetworkManager that is not running is not started for a question: the bus answers at once instead.
+    message.setAutoStartService(false);
+    return message;
+}
+
+QDBusMessage propertyCall(const QString& service, const QString& path, const QString& interface, const QString& name)
+{
+    return methodCall(service, path, PropertiesInterface, QStringLiteral("Get"), {interface, name});
+}
+
 bool isReply(const QDBusMessage& message)
 {
     return message.type() == QDBusMessage::ReplyMessage && !message.arguments().isEmpty();
+}
+
+// The bus says that nobody owns the name (or there is no bus): NetworkManager does not run.
+bool isAbsent(const QDBusMessage& message)
+{
+    if (message.type() != QDBusMessage::ErrorMessage)
+        return false;
+    const QDBusError error(message);
+    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::Disconnected ||
+           error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner";
+}
+
+QVariant propertyValue(const QDBusMessage& reply)
+{
+    if (!isReply(reply))
+        return {};
+    return qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
 }
 
 QVariant objectPath(const QString& path)
@@ -53,95 +84,158 @@ QVariant objectPath(const QString& path)
     return QVariant::fromValue(QDBusObjectPath(path));
 }
 
+const ConnectionReport Connected{};
+const ConnectionReport NotConnected{false, {}, {}};
+
 } // namespace
 
-NmConnectionState::NmConnectionState(const QDBusConnection& bus, std::chrono::milliseconds dialTimeout, QObject* parent)
-    : QObject(parent), m_bus(bus), m_dialTimeout(dialTimeout)
+// One queryConnection() in progress: its answer, and what the profiles have told so far. Its replies and
+// its time-out go with it.
+class NmConnectionState::Query : public QObject
 {
+public:
+    Query(ReportAnswer answer, QObject* parent) : QObject(parent), answer(std::move(answer)) {}
+    ReportAnswer answer;
+    bool answered = false;
+    qsizetype settingsPending = 0;
+    QList<DialUpProfile> profiles;
+};
+
+NmConnectionState::NmConnectionState(const QDBusConnection& bus, std::chrono::milliseconds dialTimeout,
+                                     std::chrono::milliseconds answerTimeout, QObject* parent)
+    : QObject(parent), m_bus(bus), m_dialTimeout(dialTimeout), m_answerTimeout(answerTimeout)
+{
+    m_dialTimer.setSingleShot(true);
+    connect(&m_dialTimer, &QTimer::timeout, this, [this] { endDial(DialOutcome::GivenUp); });
 }
 
-NmConnectionState::~NmConnectionState() = default;
-
-bool NmConnectionState::isInternetConnected()
+NmConnectionState::~NmConnectionState()
 {
-    if (!networkManagerPresent())
-        return true;
-    const QVariant state = property(Service, ManagerPath, ManagerInterface, QStringLiteral("State"));
-    // No answer counts as without NetworkManager; while NetworkManager itself does not know, nothing is dialled.
-    if (!state.isValid())
-        return true;
-    return state.toUInt() == StateUnknown || state.toUInt() >= StateConnectedGlobal;
+    cancelDial();
 }
 
-bool NmConnectionState::isModemConnection()
+void NmConnectionState::send(const QDBusMessage& call, int timeoutMs, QObject* context,
+                             std::function<void(const QDBusMessage&)> then) const
 {
-    return networkManagerPresent() && chooseProfile().has_value();
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), context);
+    connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        then(watcher->reply());
+    });
 }
 
-bool NmConnectionState::autodial()
+void NmConnectionState::queryConnection(ReportAnswer answer)
 {
-    if (m_dialling || !networkManagerPresent())
-        return false;
-    const std::optional<DialUpProfile> profile = chooseProfile();
-    if (!profile)
-        return false;
+    if (!m_bus.isConnected()) {
+        answer(Connected);
+        return;
+    }
+    auto* query = new Query(std::move(answer), this);
+    const int timeoutMs = int(m_answerTimeout.count());
+    // No answer in time: not connected, and no dial-up profile known, so nothing can be dialled.
+    QTimer::singleShot(m_answerTimeout, query, [this, query] { finishQuery(query, NotConnected); });
+    send(propertyCall(Service, ManagerPath, ManagerInterface, QStringLiteral("State")), timeoutMs, query,
+         [this, query](const QDBusMessage& reply) {
+             if (isAbsent(reply))
+                 return finishQuery(query, Connected);
+             const QVariant state = propertyValue(reply);
+             if (!state.isValid())
+                 return finishQuery(query, NotConnected);
+             // While NetworkManager itself does not know, nothing is dialled.
+             if (state.toUInt() == StateUnknown || state.toUInt() >= StateConnectedSite)
+                 return finishQuery(query, Connected);
+             listProfiles(query);
+         });
+}
 
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, this, [this] { endDial(DialOutcome::TimedOut); });
-    QDBusServiceWatcher watcher(Service, m_bus, QDBusServiceWatcher::WatchForUnregistration);
-    connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { endDial(DialOutcome::Failed); });
+void NmConnectionState::listProfiles(Query* query)
+{
+    const int timeoutMs = int(m_answerTimeout.count());
+    send(methodCall(Service, SettingsPath, SettingsInterface, QStringLiteral("ListConnections"), {}), timeoutMs, query,
+         [this, query, timeoutMs](const QDBusMessage& listed) {
+             if (!isReply(listed))
+                 return finishQuery(query, NotConnected);
+             const auto paths = qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().constFirst());
+             if (paths.isEmpty())
+                 return finishQuery(query, NotConnected);
+             query->settingsPending = paths.size();
+             for (const QDBusObjectPath& path : paths) {
+                 send(methodCall(Service, path.path(), ProfileInterface, QStringLiteral("GetSettings"), {}), timeoutMs,
+                      query, [this, query, path = path.path()](const QDBusMessage& settings) {
+                          if (isReply(settings)) {
+                              query->profiles.append(dialUpProfileFromSettings(
+                                  path, qdbus_cast<ProfileSettings>(settings.arguments().constFirst())));
+                          }
+                          if (--query->settingsPending > 0)
+                              return;
+                          ConnectionReport report = NotConnected;
+                          if (const auto chosen = chooseDialUpProfile(query->profiles, currentUserName())) {
+                              report.dialUpName = chosen->name;
+                              report.dialUpHandle = chosen->path;
+                          }
+                          finishQuery(query, report);
+                      });
+             }
+         });
+}
 
+void NmConnectionState::finishQuery(Query* query, const ConnectionReport& report)
+{
+    if (query->answered)
+        return;
+    query->answered = true;
+    // Later replies and the time-out go with the query; the answer may open a dialog, so it runs last.
+    const ReportAnswer answer = std::move(query->answer);
+    query->deleteLater();
+    answer(report);
+}
+
+void NmConnectionState::dial(const QString& handle, DialAnswer answer)
+{
+    if (m_dialling || handle.isEmpty() || !m_bus.isConnected()) {
+        answer(false);
+        return;
+    }
     m_dialling = true;
-    m_dialLoop = &loop;
-    m_outcome = DialOutcome::Pending;
+    ++m_dialSerial;
+    m_dialAnswer = std::move(answer);
     m_activePath.clear();
     m_activeOwner.clear();
+    m_serviceWatcher = new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            [this] { endDial(DialOutcome::Failed); });
 
-    QDBusMessage activate =
-        QDBusMessage::createMethodCall(Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"));
     // No device and no specific object: NetworkManager takes the device the profile fits.
-    activate.setArguments(
-        {objectPath(profile->path), objectPath(QStringLiteral("/")), objectPath(QStringLiteral("/"))});
+    const QDBusMessage activate =
+        methodCall(Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"),
+                   {objectPath(handle), objectPath(QStringLiteral("/")), objectPath(QStringLiteral("/"))});
     m_activateCall = new QDBusPendingCallWatcher(m_bus.asyncCall(activate, ActivateCallTimeoutMs), this);
     connect(m_activateCall, &QDBusPendingCallWatcher::finished, this, &NmConnectionState::onActivateReply);
-    timeout.start(m_dialTimeout);
-    loop.exec();
+    m_dialTimer.start(m_dialTimeout);
+}
 
-    m_dialLoop = nullptr;
-    m_dialling = false;
-    // Without an answer yet the call stays: onActivateReply() takes down what it brings up after all.
-    m_activateCall = nullptr;
-    if (!m_activePath.isEmpty()) {
-        m_bus.disconnect(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("StateChanged"), this,
-                         SLOT(onActiveStateChanged(uint, uint)));
-    }
-    if (m_outcome == DialOutcome::Activated) {
-        m_dialledPath = m_activePath;
-        m_dialledOwner = m_activeOwner;
-        return true;
-    }
-    // Given up (time-out, or the application quit the loop): a connection that comes up now would stay up
-    // unasked, so the activation is withdrawn.
-    if (m_outcome != DialOutcome::Failed && !m_activePath.isEmpty())
-        deactivate(m_activeOwner, m_activePath);
-    return false;
+void NmConnectionState::cancelDial()
+{
+    endDial(DialOutcome::Cancelled);
 }
 
 bool NmConnectionState::isDialledConnectionUp()
 {
     if (m_dialledPath.isEmpty() || !m_bus.isConnected())
         return false;
-    // Asked of the NetworkManager that brought it up: gone with it when it stopped.
-    const QVariant state = property(m_dialledOwner, m_dialledPath, ActiveInterface, QStringLiteral("State"));
+    // Asked of the NetworkManager that brought it up: gone with it when it stopped. Only at shutdown, so the
+    // answer is waited for, briefly.
+    const QDBusMessage reply =
+        m_bus.call(propertyCall(m_dialledOwner, m_dialledPath, ActiveInterface, QStringLiteral("State")), QDBus::Block,
+                   ShutdownCallTimeoutMs);
+    const QVariant state = propertyValue(reply);
     return state.isValid() && state.toUInt() == ActiveActivated;
 }
 
 void NmConnectionState::hangUp()
 {
     if (isDialledConnectionUp())
-        deactivate(m_dialledOwner, m_dialledPath);
+        deactivate(m_dialledOwner, m_dialledPath, true);
     m_dialledPath.clear();
     m_dialledOwner.clear();
 }
@@ -161,7 +255,7 @@ void NmConnectionState::onActivateReply(QDBusPendingCallWatcher* call)
     const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
     if (!current) {
         // A dial that was given up has come through after all; nobody would hang it up.
-        deactivate(reply.service(), path);
+        deactivate(reply.service(), path, false);
         return;
     }
     m_activePath = path;
@@ -169,13 +263,17 @@ void NmConnectionState::onActivateReply(QDBusPendingCallWatcher* call)
     m_bus.connect(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("StateChanged"), this,
                   SLOT(onActiveStateChanged(uint, uint)));
     // Asked after the signal is subscribed, so that no change in between is missed.
-    const QVariant state = property(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("State"));
-    if (!state.isValid()) {
-        // The active connection is gone already: the activation failed at once.
-        endDial(DialOutcome::Failed);
-        return;
-    }
-    applyActiveState(state.toUInt());
+    const quint64 serial = m_dialSerial;
+    send(propertyCall(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("State")),
+         int(m_answerTimeout.count()), this, [this, serial](const QDBusMessage& stateReply) {
+             if (!m_dialling || serial != m_dialSerial)
+                 return;
+             const QVariant state = propertyValue(stateReply);
+             // The active connection is gone already: the activation failed at once.
+             if (!state.isValid())
+                 return endDial(DialOutcome::Failed);
+             applyActiveState(state.toUInt());
+         });
 }
 
 void NmConnectionState::onActiveStateChanged(uint state, uint /*reason*/)
@@ -193,57 +291,38 @@ void NmConnectionState::applyActiveState(uint state)
 
 void NmConnectionState::endDial(DialOutcome outcome)
 {
-    if (!m_dialling || m_outcome != DialOutcome::Pending)
+    if (!m_dialling)
         return;
-    m_outcome = outcome;
-    if (m_dialLoop)
-        m_dialLoop->quit();
-}
-
-bool NmConnectionState::networkManagerPresent() const
-{
-    // The bus daemon answers this itself, at once; NetworkManager is never started for it.
-    if (!m_bus.isConnected())
-        return false;
-    const QDBusConnectionInterface* daemon = m_bus.interface();
-    return daemon && daemon->isServiceRegistered(Service).value();
-}
-
-std::optional<DialUpProfile> NmConnectionState::chooseProfile() const
-{
-    const QDBusMessage listed = call(Service, SettingsPath, SettingsInterface, QStringLiteral("ListConnections"), {});
-    if (!isReply(listed))
-        return std::nullopt;
-    QList<DialUpProfile> profiles;
-    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().constFirst())) {
-        const QDBusMessage settings = call(Service, path.path(), ProfileInterface, QStringLiteral("GetSettings"), {});
-        if (isReply(settings)) {
-            profiles.append(
-                dialUpProfileFromSettings(path.path(), qdbus_cast<ProfileSettings>(settings.arguments().constFirst())));
-        }
+    m_dialling = false;
+    m_dialTimer.stop();
+    // The watcher may be the sender of the signal that ends the dial.
+    if (m_serviceWatcher)
+        m_serviceWatcher->deleteLater();
+    // Without an answer yet the activation call stays: onActivateReply() takes down what it brings up after all.
+    m_activateCall = nullptr;
+    if (!m_activePath.isEmpty()) {
+        m_bus.disconnect(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("StateChanged"), this,
+                         SLOT(onActiveStateChanged(uint, uint)));
     }
-    return chooseDialUpProfile(profiles, currentUserName());
+    if (outcome == DialOutcome::Activated) {
+        m_dialledPath = m_activePath;
+        m_dialledOwner = m_activeOwner;
+    } else if (outcome != DialOutcome::Failed && !m_activePath.isEmpty()) {
+        // Given up: a connection that comes up now would stay up unasked, so the activation is withdrawn.
+        deactivate(m_activeOwner, m_activePath, outcome == DialOutcome::Cancelled);
+    }
+    const DialAnswer answer = std::exchange(m_dialAnswer, nullptr);
+    if (answer && outcome != DialOutcome::Cancelled)
+        answer(outcome == DialOutcome::Activated);
 }
 
-QDBusMessage NmConnectionState::call(const QString& service, const QString& path, const QString& interface,
-                                     const QString& method, const QVariantList& arguments) const
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    return m_bus.call(message, QDBus::Block, CallTimeoutMs);
-}
-
-QVariant NmConnectionState::property(const QString& service, const QString& path, const QString& interface,
-                                     const QString& name) const
-{
-    const QDBusMessage reply = call(service, path, PropertiesInterface, QStringLiteral("Get"), {interface, name});
-    if (!isReply(reply))
-        return {};
-    return qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
-}
-
-void NmConnectionState::deactivate(const QString& service, const QString& activePath) const
+void NmConnectionState::deactivate(const QString& service, const QString& activePath, bool wait) const
 {
     // The answer does not matter: a connection that is down already is down.
-    call(service, ManagerPath, ManagerInterface, QStringLiteral("DeactivateConnection"), {objectPath(activePath)});
+    const QDBusMessage message = methodCall(service, ManagerPath, ManagerInterface,
+                                            QStringLiteral("DeactivateConnection"), {objectPath(activePath)});
+    if (wait)
+        m_bus.call(message, QDBus::Block, ShutdownCallTimeoutMs);
+    else
+        m_bus.send(message);
 }

@@ -1,47 +1,54 @@
 #pragma once
-// Connection state and dial-up from NetworkManager over D-Bus.
-// - Connected: NetworkManager's overall state is global connectivity (or unknown to NetworkManager itself).
+// Connection state and dial-up from NetworkManager over D-Bus. Every question goes out asynchronously and
+// is answered on the window's thread; only the hang-up at shutdown waits, briefly and bounded.
+// - Connected: NetworkManager's overall state reaches a site at least (a captive portal, or a network that
+//   reaches the internet only through a proxy), or NetworkManager itself does not know.
 // - Modem connection: a dial-up profile (mobile broadband, PPPoE, Bluetooth DUN) that the user may
-//   activate; chooseDialUpProfile() picks the one a dial brings up.
-// - Dial: activate that profile and wait until it is up or has failed, at most the dial time-out. Window
-//   events are processed meanwhile; isDialling() keeps commands out.
+//   activate; chooseDialUpProfile() picks the one a dial brings up, and the report names it.
+// - Dial: activate that profile and answer once it is up or has failed, at the latest after the dial
+//   time-out; a connection that comes up after the dial was given up is taken down again.
 // - Hang up: deactivate the active connection this object brought up, only while it is still up.
 // Without NetworkManager on the bus (another network manager, a container, no system bus at all) the
-// machine counts as connected without a modem, and nothing is dialled. Nothing is asked of the bus before
-// the first question.
+// machine counts as connected without a modem, and nothing is dialled. A NetworkManager that does not
+// answer within the answer time-out counts as not connected, with no dial-up profile known. NetworkManager
+// is never started on demand, and nothing is asked of the bus before the first question.
 
 #include "platform/connectionstate.h"
 #include "platform/dialupprofile.h"
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <chrono>
-#include <optional>
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
-class QEventLoop;
+class QDBusServiceWatcher;
 
 class NmConnectionState final : public QObject, public ConnectionState
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NmConnectionState)
 public:
-    // bus: the system bus in the program; tests hand in a private bus.
+    // bus: the system bus in the program; tests hand in a private bus. answerTimeout bounds a whole
+    // queryConnection(), dialTimeout a dial.
     explicit NmConnectionState(const QDBusConnection& bus,
                                std::chrono::milliseconds dialTimeout = std::chrono::seconds(60),
+                               std::chrono::milliseconds answerTimeout = std::chrono::seconds(5),
                                QObject* parent = nullptr);
+    // A dial still in progress is given up.
     ~NmConnectionState() override;
 
-    bool isInternetConnected() override;
-    bool isModemConnection() override;
-    bool autodial() override;
-    bool isDialling() const override { return m_dialling; }
+    void queryConnection(ReportAnswer answer) override;
+    void dial(const QString& handle, DialAnswer answer) override;
+    void cancelDial() override;
     bool isDialledConnectionUp() override;
     void hangUp() override;
 
+    bool isDialling() const { return m_dialling; }
     // The object path of the active connection the last successful dial brought up; empty when none.
     QString dialledConnection() const { return m_dialledPath; }
 
@@ -50,34 +57,41 @@ private slots:
     void onActiveStateChanged(uint state, uint reason);
 
 private:
+    class Query;
     enum class DialOutcome
     {
-        Pending,
         Activated,
         Failed,
-        TimedOut
+        GivenUp,
+        Cancelled
     };
 
-    bool networkManagerPresent() const;
-    std::optional<DialUpProfile> chooseProfile() const;
-    QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& method,
-                      const QVariantList& arguments) const;
-    QVariant property(const QString& service, const QString& path, const QString& interface, const QString& name) const;
+    // Sends a call and hands its reply (or error) to then() on this thread, unless context is gone first.
+    void send(const QDBusMessage& call, int timeoutMs, QObject* context,
+              std::function<void(const QDBusMessage&)> then) const;
+    void listProfiles(Query* query);
+    void finishQuery(Query* query, const ConnectionReport& report);
     void applyActiveState(uint state);
     void endDial(DialOutcome outcome);
-    void deactivate(const QString& service, const QString& activePath) const;
+    // Asks NetworkManager to take down an active connection; waits for it (bounded) only when the program
+    // may end right after.
+    void deactivate(const QString& service, const QString& activePath, bool wait) const;
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_dialTimeout;
+    std::chrono::milliseconds m_answerTimeout;
 
-    // The dial in progress: its event loop, the activation call until it answers, the active connection and
-    // NetworkManager's unique bus name once it has answered.
+    // The dial in progress: its answer, the time-out, the activation call until it answers, then the
+    // active connection and NetworkManager's unique bus name. m_dialSerial tells a dial's late answers from
+    // the next dial's.
     bool m_dialling = false;
-    QEventLoop* m_dialLoop = nullptr;
+    quint64 m_dialSerial = 0;
+    DialAnswer m_dialAnswer;
+    QTimer m_dialTimer;
+    QPointer<QDBusServiceWatcher> m_serviceWatcher;
     QDBusPendingCallWatcher* m_activateCall = nullptr;
     QString m_activePath;
     QString m_activeOwner;
-    DialOutcome m_outcome = DialOutcome::Pending;
 
     // What the last successful dial brought up. Asked of the same NetworkManager that brought it up: after a
     // restart an equal path may name another connection.

@@ -2,46 +2,144 @@
 
 #include "platform/connectionstate.h"
 #include "platform/dialogs.h"
+#include "service/requestsession.h"
 #include "service/servicemessages.h"
+#include "service/serviceview.h"
 
-bool IsInternetConnected(ConnectionState& connection)
+#include <QPointer>
+
+ConnectionCheck::ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
+                                 RequestSession& session)
+    : m_connection(connection), m_dialogs(dialogs), m_view(view), m_session(session)
 {
-    return connection.isInternetConnected();
 }
 
-bool IsModemConnection(ConnectionState& connection)
+ConnectionCheck::~ConnectionCheck()
 {
-    return connection.isModemConnection();
+    Cancel();
 }
 
-bool MayContactService(ConnectionState& connection)
+void ConnectionCheck::EnsureInternetConnection(std::function<void(bool mayGoOn)> done)
 {
-    return IsInternetConnected(connection) || !IsModemConnection(connection);
+    Q_ASSERT(!IsBusy());
+    m_done = std::move(done);
+    Query([this](const ConnectionReport& report) {
+        if (report.connected || !report.isModemConnection())
+            Finish(true);
+        else
+            AskAndDial(report);
+    });
 }
 
-bool EnsureInternetConnection(ConnectionState& connection, Dialogs& dialogs, bool& dialedUp)
+void ConnectionCheck::WhenServiceReachable(std::function<void(bool reachable)> done)
 {
-    if (MayContactService(connection))
-        return true;
-    if (connection.autodial()) {
-        dialedUp = true;
-        return true;
+    Q_ASSERT(!IsBusy());
+    m_done = std::move(done);
+    Query([this](const ConnectionReport& report) { Finish(report.connected || !report.isModemConnection()); });
+}
+
+void ConnectionCheck::Query(std::function<void(const ConnectionReport&)> report)
+{
+    m_phase = Phase::Checking;
+    const quint64 serial = ++m_serial;
+    // The answer may come after this object is gone (the program ends), or at once.
+    m_connection.queryConnection(
+        [self = QPointer(this), serial, report = std::move(report)](const ConnectionReport& r) {
+            if (self && self->Current(serial))
+                report(r);
+        });
+}
+
+void ConnectionCheck::AskAndDial(const ConnectionReport& report)
+{
+    const quint64 serial = m_serial;
+    const MsgAnswer answer = m_dialogs.messageBox(ServiceTexts::DialQuestion.arg(report.dialUpName), MsgIcon::Question,
+                                                  MsgButtons::YesNo, MsgAnswer::Yes);
+    // The program may have ended while the question was open.
+    if (!Current(serial))
+        return;
+    if (answer != MsgAnswer::Yes) {
+        Refuse();
+        return;
     }
-    dialogs.messageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
-    dialedUp = false;
-    return false;
+    m_phase = Phase::Dialling;
+    m_diallingText = ServiceTexts::DiallingStatus.arg(report.dialUpName);
+    ShowDiallingStatus();
+    m_connection.dial(report.dialUpHandle, [self = QPointer(this), serial](bool up) {
+        if (!self || !self->Current(serial))
+            return;
+        if (!up) {
+            self->m_view.SetStatusText(ServiceTexts::NoConnectionStatus);
+            self->Refuse();
+            return;
+        }
+        self->m_session.DialedUp = true;
+        self->Finish(true);
+    });
 }
 
-void OfferHangUp(ConnectionState& connection, Dialogs& dialogs, bool& dialedUp)
+void ConnectionCheck::Refuse()
 {
+    // Busy until the message is closed: the box lets events through.
+    m_phase = Phase::Checking;
+    const quint64 serial = m_serial;
+    m_dialogs.messageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+    if (!Current(serial))
+        return;
+    m_session.DialedUp = false;
+    Finish(false);
+}
+
+void ConnectionCheck::Finish(bool result)
+{
+    m_phase = Phase::Idle;
+    ++m_serial;
+    // The caller may start the next check or a request from here.
+    if (const auto done = std::exchange(m_done, nullptr))
+        done(result);
+}
+
+void ConnectionCheck::ShowDiallingStatus()
+{
+    m_view.SetStatusText(m_diallingText);
+    m_statusAge = 0;
+}
+
+QString ConnectionCheck::BusyText()
+{
+    if (m_phase != Phase::Dialling)
+        return ServiceTexts::BusyChecking;
+    m_statusAge = 0;
+    return ServiceTexts::BusyDialling;
+}
+
+void ConnectionCheck::Tick()
+{
+    // The timer has aged the status text first, in the same tick: "Bereit" is never seen while dialling.
+    if (m_phase == Phase::Dialling && ++m_statusAge >= 5)
+        ShowDiallingStatus();
+}
+
+void ConnectionCheck::Cancel()
+{
+    if (m_phase == Phase::Dialling)
+        m_connection.cancelDial();
+    m_phase = Phase::Idle;
+    ++m_serial;
+    m_done = nullptr;
+}
+
+void ConnectionCheck::OfferHangUp()
+{
+    Cancel();
     // The connection the program dialled, still up: asked of that connection itself, since a modem link can be
     // up while the overall state reports less than internet access.
-    if (!(dialedUp && connection.isDialledConnectionUp()))
+    if (!(m_session.DialedUp && m_connection.isDialledConnectionUp()))
         return;
     const MsgAnswer answer =
-        dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
+        m_dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
     if (answer == MsgAnswer::Yes) {
-        connection.hangUp();
-        dialedUp = false;
+        m_connection.hangUp();
+        m_session.DialedUp = false;
     }
 }

@@ -2,9 +2,11 @@
 
 ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
                              Clipboard& clipboard, Desktop& desktop, SettingsStore& settings)
-    : m_transfer(http, connection, dialogs, view), m_requests(m_session, view, m_transfer, dialogs, desktop),
+    : m_connection(connection, dialogs, view, m_session), m_transfer(http, dialogs, view),
+      m_requests(m_session, view, m_transfer, dialogs, desktop),
       m_replies(m_session, view, m_requests, dialogs, clipboard, settings)
 {
+    m_transfer.SetConnectionCheck(&m_connection);
     m_transfer.SetReplyHandler([this](const QString& text, bool success) {
         if (m_handlingReplies)
             m_replies.HandleReply(text, success);

@@ -1,7 +1,9 @@
 #pragma once
-// The program's link to the service: the session values, the transfer, the request routines and reply
-// handling, wired to one another once. The application owns one and reaches the window through the view.
+// The program's link to the service: the session values, the connection check, the transfer, the request
+// routines and reply handling, wired to one another once. The application owns one and reaches the window through the
+// view.
 
+#include "service/connection.h"
 #include "service/replyhandler.h"
 #include "service/requests.h"
 #include "service/requestsession.h"
@@ -27,12 +29,14 @@ public:
     void ResumeHandlingReplies() { m_handlingReplies = true; }
 
     RequestSession& Session() { return m_session; }
+    ConnectionCheck& Connection() { return m_connection; }
     Transfer& RequestTransfer() { return m_transfer; }
     ServiceRequests& Requests() { return m_requests; }
     ReplyHandler& Replies() { return m_replies; }
 
 private:
     RequestSession m_session;
+    ConnectionCheck m_connection;
     Transfer m_transfer;
     ServiceRequests m_requests;
     ReplyHandler m_replies;

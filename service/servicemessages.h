@@ -34,6 +34,15 @@ inline const QString AccountSetupFailed = QStringLiteral("Fehler beim Anlegen Ih
 
 inline const QString NoInternet = QStringLiteral("Abbruch, da keine Verbindung ins Internet!");
 inline const QString HangUpQuestion = QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?");
+// Before a dial, with the name of the dial-up connection.
+inline const QString DialQuestion = QStringLiteral("Es besteht keine Internetverbindung. Jetzt über „%1“ verbinden?");
+// The status text while the dial-up connection of that name is being made, and after it failed.
+inline const QString DiallingStatus = QStringLiteral("Internetverbindung über „%1“ wird hergestellt ...");
+inline const QString NoConnectionStatus = QStringLiteral("Keine Verbindung ...");
+// The busy check's texts while a request runs, while the connection is checked and while it is dialled.
+inline const QString BusyRequest = QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet...");
+inline const QString BusyChecking = QStringLiteral("Bitte warten, die Internetverbindung wird geprüft...");
+inline const QString BusyDialling = QStringLiteral("Bitte warten, die Internetverbindung wird hergestellt...");
 
 // The prompt of the change of the main address, before FormatText.
 extern const QString ChangeMainAddressPrompt;

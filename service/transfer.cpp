@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "platform/connectionstate.h"
 #include "platform/dialogs.h"
+#include "service/connection.h"
+#include "service/servicemessages.h"
 #include "service/serviceview.h"
 #include "settings/textutil.h"
 #include "platform/transportsecurity.h"
@@ -27,9 +28,8 @@ private:
 
 } // namespace
 
-Transfer::Transfer(HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
-                   QObject* parent)
-    : QObject(parent), m_http(http), m_connection(connection), m_dialogs(dialogs), m_view(view)
+Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent)
+    : QObject(parent), m_http(http), m_dialogs(dialogs), m_view(view)
 {
     connect(&m_http, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
 }
@@ -133,23 +133,30 @@ bool Transfer::CheckBusy()
     if (!IsExecuting())
         return false;
     m_dialogs.beep();
-    m_view.SetStatusText(QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    m_view.SetStatusText(TransferExecuting() ? ServiceTexts::BusyRequest : m_connectionCheck->BusyText());
     return true;
+}
+
+bool Transfer::TransferExecuting() const
+{
+    return m_finishing || m_http.stillExecuting();
 }
 
 bool Transfer::IsExecuting() const
 {
-    return m_finishing || m_http.stillExecuting() || m_connection.isDialling();
+    return TransferExecuting() || (m_connectionCheck && m_connectionCheck->IsBusy());
 }
 
 void Transfer::Tick()
 {
+    if (m_connectionCheck)
+        m_connectionCheck->Tick();
     if (!m_requestRunning)
         return;
     Increment(m_requestSeconds);
     m_view.ShowProgress(m_requestSeconds);
     if (m_requestSeconds >= 30) {
-        m_view.SetStatusText(QStringLiteral("Keine Verbindung ..."));
+        m_view.SetStatusText(ServiceTexts::NoConnectionStatus);
         m_view.ShowProgress(-1);
         m_requestRunning = false;
     }

@@ -10,7 +10,7 @@
 
 #include "platform/httptransfer.h"
 
-class ConnectionState;
+class ConnectionCheck;
 class Dialogs;
 class ServiceView;
 
@@ -22,11 +22,13 @@ public:
     // Receives the response text, or the failure text with success false.
     using ReplyHandler = std::function<void(const QString& text, bool success)>;
 
-    Transfer(HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
-             QObject* parent = nullptr);
+    Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent = nullptr);
     ~Transfer() override;
 
     void SetReplyHandler(ReplyHandler handler);
+    // The connection check that runs before a request: while it runs, the busy check refuses commands with
+    // its own text, and each tick lets it keep its status text.
+    void SetConnectionCheck(ConnectionCheck* check) { m_connectionCheck = check; }
 
     // Configures the transfer from the options page and starts the GET; returns at once.
     void StartTransfer(const QUrl& url);
@@ -36,10 +38,11 @@ public:
     void CompleteRequest(const QString& text, bool success);
     // Cancels the running transfer and processes events until it no longer executes.
     void CancelTransferAndWait();
-    // True (after a beep and the busy text) while a request is in progress.
+    // True (after a beep and the busy text) while a request is in progress; the text says whether it is the
+    // request or the connection check before it.
     bool CheckBusy();
     // Whether a request is in progress: the transfer executes, or its response is still being read, or the
-    // connection is being dialled before it.
+    // connection is being checked or dialled before it.
     bool IsExecuting() const;
     // One tick of the program's one-second timer: lengthens the progress line and, after 30 seconds,
     // gives up waiting ("Keine Verbindung ...").
@@ -50,8 +53,11 @@ public:
     qint32 RequestSeconds() const { return m_requestSeconds; }
 
 private:
+    // Whether the transfer itself executes or its response is being read.
+    bool TransferExecuting() const;
+
     HttpTransfer& m_http;
-    ConnectionState& m_connection;
+    ConnectionCheck* m_connectionCheck = nullptr;
     Dialogs& m_dialogs;
     ServiceView& m_view;
     ReplyHandler m_replyHandler;

@@ -5,15 +5,21 @@
 #include "service/requestsession.h"
 #include "service/serviceview.h"
 
-void RefreshMenuCacheThen(RequestSession& session, ConnectionState& connection, ServiceRequests& requests,
+void RefreshMenuCacheThen(RequestSession& session, ConnectionCheck& connection, ServiceRequests& requests,
                           ServiceView& view, bool exitAfterwards)
 {
     session.ExitAfterMenuRefresh = exitAfterwards;
-    if (session.MenuRefreshNeeded && MayContactService(connection)) {
-        session.MenuRefreshNeeded = false;
-        requests.RequestMenuList();
+    if (!session.MenuRefreshNeeded) {
+        if (session.ExitAfterMenuRefresh)
+            view.CloseApplication();
         return;
     }
-    if (session.ExitAfterMenuRefresh)
-        view.CloseApplication();
+    connection.WhenServiceReachable([&session, &requests, &view](bool reachable) {
+        if (reachable) {
+            session.MenuRefreshNeeded = false;
+            requests.RequestMenuList();
+        } else if (session.ExitAfterMenuRefresh) {
+            view.CloseApplication();
+        }
+    });
 }

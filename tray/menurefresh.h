@@ -1,13 +1,13 @@
 #pragma once
 // The menu cache's refresh before the program hides or ends.
 
-class ConnectionState;
+class ConnectionCheck;
 class ServiceRequests;
 class ServiceView;
 struct RequestSession;
 
-// Fetches the list once more when an address page was visited and the connection allows it (the reply then
-// stores it and, with exitAfterwards, ends the program); otherwise ends the program at once when
-// exitAfterwards is set.
-void RefreshMenuCacheThen(RequestSession& session, ConnectionState& connection, ServiceRequests& requests,
+// Fetches the list once more when an address page was visited and the connection allows it without a dial
+// (the reply then stores it and, with exitAfterwards, ends the program); otherwise ends the program when
+// exitAfterwards is set. The connection is asked only when a refresh is due, and its answer comes later.
+void RefreshMenuCacheThen(RequestSession& session, ConnectionCheck& connection, ServiceRequests& requests,
                           ServiceView& view, bool exitAfterwards);

@@ -59,6 +59,9 @@ public:
     QString start(uint state);
     // Ends the mock process; NetworkManager leaves the bus.
     void stop();
+    // NetworkManager hangs: it keeps its name on the bus and answers nothing until resume().
+    void pause() { m_mock.pause(); }
+    void resume() { m_mock.resume(); }
 
     void setState(uint state);
     void setActivation(Activation activation);

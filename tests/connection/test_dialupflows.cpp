@@ -7,7 +7,6 @@
 #include "platform/nmconnectionstate.h"
 #include "privatebus.h"
 
-#include <QTimer>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -16,21 +15,39 @@ namespace {
 
 const QString NoInternet = QStringLiteral("Abbruch, da keine Verbindung ins Internet!");
 const QString HangUpQuestion = QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?");
-const QString Busy = QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet...");
+const QString BusyDialling = QStringLiteral("Bitte warten, die Internetverbindung wird hergestellt...");
+const QString BusyChecking = QStringLiteral("Bitte warten, die Internetverbindung wird geprüft...");
+
+QString dialQuestion(const QString& profile)
+{
+    return QStringLiteral("Es besteht keine Internetverbindung. Jetzt über „%1“ verbinden?").arg(profile);
+}
+
+QString diallingStatus(const QString& profile)
+{
+    return QStringLiteral("Internetverbindung über „%1“ wird hergestellt ...").arg(profile);
+}
 
 // The program on the Info page, its connection state asking the mock NetworkManager (not yet started).
 struct Flow
 {
     PrivateBus bus;
     NetworkManagerMock nm{bus};
-    NmConnectionState connection{bus.connection(), 10s};
+    NmConnectionState connection;
     Harness h;
-    Flow()
+    explicit Flow(std::chrono::milliseconds dialTimeout = 10s, std::chrono::milliseconds answerTimeout = 5s)
+        : connection(bus.connection(), dialTimeout, answerTimeout)
     {
         h.connection.forwardTo = &connection;
         h.clickTab(7);
     }
     QStringList calls(const QString& method) const { return nm.calls(method); }
+    bool checking() { return h.controller->Service().Connection().IsBusy(); }
+    // Waits until the connection check (and a dial) has ended.
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !checking(); }, 15000);
+    }
 };
 
 enum class DialFailure
@@ -78,10 +95,12 @@ private slots:
                                  Nm::Activated);
 
         f.h.clickTab(2);
+        QVERIFY(f.settled());
         QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), QStringList{lte});
         QVERIFY(f.h.session().DialedUp);
-        QVERIFY(f.h.dialogs.messages.isEmpty());
+        QCOMPARE(f.h.dialogs.messages.size(), 1);
         QCOMPARE(f.h.http.requests.size(), 1);
+        f.h.dialogs.messages.clear();
         f.nm.setState(nmState);
         f.h.reply(StatusOk);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 2);
@@ -117,18 +136,19 @@ private slots:
         START_NM(f, Nm::Disconnected);
         f.nm.addProfile(profileSettings("pppoe", "DSL"));
         f.nm.setActivation(DialFailure(failure) == DialFailure::Refused ? Activation::Refused : Activation::Pending);
-        QTimer act;
-        act.setSingleShot(true);
-        QObject::connect(&act, &QTimer::timeout, [&] {
-            if (DialFailure(failure) == DialFailure::ActivationFails)
-                f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
-            else if (DialFailure(failure) == DialFailure::NetworkManagerStops)
-                f.nm.stop();
-        });
-        act.start(100);
 
         f.h.clickTab(2);
-        QCOMPARE(f.h.dialogs.messages.size(), 1);
+        if (DialFailure(failure) != DialFailure::Refused) {
+            QTRY_COMPARE(f.calls(QStringLiteral("ActivateConnection")).size(), 1);
+            QTest::qWait(100);
+        }
+        if (DialFailure(failure) == DialFailure::ActivationFails)
+            f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
+        else if (DialFailure(failure) == DialFailure::NetworkManagerStops)
+            f.nm.stop();
+        QVERIFY(f.settled());
+        QCOMPARE(f.h.dialogs.messages.size(), 2);
+        QCOMPARE(f.h.dialogs.messages.first().text, dialQuestion(QStringLiteral("DSL")));
         QCOMPARE(f.h.dialogs.lastText(), NoInternet);
         QCOMPARE(f.h.dialogs.messages.last().icon, MsgIcon::Error);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
@@ -138,33 +158,133 @@ private slots:
         QVERIFY(f.h.http.requests.isEmpty());
     }
 
-    // While the dial waits the window goes on, and every command is refused as while a request runs.
+    // The dial is asked for first and runs while the window goes on: the status bar says so for as long as
+    // it runs, and commands are refused with a text that says a connection is being made.
     void commandsWaitForTheDial()
     {
         Flow f;
         START_NM(f, Nm::Disconnected);
         f.nm.addProfile(profileSettings("gsm", "LTE"));
         f.nm.setActivation(Activation::Pending);
-        QString statusWhileDialling;
-        QTimer act;
-        act.setSingleShot(true);
-        QObject::connect(&act, &QTimer::timeout, [&] {
-            f.h.clickTab(3);
-            f.h.clickTab(9);
-            statusWhileDialling = f.h.form->StatusText();
-            f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
-        });
-        act.start(100);
 
         f.h.clickTab(2);
-        QCOMPARE(statusWhileDialling, Busy);
+        QTRY_VERIFY(f.connection.isDialling());
+        QCOMPARE(f.h.dialogs.messages.size(), 1);
+        const ShownMessage& question = f.h.dialogs.messages.first();
+        QCOMPARE(question.text, dialQuestion(QStringLiteral("LTE")));
+        QCOMPARE(question.icon, MsgIcon::Question);
+        QCOMPARE(question.buttons, MsgButtons::YesNo);
+        QCOMPARE(question.defaultButton, MsgAnswer::Yes);
+        QCOMPARE(f.h.form->StatusText(), diallingStatus(QStringLiteral("LTE")));
+        // The status text stays while the dial runs, longer than any other.
+        f.h.ticks(7);
+        QCOMPARE(f.h.form->StatusText(), diallingStatus(QStringLiteral("LTE")));
+
+        f.h.clickTab(3);
+        QCOMPARE(f.h.form->StatusText(), BusyDialling);
+        f.h.clickTab(9);
+        QCOMPARE(f.h.form->StatusText(), BusyDialling);
         QCOMPARE(f.h.dialogs.beeps, 2);
         QCOMPARE(f.h.quits, 0);
+        QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
+        QCOMPARE(f.calls(QStringLiteral("ActivateConnection")).size(), 1);
+        QVERIFY(f.h.http.requests.isEmpty());
+
+        QTest::qWait(100);
+        f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
+        QVERIFY(f.settled());
         QVERIFY(f.h.session().DialedUp);
         QCOMPARE(f.h.http.requests.size(), 1);
+        QCOMPARE(f.h.dialogs.messages.size(), 1);
         f.h.reply(StatusOk);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 2);
         QCOMPARE(f.h.visiblePanel(), 1);
+    }
+
+    // "Connected" is a site at least (a captive portal, or a network that reaches the internet only through
+    // the proxy): no question, no dial. Offline, the dial comes only after Yes; No refuses the page as a
+    // failed dial does.
+    void dialOnlyWhenOfflineAndAgreed_data()
+    {
+        QTest::addColumn<uint>("nmState");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("connected (site)") << Nm::ConnectedSite << int(MsgAnswer::Yes) << false << true;
+        QTest::newRow("connected (global)") << Nm::ConnectedGlobal << int(MsgAnswer::Yes) << false << true;
+        QTest::newRow("local only, No") << Nm::ConnectedLocal << int(MsgAnswer::No) << true << false;
+        QTest::newRow("disconnected, No") << Nm::Disconnected << int(MsgAnswer::No) << true << false;
+        QTest::newRow("disconnected, Yes") << Nm::Disconnected << int(MsgAnswer::Yes) << true << true;
+    }
+    void dialOnlyWhenOfflineAndAgreed()
+    {
+        QFETCH(uint, nmState);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, entered);
+        Flow f;
+        START_NM(f, nmState);
+        const QString lte = f.nm.addProfile(profileSettings("gsm", "LTE"));
+        f.h.dialogs.answers.enqueue(MsgAnswer(answer));
+
+        f.h.clickTab(2);
+        QVERIFY(f.settled());
+        const bool dialled = asked && entered;
+        QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), dialled ? QStringList{lte} : QStringList{});
+        QCOMPARE(f.h.session().DialedUp, dialled);
+        QStringList texts;
+        for (const ShownMessage& m : std::as_const(f.h.dialogs.messages))
+            texts.append(m.text);
+        QStringList expected;
+        if (asked)
+            expected.append(dialQuestion(QStringLiteral("LTE")));
+        if (!entered)
+            expected.append(NoInternet);
+        QCOMPARE(texts, expected);
+        QCOMPARE(f.h.http.requests.size(), entered ? 1 : 0);
+        QCOMPARE(TabNumber(f.h.form->SelectedTab()), entered ? 2 : 7);
+        QCOMPARE(TabNumber(f.h.state.CurrentTab), entered ? 2 : 7);
+        QCOMPARE(f.h.visiblePanel(), 6);
+    }
+
+    // A NetworkManager that hangs: the window goes on while it is asked, a click meanwhile is refused with a
+    // true text, and after the bounded wait it counts as not connected (the page is tried as without a
+    // modem) or, when it hangs at the dial, as a failed dial.
+    void hungNetworkManager_data()
+    {
+        QTest::addColumn<bool>("atTheDial");
+        QTest::newRow("hangs from the start") << false;
+        QTest::newRow("hangs when the dial begins") << true;
+    }
+    void hungNetworkManager()
+    {
+        QFETCH(bool, atTheDial);
+        Flow f(500ms, 500ms);
+        START_NM(f, Nm::Disconnected);
+        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        if (atTheDial)
+            f.h.dialogs.onMessage = [&f](const ShownMessage&) { f.nm.pause(); };
+        else
+            f.nm.pause();
+
+        f.h.clickTab(2);
+        QVERIFY(f.checking());
+        if (atTheDial)
+            QTRY_VERIFY(f.connection.isDialling());
+        QVERIFY(f.h.http.requests.isEmpty());
+        f.h.clickTab(5);
+        QCOMPARE(f.h.form->StatusText(), atTheDial ? BusyDialling : BusyChecking);
+        QCOMPARE(f.h.dialogs.beeps, 1);
+
+        f.h.dialogs.onMessage = nullptr;
+        QVERIFY(f.settled());
+        QCOMPARE(f.h.http.requests.size(), atTheDial ? 0 : 1);
+        QCOMPARE(f.h.dialogs.messages.size(), atTheDial ? 2 : 0);
+        if (atTheDial)
+            QCOMPARE(f.h.dialogs.lastText(), NoInternet);
+        QCOMPARE(TabNumber(f.h.state.CurrentTab), atTheDial ? 7 : 2);
+        QVERIFY(!f.h.session().DialedUp);
+        f.nm.resume();
     }
 
     // Offline without a dial-up profile the page is tried without a message; the request then fails as a
@@ -175,6 +295,7 @@ private slots:
         START_NM(f, Nm::Disconnected);
         f.nm.addProfile(profileSettings("802-11-wireless", "WLAN"));
         f.h.clickTab(2);
+        QVERIFY(f.settled());
         QVERIFY(f.h.dialogs.messages.isEmpty());
         QVERIFY(f.calls(QStringLiteral("ActivateConnection")).isEmpty());
         QCOMPARE(f.h.http.requests.size(), 1);
@@ -207,9 +328,12 @@ private slots:
                 f.nm.addActiveConnection(lte, QStringLiteral("user"), Nm::Activated);
         }
         f.h.clickTab(2);
-        QVERIFY(f.h.dialogs.messages.isEmpty());
-        QCOMPARE(f.h.session().DialedUp, Scenario(scenario) == Scenario::NetworkManagerStoppedSince ||
-                                         Scenario(scenario) == Scenario::DroppedSince);
+        QVERIFY(f.settled());
+        const bool dialled =
+            Scenario(scenario) == Scenario::NetworkManagerStoppedSince || Scenario(scenario) == Scenario::DroppedSince;
+        QCOMPARE(f.h.session().DialedUp, dialled);
+        QCOMPARE(f.h.dialogs.messages.size(), dialled ? 1 : 0);
+        f.h.dialogs.messages.clear();
         f.h.reply(StatusOk);
         if (Scenario(scenario) == Scenario::NetworkManagerStoppedSince)
             f.nm.stop();
@@ -232,6 +356,7 @@ private slots:
         QTest::addColumn<QString>("profileType");
         QTest::addColumn<bool>("sent");
         QTest::newRow("connected") << true << Nm::ConnectedGlobal << "gsm" << true;
+        QTest::newRow("connected (site)") << true << Nm::ConnectedSite << "gsm" << true;
         QTest::newRow("offline with a dial-up profile") << true << Nm::Disconnected << "gsm" << false;
         QTest::newRow("offline without one") << true << Nm::Disconnected << "802-3-ethernet" << true;
         QTest::newRow("no NetworkManager") << false << Nm::Disconnected << "" << true;
@@ -249,6 +374,7 @@ private slots:
         }
         f.h.session().MenuRefreshNeeded = true;
         f.h.clickTab(10);
+        QVERIFY(f.settled());
         QCOMPARE(f.h.http.requests.size(), sent ? 1 : 0);
         QVERIFY(f.h.dialogs.messages.isEmpty());
         QVERIFY(!f.h.session().DialedUp);

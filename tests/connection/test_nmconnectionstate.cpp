@@ -27,13 +27,44 @@ DialUpProfile profile(const QString& path, bool autoconnect, int priority, quint
     return p;
 }
 
+// Asks and waits for the answer, which never comes before the question has returned.
+ConnectionReport ask(NmConnectionState& state)
+{
+    std::optional<ConnectionReport> report;
+    bool returned = false;
+    state.queryConnection([&](const ConnectionReport& r) {
+        if (!returned)
+            qWarning("answered before the question returned");
+        report = r;
+    });
+    returned = true;
+    if (!QTest::qWaitFor([&] { return report.has_value(); }, 10000))
+        QTest::qFail("no answer to the question", __FILE__, __LINE__);
+    return report.value_or(ConnectionReport{});
+}
+
+// Dials and waits for the answer.
+bool dialAndWait(NmConnectionState& state, const QString& handle)
+{
+    std::optional<bool> up;
+    state.dial(handle, [&](bool result) { up = result; });
+    if (!QTest::qWaitFor([&] { return up.has_value(); }, 15000))
+        QTest::qFail("no answer to the dial", __FILE__, __LINE__);
+    return up.value_or(false);
+}
+
 // A private bus with the NetworkManager mock (not yet started) and the connection state on that bus.
 struct Fixture
 {
     PrivateBus bus;
     NetworkManagerMock nm{bus};
     NmConnectionState state;
-    explicit Fixture(std::chrono::milliseconds dialTimeout = 10s) : state(bus.connection(), dialTimeout) {}
+    explicit Fixture(std::chrono::milliseconds dialTimeout = 10s, std::chrono::milliseconds answerTimeout = 5s)
+        : state(bus.connection(), dialTimeout, answerTimeout)
+    {
+    }
+    // Asks for the report and dials the profile it names.
+    bool dial() { return dialAndWait(state, ask(state).dialUpHandle); }
 };
 
 // What happens to the pending activation while the dial waits.
@@ -139,7 +170,8 @@ private slots:
         QTest::addColumn<uint>("nmState");
         QTest::addColumn<bool>("connected");
         QTest::newRow("global") << Nm::ConnectedGlobal << true;
-        QTest::newRow("site only") << Nm::ConnectedSite << false;
+        // A captive portal, or a network that reaches the internet only through the program's proxy.
+        QTest::newRow("site") << Nm::ConnectedSite << true;
         QTest::newRow("local only") << Nm::ConnectedLocal << false;
         QTest::newRow("disconnected") << Nm::Disconnected << false;
         QTest::newRow("asleep") << Nm::Asleep << false;
@@ -151,34 +183,41 @@ private slots:
         QFETCH(bool, connected);
         Fixture f;
         START_NM(f, nmState);
-        QCOMPARE(f.state.isInternetConnected(), connected);
+        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        const ConnectionReport report = ask(f.state);
+        QCOMPARE(report.connected, connected);
+        // Profiles are looked at only when the machine is offline.
+        QCOMPARE(report.isModemConnection(), !connected);
     }
 
     void modemConnectionNeedsADialUpProfile_data()
     {
         QTest::addColumn<QList<ProfileSettings>>("profiles");
-        QTest::addColumn<bool>("modem");
-        QTest::newRow("no profiles") << QList<ProfileSettings>{} << false;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no profiles") << QList<ProfileSettings>{} << "";
         QTest::newRow("wired and wireless") << QList<ProfileSettings>{profileSettings("802-3-ethernet", "Kabel"),
                                                                       profileSettings("802-11-wireless", "WLAN")}
-                                            << false;
+                                            << "";
         QTest::newRow("Bluetooth DUN") << QList<ProfileSettings>{profileSettings("802-3-ethernet", "Kabel"),
                                                                  profileSettings("bluetooth", "Telefon")}
-                                       << true;
+                                       << "Telefon";
         QTest::newRow("mobile broadband of another user")
             << QList<ProfileSettings>{profileSettings("gsm", "LTE",
                                                       {{"permissions", QStringList{"user:nobody-here:"}}})}
-            << false;
+            << "";
     }
     void modemConnectionNeedsADialUpProfile()
     {
         QFETCH(QList<ProfileSettings>, profiles);
-        QFETCH(bool, modem);
+        QFETCH(QString, name);
         Fixture f;
         START_NM(f, Nm::Disconnected);
         for (const ProfileSettings& p : profiles)
             f.nm.addProfile(p);
-        QCOMPARE(f.state.isModemConnection(), modem);
+        const ConnectionReport report = ask(f.state);
+        QVERIFY(!report.connected);
+        QCOMPARE(report.isModemConnection(), !name.isEmpty());
+        QCOMPARE(report.dialUpName, name);
     }
 
     // The fields of every profile come over the bus as NetworkManager sends them (a boolean, a signed and an
@@ -192,8 +231,10 @@ private slots:
         const QString dsl = f.nm.addProfile(profileSettings("pppoe", "DSL", {{"autoconnect-priority", 2}}));
         f.nm.addProfile(profileSettings(
             "bluetooth", "Telefon", {{"autoconnect-priority", 5}, {"permissions", QStringList{"user:nobody-here:"}}}));
-        QVERIFY(f.state.isModemConnection());
-        QVERIFY(f.state.autodial());
+        const ConnectionReport report = ask(f.state);
+        QCOMPARE(report.dialUpHandle, dsl);
+        QCOMPARE(report.dialUpName, QStringLiteral("DSL"));
+        QVERIFY(dialAndWait(f.state, report.dialUpHandle));
         QCOMPARE(f.nm.calls(QStringLiteral("ActivateConnection")), QStringList{dsl});
     }
 
@@ -232,24 +273,25 @@ private slots:
         f.nm.addProfile(profileSettings("gsm", "LTE"));
         f.nm.setActivation(Activation(activation));
 
-        // Acts from inside the dial: it processes events while it waits, and says that it is dialling.
-        bool dialling = false;
-        QTimer act;
-        act.setSingleShot(true);
-        QObject::connect(&act, &QTimer::timeout, [&] {
-            dialling = f.state.isDialling();
-            if (Move(move) == Move::Activate)
-                f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
-            else if (Move(move) == Move::Fail)
-                f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
-            else if (Move(move) == Move::StopNetworkManager)
-                f.nm.stop();
-        });
-        act.start(100);
-        QCOMPARE(f.state.autodial(), dialled);
+        // The dial returns at once and answers later; the test acts meanwhile.
+        std::optional<bool> up;
+        f.state.dial(ask(f.state).dialUpHandle, [&](bool result) { up = result; });
+        QVERIFY(!up.has_value());
+        QVERIFY(f.state.isDialling());
+        if (Move(move) != Move::Nothing) {
+            // Once NetworkManager has the activation in hand.
+            QTRY_COMPARE(f.nm.calls(QStringLiteral("ActivateConnection")).size(), 1);
+            QTest::qWait(100);
+        }
+        if (Move(move) == Move::Activate)
+            f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
+        else if (Move(move) == Move::Fail)
+            f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
+        else if (Move(move) == Move::StopNetworkManager)
+            f.nm.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(up.has_value(), 15000);
+        QCOMPARE(*up, dialled);
         QVERIFY(!f.state.isDialling());
-        if (Activation(activation) == Activation::Pending || Activation(activation) == Activation::Late)
-            QVERIFY(dialling);
         QCOMPARE(f.state.isDialledConnectionUp(), dialled);
         QCOMPARE(f.state.dialledConnection().isEmpty(), !dialled);
         if (Move(move) != Move::StopNetworkManager)
@@ -280,7 +322,7 @@ private slots:
         const QString wired = f.nm.addProfile(profileSettings("802-3-ethernet", "Kabel"));
         f.nm.addActiveConnection(wired, QStringLiteral("wired"), Nm::Activated);
         if (dial)
-            QVERIFY(f.state.autodial());
+            QVERIFY(f.dial());
         const QString dialled = f.state.dialledConnection();
 
         if (Meanwhile(meanwhile) == Meanwhile::ConnectionDropped) {
@@ -296,6 +338,54 @@ private slots:
         f.state.hangUp();
         QCOMPARE(f.nm.calls(QStringLiteral("DeactivateConnection")), takenDown ? QStringList{dialled} : QStringList{});
         QVERIFY(!f.state.isDialledConnectionUp());
+    }
+
+    // A NetworkManager that hangs (it keeps its name on the bus and answers nothing): the question is
+    // answered within the answer time-out, as not connected and without a dial-up profile, and the thread
+    // goes on meanwhile.
+    void hungNetworkManagerIsAnsweredInTime()
+    {
+        Fixture f(10s, 300ms);
+        START_NM(f, Nm::Disconnected);
+        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        f.nm.pause();
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start();
+        std::optional<ConnectionReport> report;
+        f.state.queryConnection([&](const ConnectionReport& r) { report = r; });
+        QVERIFY(!report.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 5000);
+        QVERIFY2(ticks > 3, "events were not processed while NetworkManager was asked");
+        QVERIFY(!report->connected);
+        QVERIFY(!report->isModemConnection());
+        // Its answers after the time-out change nothing.
+        f.nm.resume();
+        QTest::qWait(200);
+        QVERIFY(!report->isModemConnection());
+    }
+
+    // A NetworkManager that hangs when the dial begins: the dial fails after the dial time-out; when
+    // NetworkManager wakes up and activates after all, the connection is taken down again.
+    void hungNetworkManagerFailsTheDial()
+    {
+        Fixture f(300ms);
+        START_NM(f, Nm::Disconnected);
+        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        const ConnectionReport report = ask(f.state);
+        QVERIFY(report.isModemConnection());
+        f.nm.pause();
+        std::optional<bool> up;
+        f.state.dial(report.dialUpHandle, [&](bool result) { up = result; });
+        QVERIFY(!up.has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(up.has_value(), 5000);
+        QVERIFY(!*up);
+        QVERIFY(f.state.dialledConnection().isEmpty());
+        f.nm.resume();
+        QTRY_COMPARE(f.nm.calls(QStringLiteral("DeactivateConnection")),
+                     QStringList{QStringLiteral("/org/freedesktop/NetworkManager/ActiveConnection/0")});
     }
 
     // Without NetworkManager (another network manager, a container, no system bus at all): connected, no
@@ -315,9 +405,12 @@ private slots:
             bus ? privateBus.connection()
                 : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
         NmConnectionState state(connection);
-        QVERIFY(state.isInternetConnected());
-        QVERIFY(!state.isModemConnection());
-        QVERIFY(!state.autodial());
+        std::optional<ConnectionReport> report;
+        state.queryConnection([&](const ConnectionReport& r) { report = r; });
+        QTRY_VERIFY(report.has_value());
+        QVERIFY(report->connected);
+        QVERIFY(!report->isModemConnection());
+        QVERIFY(!dialAndWait(state, QStringLiteral("/org/freedesktop/NetworkManager/Settings/1")));
         QVERIFY(!state.isDialling());
         QVERIFY(!state.isDialledConnectionUp());
         state.hangUp();

@@ -201,18 +201,22 @@ private slots:
     {
         QTest::addColumn<bool>("connected");
         QTest::addColumn<bool>("modem");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("dialSucceeds");
         QTest::addColumn<bool>("entered");
         QTest::addColumn<int>("dials");
-        QTest::newRow("connected") << true << true << false << true << 0;
-        QTest::newRow("LAN without connection") << false << false << false << true << 0;
-        QTest::newRow("modem, dial succeeds") << false << true << true << true << 1;
-        QTest::newRow("modem, dial fails") << false << true << false << false << 1;
+        const int yes = int(MsgAnswer::Yes);
+        QTest::newRow("connected") << true << true << yes << false << true << 0;
+        QTest::newRow("LAN without connection") << false << false << yes << false << true << 0;
+        QTest::newRow("modem, Yes, dial succeeds") << false << true << yes << true << true << 1;
+        QTest::newRow("modem, Yes, dial fails") << false << true << yes << false << false << 1;
+        QTest::newRow("modem, No") << false << true << int(MsgAnswer::No) << true << false << 0;
     }
     void connectionCheck()
     {
         QFETCH(bool, connected);
         QFETCH(bool, modem);
+        QFETCH(int, answer);
         QFETCH(bool, dialSucceeds);
         QFETCH(bool, entered);
         QFETCH(int, dials);
@@ -220,16 +224,29 @@ private slots:
         h.clickTab(7);
         h.connection.connected = connected;
         h.connection.modem = modem;
+        h.connection.profileName = QStringLiteral("Mein <b>UMTS</b>");
         h.connection.dialSucceeds = dialSucceeds;
+        h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.clickTab(2);
-        QCOMPARE(h.connection.dials, dials);
+        // The profile the question names is the one dialled.
+        QCOMPARE(h.connection.dialledHandles,
+                 dials ? QStringList{QStringLiteral("/profile/Mein <b>UMTS</b>")} : QStringList{});
         QCOMPARE(h.session().DialedUp, dials == 1 && dialSucceeds);
         QCOMPARE(h.http.requests.size(), entered ? 1 : 0);
+        const bool asked = modem && !connected;
+        if (asked) {
+            const ShownMessage& question = h.dialogs.messages.first();
+            QCOMPARE(question.text,
+                     QStringLiteral("Es besteht keine Internetverbindung. Jetzt über „Mein <b>UMTS</b>“ verbinden?"));
+            QCOMPARE(question.icon, MsgIcon::Question);
+            QCOMPARE(question.buttons, MsgButtons::YesNo);
+            QCOMPARE(question.defaultButton, MsgAnswer::Yes);
+        }
         if (entered) {
-            QVERIFY(h.dialogs.messages.isEmpty());
+            QCOMPARE(h.dialogs.messages.size(), asked ? 1 : 0);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
         } else {
-            QCOMPARE(h.dialogs.messages.size(), 1);
+            QCOMPARE(h.dialogs.messages.size(), 2);
             QCOMPARE(h.dialogs.lastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 7);
@@ -237,6 +254,87 @@ private slots:
             QCOMPARE(h.visiblePanel(), 6);
             QVERIFY(!h.state.SuppressTabClick);
         }
+    }
+
+    // The connection answers later: the window goes on meanwhile. While the dial runs the status bar names
+    // it (also after many ticks), and every command is refused with a text that says what runs; a second
+    // dial never starts.
+    void commandsDuringTheCheckAndTheDial()
+    {
+        Harness h;
+        h.clickTab(7);
+        h.connection.connected = false;
+        h.connection.modem = true;
+        h.connection.profileName = QStringLiteral("LTE");
+        h.connection.holdAnswers = true;
+        const QString checking = QStringLiteral("Bitte warten, die Internetverbindung wird geprüft...");
+        const QString dialling = QStringLiteral("Bitte warten, die Internetverbindung wird hergestellt...");
+        const QString diallingStatus = QStringLiteral("Internetverbindung über „LTE“ wird hergestellt ...");
+
+        h.clickTab(2);
+        QVERIFY(h.connection.queryPending());
+        h.clickTab(4);
+        QCOMPARE(h.form->StatusText(), checking);
+        h.click(21);
+        QCOMPARE(h.form->StatusText(), checking);
+
+        h.connection.answerQuery();
+        QCOMPARE(h.dialogs.messages.size(), 1);
+        QVERIFY(h.connection.dialPending());
+        QCOMPARE(h.form->StatusText(), diallingStatus);
+        h.ticks(12);
+        QCOMPARE(h.form->StatusText(), diallingStatus);
+        h.clickTab(3);
+        QCOMPARE(h.form->StatusText(), dialling);
+        h.clickTab(9);
+        QCOMPARE(h.form->StatusText(), dialling);
+        // The busy text stays its five ticks, then the dial's own text comes back instead of "Bereit".
+        h.ticks(4);
+        QCOMPARE(h.form->StatusText(), dialling);
+        h.ticks(1);
+        QCOMPARE(h.form->StatusText(), diallingStatus);
+        h.clickTab(10);
+        QCOMPARE(h.dialogs.beeps, 5);
+        QCOMPARE(h.quits, 0);
+        QVERIFY(h.desktop.opened.isEmpty());
+        QCOMPARE(h.connection.queries, 1);
+        QCOMPARE(h.connection.dials, 1);
+        QVERIFY(h.http.requests.isEmpty());
+
+        h.connection.finishDial(true);
+        QVERIFY(h.session().DialedUp);
+        QCOMPARE(h.http.requests.size(), 1);
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Starte Anfrage ..."));
+        h.reply(StatusOk);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
+        QCOMPARE(h.visiblePanel(), 1);
+        // A request runs: its own text.
+        h.connection.holdAnswers = false;
+        h.clickTab(3);
+        h.clickTab(4);
+        QCOMPARE(h.http.requests.size(), 2);
+        QCOMPARE(h.form->StatusText(), BusyText);
+    }
+
+    // The program ends while a dial runs: the dial is given up and its late answer changes nothing.
+    void endingDuringTheDialGivesItUp()
+    {
+        Harness h;
+        h.connection.connected = false;
+        h.connection.modem = true;
+        h.connection.holdAnswers = true;
+        h.clickTab(2);
+        h.connection.answerQuery();
+        QVERIFY(h.connection.dialPending());
+        bool accept = false;
+        h.dialogs.answers.enqueue(MsgAnswer::Yes);
+        h.controller->OnCloseRequested(false, accept);
+        QVERIFY(accept);
+        QCOMPARE(h.quits, 1);
+        QCOMPARE(h.connection.cancels, 1);
+        QVERIFY(!h.connection.dialPending());
+        QVERIFY(h.http.requests.isEmpty());
+        QVERIFY(!h.session().DialedUp);
     }
 
     void statusTextAgesToBereit()
@@ -490,6 +588,7 @@ private slots:
         h.connection.connected = !dialled;
         h.clickTab(2);
         h.reply(StatusOk);
+        h.dialogs.messages.clear();
         h.session().MenuRefreshNeeded = false;
         h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.clickTab(9);

@@ -74,8 +74,9 @@ private slots:
         Harness h;
         h.connection.modem = true;
         h.connection.connected = false;
-        h.clickTab(2); // dials
+        h.clickTab(2); // asks and dials
         QVERIFY(h.session().DialedUp);
+        h.dialogs.messages.clear();
         h.dialogs.answers << MsgAnswer::Cancel << MsgAnswer::Yes;
         h.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
         QCOMPARE(h.dialogs.messages.size(), 2);

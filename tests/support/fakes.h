@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 struct ShownMessage
 {
@@ -75,24 +76,44 @@ class FakeConnectionState final : public ConnectionState
 public:
     bool connected = true;
     bool modem = false;
+    QString profileName = QStringLiteral("Mobilfunk");
     bool dialSucceeds = true;
+    // Answers wait until the test gives them (answerQuery, finishDial); by default they come at once.
+    bool holdAnswers = false;
+    int queries = 0;
     int dials = 0;
+    int cancels = 0;
     int hangUps = 0;
+    QStringList dialledHandles;
     // End-to-end tests hand every question and command on to a real implementation; the counts still count.
     ConnectionState* forwardTo = nullptr;
 
-    bool isInternetConnected() override { return forwardTo ? forwardTo->isInternetConnected() : connected; }
-    bool isModemConnection() override { return forwardTo ? forwardTo->isModemConnection() : modem; }
-    bool autodial() override
+    void queryConnection(ReportAnswer answer) override
+    {
+        ++queries;
+        if (forwardTo)
+            return forwardTo->queryConnection(std::move(answer));
+        m_query = std::move(answer);
+        if (!holdAnswers)
+            answerQuery();
+    }
+    void dial(const QString& handle, DialAnswer answer) override
     {
         ++dials;
+        dialledHandles.append(handle);
         if (forwardTo)
-            return forwardTo->autodial();
-        if (dialSucceeds)
-            connected = true;
-        return dialSucceeds;
+            return forwardTo->dial(handle, std::move(answer));
+        m_dial = std::move(answer);
+        if (!holdAnswers)
+            finishDial(dialSucceeds);
     }
-    bool isDialling() const override { return forwardTo && forwardTo->isDialling(); }
+    void cancelDial() override
+    {
+        ++cancels;
+        m_dial = nullptr;
+        if (forwardTo)
+            forwardTo->cancelDial();
+    }
     bool isDialledConnectionUp() override
     {
         return forwardTo ? forwardTo->isDialledConnectionUp() : connected && modem;
@@ -105,6 +126,33 @@ public:
         else
             connected = false;
     }
+
+    bool queryPending() const { return bool(m_query); }
+    bool dialPending() const { return bool(m_dial); }
+    // Gives the held answer to the connection question from the fields above.
+    void answerQuery()
+    {
+        ConnectionReport report;
+        report.connected = connected;
+        if (modem) {
+            report.dialUpName = profileName;
+            report.dialUpHandle = QStringLiteral("/profile/") + profileName;
+        }
+        if (const ReportAnswer answer = std::exchange(m_query, nullptr))
+            answer(report);
+    }
+    // Ends the held dial.
+    void finishDial(bool up)
+    {
+        if (up)
+            connected = true;
+        if (const DialAnswer answer = std::exchange(m_dial, nullptr))
+            answer(up);
+    }
+
+private:
+    ReportAnswer m_query;
+    DialAnswer m_dial;
 };
 
 struct StartedProcess

@@ -7,6 +7,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 // The Python that has python3-dbusmock: the first python3 on the path, else Debian's own.
@@ -98,6 +101,26 @@ DbusmockProcess::DbusmockProcess()
     // The mock logs every call on stdout; only its errors are of interest.
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+void DbusmockProcess::stop()
+{
+    resume();
+    StopProcess(m_process);
+}
+
+void DbusmockProcess::pause()
+{
+    // The process may still count as starting: its start is not waited for.
+    if (m_process.state() != QProcess::NotRunning && !m_paused && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0)
+        m_paused = true;
+}
+
+void DbusmockProcess::resume()
+{
+    if (m_paused && m_process.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
+    m_paused = false;
 }
 
 QString DbusmockProcess::start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,

@@ -49,9 +49,15 @@ public:
     // parameters (JSON) if any, and waits until it owns the name. Empty on success, else what went wrong.
     QString start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
                   const QString& parameters = {});
-    void stop() { StopProcess(m_process); }
+    // A paused process is let go on first, so that it can end politely.
+    void stop();
+    // Holds the process, so that the name stays owned and nothing is answered (a hung service), and lets it
+    // go on again.
+    void pause();
+    void resume();
     bool running() const { return m_process.state() == QProcess::Running; }
 
 private:
     QProcess m_process;
+    bool m_paused = false;
 };

@@ -23,7 +23,7 @@ namespace {
 struct LiveFixture : ContextDoubles<QtHttpTransfer>
 {
     FakeServiceView view;
-    Transfer transfer{http, connection, dialogs, view};
+    Transfer transfer{http, dialogs, view};
 };
 
 // Exact text, or with "*" standing for any text in between (at most one "*").

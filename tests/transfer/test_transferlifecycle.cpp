@@ -19,7 +19,7 @@ struct Reply
 struct Fixture : ContextDoubles<>
 {
     FakeServiceView view;
-    Transfer transfer{http, connection, dialogs, view};
+    Transfer transfer{http, dialogs, view};
     QList<Reply> replies;
 
     Fixture()
