@@ -491,7 +491,7 @@ void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
     m_autostartFiles = &files;
     m_autostartPlaces = places;
     // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
-    ConnectAutostartOption(files, m_autostartPlaces, autostartCheck);
+    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, autostartCheck);
 }
 
 void MainWindow::InitAutostartOption()
