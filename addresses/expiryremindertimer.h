@@ -1,6 +1,7 @@
 #pragma once
-// Shows the expiry reminders on the desktop: at start-up and then once a day while the program runs, one
-// notification per address expiring within three days. A click on one asks for the page "Ändern" with that
+// Shows the expiry reminders on the desktop: at start-up, once a day while the program runs, and at once
+// when a list reply brings new dates (remindNow), one notification per address expiring within three days
+// and day. A click on one asks for the page "Ändern" with that
 // address selected (openAddressRequested). With the option off, or without a notification service, nothing
 // is shown; a missing service is asked again at the next check, as it may start after the program.
 
@@ -32,6 +33,9 @@ public:
     // Shows what is due today and not yet shown today. Returns how many notifications were shown, or -1 when
     // the pass did not take place (option off, no notification service).
     int runPass();
+    // New dates were stored (a list reply): what of them is due today and not yet shown goes out now, not
+    // with the next day's pass.
+    void remindNow() { runPass(); }
 
     QTimer& timer() { return m_timer; }
 

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 
 #include <QCheckBox>
+#include <QDir>
 
 namespace {
 
@@ -33,23 +34,48 @@ void InitAutostartOption(Dialogs& dialogs, FileSystem& files, const AutostartPla
     box->setProperty(kAutostartReadyMark, QStringLiteral("OK"));
 }
 
-void ApplyAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box)
+void ApplyAutostartOption(Dialogs& dialogs, FileSystem& files, const AutostartPlaces& places, QCheckBox* box)
 {
     if (box->property(kAutostartReadyMark).toString().isEmpty())
         return;
     const QString entry = places.entryPath();
     if (entry.isEmpty())
         return;
-    if (box->checkState() != Qt::Unchecked) {
+    const bool wanted = box->checkState() != Qt::Unchecked;
+    bool done = false;
+    if (wanted) {
         files.makeFolder(places.autostartFolder);
-        files.writeTextFile(entry, AutostartEntryText(places.exePath));
+        done = files.writeTextFile(entry, AutostartEntryText(places.exePath));
     } else {
-        files.removeFile(entry);
+        done = files.removeFile(entry) || !FileExists(files, entry);
     }
+    if (done)
+        return;
+    dialogs.messageBox(wanted ? AutostartWriteFailedText(entry) : AutostartRemoveFailedText(entry), MsgIcon::Error,
+                       MsgButtons::Ok, MsgAnswer::Ok);
+    // The box shows what is on disk again; without the mark that change writes nothing.
+    const QVariant mark = box->property(kAutostartReadyMark);
+    box->setProperty(kAutostartReadyMark, QVariant());
+    box->setChecked(FileExists(files, entry));
+    box->setProperty(kAutostartReadyMark, mark);
 }
 
-void ConnectAutostartOption(FileSystem& files, const AutostartPlaces& places, QCheckBox* box)
+void ConnectAutostartOption(Dialogs& dialogs, FileSystem& files, const AutostartPlaces& places, QCheckBox* box)
 {
     QObject::connect(box, &QCheckBox::stateChanged, box,
-                     [&files, places, box](int) { ApplyAutostartOption(files, places, box); });
+                     [&dialogs, &files, places, box](int) { ApplyAutostartOption(dialogs, files, places, box); });
+}
+
+QString AutostartWriteFailedText(const QString& entryPath)
+{
+    return QStringLiteral("Der Autostart-Eintrag \"%1\" konnte nicht gespeichert werden.\n"
+                          "Bitte prüfen Sie, ob Sie in diesem Ordner schreiben dürfen und ob noch Platz frei ist.")
+        .arg(QDir::toNativeSeparators(entryPath));
+}
+
+QString AutostartRemoveFailedText(const QString& entryPath)
+{
+    return QStringLiteral("Der Autostart-Eintrag \"%1\" konnte nicht entfernt werden.\n"
+                          "Bitte prüfen Sie, ob Sie in diesem Ordner schreiben dürfen.")
+        .arg(QDir::toNativeSeparators(entryPath));
 }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -53,6 +54,16 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     connect(changeList, &AddressListView::rowClicked, this, &ChangePage::OnRowClicked);
     connect(changeCalendar, &MonthCalendar::userChanged, this, &ChangePage::OnCalendarChanged);
+
+    // The view's selection and model as the filter bar left them. A refill or a search may take the selected
+    // row away without a selection signal (a model reset clears the selection silently).
+    connect(changeList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ChangePage::UpdateDateCommands);
+    QAbstractItemModel* shown = changeList->model();
+    connect(shown, &QAbstractItemModel::modelReset, this, &ChangePage::UpdateDateCommands);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, &ChangePage::UpdateDateCommands);
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, &ChangePage::UpdateDateCommands);
+    UpdateDateCommands();
 }
 
 void ChangePage::OnRowClicked(int row)
@@ -77,8 +88,9 @@ void ChangePage::OnCalendarChanged()
         changeCalendar->setSelectedDate(WithYearFloor(picked));
 }
 
-void ChangePage::SetDateCommandsEnabled(bool enabled)
+void ChangePage::UpdateDateCommands()
 {
-    m_applyDate->setEnabled(enabled);
-    m_removeDate->setEnabled(enabled);
+    const bool picked = changeList->SelectedRow() >= 0;
+    m_applyDate->setEnabled(picked);
+    m_removeDate->setEnabled(picked);
 }

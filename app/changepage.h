@@ -18,9 +18,6 @@ public:
     AddressFilterBar* changeFilter = nullptr;
     MonthCalendar* changeCalendar = nullptr;
 
-    // "Übernehmen" and "Datum löschen".
-    void SetDateCommandsEnabled(bool enabled);
-
     // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
     void OnRowClicked(int row);
 
@@ -34,6 +31,8 @@ signals:
     void exportRequested();
 
 private:
+    // "Übernehmen" and "Datum löschen" act on the picked row: enabled only while a row is selected.
+    void UpdateDateCommands();
     // A day picked in the calendar: no year before 2000.
     void OnCalendarChanged();
 

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "addresses/expiryremindertimer.h"
 #include "addresses/newaddress.h"
 #include "app/accountpage.h"
 #include "app/changepage.h"
@@ -12,6 +13,7 @@
 #include "app/windowplacement.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/modalsession.h"
 #include "platform/randomsource.h"
 #include "settings/shellintegration.h"
 #include "settings/textutil.h"
@@ -21,6 +23,7 @@
 #include <QDate>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -252,6 +255,25 @@ void Controller::ShowMainWindow()
 
 void Controller::OpenAddressFromReminder(const QString& address)
 {
+    // A click handled inside a modal dialog's event loop would switch pages and start a request in the middle
+    // of the code that opened the dialog (reply handling, the shutdown questions).
+    const bool waiting = !m_reminderAddress.isEmpty();
+    m_reminderAddress = address;
+    if (waiting)
+        return;
+    ModalSession::WhenNoneOpen(this, [this] { OpenAddressNow(std::exchange(m_reminderAddress, QString())); });
+}
+
+void Controller::AttachReminders(ExpiryReminderTimer& reminders)
+{
+    connect(&reminders, &ExpiryReminderTimer::openAddressRequested, this, &Controller::OpenAddressFromReminder);
+    m_service.Replies().SetListStoredHandler([&reminders] { reminders.remindNow(); });
+}
+
+void Controller::OpenAddressNow(const QString& address)
+{
+    if (address.isEmpty() || m_unloaded)
+        return;
     ShowMainWindow();
     m_window.SelectAfterChangeListFill(address);
     // As a click on the tab: the list is asked for, unless a request is still running.

@@ -12,6 +12,7 @@
 #include "service/tabs.h"
 #include "tray/trayicon.h"
 
+class ExpiryReminderTimer;
 class FileSystem;
 class MainWindow;
 
@@ -40,8 +41,12 @@ public:
     void HideMainWindow();
 
     // A click on an expiry reminder: the window comes up on the page "Ändern", the address selected in
-    // the list once it has come.
+    // the list once it has come. While a message box or another modal dialog is open, this waits until it
+    // has closed and the code that opened it has gone on; of several clicks meanwhile the last one counts.
     void OpenAddressFromReminder(const QString& address);
+    // Wires the expiry reminders: every list reply reminds at once of what it brought, and a click on a
+    // reminder opens its address. Once, before Startup.
+    void AttachReminders(ExpiryReminderTimer& reminders);
 
     // Selects a tab with a page, prepares the page and shows its panel.
     void ShowPage(Tab tab);
@@ -74,6 +79,7 @@ private:
     void EnterPage(Tab tab);
     void RefreshMenuCacheThen(bool exitAfterwards);
     void Unload();
+    void OpenAddressNow(const QString& address);
 
     AppContext& m_ctx;
     MainWindow& m_window;
@@ -82,4 +88,5 @@ private:
     ServiceClient m_service;
     TrayIcon m_tray;
     bool m_unloaded = false;
+    QString m_reminderAddress; // a reminder click waiting for a modal dialog to close
 };

@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTime>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <utility>
@@ -153,6 +154,18 @@ QFrame* colouredBar(QWidget* parent, const QString& name, QPalette::ColorRole ro
     return bar;
 }
 
+// The tab strip: pages change by a click, the keyboard or the program, never by a mouse wheel turned while
+// the pointer passes over the strip (each step would open a page and send its request, or run a command
+// tab such as "Hilfe"). The wheel event goes on to the window, which does nothing with it.
+class TabStrip final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
 // A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
 bool storedFlag(const QString& text)
 {
@@ -264,7 +277,7 @@ void MainWindow::CreateFrameParts()
     m_tabBody->setObjectName(QStringLiteral("MyTabStripBody"));
     m_tabBody->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    tabStrip = new QTabBar(this);
+    tabStrip = new TabStrip(this);
     tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
     tabStrip->setFont(UiFonts::sans(8));
     tabStrip->setExpanding(false);
@@ -295,6 +308,8 @@ void MainWindow::CreateStatusBar()
         label->setObjectName(name);
         label->setAccessibleName(accessibleName);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The status text shows addresses of the service and the user's notes: never read as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(2, 0, 2, 0);
         return label;
     };
@@ -477,7 +492,7 @@ void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
     m_autostartFiles = &files;
     m_autostartPlaces = places;
     // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
-    ConnectAutostartOption(files, m_autostartPlaces, autostartCheck);
+    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, autostartCheck);
 }
 
 void MainWindow::InitAutostartOption()
@@ -566,21 +581,13 @@ void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 {
     AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
     // One fill, sorted once by the list's sort state; every box clear.
+    // The address picked before stays picked wherever the sort puts it (the filter bar keeps it), not as a
+    // click: calendar and status bar stay. "Übernehmen" and "Datum löschen" follow the pick.
     list->SetSortingOn(true);
     list->Fill(ParseAddressList(payload));
 
-    // "Übernehmen" and "Datum löschen" follow whichever list was filled last.
-    const bool hasRows = list->RowCount() > 0;
-    m_changePage->SetDateCommandsEnabled(hasRows);
-
-    if (page == AddressListPage::ChangeExpiry && !m_selectAfterFill.isEmpty()) {
+    if (page == AddressListPage::ChangeExpiry && !m_selectAfterFill.isEmpty())
         SelectChangeAddress(std::exchange(m_selectAfterFill, QString()));
-        return;
-    }
-    const qint32 remembered = m_ctx.state.ChgListSelectedIndex;
-    // Selected again by position, not by address, and not as a click: calendar and status bar stay.
-    if (remembered != 0 && hasRows && remembered <= list->RowCount())
-        list->SelectRow(remembered - 1);
 }
 
 void MainWindow::SelectChangeAddress(const QString& address)

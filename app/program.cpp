@@ -59,8 +59,7 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
-    QObject::connect(&m_reminders, &ExpiryReminderTimer::openAddressRequested, &m_window,
-                     [this](const QString& address) { m_controller.OpenAddressFromReminder(address); });
+    m_controller.AttachReminders(m_reminders);
 }
 
 Program::~Program() = default;

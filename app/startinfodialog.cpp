@@ -4,6 +4,7 @@
 #include "app/basepage.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/modalsession.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
@@ -89,5 +90,6 @@ void ShowStartInfo(AppContext& context, const QString& text, const QIcon& icon)
         return;
     // No owner window: the notice may come while the main window is hidden in the notification area.
     StartInfoDialog dialog(context, text, icon.isNull() ? QApplication::windowIcon() : icon);
+    const ModalSession open;
     dialog.exec();
 }

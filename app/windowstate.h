@@ -15,7 +15,8 @@ struct WindowState
     bool SuppressTabClick = false;
     // Timer ticks since the status text was set; -1 once "Bereit" is shown.
     qint32 StatusTextAge = 0;
-    // The row (1-based, 0 none) to select again when a list is filled anew.
+    // The row (1-based, 0 none) the user last picked in the change list; 0 again when the page changes.
+    // A refill selects the picked address again, wherever it now stands (the list's filter bar keeps it).
     qint32 ChgListSelectedIndex = 0;
     // The list header clicked last (1-based, 0 none), shared by both lists.
     qint32 LastSortColumn = 0;

@@ -20,6 +20,8 @@ public:
     // The whole content of a small UTF-8 text file, or nothing when it cannot be read.
     virtual std::optional<QString> readTextFile(const QString& path) = 0;
     // Replaces the file with the text (UTF-8) in one step, so a reader sees the old or the new content.
+    // False when any part of it was not written (full disk, file size limit, no rights): the old file, if
+    // any, is then left as it was.
     virtual bool writeTextFile(const QString& path, const QString& text) = 0;
     // Creates the folder and any missing parents; true when it exists afterwards.
     virtual bool makeFolder(const QString& path) = 0;

@@ -35,8 +35,9 @@ public:
     virtual void setUserName(const QString& name) = 0;
     virtual void setPassword(const QString& password) = 0;
 
-    // Starts a GET and returns at once.
-    virtual void startGet(const QUrl& url) = 0;
+    // Starts a GET and returns at once. One transfer at a time: while one still executes, another GET is a
+    // mistake of the caller; it is refused (false, with a critical log message) and the running one goes on.
+    virtual bool startGet(const QUrl& url) = 0;
     virtual bool stillExecuting() const = 0;
     virtual void cancel() = 0;
 

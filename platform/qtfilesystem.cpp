@@ -49,14 +49,22 @@ std::optional<QString> QtFileSystem::readTextFile(const QString& path)
 bool QtFileSystem::writeTextFile(const QString& path, const QString& text)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile writes at commit and then renames even a cut-off file into place, so a
+    // short write (full disk, file size limit) would pass as success. Here every byte is written by write(),
+    // whose count shows a short write; the old file stays until the whole text is on disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        qWarning("Could not save %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    return true;
 }
 
 bool QtFileSystem::makeFolder(const QString& path)

@@ -130,10 +130,15 @@ void QtHttpTransfer::setMaximumReplySize(qint64 bytes)
     m_maxReplySize = bytes;
 }
 
-void QtHttpTransfer::startGet(const QUrl& url)
+bool QtHttpTransfer::startGet(const QUrl& url)
 {
-    // One transfer at a time: whatever still runs is dropped without a state event.
-    cancel();
+    // One transfer at a time. The running one is never dropped for a new one: its reply would be lost
+    // without a word, and the new one handled as if it were the old one's.
+    if (m_executing) {
+        qCritical("HTTP transfer: a GET was started while another one still runs; refused, the running one goes on");
+        return false;
+    }
+    cancel(); // what may be left of an earlier one (an end still on its way)
     ++m_generation;
     m_executing = true;
     m_endedBy = Ended::NotByUs;
@@ -148,7 +153,7 @@ void QtHttpTransfer::startGet(const QUrl& url)
     const QString refusal = TransportRefusal(url);
     if (!refusal.isEmpty()) {
         fail(QNetworkReply::ProtocolUnknownError, refusal);
-        return;
+        return true;
     }
 
     if (m_useProxy) {
@@ -157,7 +162,7 @@ void QtHttpTransfer::startGet(const QUrl& url)
             fail(QNetworkReply::ProxyNotFoundError,
                  QStringLiteral("Die Proxy-Angabe \"%1\" ist ungültig: Name und Port (1 bis 65535) werden benötigt.")
                      .arg(m_proxySetting));
-            return;
+            return true;
         }
         m_proxyDisplay = proxy.host + QLatin1Char(':') + QString::number(proxy.port);
         m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
@@ -172,13 +177,14 @@ void QtHttpTransfer::startGet(const QUrl& url)
         target.setPort(m_remotePort);
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // Qt's default, stated: a redirect from HTTPS to plain HTTP is refused, never followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The service never redirects: a redirect is not followed (it would take the query, password included,
+    // to another address) but ends the transfer as an error.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (target.scheme() == QLatin1String("https")) {
         const TlsSetup tls = ServiceTlsSetup();
         if (!tls.problem.isEmpty()) {
             fail(QNetworkReply::SslHandshakeFailedError, tls.problem);
-            return;
+            return true;
         }
         request.setSslConfiguration(tls.configuration);
     }
@@ -208,6 +214,7 @@ void QtHttpTransfer::startGet(const QUrl& url)
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { checkReplySize(reply->bytesAvailable(), -1); });
     m_timeoutTimer.start();
     m_deadlineTimer.start();
+    return true;
 }
 
 bool QtHttpTransfer::stillExecuting() const
@@ -272,7 +279,11 @@ void QtHttpTransfer::onFinished()
     reply->disconnect(this);
 
     TransferState state = TransferState::ResponseCompleted;
-    if (reply->error() == QNetworkReply::NoError) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        describeRedirect(reply, status);
+        state = TransferState::Error;
+    } else if (reply->error() == QNetworkReply::NoError) {
         m_response = decodeResponse(reply->readAll());
     } else {
         describeFailure(reply);
@@ -345,6 +356,19 @@ void QtHttpTransfer::checkReplySize(qint64 received, qint64 announced)
     m_reply->abort();
 }
 
+void QtHttpTransfer::describeRedirect(QNetworkReply* reply, int status)
+{
+    const QUrl url = reply->request().url();
+    const QUrl target = url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (url.scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http")) {
+        m_code = QNetworkReply::InsecureRedirectError;
+        m_text = InsecureRedirectText(HostAndPort(url));
+        return;
+    }
+    m_code = status;
+    m_text = RedirectRefusedText(HostAndPort(url));
+}
+
 void QtHttpTransfer::describeFailure(QNetworkReply* reply)
 {
     const QUrl url = reply->request().url();
@@ -375,10 +399,6 @@ void QtHttpTransfer::describeFailure(QNetworkReply* reply)
     if (error == QNetworkReply::SslHandshakeFailedError) {
         m_text = m_sslErrors.isEmpty() ? TlsFailureText(HostAndPort(url), WithoutQuery(reply->errorString(), url))
                                        : CertificateErrorText(HostAndPort(url), m_sslErrors);
-        return;
-    }
-    if (error == QNetworkReply::InsecureRedirectError) {
-        m_text = InsecureRedirectText(HostAndPort(url));
         return;
     }
     // A proxy that refuses a login answers 407; some (tinyproxy) answer a wrong login with 401. The service

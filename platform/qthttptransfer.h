@@ -6,7 +6,8 @@
 // set) however much it still trickles, and as soon as the reply grows beyond the size cap (16 MiB unless
 // set; a list of 32,767 addresses of the longest kind takes about 3 MB).
 // HTTPS with Qt's certificate verification (also through the proxy, by CONNECT); plain HTTP only to this
-// computer (see transportsecurity.h). A certificate error fails the transfer and is never ignored.
+// computer (see transportsecurity.h). A certificate error fails the transfer and is never ignored. Redirects
+// are never followed: the service sends none, and a redirect ends the transfer as an error.
 
 #include "platform/httptransfer.h"
 
@@ -35,7 +36,7 @@ public:
     void setUserName(const QString& name) override;
     void setPassword(const QString& password) override;
 
-    void startGet(const QUrl& url) override;
+    bool startGet(const QUrl& url) override;
     bool stillExecuting() const override;
     void cancel() override;
 
@@ -62,6 +63,8 @@ private:
     void fail(int code, const QString& text);
     void deliver(quint64 generation, TransferState state);
     void describeFailure(QNetworkReply* reply);
+    // A 3xx answer: never followed, an error of its own.
+    void describeRedirect(QNetworkReply* reply, int status);
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;

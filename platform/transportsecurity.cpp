@@ -165,3 +165,10 @@ QString InsecureRedirectText(const QString& hostAndPort)
                           "nicht befolgt.")
         .arg(hostAndPort);
 }
+
+QString RedirectRefusedText(const QString& hostAndPort)
+{
+    return QStringLiteral("Der Server %1 wollte die Anfrage an eine andere Adresse umleiten. Der Tarnpost-Dienst "
+                          "leitet nie um; die Umleitung wurde nicht befolgt.")
+        .arg(hostAndPort);
+}

@@ -43,3 +43,5 @@ QString TlsFailureText(const QString& hostAndPort, const QString& detail);
 QString TunnelRefusedText(const QString& proxy, const QString& hostAndPort);
 // German text for a redirect from HTTPS to plain HTTP, which is never followed.
 QString InsecureRedirectText(const QString& hostAndPort);
+// German text for any other redirect, which is not followed either: the service never redirects.
+QString RedirectRefusedText(const QString& hostAndPort);

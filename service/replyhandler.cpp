@@ -108,7 +108,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         const std::optional<QString> payload = ListPayload(record);
         if (!payload)
             return false;
-        StoreMenuCache(m_settings, *payload);
+        StoreList(*payload);
         if (state.ExitAfterMenuRefresh)
             m_view.CloseApplication();
         break;
@@ -176,9 +176,16 @@ void ReplyHandler::SetAccountReportText(const QString& text)
     m_view.SetAccountReport(FormatText(text));
 }
 
-void ReplyHandler::FillAddressList(const QString& payload)
+void ReplyHandler::StoreList(const QString& payload)
 {
     StoreMenuCache(m_settings, payload);
+    if (m_listStored)
+        m_listStored();
+}
+
+void ReplyHandler::FillAddressList(const QString& payload)
+{
+    StoreList(payload);
     m_view.ShowAddressList(m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry
                                                                      : AddressListPage::Delete,
                            payload);

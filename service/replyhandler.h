@@ -5,6 +5,8 @@
 #include "service/replyparse.h"
 
 #include <QString>
+#include <functional>
+#include <utility>
 
 class Clipboard;
 class Dialogs;
@@ -25,6 +27,8 @@ public:
     void ShowAccountReport();
     // The account page's report box := FormatText(text).
     void SetAccountReportText(const QString& text);
+    // Called after every list reply has stored its addresses and expiry dates (all three list kinds).
+    void SetListStoredHandler(std::function<void()> handler) { m_listStored = std::move(handler); }
 
 private:
     struct Outcome
@@ -36,6 +40,8 @@ private:
     bool Dispatch(qint32 code, const ReplyRecord& record, Outcome& outcome);
     // Fills a list page from a list payload, stores the menu cache and reports refused deletions.
     void FillAddressList(const QString& payload);
+    // The menu cache and the expiry dates from a list payload, then the list-stored handler.
+    void StoreList(const QString& payload);
 
     RequestSession& m_session;
     ServiceView& m_view;
@@ -43,4 +49,5 @@ private:
     Dialogs& m_dialogs;
     Clipboard& m_clipboard;
     SettingsStore& m_settings;
+    std::function<void()> m_listStored;
 };

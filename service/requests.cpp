@@ -27,6 +27,8 @@ ServiceRequests::ServiceRequests(RequestSession& session, ServiceView& view, Tra
 {
 }
 
+// Every request routine first asks whether a request may start: one that runs keeps its kind and values,
+// which its reply is handled by. The busy check keeps the user's commands out before they get here.
 void ServiceRequests::SendServiceRequest(const QString& commandWord, const QStringList& values)
 {
     // The URL carries the password: it is handed on, never logged or shown.
@@ -45,12 +47,16 @@ QString ServiceRequests::AccountPassword() const
 
 void ServiceRequests::QueryAccountStatus()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.Kind = RequestKind::AccountStatus;
     SendServiceRequest(QStringLiteral("auth"), {AccountUser(), AccountPassword()});
 }
 
 void ServiceRequests::RequestNewPassword()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
     m_view.ClearPassword();
@@ -60,6 +66,8 @@ void ServiceRequests::RequestNewPassword()
 
 void ServiceRequests::RequestNewAddress()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     const NewAddressInput input = m_view.CurrentNewAddressInput();
     m_session.Kind = RequestKind::NewAddress;
     m_session.NewAddress = input.localPart + u'@' + input.domain;
@@ -70,24 +78,32 @@ void ServiceRequests::RequestNewAddress()
 
 void ServiceRequests::RequestChangeList()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.Kind = RequestKind::ChangeList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestDeleteList()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.Kind = RequestKind::DeleteList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestMenuList()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.Kind = RequestKind::MenuList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestExpiryChange(bool withDate)
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     const QString address = m_view.SelectedChangeAddress();
     if (address.isEmpty())
         return; // no address chosen: nothing to change
@@ -100,6 +116,8 @@ void ServiceRequests::RequestExpiryChange(bool withDate)
 
 void ServiceRequests::RequestDeletion(const QString& address)
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.DeletingAddress = address;
     const auto [localPart, domain] = SplitAddress(address);
     m_session.Kind = RequestKind::Deletion;
@@ -108,6 +126,8 @@ void ServiceRequests::RequestDeletion(const QString& address)
 
 void ServiceRequests::RequestMainAddressChange()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     m_session.Kind = RequestKind::MainAddressChange;
     SendServiceRequest(QStringLiteral("hearen"),
                        {AccountUser(), AccountPassword(), AccountUser(), m_session.NewMainAddress});
@@ -115,6 +135,8 @@ void ServiceRequests::RequestMainAddressChange()
 
 void ServiceRequests::ChangeMainAddress()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     const QString prompt = FormatText(ServiceTexts::ChangeMainAddressPrompt);
     for (;;) {
         m_session.NewMainAddress = m_dialogs.inputBox(prompt, QStringLiteral("Tarnpost"), m_session.NewMainAddress);
@@ -133,6 +155,8 @@ void ServiceRequests::OpenTopUpPage()
 
 void ServiceRequests::DeleteNextMarked()
 {
+    if (!m_transfer.MayStartTransfer())
+        return;
     if (const std::optional<QString> address = m_view.TakeNextTickedAddress())
         RequestDeletion(*address);
     else

@@ -41,19 +41,33 @@ void Transfer::SetReplyHandler(ReplyHandler handler)
     m_replyHandler = std::move(handler);
 }
 
-void Transfer::StartTransfer(const QUrl& url)
+bool Transfer::MayStartTransfer() const
 {
+    if (!IsExecuting())
+        return true;
+    qCritical("Service request started while another one is in progress; refused, the running one goes on");
+    return false;
+}
+
+bool Transfer::StartTransfer(const QUrl& url)
+{
+    if (!MayStartTransfer())
+        return false;
     HttpTransfer& http = m_http;
     const ConnectionOptions options = m_view.CurrentConnectionOptions();
+    // A stand-in on this computer is always reached directly, whatever the proxy option says: plain HTTP is
+    // allowed to it only because it never leaves this computer, and through a proxy the query, password
+    // included, would travel to the proxy in clear.
+    const bool viaProxy = options.useProxy && !IsLoopbackHost(url.host());
     // Access, protocol (the URL's scheme) and proxy, then the remote port for direct access (the scheme's own:
     // 443 for HTTPS, 80 for the plain HTTP of a local stand-in), then the login.
-    if (options.useProxy) {
+    if (viaProxy) {
         http.setNamedProxy(TrimBlanks(options.proxyName) + QLatin1Char(':') + TrimBlanks(options.proxyPort));
     } else {
         http.setDirect();
         http.setRemotePort(DefaultPortForScheme(url.scheme()));
     }
-    const bool withLogin = options.useProxy && options.useLogin;
+    const bool withLogin = viaProxy && options.useLogin;
     http.setUserName(withLogin ? TrimBlanks(options.loginName) : QString());
     http.setPassword(withLogin ? TrimBlanks(options.loginPassword) : QString());
 
@@ -61,7 +75,7 @@ void Transfer::StartTransfer(const QUrl& url)
     m_requestRunning = true;
     m_view.ShowProgress(0);
     m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
-    http.startGet(url);
+    return http.startGet(url);
 }
 
 void Transfer::OnTransferStateChanged(TransferState state)

@@ -30,8 +30,12 @@ public:
     // its own text, and each tick lets it keep its status text.
     void SetConnectionCheck(ConnectionCheck* check) { m_connectionCheck = check; }
 
-    // Configures the transfer from the options page and starts the GET; returns at once.
-    void StartTransfer(const QUrl& url);
+    // Configures the transfer from the options page and starts the GET; returns at once. While a request is
+    // in progress a new one is a mistake of the caller (the busy check keeps the user's out): it is refused
+    // with false and a critical log message, and the running one goes on untouched.
+    bool StartTransfer(const QUrl& url);
+    // Whether a new request may start now; false with the critical log message when not.
+    bool MayStartTransfer() const;
     // The transfer's state event: an error ends the request, completion reads the response.
     void OnTransferStateChanged(TransferState state);
     // Ends a request: a failed one is cancelled first; then reply handling gets the text.

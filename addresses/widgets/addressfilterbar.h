@@ -3,7 +3,8 @@
 // beside it. Ctrl+F moves the focus to the box of the page shown; Escape in the box empties it.
 //
 // The bar puts its filter between the list's model and the view. The selected row stays selected while the
-// filter hides it and shows again when it comes back into view.
+// filter hides it and shows again when it comes back into view. A refill of the list keeps the pick by its
+// address, wherever the sort puts it now; when the address is no longer in the list, nothing is selected.
 
 #include <QPersistentModelIndex>
 #include <QWidget>
@@ -36,11 +37,17 @@ protected:
 private:
     void ApplyText(const QString& text);
     void RememberSelection();
+    // Around a refill of the list's model: the picked address before, the same address picked again after.
+    void KeepPickedAddress();
+    void PickAgain();
+    // Selects the remembered row in the view when the filter shows it, nothing otherwise; reports no pick.
+    void ShowRememberedSelection();
 
     AddressListView* m_list;
     QLineEdit* m_box;
     QLabel* m_count;
     AddressFilterModel* m_filter;
     QPersistentModelIndex m_selected; // in the list's model
+    QString m_pickedBeforeRefill;
     bool m_applying = false;
 };

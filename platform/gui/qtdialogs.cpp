@@ -1,5 +1,7 @@
 #include "platform/gui/qtdialogs.h"
 
+#include "platform/modalsession.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -70,7 +72,10 @@ MsgAnswer QtDialogs::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
     if (standard.testFlag(ToQt(defaultButton)))
         box.setDefaultButton(ToQt(defaultButton));
     box.setEscapeButton(ToQt(onClose));
-    box.exec();
+    {
+        const ModalSession open;
+        box.exec();
+    }
 
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
@@ -89,6 +94,7 @@ MsgAnswer QtDialogs::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
 QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
+    const ModalSession open;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, WithLineFeeds(prompt),
                                                QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();

@@ -1,5 +1,7 @@
 #include "platform/gui/qtfilechooser.h"
 
+#include "platform/modalsession.h"
+
 #include <QApplication>
 #include <QFileDialog>
 
@@ -10,6 +12,7 @@ QString QtFileChooser::saveFileName(const QString& title, const QString& suggest
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
+    const ModalSession open;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

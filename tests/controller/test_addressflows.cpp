@@ -1,8 +1,9 @@
 // The address pages as the user works them, through the real window and controller over the desktop
 // doubles: the expiry box and its calendar, the sample address, row clicks (mouse and keyboard), the date
-// change with the re-selection after the list comes back.
+// change with the pick that follows its address when the list comes back.
 #include "addresses/newaddress.h"
 #include "addresses/purposestore.h"
+#include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "controllerharness.h"
@@ -10,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QRegularExpression>
@@ -37,6 +39,21 @@ void clickRow(AddressListView* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+int rowOf(const AddressListView* list, const QString& address)
+{
+    for (int row = 0; row < list->RowCount(); ++row) {
+        if (list->Address(row) == address)
+            return row;
+    }
+    return -1;
+}
+
+QString selectedAddress(const AddressListView* list)
+{
+    const int row = list->SelectedRow();
+    return row < 0 ? QString() : list->Address(row);
+}
+
 } // namespace
 
 class TestAddressFlows : public QObject
@@ -51,9 +68,9 @@ private slots:
     void rowClickSetsCalendarIndexAndNote_data();
     void rowClickSetsCalendarIndexAndNote();
     void keyboardSelectionCountsAsClick();
-    void dateChangeReselectsThePosition();
-    void reselectionOnlyWithinTheRows_data();
-    void reselectionOnlyWithinTheRows();
+    void dateChangeFollowsTheAddress();
+    void pickFollowsTheAddressThroughRefills_data();
+    void pickFollowsTheAddressThroughRefills();
     void purposeWriteFailureIsReported();
     void tickingABoxIsNoPick();
 };
@@ -179,54 +196,105 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
 }
 
-void TestAddressFlows::dateChangeReselectsThePosition()
+// Sorted by "Verfallsdatum", a date change moves the address to another row: the refilled list selects
+// that address again, not whatever now stands at its old position, so a second "Übernehmen" acts on it.
+void TestAddressFlows::dateChangeFollowsTheAddress()
 {
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     showChangeList(h);
-    clickRow(h.form->changeList, 2); // c, 05.03.04
-    // "Übernehmen" without touching the calendar sends the row's date back.
+    AddressListView* list = h.form->changeList;
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QCOMPARE(list->SortKey(), 1);
+    // Nothing picked yet: nothing to act on.
+    QVERIFY(!h.button(8)->isEnabled());
+    QVERIFY(!h.button(9)->isEnabled());
+
+    const QString c = QStringLiteral("c@tarnpost.example");
+    const int before = rowOf(list, c);
+    clickRow(list, before);
+    QVERIFY(h.button(8)->isEnabled());
+    QVERIFY(h.button(9)->isEnabled());
+    h.form->changeCalendar->setSelectedDate(QDate(2026, 12, 30));
     h.click(8);
-    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "05.03.04"}));
+    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
     h.reply(QStringLiteral("0"));
     QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-    h.reply(QStringLiteral("0:x:") + Payload);
-    QCOMPARE(h.form->changeList->SelectedRow(), 2);
+    h.reply(QStringLiteral("0:x:c@tarnpost.example;30.12.26\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
+    QVERIFY2(rowOf(list, c) != before, "the new date moves the address to another row");
+    QCOMPARE(selectedAddress(list), c);
+    QVERIFY(h.button(8)->isEnabled());
+    QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
 
-    // "Datum löschen": the date goes, the row stays selected by its position.
+    // "Datum löschen" acts on the same address, which keeps its pick again.
     h.click(9);
     QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
     h.reply(QStringLiteral("0"));
-    h.reply(QStringLiteral("0:x:c@tarnpost.example;\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
-    QCOMPARE(h.form->changeList->SelectedRow(), 2);
-    QCOMPARE(h.form->changeList->Expiry(2), QStringLiteral("(kein)"));
-    QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+    h.reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\nc@tarnpost.example;\na@tarnpost.example;\n"));
+    QCOMPARE(selectedAddress(list), c);
+    QCOMPARE(list->Expiry(list->SelectedRow()), QStringLiteral("(kein)"));
+
+    // Gone from the list (deleted elsewhere): nothing is selected, nothing to act on.
+    h.click(9);
+    h.reply(QStringLiteral("0"));
+    h.reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\na@tarnpost.example;\n"));
+    QCOMPARE(list->SelectedRow(), -1);
+    QVERIFY(!h.button(8)->isEnabled());
+    QVERIFY(!h.button(9)->isEnabled());
 }
 
-void TestAddressFlows::reselectionOnlyWithinTheRows_data()
+void TestAddressFlows::pickFollowsTheAddressThroughRefills_data()
 {
-    QTest::addColumn<int>("remembered");
-    QTest::addColumn<int>("selected");
-    QTest::newRow("none") << 0 << -1;
-    QTest::newRow("first") << 1 << 0;
-    QTest::newRow("last") << 3 << 2;
-    QTest::newRow("one beyond") << 4 << -1;
-    QTest::newRow("far beyond") << 40000 << -1;
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("refill");
+    QTest::addColumn<QString>("selected");    // after the refill, "" none
+    QTest::addColumn<QString>("searchEmpty"); // after the search box is emptied
+    const QString same = Payload;
+    const QString moved = QStringLiteral("aa@tarnpost.example;\nab@tarnpost.example;\n") + Payload;
+    const QString without = QStringLiteral("c@tarnpost.example;05.03.04\na@tarnpost.example;\n");
+    const QString b = QStringLiteral("b@tarnpost.example");
+    QTest::newRow("nothing picked") << "" << "" << same << "" << "";
+    QTest::newRow("same list") << b << "" << same << b << b;
+    QTest::newRow("moved down by new rows") << b << "" << moved << b << b;
+    QTest::newRow("gone") << b << "" << without << "" << "";
+    QTest::newRow("search hides every row") << b << "zzz" << same << "" << b;
+    QTest::newRow("search hides the pick only") << b << "c@" << moved << "" << b;
+    QTest::newRow("search hides it, then it is gone") << b << "zzz" << without << "" << "";
 }
 
-void TestAddressFlows::reselectionOnlyWithinTheRows()
+// Any refill, with or without a search in the box: the pick stays with its address or goes, never to
+// another row; the date commands are enabled exactly while a row is selected. A refill is no click: the
+// status bar keeps its text.
+void TestAddressFlows::pickFollowsTheAddressThroughRefills()
 {
-    QFETCH(int, remembered);
-    QFETCH(int, selected);
+    QFETCH(QString, picked);
+    QFETCH(QString, search);
+    QFETCH(QString, refill);
+    QFETCH(QString, selected);
+    QFETCH(QString, searchEmpty);
     Harness h;
-    h.controller->ShowPage(Tab::ChangeExpiry);
-    h.state.ChgListSelectedIndex = remembered;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    showChangeList(h);
+    AddressListView* list = h.form->changeList;
+    if (!picked.isEmpty())
+        clickRow(list, rowOf(list, picked));
+    h.form->ChangeFilter().Box()->setText(search);
     h.form->SetStatusText(QStringLiteral("vorher"));
-    h.reply(QStringLiteral("0:x:") + Payload);
-    QCOMPARE(h.form->changeList->SelectedRow(), selected);
-    // Selecting again is no click: the status bar shows the list reply's text, not a note.
-    QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+
+    h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
+    QCOMPARE(selectedAddress(list), selected);
+    QCOMPARE(h.button(8)->isEnabled(), !selected.isEmpty());
+    QCOMPARE(h.button(9)->isEnabled(), !selected.isEmpty());
+    QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+
+    h.form->ChangeFilter().Clear();
+    QCOMPARE(selectedAddress(list), searchEmpty);
+    QCOMPARE(h.button(8)->isEnabled(), !searchEmpty.isEmpty());
 }
 
 void TestAddressFlows::purposeWriteFailureIsReported()

@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -194,6 +197,58 @@ private slots:
         h.reply(StatusOk);
         h.clickTab(3);
         QCOMPARE(h.http.requests.size(), 2);
+    }
+
+    // A request routine run while a request is in progress is a mistake of the program: refused loudly, and
+    // the running request keeps its kind (its reply is handled as its own) and its transfer.
+    void requestWhileOneRunsIsRefused()
+    {
+        Harness h;
+        h.clickTab(6);
+        h.click(6); // status query
+        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        ServiceRequests& requests = h.controller->Service().Requests();
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
+        requests.RequestChangeList();
+        requests.RequestMenuList();
+        requests.DeleteNextMarked();
+        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.http.requests.size(), 1);
+        QCOMPARE(h.http.cancels, 0);
+        QVERIFY(h.http.refused.isEmpty()); // refused before it reached the transfer
+        h.reply(StatusOk);
+        QVERIFY(h.session().AccountStatusValid); // handled as the status reply it is
+        QCOMPARE(h.http.requests.size(), 1);
+    }
+
+    // A click on a reminder while a message box is open waits until the box is closed and the code that
+    // opened it has gone on; then it opens the page "Ändern" as a click on the tab would.
+    void reminderClickWaitsForTheOpenMessageBox()
+    {
+        Harness h;
+        h.form->hide();
+        h.clickTab(3);
+        const qsizetype sent = h.http.requests.size();
+        qsizetype sentInside = -1;
+        bool shownInside = true;
+        bool clicked = false;
+        h.dialogs.onMessage = [&](const ShownMessage&) {
+            if (std::exchange(clicked, true))
+                return;
+            h.controller->OpenAddressFromReminder(QStringLiteral("b@tarnpost.example"));
+            sentInside = h.http.requests.size();
+            shownInside = h.form->isVisible();
+        };
+        h.reply(QStringLiteral("191:x")); // login refused: an error box
+        QVERIFY(clicked);
+        QCOMPARE(sentInside, sent);
+        QVERIFY(!shownInside);
+        QCOMPARE(h.visiblePanel(), 4); // the reply's own page came first
+        QTRY_VERIFY(h.form->isVisible());
+        QCOMPARE(h.http.requests.size(), sent + 1);
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        QCOMPARE(h.session().RequestedTab, Tab::ChangeExpiry);
     }
 
     // Modem configured and down: dialling is tried; when it fails the page is refused with a message.

@@ -3,6 +3,7 @@
 // hides, the export from the page, the list replies keeping the expiry dates, a reminder click and the option.
 #include "addresses/addressfiltermodel.h"
 #include "addresses/expiryreminders.h"
+#include "addresses/expiryremindertimer.h"
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
@@ -10,6 +11,7 @@
 #include "app/deletepage.h"
 #include "app/optionspage.h"
 #include "controllerharness.h"
+#include "fakenotifier.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -175,10 +177,43 @@ private slots:
         QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
         QCOMPARE(h.state.ChgListSelectedIndex, list->SelectedRow() + 1);
 
-        // The next fill selects by position again.
-        h.controller->ShowPage(Tab::ChangeExpiry);
+        // The refill after a date change keeps the address picked.
+        h.click(9);
+        h.reply(QStringLiteral("0"));
         h.reply(QStringLiteral("0:x:") + Payload);
-        QCOMPARE(list->SelectedRow(), h.state.ChgListSelectedIndex - 1);
+        QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
+    }
+
+    // A list reply that brings a date within three days reminds at once, not with the next day's pass (the
+    // day's pass runs at start-up, before any list has come); still once per address and day, whichever
+    // list reply brings the date again.
+    void listReplyRemindsAtOnce()
+    {
+        Harness h;
+        h.clock.today = QDate(2026, 12, 22);
+        FakeNotifier notifier;
+        ExpiryReminderTimer reminders(h.settings, notifier, [&h] { return h.clock.today; });
+        h.controller->AttachReminders(reminders);
+        reminders.start();
+        QVERIFY(notifier.shown.isEmpty());
+
+        showList(h, Tab::ChangeExpiry); // b expires on 24.12.26, the day after tomorrow
+        QCOMPARE(notifier.shown.size(), 1);
+        QCOMPARE(notifier.shown.first().key, QStringLiteral("verfall:b@tarnpost.example"));
+        showList(h, Tab::Delete);
+        QCOMPARE(notifier.shown.size(), 1);
+
+        // The menu list (before hiding or ending) counts as well.
+        h.controller->Service().Requests().RequestMenuList();
+        h.reply(QStringLiteral("0:x:") + Payload + QStringLiteral("e@tarnpost.example;22.12.26\n"));
+        QCOMPARE(notifier.shown.size(), 2);
+        QCOMPARE(notifier.shown.last().key, QStringLiteral("verfall:e@tarnpost.example"));
+        reminders.check();
+        QCOMPARE(notifier.shown.size(), 2);
+
+        // Its click opens the page "Ändern" with the address picked.
+        notifier.click(1);
+        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
     }
 
     void reminderOptionIsStored()

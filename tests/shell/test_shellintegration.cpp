@@ -347,7 +347,7 @@ void TestShellIntegration::autostartAtStartup()
         fs.failRemove.insert(places.legacyScriptPath());
 
     QCheckBox box;
-    ConnectAutostartOption(fs, places, &box);
+    ConnectAutostartOption(fx.dialogs, fs, places, &box);
     InitAutostartOption(fx.dialogs, fs, places, &box);
 
     QCOMPARE(box.isChecked(), checked);
@@ -383,7 +383,7 @@ void TestShellIntegration::migrationThenSecondStart()
     FakeFileSystem fs;
     {
         QCheckBox first;
-        ConnectAutostartOption(fs, places, &first);
+        ConnectAutostartOption(fx.dialogs, fs, places, &first);
         InitAutostartOption(fx.dialogs, fs, places, &first);
         QVERIFY(first.isChecked());
     }
@@ -393,7 +393,7 @@ void TestShellIntegration::migrationThenSecondStart()
     fs.written.clear();
     fs.removed.clear();
     QCheckBox second;
-    ConnectAutostartOption(fs, places, &second);
+    ConnectAutostartOption(fx.dialogs, fs, places, &second);
     InitAutostartOption(fx.dialogs, fs, places, &second);
     QVERIFY(second.isChecked());
     QVERIFY(fs.written.isEmpty());
@@ -409,7 +409,7 @@ void TestShellIntegration::autostartToggling()
     ShellFixture fx;
     FakeFileSystem fs;
     QCheckBox box;
-    ConnectAutostartOption(fs, places, &box);
+    ConnectAutostartOption(fx.dialogs, fs, places, &box);
 
     // Before the ready mark is set, changes of the box write nothing.
     box.setChecked(true);

@@ -47,11 +47,19 @@ public:
     void setUserName(const QString& name) override { config.user = name; }
     void setPassword(const QString& password) override { config.password = password; }
 
-    void startGet(const QUrl& url) override
+    // Every GET is recorded; one started while the last still executes is refused as the real one does.
+    QList<QUrl> refused;
+    bool startGet(const QUrl& url) override
     {
+        if (executing) {
+            qCritical("HTTP transfer: a GET was started while another one still runs; refused");
+            refused.append(url);
+            return false;
+        }
         requests.append(url);
         requestConfigs.append(config);
         executing = true;
+        return true;
     }
     bool stillExecuting() const override { return executing; }
     void cancel() override

@@ -5,6 +5,7 @@
 #include "platform/connectionstate.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/modalsession.h"
 #include "platform/randomsource.h"
 #include "platform/settingsbackend.h"
 
@@ -43,8 +44,10 @@ public:
     {
         ShownMessage m{text, icon, buttons, defaultButton, title};
         messages.append(m);
-        if (onMessage)
+        if (onMessage) {
+            const ModalSession open; // as a real box, for what the test does inside it
             onMessage(m);
+        }
         return answers.isEmpty() ? defaultButton : answers.dequeue();
     }
     QString inputBox(const QString& prompt, const QString&, const QString& defaultText) override

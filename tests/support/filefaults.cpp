@@ -1,6 +1,9 @@
 #include "filefaults.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <linux/capability.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -57,4 +60,27 @@ FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_previous);
     sigaction(SIGXFSZ, &m_previousAction, nullptr);
+}
+
+int RunWithFileSizeLimit(rlim_t bytes, const std::function<int()>& work)
+{
+    // Nothing buffered twice: the child would write the parent's pending output again.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        int result = 255;
+        {
+            FileSizeLimit limit(bytes);
+            result = work();
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

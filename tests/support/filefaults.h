@@ -2,6 +2,7 @@
 // Real file-system faults for tests, without mounting anything: rights that bite also for the super-user,
 // and a full disk as far as this process can tell.
 
+#include <functional>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -38,3 +39,9 @@ private:
     {
     };
 };
+
+// Runs work in a child process (fork) under a FileSizeLimit of the given size, so the limit holds for that
+// process alone and nothing else of the test (its log, other files) meets it. Returns the child's exit code,
+// which is work's result (0 to 255), or -1 when the child did not end normally. work must not use the test
+// macros: the child ends with _exit and reports by its result only.
+int RunWithFileSizeLimit(rlim_t bytes, const std::function<int()>& work);

@@ -1,6 +1,7 @@
 // The Qt HTTP transfer against small servers on loopback: replies, faults, decoding, cancel, size, and the
 // limits that end a transfer however the server behaves.
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include "contextdoubles.h"
 #include "fakeserviceview.h"
 #include "platform/qthttptransfer.h"
+#include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
 #include "service/transfer.h"
 #include "streamingserver.h"
@@ -57,6 +59,10 @@ private slots:
     void longestListPassesWithTheDefaults();
     void failureTextNamesTheCodeOnce_data();
     void failureTextNamesTheCodeOnce();
+    void redirectIsNotFollowed_data();
+    void redirectIsNotFollowed();
+    void loopbackServiceNeverGoesThroughTheProxy();
+    void secondGetIsRefusedWhileOneRuns();
 };
 
 void TestQtHttpTransfer::outcomes_data()
@@ -415,6 +421,116 @@ void TestQtHttpTransfer::failureTextNamesTheCodeOnce()
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
     QVERIFY2(Matches(failures.first(), text), qPrintable(failures.first()));
     QCOMPARE(f.dialogs.beeps, 1);
+}
+
+void TestQtHttpTransfer::redirectIsNotFollowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<bool>("absolute"); // Location names the other server, or a path on the same one
+    QTest::newRow("302 to another server") << 302 << QByteArray("Found") << true;
+    QTest::newRow("301 to another server") << 301 << QByteArray("Moved Permanently") << true;
+    QTest::newRow("307 to a path") << 307 << QByteArray("Temporary Redirect") << false;
+    QTest::newRow("308 to a path") << 308 << QByteArray("Permanent Redirect") << false;
+}
+
+// The service never redirects; a redirect would carry the query, password included, elsewhere. It is an
+// error with a text of its own, and the place it points to is never asked.
+void TestQtHttpTransfer::redirectIsNotFollowed()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(bool, absolute);
+    TestHttpServer elsewhere;
+    QVERIFY(elsewhere.listen());
+    elsewhere.setResponse({200, "OK", "0:umgeleitet", "text/plain"});
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    const QByteArray location = absolute ? elsewhere.url(Query).toEncoded() : QByteArray("/anderswo") + Query.toUtf8();
+    server.setResponse({status, reason, "Hier nicht", "text/plain", {{"Location", location}}});
+
+    QtHttpTransfer http;
+    const Outcome outcome = Run(http, server.url(Query));
+    QCOMPARE(outcome.events, 1);
+    QCOMPARE(outcome.state, TransferState::Error);
+    QCOMPARE(http.responseCode(), status);
+    QCOMPARE(http.responseText(), RedirectRefusedText(QStringLiteral("127.0.0.1:%1").arg(server.port())));
+    QVERIFY(!http.responseText().contains(Secret));
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(elsewhere.connectionCount(), 0);
+    QCOMPARE(ReadAll(http), QString());
+
+    // Through the request lifecycle: a failed request, reported with its code in front.
+    LiveFixture f;
+    QString got;
+    bool success = true;
+    f.transfer.SetReplyHandler([&](const QString& text, bool ok) {
+        got = text;
+        success = ok;
+    });
+    f.transfer.StartTransfer(server.url(Query));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
+    QVERIFY(!success);
+    QCOMPARE(got, QString::number(status) + QStringLiteral(": ") + http.responseText());
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(elsewhere.connectionCount(), 0);
+}
+
+// With the proxy option on, a stand-in on this computer (plain HTTP) is still asked directly: through the
+// proxy its query, password included, would leave in clear. The proxy here is a server that would answer
+// any request it gets.
+void TestQtHttpTransfer::loopbackServiceNeverGoesThroughTheProxy()
+{
+    TestHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.setResponse({200, "OK", "0:vom Proxy", "text/plain"});
+    TestHttpServer standIn;
+    QVERIFY(standIn.listen());
+    standIn.setResponse({200, "OK", "0:direkt", "text/plain"});
+
+    LiveFixture f;
+    f.view.options.useProxy = true;
+    f.view.options.proxyName = QStringLiteral("127.0.0.1");
+    f.view.options.proxyPort = QString::number(proxy.port());
+    f.view.options.useLogin = true;
+    f.view.options.loginName = QStringLiteral("proxyuser");
+    f.view.options.loginPassword = QStringLiteral("s3cret");
+    QString got;
+    f.transfer.SetReplyHandler([&](const QString& text, bool) { got = text; });
+    // Twice: the transfer is set up anew for every request.
+    for (int i = 0; i < 2; ++i) {
+        got.clear();
+        f.transfer.StartTransfer(standIn.url(Query));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
+        QCOMPARE(got, QStringLiteral("0:direkt"));
+    }
+    QCOMPARE(standIn.requests().size(), 2);
+    QCOMPARE(QString::fromUtf8(standIn.requests().first().target), Query);
+    QCOMPARE(proxy.connectionCount(), 0);
+}
+
+// A GET while another one runs is refused loudly; the running one is not dropped and ends as its own.
+void TestQtHttpTransfer::secondGetIsRefusedWhileOneRuns()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setMode(TestHttpServer::Mode::Hold);
+    server.setResponse({200, "OK", "erste", "text/plain"});
+    QtHttpTransfer http;
+    QSignalSpy spy(&http, &HttpTransfer::stateChanged);
+    QSignalSpy received(&server, &TestHttpServer::requestReceived);
+    QVERIFY(http.startGet(server.url(Query)));
+    QVERIFY(received.wait(10000));
+
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
+    QVERIFY(!http.startGet(server.url(QStringLiteral("/?zweite"))));
+    QVERIFY(http.stillExecuting());
+    server.releaseHeld();
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.first().first().value<TransferState>(), TransferState::ResponseCompleted);
+    QCOMPARE(ReadAll(http), QStringLiteral("erste"));
+    QCOMPARE(server.requests().size(), 1);
 }
 
 QTEST_MAIN(TestQtHttpTransfer)

@@ -1,5 +1,6 @@
 // The request lifecycle against a scripted transfer and a recording main view.
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ private slots:
     void busyWhileExecutingAndWhileReading();
     void replyHandlerMayStartNextRequest();
     void lateReplyAfterTimeoutIsStillHandled();
+    void secondStartIsRefusedAndTheFirstGoesOn();
 };
 
 void TestTransferLifecycle::startConfiguresTransferFromOptions_data()
@@ -161,10 +163,12 @@ void TestTransferLifecycle::startShowsProgressAndStatus()
     for (int i = 0; i < 17; ++i)
         f.transfer.Tick();
     QCOMPARE(f.transfer.RequestSeconds(), 17);
+    f.http.finish(QStringLiteral("spät"));
+    f.replies.clear();
     f.view.progress.clear();
     f.view.statusTexts.clear();
     f.http.requests.clear();
-    // ... and the next one starts counting anew.
+    // ... has ended; the next one starts counting anew.
     f.transfer.StartTransfer(RequestUrl);
 
     QCOMPARE(f.transfer.RequestSeconds(), 0);
@@ -325,6 +329,27 @@ void TestTransferLifecycle::lateReplyAfterTimeoutIsStillHandled()
     QCOMPARE(f.replies.first().text, QStringLiteral("late"));
     QVERIFY(f.replies.first().success);
     QCOMPARE(f.http.cancels, 0);
+}
+
+// Starting a request while one runs is a mistake of the program: refused loudly with false, and the running
+// one is neither cancelled nor changed; its reply arrives as its own.
+void TestTransferLifecycle::secondStartIsRefusedAndTheFirstGoesOn()
+{
+    Fixture f;
+    QVERIFY(f.transfer.StartTransfer(RequestUrl));
+    const QUrl second(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&list"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
+    QVERIFY(!f.transfer.StartTransfer(second));
+    QCOMPARE(f.http.requests, QList<QUrl>{RequestUrl});
+    QCOMPARE(f.http.cancels, 0);
+    QVERIFY(f.http.executing);
+    f.http.finish(QStringLiteral("erste"));
+    QCOMPARE(f.replies.size(), 1);
+    QCOMPARE(f.replies.first().text, QStringLiteral("erste"));
+    QVERIFY(f.replies.first().success);
+    // Once it has ended, the next one starts.
+    QVERIFY(f.transfer.StartTransfer(second));
+    QCOMPARE(f.http.requests.size(), 2);
 }
 
 QTEST_MAIN(TestTransferLifecycle)

@@ -1,5 +1,7 @@
 // The main window: status bar, tab strip, page panels, command buttons, layout, and the names, captions
 // and accessible names of its controls.
+#include "addresses/purposestore.h"
+#include "addresses/widgets/addresslistview.h"
 #include "app/accountpage.h"
 #include "app/changepage.h"
 #include "app/deletepage.h"
@@ -47,6 +49,8 @@ private slots:
     void selectTabEmitsExactlyOnce_data();
     void selectTabEmitsExactlyOnce();
     void userTabChoiceIsReportedAndMayBePutBack();
+    void wheelOverTabStripChangesNothing_data();
+    void wheelOverTabStripChangesNothing();
     void showPagePanelShowsOnlyOne();
     void buttonsReportTheirIndex();
     void layoutSizeFollowsMetrics_data();
@@ -57,6 +61,7 @@ private slots:
     void controlsHaveCaptionsAndAccessibleNames_data();
     void controlsHaveCaptionsAndAccessibleNames();
     void tabsHaveCaptionsAndToolTips();
+    void labelsShowPlainText();
     void artworkLoads();
 };
 
@@ -144,6 +149,39 @@ void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
     QCOMPARE(TabNumber(w.SelectedTab()), 1);
 }
 
+void TestMainWindow::wheelOverTabStripChangesNothing_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QPoint>("angle");
+    QTest::newRow("Info, four notches down") << 7 << QPoint(0, -4 * 120);
+    QTest::newRow("Info, four notches up") << 7 << QPoint(0, 4 * 120);
+    QTest::newRow("Start, sideways") << 1 << QPoint(-120, 0);
+    QTest::newRow("Ausblenden, one notch up") << 10 << QPoint(0, 120);
+}
+
+// Pages change by click, keyboard and the program only: a wheel turned over the strip while the pointer
+// passes it must neither switch pages nor send a request.
+void TestMainWindow::wheelOverTabStripChangesNothing()
+{
+    QFETCH(int, tab);
+    QFETCH(QPoint, angle);
+    WindowFixture f;
+    MainWindow& w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(Tab(tab));
+    QSignalSpy spy(&w, &MainWindow::tabSelected);
+    const QPointF at = w.tabStrip->tabRect(w.tabStrip->currentIndex()).center();
+    const int notches = qMax(qAbs(angle.x()), qAbs(angle.y())) / 120;
+    for (int i = 0; i < notches; ++i) {
+        QWheelEvent wheel(at, w.tabStrip->mapToGlobal(at), QPoint(), angle / notches, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.tabStrip, &wheel);
+    }
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(TabNumber(w.SelectedTab()), tab);
+}
+
 void TestMainWindow::showPagePanelShowsOnlyOne()
 {
     WindowFixture f;
@@ -181,6 +219,9 @@ void TestMainWindow::buttonsReportTheirIndex()
     }
     std::sort(found.begin(), found.end());
     QCOMPARE(found, QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
+    // "Übernehmen" and "Datum löschen" act on the picked address: one is picked.
+    w.ShowAddressList(AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;\n"));
+    w.changeList->SelectRow(0);
     for (const auto& [index, spy] : commands) {
         w.findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index))->click();
         for (const auto& [other, otherSpy] : commands)
@@ -396,6 +437,30 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames()
         QCOMPARE(label, accessibleName);
     else
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+}
+
+// Labels show addresses of the service and the user's notes: text is shown as written, never read as
+// markup. Every label of the window, so that a new one cannot slip back into Qt's automatic rich text.
+void TestMainWindow::labelsShowPlainText()
+{
+    WindowFixture f;
+    const QString note = QStringLiteral("<b>Forum</b> <a href=\"https://x.example\">hier</a>");
+    StorePurpose(f.settings, QStringLiteral("a@tarnpost.example"), note);
+    MainWindow& w = f.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<QLabel*> labels = w.findChildren<QLabel*>();
+    QVERIFY(labels.size() > 20);
+    for (const QLabel* label : labels)
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+
+    // The note in the status bar reads as the user wrote it, tags and all.
+    w.ShowPurpose(QStringLiteral("a@tarnpost.example"));
+    auto* status = f.find<QLabel>(QStringLiteral("SbarText"));
+    QCOMPARE(status->text(), note);
+    QVERIFY(status->sizeHint().width() > status->fontMetrics().horizontalAdvance(QStringLiteral("<b>Forum</b>")));
+    w.PrepareNewAddressPage(QStringLiteral("<i>ich</i>@example.org"));
+    QCOMPARE(w.targetLabel->textFormat(), Qt::PlainText);
 }
 
 void TestMainWindow::tabsHaveCaptionsAndToolTips()
