@@ -49,9 +49,9 @@ void ShellOpen(Desktop& desktop, const QString& target, int showMode = 0);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString WindowsVersionText(Desktop& desktop);
 
-// How the command line (the arguments joined by one blank) starts the program: "/AUTOSTART" (the autostart
-// entry's argument) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything
-// else a normal start.
+// How the command line starts the program: "/AUTOSTART" (the autostart entry's argument, also written
+// --autostart) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything else a
+// normal start. commandLine: the plain arguments joined by one blank, with "/AUTOSTART" for --autostart.
 InstanceStart InstanceStartFor(const QString& commandLine);
 
 // The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".
