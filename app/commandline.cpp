@@ -47,7 +47,7 @@ QString CommandLine::answer() const
         return QStringLiteral("Tarnpost ") + VersionText(VersionStyle::Plain) + u'\n';
     case Request::Refused:
         return QStringLiteral("tarnpost: ") + m_parser.errorText() + u'\n' +
-               QStringLiteral("\u201Etarnpost --help\u201C nennt die m\u00F6glichen Optionen.\n");
+               QStringLiteral("„tarnpost --help“ nennt die möglichen Optionen.\n");
     case Request::Start:
         break;
     }

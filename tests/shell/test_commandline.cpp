@@ -81,8 +81,7 @@ void TestCommandLine::realProgram_data()
                        "  -v, --version +Zeigt Programmname und Version und endet\\.\\n"
                        "  --autostart +Startet unsichtbar im Infobereich.*/AUTOSTART +Wie --autostart");
     const QString version = QStringLiteral("^Tarnpost 3\\.3\\.500\\n$");
-    const QString refusedHint =
-        QStringLiteral("\\n\u201Etarnpost --help\u201C nennt die m\u00F6glichen Optionen\\.\\n$");
+    const QString refusedHint = QStringLiteral("\\n„tarnpost --help“ nennt die möglichen Optionen\\.\\n$");
 
     QTest::newRow("--help without a display") << QStringList{"--help"} << false << 0 << help << 0;
     QTest::newRow("-h without a display") << QStringList{"-h"} << false << 0 << help << 0;
