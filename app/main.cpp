@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/program.h"
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
@@ -6,18 +7,24 @@
 
 #include <QApplication>
 #include <QSessionManager>
-#include <QStringList>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // Help and version are answered before the display is opened: they need none.
+    if (const std::optional<int> exitCode = AnswerBeforeStart(argc, argv))
+        return *exitCode;
+
     FontWarmup fonts;
     QApplication app(argc, argv);
     Program::SetUpApplication(app);
 
-    QStringList arguments = QApplication::arguments();
-    if (!arguments.isEmpty())
-        arguments.removeFirst();
-    const QString commandLine = arguments.join(u' ');
+    // Qt has taken out its own options (-platform, -style ...) by now; an option left over is unknown, and
+    // the program ends before it shows anything or tells a running one.
+    const CommandLine arguments(QApplication::arguments());
+    if (arguments.request() != CommandLine::Request::Start)
+        return PrintAnswer(arguments);
+    const QString commandLine = arguments.startLine();
 
     // One running program per user: a later start shows the running one's window (an autostart start shows
     // nothing) and ends; a restart after a proxy change waits for the old process to end. Declared before

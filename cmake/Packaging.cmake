@@ -2,17 +2,20 @@
 #
 # Layout under the prefix:
 #   lib/tarnpost/tarnpost        the program
-#   lib/tarnpost/hilfe/          its help (index.html and pages)
+#   share/tarnpost/hilfe/        its help (index.html and pages): architecture-independent data
 #   bin/tarnpost                 relative symbolic link to ../lib/tarnpost/tarnpost
 #   share/applications/tarnpost.desktop, share/icons/hicolor/scalable/apps/tarnpost.svg
 #   share/metainfo/example.tarnpost.tarnpost.metainfo.xml   AppStream data for software centres
 #   share/doc/tarnpost/copyright, changelog.gz, share/man/man1/tarnpost.1.gz
+#   share/lintian/overrides/tarnpost   lintian's one false alarm about the hardening (see the file)
 #
-# The program looks for its help in the folder that holds the executable. The kernel resolves the link in
-# bin/, so the running program sees lib/tarnpost/ as its folder however it was started, finds hilfe/ there,
-# and its autostart entry names lib/tarnpost/tarnpost, the installed program itself.
+# The program looks for its help in the folder that holds the executable (so a program started from the
+# build finds the copy beside it), then in ../../share/tarnpost/ from there. The kernel resolves the link in
+# bin/, so the running program sees lib/tarnpost/ as its folder however it was started, finds the help in
+# share/tarnpost/hilfe/, and its autostart entry names lib/tarnpost/tarnpost, the installed program itself.
 
 set(TARNPOST_PROGRAM_DIR lib/tarnpost)
+set(TARNPOST_DATA_DIR share/tarnpost)
 
 # The help next to the program in the build tree as well, so a program started from the build finds it.
 file(GLOB_RECURSE tarnpost_help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
@@ -27,7 +30,7 @@ add_custom_target(tarnpost_help DEPENDS ${tarnpost_help_stamp})
 add_dependencies(tarnpost tarnpost_help)
 
 install(TARGETS tarnpost RUNTIME DESTINATION ${TARNPOST_PROGRAM_DIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${TARNPOST_PROGRAM_DIR}/hilfe)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${TARNPOST_DATA_DIR}/hilfe)
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ../${TARNPOST_PROGRAM_DIR}/tarnpost ${CMAKE_BINARY_DIR}/packaging/tarnpost SYMBOLIC)
@@ -38,6 +41,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.desktop DESTINATION share/appli
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.svg DESTINATION share/icons/hicolor/scalable/apps
     RENAME tarnpost.svg)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/copyright DESTINATION share/doc/tarnpost)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides DESTINATION share/lintian/overrides RENAME tarnpost)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.metainfo.xml DESTINATION share/metainfo
     RENAME example.tarnpost.tarnpost.metainfo.xml)
 
@@ -58,7 +62,8 @@ add_dependencies(tarnpost tarnpost_gzipped)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/tarnpost)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/tarnpost.1.gz DESTINATION share/man/man1)
 
-# Debian package: cpack -G DEB in the build folder (see scripts/package-check.sh).
+# Debian package: cpack -G DEB in the build folder (see scripts/package-check.sh). The build it packages is
+# compiled and linked with Debian's hardening flags (cmake/DebianBuildFlags.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnpost)
 set(CPACK_PACKAGE_VENDOR "Orvikon Software")
@@ -75,9 +80,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnpost.example")
 # Library dependencies come from dpkg-shlibdeps; the X11 platform plugin is loaded at run time, so it is
-# named here, and so are the CAs that HTTPS to the service is verified against. xdg-open opens the help,
-# links and mail.
+# named here, and so are the CAs that HTTPS to the service is verified against, and Qt's German texts
+# (without them message boxes say "Yes", "No" and "Cancel"). xdg-open opens the help, links and mail.
+# GNOME shows a notification-area icon only with the AppIndicator extension.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
 include(CPack)

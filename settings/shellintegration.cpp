@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "settings/textutil.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -54,17 +55,25 @@ bool FileExists(FileSystem& files, const QString& path)
 
 QString FindHelpFile(FileSystem& files, const QString& appFolder)
 {
-    const QString folder = WithTrailingBackslash(appFolder, u'/');
-    for (const QString& sub : {QString(), QStringLiteral("hilfe/")}) {
-        for (const QString& name : {QStringLiteral("index"), QStringLiteral("hilfe")}) {
-            for (const QString& ext : {QStringLiteral(".htm"), QStringLiteral(".html")}) {
-                const QString path = folder + sub + name + ext;
-                if (FileExists(files, path))
-                    return path;
+    const QString programFolder = WithTrailingBackslash(appFolder, u'/');
+    const QString dataFolder = HelpDataFolder(appFolder);
+    for (const QString& folder : {programFolder, dataFolder}) {
+        for (const QString& sub : {QString(), QStringLiteral("hilfe/")}) {
+            for (const QString& name : {QStringLiteral("index"), QStringLiteral("hilfe")}) {
+                for (const QString& ext : {QStringLiteral(".htm"), QStringLiteral(".html")}) {
+                    const QString path = folder + sub + name + ext;
+                    if (FileExists(files, path))
+                        return path;
+                }
             }
         }
     }
     return {};
+}
+
+QString HelpDataFolder(const QString& appFolder)
+{
+    return QDir::cleanPath(WithTrailingBackslash(appFolder, u'/') + QStringLiteral("../../share/tarnpost")) + u'/';
 }
 
 void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QString& appFolder)

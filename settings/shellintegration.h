@@ -36,9 +36,12 @@ struct AutostartPlaces
 
 // True if the path names an existing ordinary file (see FileSystem::isOrdinaryFile); false for "".
 bool FileExists(FileSystem& files, const QString& path);
-// The first help file found in the program folder (with or without trailing separator), or "".
-// Order: index.htm, index.html, hilfe.htm, hilfe.html, then the same four in the subfolder "hilfe".
+// The first help file found, or "". In the program folder (with or without trailing separator): index.htm,
+// index.html, hilfe.htm, hilfe.html, then the same four in the subfolder "hilfe"; then the same eight in the
+// installation's data folder (HelpDataFolder), where the installed program keeps its help.
 QString FindHelpFile(FileSystem& files, const QString& appFolder);
+// The data folder of an installation whose program lives in <prefix>/lib/tarnpost/: <prefix>/share/tarnpost/.
+QString HelpDataFolder(const QString& appFolder);
 // Opens the help found by FindHelpFile, or tells the user that there is none.
 void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QString& appFolder);
 // Opens a file, web link or mail link with its default handler; showMode 0 normal, 3 maximised. Silent.
@@ -46,9 +49,9 @@ void ShellOpen(Desktop& desktop, const QString& target, int showMode = 0);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString WindowsVersionText(Desktop& desktop);
 
-// How the command line (the arguments joined by one blank) starts the program: "/AUTOSTART" (the autostart
-// entry's argument) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything
-// else a normal start.
+// How the command line starts the program: "/AUTOSTART" (the autostart entry's argument, also written
+// --autostart) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything else a
+// normal start. commandLine: the plain arguments joined by one blank, with "/AUTOSTART" for --autostart.
 InstanceStart InstanceStartFor(const QString& commandLine);
 
 // The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".

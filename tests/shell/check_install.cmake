@@ -17,8 +17,8 @@ endif()
 # Files that must be there.
 foreach(f
         lib/tarnpost/tarnpost
-        lib/tarnpost/hilfe/index.html
-        lib/tarnpost/hilfe/hilfe.css
+        share/tarnpost/hilfe/index.html
+        share/tarnpost/hilfe/hilfe.css
         share/applications/tarnpost.desktop
         share/icons/hicolor/scalable/apps/tarnpost.svg
         share/metainfo/example.tarnpost.tarnpost.metainfo.xml
@@ -30,8 +30,14 @@ foreach(f
     endif()
 endforeach()
 
-# bin/tarnpost is a relative link to the program, so the program's own folder (where its help is) is
-# lib/tarnpost/ however it is started, and the installation can be moved as a whole.
+# The program folder holds the program only; the help is data and lives under share/.
+if(EXISTS "${PREFIX}/lib/tarnpost/hilfe")
+    fail("help installed under lib/tarnpost/")
+endif()
+
+# bin/tarnpost is a relative link to the program, so the program's own folder is lib/tarnpost/ however it
+# is started (it finds its help in ../../share/tarnpost/ from there), and the installation can be moved as
+# a whole.
 if(NOT IS_SYMLINK "${PREFIX}/bin/tarnpost")
     fail("bin/tarnpost is not a symbolic link")
 endif()
@@ -81,7 +87,7 @@ if(NOT icon MATCHES "<svg")
 endif()
 
 # Every local link and image of the help leads to an installed file.
-file(GLOB pages "${PREFIX}/lib/tarnpost/hilfe/*.html")
+file(GLOB pages "${PREFIX}/share/tarnpost/hilfe/*.html")
 list(LENGTH pages count)
 if(count LESS 2)
     fail("help has ${count} pages")

@@ -62,22 +62,39 @@ private slots:
 
 void TestShellIntegration::helpFileOrder_data()
 {
+    // Paths below an installation root: the program folder P and the data folder D beside it.
+    const QString P = QStringLiteral("lib/tarnpost/");
+    const QString D = QStringLiteral("share/tarnpost/");
     QTest::addColumn<QStringList>("files"); // a trailing "/" makes a folder
     QTest::addColumn<QStringList>("hiddenFiles");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("top folder before subfolder")
-        << QStringList{"index.htm", "hilfe/index.htm"} << QStringList{} << "index.htm";
-    QTest::newRow("only hilfe/hilfe.html") << QStringList{"hilfe/hilfe.html"} << QStringList{} << "hilfe/hilfe.html";
+        << QStringList{P + "index.htm", P + "hilfe/index.htm"} << QStringList{} << P + "index.htm";
+    QTest::newRow("only hilfe/hilfe.html")
+        << QStringList{P + "hilfe/hilfe.html"} << QStringList{} << P + "hilfe/hilfe.html";
     QTest::newRow("none") << QStringList{} << QStringList{} << "";
-    QTest::newRow(".htm before .html") << QStringList{"index.html", "index.htm"} << QStringList{} << "index.htm";
-    QTest::newRow("index before hilfe") << QStringList{"hilfe.htm", "index.html"} << QStringList{} << "index.html";
+    QTest::newRow(".htm before .html") << QStringList{P + "index.html", P + "index.htm"} << QStringList{}
+                                       << P + "index.htm";
+    QTest::newRow("index before hilfe") << QStringList{P + "hilfe.htm", P + "index.html"} << QStringList{}
+                                        << P + "index.html";
     QTest::newRow("any top file before subfolder")
-        << QStringList{"hilfe/index.htm", "hilfe.html"} << QStringList{} << "hilfe.html";
-    QTest::newRow("hidden index.htm does not count")
-        << QStringList{"index.htm", "hilfe/index.html"} << QStringList{"index.htm"} << "hilfe/index.html";
+        << QStringList{P + "hilfe/index.htm", P + "hilfe.html"} << QStringList{} << P + "hilfe.html";
+    QTest::newRow("hidden index.htm does not count") << QStringList{P + "index.htm", P + "hilfe/index.html"}
+                                                     << QStringList{P + "index.htm"} << P + "hilfe/index.html";
     QTest::newRow("folder named index.htm does not count")
-        << QStringList{"index.htm/", "hilfe/hilfe.htm"} << QStringList{} << "hilfe/hilfe.htm";
+        << QStringList{P + "index.htm/", P + "hilfe/hilfe.htm"} << QStringList{} << P + "hilfe/hilfe.htm";
+    QTest::newRow("installed help in the data folder")
+        << QStringList{D + "hilfe/index.html"} << QStringList{} << D + "hilfe/index.html";
+    QTest::newRow("program folder before data folder")
+        << QStringList{D + "index.htm", P + "hilfe/hilfe.html"} << QStringList{} << P + "hilfe/hilfe.html";
+    QTest::newRow("same order in the data folder")
+        << QStringList{D + "hilfe/index.htm", D + "hilfe.html"} << QStringList{} << D + "hilfe.html";
+    QTest::newRow("hidden in the program folder, found in the data folder")
+        << QStringList{P + "index.html", D + "hilfe/index.html"} << QStringList{P + "index.html"}
+        << D + "hilfe/index.html";
+    QTest::newRow("help beside the program's parent is not the data folder")
+        << QStringList{"lib/share/tarnpost/index.html", "tarnpost/index.html"} << QStringList{} << "";
 }
 
 void TestShellIntegration::helpFileOrder()
@@ -86,23 +103,25 @@ void TestShellIntegration::helpFileOrder()
     QFETCH(QStringList, hiddenFiles);
     QFETCH(QString, expected);
 
-    QTemporaryDir program;
-    QVERIFY(program.isValid());
-    const QString folder = program.path() + u'/';
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = root.path() + u'/';
+    QVERIFY(QDir().mkpath(base + QStringLiteral("lib/tarnpost")));
+    const QString folder = base + QStringLiteral("lib/tarnpost/");
     for (const QString& f : files) {
         if (f.endsWith(u'/'))
-            QVERIFY(QDir().mkpath(folder + f));
+            QVERIFY(QDir().mkpath(base + f));
         else
-            touch(folder + f);
+            touch(base + f);
     }
     ShellFixture fx;
     FakeFileSystem fs;
     for (const QString& h : hiddenFiles)
-        fs.hidden.insert(folder + h);
+        fs.hidden.insert(base + h);
 
-    const QString expectedPath = expected.isEmpty() ? QString() : folder + expected;
+    const QString expectedPath = expected.isEmpty() ? QString() : base + expected;
     QCOMPARE(FindHelpFile(fs, folder), expectedPath);
-    QCOMPARE(FindHelpFile(fs, program.path()), expectedPath); // folder given without trailing separator
+    QCOMPARE(FindHelpFile(fs, folder.chopped(1)), expectedPath); // folder given without trailing separator
 
     ShowHelp(fx.dialogs, fx.desktop, fs, folder);
     if (expected.isEmpty()) {
