@@ -4,6 +4,7 @@
 // only and is normalised when it loses the focus.
 
 #include "app/basepage.h"
+#include "settings/passwordstore.h"
 
 class QCheckBox;
 
@@ -23,6 +24,9 @@ public:
     static QString NormalizedPort(const QString& text);
     // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
     void UpdateSampleAddress();
+    // The notice under the keyring option: where the passwords are kept now.
+    void ShowPasswordPlace();
+    static QString PasswordPlaceText(PasswordStore::Place place, bool keyringWanted);
 
     QFrame* proxyFrame = nullptr;
     QCheckBox* proxyCheck = nullptr;
@@ -44,6 +48,8 @@ public:
     QLineEdit* defaultPrefixBox = nullptr;
     QLineEdit* defaultSuffixBox = nullptr;
     QLineEdit* sampleAddressBox = nullptr;
+    QCheckBox* keyringCheck = nullptr;
+    QLabel* passwordPlaceNotice = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
@@ -57,6 +63,7 @@ private:
     void OnLoginCheckChanged();
     void OnCascadingMenuCheckChanged();
     void OnReminderCheckChanged();
+    void OnKeyringCheckChanged();
     // A text box was left.
     void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.

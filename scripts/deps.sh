@@ -13,6 +13,7 @@ PACKAGES=(
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
   desktop-file-utils appstream lintian dbus-daemon python3-dbusmock
   trayer xdotool xclip
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
 )
 
 missing=()

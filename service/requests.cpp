@@ -33,6 +33,19 @@ void ServiceRequests::SendServiceRequest(const QString& commandWord, const QStri
     m_transfer.StartTransfer(RequestUrl(commandWord, values));
 }
 
+bool ServiceRequests::WaitForPasswords(std::function<void()> request)
+{
+    if (m_view.PasswordsKnown())
+        return false;
+    m_transfer.HoldRequest(std::move(request));
+    return true;
+}
+
+void ServiceRequests::OnPasswordsKnown()
+{
+    m_transfer.ReleaseHeldRequest();
+}
+
 QString ServiceRequests::AccountUser() const
 {
     return TrimBlanks(m_view.AccountUserText());
@@ -45,12 +58,17 @@ QString ServiceRequests::AccountPassword() const
 
 void ServiceRequests::QueryAccountStatus()
 {
+    if (WaitForPasswords([this] { QueryAccountStatus(); }))
+        return;
     m_session.Kind = RequestKind::AccountStatus;
     SendServiceRequest(QStringLiteral("auth"), {AccountUser(), AccountPassword()});
 }
 
 void ServiceRequests::RequestNewPassword()
 {
+    // Sends no account password, but may need the proxy login's.
+    if (WaitForPasswords([this] { RequestNewPassword(); }))
+        return;
     if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
     m_view.ClearPassword();
@@ -60,6 +78,8 @@ void ServiceRequests::RequestNewPassword()
 
 void ServiceRequests::RequestNewAddress()
 {
+    if (WaitForPasswords([this] { RequestNewAddress(); }))
+        return;
     const NewAddressInput input = m_view.CurrentNewAddressInput();
     m_session.Kind = RequestKind::NewAddress;
     m_session.NewAddress = input.localPart + u'@' + input.domain;
@@ -70,24 +90,32 @@ void ServiceRequests::RequestNewAddress()
 
 void ServiceRequests::RequestChangeList()
 {
+    if (WaitForPasswords([this] { RequestChangeList(); }))
+        return;
     m_session.Kind = RequestKind::ChangeList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestDeleteList()
 {
+    if (WaitForPasswords([this] { RequestDeleteList(); }))
+        return;
     m_session.Kind = RequestKind::DeleteList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestMenuList()
 {
+    if (WaitForPasswords([this] { RequestMenuList(); }))
+        return;
     m_session.Kind = RequestKind::MenuList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
 }
 
 void ServiceRequests::RequestExpiryChange(bool withDate)
 {
+    if (WaitForPasswords([this, withDate] { RequestExpiryChange(withDate); }))
+        return;
     const QString address = m_view.SelectedChangeAddress();
     if (address.isEmpty())
         return; // no address chosen: nothing to change
@@ -100,6 +128,8 @@ void ServiceRequests::RequestExpiryChange(bool withDate)
 
 void ServiceRequests::RequestDeletion(const QString& address)
 {
+    if (WaitForPasswords([this, address] { RequestDeletion(address); }))
+        return;
     m_session.DeletingAddress = address;
     const auto [localPart, domain] = SplitAddress(address);
     m_session.Kind = RequestKind::Deletion;
@@ -108,6 +138,8 @@ void ServiceRequests::RequestDeletion(const QString& address)
 
 void ServiceRequests::RequestMainAddressChange()
 {
+    if (WaitForPasswords([this] { RequestMainAddressChange(); }))
+        return;
     m_session.Kind = RequestKind::MainAddressChange;
     SendServiceRequest(QStringLiteral("hearen"),
                        {AccountUser(), AccountPassword(), AccountUser(), m_session.NewMainAddress});

@@ -1,6 +1,7 @@
 #include "service/transfer.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "platform/connectionstate.h"
 #include "platform/dialogs.h"
@@ -122,10 +123,23 @@ void Transfer::CompleteRequest(const QString& text, bool success)
 
 void Transfer::CancelTransferAndWait()
 {
+    m_heldRequest = nullptr;
     m_http.cancel();
     do {
         QCoreApplication::processEvents();
     } while (m_http.stillExecuting());
+}
+
+void Transfer::HoldRequest(std::function<void()> start)
+{
+    m_heldRequest = std::move(start);
+    m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
+}
+
+void Transfer::ReleaseHeldRequest()
+{
+    if (const std::function<void()> start = std::exchange(m_heldRequest, nullptr))
+        start();
 }
 
 bool Transfer::CheckBusy()
@@ -139,7 +153,7 @@ bool Transfer::CheckBusy()
 
 bool Transfer::IsExecuting() const
 {
-    return m_finishing || m_http.stillExecuting() || m_connection.isDialling();
+    return m_finishing || m_heldRequest || m_http.stillExecuting() || m_connection.isDialling();
 }
 
 void Transfer::Tick()

@@ -5,7 +5,7 @@
 namespace {
 
 // Order follows the enum.
-constexpr std::array<SettingKeyInfo, 19> kKeys = {{
+constexpr std::array<SettingKeyInfo, 20> kKeys = {{
     {"HostList", "0", false},
     {"PUMMode", "0", false},
     {"User", "meine.adresse@ihr-anbieter.example", false},
@@ -25,9 +25,10 @@ constexpr std::array<SettingKeyInfo, 19> kKeys = {{
     {"_Left", "-1", false},
     {"Local4Exp", "", true},
     {"ExpiryReminder", "1", false},
+    {"UseKeyring", "1", false},
 }};
 
-static_assert(kKeys.size() == static_cast<size_t>(SettingKey::ExpiryReminder) + 1, "one table row per key");
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::UseKeyring) + 1, "one table row per key");
 
 } // namespace
 

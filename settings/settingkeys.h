@@ -24,6 +24,7 @@ enum class SettingKey
     Left,
     Local4Exp, // scrambled: expiry dates of the last address list, for the reminders
     ExpiryReminder, // reminder option: 0 off, 1 on
+    UseKeyring, // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
 };
 
 struct SettingKeyInfo
