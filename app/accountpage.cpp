@@ -1,6 +1,7 @@
 #include "app/accountpage.h"
 
 #include "app/appcontext.h"
+#include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
@@ -53,9 +54,16 @@ void AccountPage::OnUserChanged(const QString& text)
         m_ctx.settings.SaveSettingValue(SettingKey::User, TrimBlanks(text));
 }
 
+void AccountPage::ShowStoredPassword(const QString& password)
+{
+    m_showingStored = true;
+    passwordBox->setText(password);
+    m_showingStored = false;
+}
+
 void AccountPage::OnPasswordChanged(const QString& text)
 {
-    // Scrambled anew, with a fresh seed, on every keystroke.
-    if (m_ctx.state.FormReady)
-        m_ctx.settings.SavePlainSetting(SettingKey::Password, TrimBlanks(text));
+    // Kept on every keystroke: in the keyring, or scrambled anew, with a fresh seed, in the settings file.
+    if (m_ctx.state.FormReady && !m_showingStored)
+        m_ctx.passwords.Save(PasswordStore::Kind::Account, TrimBlanks(text));
 }

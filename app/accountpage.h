@@ -19,6 +19,9 @@ public:
     QGroupBox* statusFrame = nullptr;
     QPlainTextEdit* accountReport = nullptr;
 
+    // Shows the stored password without storing it again.
+    void ShowStoredPassword(const QString& password);
+
 signals:
     void newPasswordRequested();
     void mainAddressChangeRequested();
@@ -28,4 +31,6 @@ signals:
 private:
     void OnUserChanged(const QString& text);
     void OnPasswordChanged(const QString& text);
+
+    bool m_showingStored = false;
 };

@@ -11,6 +11,7 @@ class Desktop;
 class Dialogs;
 class FileChooser;
 class HttpTransfer;
+class PasswordStore;
 class RandomSource;
 class SettingsStore;
 
@@ -28,4 +29,6 @@ struct AppContext
     Clock& clock;
     // The "save as" dialog of the list export.
     FileChooser& fileChooser;
+    // The account and proxy login passwords: in the desktop's keyring or in the settings file.
+    PasswordStore& passwords;
 };

@@ -15,6 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/modalsession.h"
 #include "platform/randomsource.h"
+#include "service/connection.h"
+#include "settings/passwordstore.h"
 #include "settings/shellintegration.h"
 #include "settings/textutil.h"
 #include "tray/menurefresh.h"
@@ -28,6 +30,8 @@
 namespace {
 
 const QString TrayTooltip = QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... ");
+// How long the end of the program waits for the keyring to confirm a password.
+constexpr int PasswordFlushMs = 5000;
 
 } // namespace
 
@@ -46,6 +50,9 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     connect(&m_window, &MainWindow::restartRequested, this, &Controller::Restart);
     connect(&m_window, &MainWindow::pageRequested, this, &Controller::ShowPage);
     connect(&m_window, &MainWindow::closeApplicationRequested, this, &Controller::CloseApplication);
+    // A request made before the passwords arrived from the keyring is sent with them (the window has filled
+    // its boxes by then: it heard of them first).
+    connect(&m_ctx.passwords, &PasswordStore::loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
     connect(&m_window, &MainWindow::endProgramRequested, this, [this] {
         ShutdownCleanup();
         endProcess();
@@ -339,6 +346,8 @@ void Controller::CloseApplication()
 void Controller::StorePendingEdits()
 {
     m_window.Options().StorePendingEdit();
+    // A password on its way to the keyring arrives there before the program ends, or goes to the settings file.
+    m_ctx.passwords.Flush(PasswordFlushMs);
 }
 
 void Controller::ShutdownCleanup()

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/settingsbackend.h"
 #include "service/serviceconstants.h"
+#include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 
@@ -249,6 +250,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
     connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
     connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
+    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &MainWindow::ShowStoredPasswords);
 
     connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
@@ -464,7 +466,6 @@ void MainWindow::LoadSettings()
     m_optionsPage->LoadPickerOption();
     InitAutostartOption();
     userBox->setText(settings.GetSettingValue(SettingKey::User));
-    passwordBox->setText(settings.GetPlainSetting(SettingKey::Password));
     defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::Prefix));
     defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::Suffix));
     // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
@@ -476,15 +477,33 @@ void MainWindow::LoadSettings()
     proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
     loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseLogin)));
     loginNameBox->setText(settings.GetSettingValue(SettingKey::LoginName));
-    // Absent: the default shown as it is; present, even empty: the stored text.
-    loginPasswordBox->setText(settings.GetPlainSetting(
-        SettingKey::LoginPW, QString::fromUtf8(settingKeyInfo(SettingKey::LoginPW).defaultValue)));
     UpdateProxyControls();
+    // The passwords come from the desktop's keyring, which may answer after the window is shown; the boxes are
+    // filled when they are there (at once when they are kept in the settings file).
+    m_optionsPage->keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
+    m_ctx.passwords.Load();
+    m_optionsPage->ShowPasswordPlace();
 
     // A settings file that could not be used when it was opened is reported once.
     const QString problem = settings.backend().takeOpenProblem();
     if (!problem.isEmpty())
         m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+}
+
+void MainWindow::ShowStoredPasswords()
+{
+    const PasswordStore& passwords = m_ctx.passwords;
+    if (!passwords.IsEdited(PasswordStore::Kind::Account) && !passwordBox->isModified())
+        m_accountPage->ShowStoredPassword(passwords.Password(PasswordStore::Kind::Account));
+    // Absent: the default shown as it is; present, even empty: the stored text. The box stores when it is left,
+    // not when its text is set.
+    if (!passwords.IsEdited(PasswordStore::Kind::ProxyLogin) && !loginPasswordBox->isModified())
+        loginPasswordBox->setText(passwords.Password(PasswordStore::Kind::ProxyLogin));
+}
+
+bool MainWindow::PasswordsKnown() const
+{
+    return m_ctx.passwords.IsLoaded();
 }
 
 void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)

@@ -92,6 +92,7 @@ public:
     // ServiceView
     QString AccountUserText() const override;
     QString AccountPasswordText() const override;
+    bool PasswordsKnown() const override;
     ConnectionOptions CurrentConnectionOptions() const override;
     NewAddressInput CurrentNewAddressInput() const override;
     QString SelectedChangeAddress() const override;
@@ -194,6 +195,9 @@ private:
     // Startup step: the autostart box from the desktop's autostart state (when the program supplied the
     // places).
     void InitAutostartOption();
+    // The two password boxes from the password store, once it has read them; a box the user has typed into
+    // meanwhile keeps its text.
+    void ShowStoredPasswords();
 
     AppContext& m_ctx;
     FileSystem* m_autostartFiles = nullptr;

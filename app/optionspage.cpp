@@ -5,6 +5,7 @@
 #include "app/appcontext.h"
 #include "platform/dialogs.h"
 #include "service/serviceconstants.h"
+#include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 #include "tray/trayicon.h"
@@ -21,7 +22,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     : BasePage(context, scale, parent)
 {
     proxyFrame = AddPlainFrame(this, QStringLiteral("ProxyFrame"),
-                               QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 4215});
+                               QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 3375});
     proxyCheck = AddCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
                            QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
     proxyNameCaption = AddCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
@@ -30,7 +31,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     proxyPortBox = AddTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
 
     loginFrame = AddPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
-                               {360, 1980, 3615, 2235});
+                               {360, 1980, 3615, 1335});
     loginCheck =
         AddCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
     loginNameCaption = AddCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
@@ -60,6 +61,12 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     sampleAddressBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
     sampleAddressBox->setReadOnly(true);
 
+    // Under the proxy fields, in the room the login fields leave: where both passwords are kept.
+    keyringCheck = AddCheckBox(this, QStringLiteral("KeyringChk"), QStringLiteral("Passwörter im Schlüsselbund speichern"),
+                               {120, 3480, 3855, 255});
+    passwordPlaceNotice =
+        AddLabel(this, QStringLiteral("PasswordPlaceNotice"), QString(), {360, 3780, 3615, 435}, LabelWrap::Always);
+
     for (QLineEdit* box : {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
         box->installEventFilter(this);
 
@@ -68,6 +75,8 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
     connect(reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
     connect(pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
+    connect(keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
+    connect(&m_ctx.passwords, &PasswordStore::placeChanged, this, &OptionsPage::ShowPasswordPlace);
     connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
@@ -174,7 +183,7 @@ void OptionsPage::OnBoxLeft(QLineEdit* box)
         settings.SaveSettingValue(SettingKey::LoginName, TrimBlanks(box->text()));
     } else if (box == loginPasswordBox) {
         // Blanks may belong to the password: stored as typed.
-        settings.SavePlainSetting(SettingKey::LoginPW, box->text());
+        m_ctx.passwords.Save(PasswordStore::Kind::ProxyLogin, box->text());
     }
 }
 
@@ -227,3 +236,32 @@ void OptionsPage::OnCascadingMenuCheckChanged()
         m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
 }
 
+void OptionsPage::OnKeyringCheckChanged()
+{
+    if (!m_ctx.state.FormReady)
+        return;
+    m_ctx.passwords.SetKeyringWanted(keyringCheck->isChecked());
+    ShowPasswordPlace();
+}
+
+void OptionsPage::ShowPasswordPlace()
+{
+    passwordPlaceNotice->setText(PasswordPlaceText(m_ctx.passwords.CurrentPlace(), m_ctx.passwords.KeyringWanted()));
+}
+
+QString OptionsPage::PasswordPlaceText(PasswordStore::Place place, bool keyringWanted)
+{
+    switch (place) {
+    case PasswordStore::Place::Unknown:
+        return QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …");
+    case PasswordStore::Place::Keyring:
+        return QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung, nicht in der "
+                              "Einstellungsdatei.");
+    case PasswordStore::Place::SettingsFile:
+        break;
+    }
+    if (keyringWanted)
+        return QStringLiteral("Kein Schlüsselbund erreichbar: Die Passwörter liegen nur verschleiert in der "
+                              "Einstellungsdatei.");
+    return QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
+}

@@ -4,6 +4,7 @@
 // only and is normalised when it loses the focus.
 
 #include "app/basepage.h"
+#include "settings/passwordstore.h"
 
 class QCheckBox;
 
@@ -25,6 +26,9 @@ public:
     void UpdateSampleAddress();
     // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
     void LoadPickerOption();
+    // The notice under the keyring option: where the passwords are kept now.
+    void ShowPasswordPlace();
+    static QString PasswordPlaceText(PasswordStore::Place place, bool keyringWanted);
 
     QFrame* proxyFrame = nullptr;
     QCheckBox* proxyCheck = nullptr;
@@ -47,6 +51,8 @@ public:
     QLineEdit* defaultPrefixBox = nullptr;
     QLineEdit* defaultSuffixBox = nullptr;
     QLineEdit* sampleAddressBox = nullptr;
+    QCheckBox* keyringCheck = nullptr;
+    QLabel* passwordPlaceNotice = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
@@ -61,6 +67,7 @@ private:
     void OnCascadingMenuCheckChanged();
     void OnReminderCheckChanged();
     void OnPickerCheckChanged();
+    void OnKeyringCheckChanged();
     // A text box was left.
     void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.

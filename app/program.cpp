@@ -38,8 +38,9 @@ void LazyConnectionState::hangUp()
 
 Program::Program()
     : m_backend(IniSettingsBackend::defaultFilePath()),
-      m_settings(m_backend, m_random), m_context{m_state,   m_dialogs,  m_clipboard, m_transfer, m_connection,
-                                                 m_desktop, m_settings, m_random,    m_clock,     m_fileChooser},
+      m_settings(m_backend, m_random), m_context{m_state,      m_dialogs,     m_clipboard, m_transfer,
+                                                 m_connection, m_desktop,     m_settings,  m_random,
+                                                 m_clock,      m_fileChooser, m_passwords},
       m_window(m_context), m_controller(m_context, m_window, m_files), m_notifier(QDBusConnection::sessionBus()),
       m_reminders(m_settings, m_notifier, [this] { return m_clock.Today(); })
 {

@@ -17,7 +17,9 @@
 #include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
+#include "platform/qtsecretstore.h"
 #include "platform/randomsource.h"
+#include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 #include "tray/addressmenuwidget.h"
 #include "tray/addresspicker.h"
@@ -67,6 +69,8 @@ private:
     SystemClock m_clock;
     IniSettingsBackend m_backend;
     SettingsStore m_settings;
+    QtSecretStore m_secrets;
+    PasswordStore m_passwords{m_settings, m_secrets};
     QtDialogs m_dialogs;
     QtClipboard m_clipboard;
     // The notification area and the address menu outlive the controller's tray icon that uses them.

@@ -80,11 +80,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnpost.example")
 # Library dependencies come from dpkg-shlibdeps; the X11 platform plugin is loaded at run time, so it is
-# named here, and so are the CAs that HTTPS to the service is verified against, and Qt's German texts
-# (without them message boxes say "Yes", "No" and "Cancel"). xdg-open opens the help, links and mail.
+# named here, and so are the CAs that HTTPS to the service is verified against, Qt's German texts
+# (without them message boxes say "Yes", "No" and "Cancel"), and libsecret, which QtKeychain loads at run
+# time to reach the desktop's keyring. xdg-open opens the help, links and mail.
 # GNOME shows a notification-area icon only with the AppIndicator extension.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ca-certificates, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
 include(CPack)

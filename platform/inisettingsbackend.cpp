@@ -262,6 +262,22 @@ QStringList withValue(QStringList lines, const QString& key, const QString& enco
     return lines;
 }
 
+// The lines without any line of the key in [Tarnpost]; everything else stays as it stands.
+QStringList withoutKey(QStringList lines, const QString& key)
+{
+    QString section;
+    for (qsizetype i = 0; i < lines.size();) {
+        const IniLine l = classifyLine(lines.at(i));
+        if (l.kind == LineKind::Section)
+            section = l.name;
+        if (l.kind == LineKind::Entry && section == kSection && l.name == key)
+            lines.removeAt(i);
+        else
+            ++i;
+    }
+    return lines;
+}
+
 // ---- File system -------------------------------------------------------------------------------------
 
 // Creates the folder and any missing parents, readable by the owner only.
@@ -392,6 +408,16 @@ std::optional<QString> IniSettingsBackend::read(const QString& key)
 
 bool IniSettingsBackend::write(const QString& key, const QString& value)
 {
+    return change(key, value);
+}
+
+bool IniSettingsBackend::remove(const QString& key)
+{
+    return change(key, std::nullopt);
+}
+
+bool IniSettingsBackend::change(const QString& key, const std::optional<QString>& value)
+{
     if (!isStorableKey(key)) {
         qWarning("Settings: the key \"%s\" cannot be stored", qUtf8Printable(key));
         return refuseWrite(SettingsProblem::Cause::Other);
@@ -417,12 +443,13 @@ bool IniSettingsBackend::write(const QString& key, const QString& value)
         return false;
     }
     const auto current = m_values.constFind(key);
-    if (current != m_values.constEnd() && *current == value && m_stamp.exists) {
+    const bool present = current != m_values.constEnd();
+    if ((value ? present && *current == *value && m_stamp.exists : !present)) {
         m_writeProblem.reset();
         return true; // already on disk
     }
 
-    const QStringList lines = withValue(m_lines, key, encodeValue(value));
+    const QStringList lines = value ? withValue(m_lines, key, encodeValue(*value)) : withoutKey(m_lines, key);
     const QByteArray data = lines.join(u'\n').toUtf8() + '\n';
     QSaveFile out(m_filePath);
     // Unbuffered, so that a short write (disk full) shows in the count below; a buffered QSaveFile can
@@ -447,7 +474,10 @@ bool IniSettingsBackend::write(const QString& key, const QString& value)
     }
     syncFolder(folder);
     m_lines = lines;
-    m_values.insert(key, value);
+    if (value)
+        m_values.insert(key, *value);
+    else
+        m_values.remove(key);
     m_stamp = stampOf(m_filePath);
     m_writeProblem.reset();
     return true;

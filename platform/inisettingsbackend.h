@@ -34,6 +34,7 @@ public:
 
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
+    bool remove(const QString& key) override;
     QString takeOpenProblem() override;
     std::optional<SettingsProblem> readProblem() const override { return m_readProblem; }
     std::optional<SettingsProblem> writeProblem() const override { return m_writeProblem; }
@@ -58,6 +59,8 @@ private:
         Loaded,
         Failed, // the file exists but could not be read, or a damaged file could not be kept aside
     };
+    // Writes the key's new value, or takes the key out when there is none.
+    bool change(const QString& key, const std::optional<QString>& value);
     LoadResult load(bool haveLock);
     LoadResult keepDamagedFileAside();
     LoadResult loadFailed(SettingsProblem::Cause cause, const FileStamp& stamp);

@@ -34,6 +34,13 @@ public:
     virtual std::optional<QString> read(const QString& key) = 0;
     // Stores the text; the value must be on disk when this returns. False when it could not be written.
     virtual bool write(const QString& key, const QString& value) = 0;
+    // Takes the key out of the store; the change must be on disk when this returns. True also when the key
+    // was absent; false when it could not be written (a store that cannot remove keys always refuses).
+    virtual bool remove(const QString& key)
+    {
+        Q_UNUSED(key);
+        return false;
+    }
     // Why the file cannot be read, for as long as it cannot (reads then give nothing); nothing when it can.
     virtual std::optional<SettingsProblem> readProblem() const { return std::nullopt; }
     // Why the last write failed; nothing after a successful one.

@@ -33,7 +33,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 dep_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6 libqt6svg6 \
-    qt6-qpa-plugins qt6-translations-l10n ca-certificates; do
+    libqt6keychain1 libsecret-1-0 qt6-qpa-plugins qt6-translations-l10n ca-certificates; do
   grep -Fxq -- "$dep" <<<"$dep_names" || fail "Depends lacks $dep: $depends"
 done
 [ "$(field Suggests)" = gnome-shell-extension-appindicator ] || fail "Suggests is '$(field Suggests)'"

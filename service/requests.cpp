@@ -35,6 +35,19 @@ void ServiceRequests::SendServiceRequest(const QString& commandWord, const QStri
     m_transfer.StartTransfer(RequestUrl(commandWord, values));
 }
 
+bool ServiceRequests::WaitForPasswords(std::function<void()> request)
+{
+    if (m_view.PasswordsKnown())
+        return false;
+    m_transfer.HoldRequest(std::move(request));
+    return true;
+}
+
+void ServiceRequests::OnPasswordsKnown()
+{
+    m_transfer.ReleaseHeldRequest();
+}
+
 QString ServiceRequests::AccountUser() const
 {
     return TrimBlanks(m_view.AccountUserText());
@@ -47,7 +60,7 @@ QString ServiceRequests::AccountPassword() const
 
 void ServiceRequests::QueryAccountStatus()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { QueryAccountStatus(); }))
         return;
     m_session.Kind = RequestKind::AccountStatus;
     SendServiceRequest(QStringLiteral("auth"), {AccountUser(), AccountPassword()});
@@ -55,7 +68,8 @@ void ServiceRequests::QueryAccountStatus()
 
 void ServiceRequests::RequestNewPassword()
 {
-    if (!m_transfer.MayStartTransfer())
+    // Sends no account password, but may need the proxy login's.
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestNewPassword(); }))
         return;
     if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
@@ -66,7 +80,7 @@ void ServiceRequests::RequestNewPassword()
 
 void ServiceRequests::RequestNewAddress()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestNewAddress(); }))
         return;
     const NewAddressInput input = m_view.CurrentNewAddressInput();
     m_session.Kind = RequestKind::NewAddress;
@@ -78,7 +92,7 @@ void ServiceRequests::RequestNewAddress()
 
 void ServiceRequests::RequestChangeList()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestChangeList(); }))
         return;
     m_session.Kind = RequestKind::ChangeList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
@@ -86,7 +100,7 @@ void ServiceRequests::RequestChangeList()
 
 void ServiceRequests::RequestDeleteList()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestDeleteList(); }))
         return;
     m_session.Kind = RequestKind::DeleteList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
@@ -94,7 +108,7 @@ void ServiceRequests::RequestDeleteList()
 
 void ServiceRequests::RequestMenuList()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestMenuList(); }))
         return;
     m_session.Kind = RequestKind::MenuList;
     SendServiceRequest(QStringLiteral("list"), {AccountUser(), AccountPassword(), AccountUser()});
@@ -102,7 +116,7 @@ void ServiceRequests::RequestMenuList()
 
 void ServiceRequests::RequestExpiryChange(bool withDate)
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this, withDate] { RequestExpiryChange(withDate); }))
         return;
     const QString address = m_view.SelectedChangeAddress();
     if (address.isEmpty())
@@ -116,7 +130,7 @@ void ServiceRequests::RequestExpiryChange(bool withDate)
 
 void ServiceRequests::RequestDeletion(const QString& address)
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this, address] { RequestDeletion(address); }))
         return;
     m_session.DeletingAddress = address;
     const auto [localPart, domain] = SplitAddress(address);
@@ -126,7 +140,7 @@ void ServiceRequests::RequestDeletion(const QString& address)
 
 void ServiceRequests::RequestMainAddressChange()
 {
-    if (!m_transfer.MayStartTransfer())
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestMainAddressChange(); }))
         return;
     m_session.Kind = RequestKind::MainAddressChange;
     SendServiceRequest(QStringLiteral("hearen"),

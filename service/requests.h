@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Desktop;
 class Dialogs;
@@ -40,8 +41,13 @@ public:
     // The deletion run: deletes the first ticked address of the delete list, or fetches the list again when
     // none is ticked any more.
     void DeleteNextMarked();
+    // The passwords have arrived in their fields: a request that waited for them starts now.
+    void OnPasswordsKnown();
 
 private:
+    // True when the passwords are not known yet: then the request is held and sent once they are.
+    bool WaitForPasswords(std::function<void()> request);
+
     RequestSession& m_session;
     ServiceView& m_view;
     Transfer& m_transfer;

@@ -1,6 +1,7 @@
 #include "service/transfer.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "service/connection.h"
@@ -136,10 +137,23 @@ void Transfer::CompleteRequest(const QString& text, bool success)
 
 void Transfer::CancelTransferAndWait()
 {
+    m_heldRequest = nullptr;
     m_http.cancel();
     do {
         QCoreApplication::processEvents();
     } while (m_http.stillExecuting());
+}
+
+void Transfer::HoldRequest(std::function<void()> start)
+{
+    m_heldRequest = std::move(start);
+    m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
+}
+
+void Transfer::ReleaseHeldRequest()
+{
+    if (const std::function<void()> start = std::exchange(m_heldRequest, nullptr))
+        start();
 }
 
 bool Transfer::CheckBusy()
@@ -147,7 +161,8 @@ bool Transfer::CheckBusy()
     if (!IsExecuting())
         return false;
     m_dialogs.beep();
-    m_view.SetStatusText(TransferExecuting() ? ServiceTexts::BusyRequest : m_connectionCheck->BusyText());
+    m_view.SetStatusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
+                                                            : m_connectionCheck->BusyText());
     return true;
 }
 
@@ -158,7 +173,7 @@ bool Transfer::TransferExecuting() const
 
 bool Transfer::IsExecuting() const
 {
-    return TransferExecuting() || (m_connectionCheck && m_connectionCheck->IsBusy());
+    return TransferExecuting() || m_heldRequest || (m_connectionCheck && m_connectionCheck->IsBusy());
 }
 
 void Transfer::Tick()

@@ -42,11 +42,16 @@ public:
     void CompleteRequest(const QString& text, bool success);
     // Cancels the running transfer and processes events until it no longer executes.
     void CancelTransferAndWait();
+    // A request that cannot start yet because the passwords are still being read from the keyring: from now
+    // on it counts as in progress; ReleaseHeldRequest starts it, a cancel drops it. One at a time, as every
+    // request.
+    void HoldRequest(std::function<void()> start);
+    void ReleaseHeldRequest();
     // True (after a beep and the busy text) while a request is in progress; the text says whether it is the
     // request or the connection check before it.
     bool CheckBusy();
-    // Whether a request is in progress: the transfer executes, or its response is still being read, or the
-    // connection is being checked or dialled before it.
+    // Whether a request is in progress: the transfer executes, or its response is still being read, or it
+    // waits for the passwords, or the connection is being checked or dialled before it.
     bool IsExecuting() const;
     // One tick of the program's one-second timer: lengthens the progress line and, after 30 seconds,
     // gives up waiting ("Keine Verbindung ...").
@@ -68,6 +73,7 @@ private:
     // Set while the response is read and the request is being completed. The transfer itself has already
     // finished then, but events are processed in between and must not let a second request in.
     bool m_finishing = false;
+    std::function<void()> m_heldRequest;
     bool m_requestRunning = false;
     qint32 m_requestSeconds = 0;
 };

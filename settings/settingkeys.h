@@ -25,6 +25,7 @@ enum class SettingKey
     Local4Exp, // scrambled: expiry dates of the last address list, for the reminders
     ExpiryReminder, // reminder option: 0 off, 1 on
     AddressPicker, // the address picker instead of the menu on a left click (X11): 0 off, 1 on
+    UseKeyring, // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
 };
 
 struct SettingKeyInfo

@@ -50,6 +50,16 @@ bool SettingsStore::HasSetting(SettingKey key) const
 
 bool SettingsStore::SaveSettingValue(SettingKey key, const QString& value)
 {
+    return Change(key, value);
+}
+
+bool SettingsStore::RemoveSetting(SettingKey key)
+{
+    return Change(key, std::nullopt);
+}
+
+bool SettingsStore::Change(SettingKey key, const std::optional<QString>& value)
+{
     const QString name = settingKeyName(key);
     // The new value takes the place of one still waiting for the same key, and waits itself until written.
     bool replaced = false;
@@ -104,7 +114,7 @@ bool SettingsStore::SavePendingValues()
     // Oldest first; the first refusal ends the round, the rest is tried with the next change.
     while (!m_pending.isEmpty()) {
         const auto& [key, value] = m_pending.constFirst();
-        if (!m_backend.write(key, value)) {
+        if (!(value ? m_backend.write(key, *value) : m_backend.remove(key))) {
             report(m_backend.writeProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
             return false;
         }

@@ -38,6 +38,10 @@ public:
     bool SaveSettingValue(SettingKey key, const QString& value);
     // Integers are stored in plain decimal form.
     bool SaveSettingValue(SettingKey key, qint64 value);
+    // Takes the key out of the store, in turn with the saves: the one key the program removes is a password
+    // that has moved to the desktop's keyring. False when the file could not be written: then the removal
+    // waits like a save (reads meanwhile find the key absent).
+    bool RemoveSetting(SettingKey key);
 
     // Scrambled keys ("9455", "LoginPW", "Local4PUM", "VZ"): stored scrambled with a fresh seed,
     // handed out plain. Keys the table does not mark as scrambled pass through unchanged.
@@ -61,6 +65,9 @@ private:
     SettingsBackend& m_backend;
     RandomSource& m_random;
     ProblemHandler m_problemHandler;
-    QList<QPair<QString, QString>> m_pending; // key name and stored text, oldest change first
+    bool Change(SettingKey key, const std::optional<QString>& value);
+
+    // Key name and stored text (nothing: the key is to be removed), oldest change first.
+    QList<QPair<QString, std::optional<QString>>> m_pending;
     mutable bool m_told = false;
 };

@@ -240,6 +240,25 @@ private slots:
         QCOMPARE(backend.writes, QStringList{settingKeyName(k)});
     }
 
+    // Taking a key out touches only its line(s) in [Tarnpost]: the same key in another section, comments and the
+    // other keys stay as they stand; an absent key is not an error and leaves the file as it is.
+    void removalKeepsTheRestOfTheFile()
+    {
+        putBytes(m_path, "; Kommentar\n[Andere]\n9455=bleibt\n\n[Tarnpost]\nUser=a@b.example\n9455=1234\n"
+                         "Prefix=x\n9455=doppelt\n");
+        IniSettingsBackend backend(m_path);
+        QCOMPARE(backend.read(QStringLiteral("9455")), std::optional<QString>(QStringLiteral("doppelt")));
+        QVERIFY(backend.remove(QStringLiteral("9455")));
+        QVERIFY(!backend.read(QStringLiteral("9455")));
+        const QByteArray expected = "; Kommentar\n[Andere]\n9455=bleibt\n\n[Tarnpost]\nUser=a@b.example\nPrefix=x\n";
+        QCOMPARE(fileBytes(m_path), expected);
+        QCOMPARE(modeOf(m_path), 0600);
+        QVERIFY(backend.remove(QStringLiteral("LoginPW")));
+        QCOMPARE(fileBytes(m_path), expected);
+        // Another process sees the key gone.
+        QCOMPARE(runHelper({"--read", m_path, "9455"}).exitCode, 3);
+    }
+
     void writesSeenAcrossProcesses()
     {
         IniSettingsBackend mine(m_path);

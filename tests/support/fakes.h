@@ -204,6 +204,14 @@ public:
         writes.append(key);
         return true;
     }
+    bool remove(const QString& key) override
+    {
+        if (failWrites)
+            return false;
+        values.remove(key);
+        writes.append(QStringLiteral("-") + key);
+        return true;
+    }
 };
 
 // Plays back a fixed sequence of draws (then repeats the last one); counts reseeds.

@@ -21,3 +21,15 @@ bool TroubledSettingsBackend::write(const QString& key, const QString& value)
     writes.append(key);
     return true;
 }
+
+bool TroubledSettingsBackend::remove(const QString& key)
+{
+    m_lastWriteProblem = readTrouble ? readTrouble : writeTrouble;
+    if (m_lastWriteProblem) {
+        ++refusedWrites;
+        return false;
+    }
+    values.remove(key);
+    writes.append(QStringLiteral("-") + key);
+    return true;
+}

@@ -18,6 +18,7 @@ public:
 
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
+    bool remove(const QString& key) override;
     std::optional<SettingsProblem> readProblem() const override { return readTrouble; }
     std::optional<SettingsProblem> writeProblem() const override { return m_lastWriteProblem; }
 

@@ -5,12 +5,21 @@
 #include "app/appcontext.h"
 #include "contextdoubles.h"
 #include "fakefilechooser.h"
+#include "fakesecretstore.h"
+#include "settings/passwordstore.h"
 
 template <typename Http = FakeHttpTransfer>
 struct WindowDoubles : ContextDoubles<Http>
 {
     WindowState state;
     FakeFileChooser fileChooser;
+    // No keyring unless a test makes one available: the passwords stay in the settings file.
+    FakeSecretStore secrets = [] {
+        FakeSecretStore none;
+        none.available = false;
+        return none;
+    }();
+    PasswordStore passwords{this->settings, secrets};
     AppContext ctx{state,
                    this->dialogs,
                    this->clipboard,
@@ -20,5 +29,6 @@ struct WindowDoubles : ContextDoubles<Http>
                    this->settings,
                    this->random,
                    this->clock,
-                   fileChooser};
+                   fileChooser,
+                   passwords};
 };

@@ -30,6 +30,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
 
     WindowFixture f;
+    // A desktop with a keyring: the options page tells that the passwords are kept there.
+    f.secrets.available = true;
     f.store(SettingKey::User, QStringLiteral("erika.musterfrau@gmx.de"));
     f.store(SettingKey::Password, QStringLiteral("geheim"));
     f.store(SettingKey::UseProxy, QStringLiteral("1"));

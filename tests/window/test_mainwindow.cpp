@@ -402,6 +402,10 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     row("NeuAdrSuffixTB", "", "Suffix");
     row("Label7", "Beispiel");
     row("NeuAdrSampleTB", noCaption, "Beispiel");
+    row("KeyringChk", "Passwörter im Schlüsselbund speichern", "Passwörter im Schlüsselbund speichern");
+    // Without a keyring (the window's test double has none): said once, under the option.
+    row("PasswordPlaceNotice",
+        "Kein Schlüsselbund erreichbar: Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
     // Info
     row("Frame11", "Über Tarnpost");
     row("Btn(20)", "&Email an support@tarnpost.example schreiben", "Email an support@tarnpost.example schreiben");

@@ -177,8 +177,9 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     OneProblemBackend backend;
     backend.problem = QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt.");
     SettingsStore settings(backend, f.random);
-    AppContext context{f.state, f.dialogs, f.clipboard, f.http, f.connection, f.desktop, settings, f.random, f.clock,
-                       f.fileChooser};
+    PasswordStore passwords(settings, f.secrets);
+    AppContext context{f.state,  f.dialogs, f.clipboard, f.http,        f.connection, f.desktop,
+                       settings, f.random,  f.clock,     f.fileChooser, passwords};
     MainWindow w(context);
     w.InitAddressControls();
     QVERIFY(f.dialogs.messages.isEmpty());

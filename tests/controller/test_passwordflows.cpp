@@ -1,0 +1,233 @@
+// The passwords in the window: filled from a keyring that answers after the window is up, a request that has to
+// wait for them, and the option with its notice on the page "Optionen". The keyring is the in-memory double,
+// holding its answers until the test lets them go.
+
+#include "app/controller.h"
+#include "app/mainwindow.h"
+#include "app/optionspage.h"
+#include "fakefilesystem.h"
+#include "servicereplies.h"
+#include "settings/scramble.h"
+#include "settings/textutil.h"
+#include "windowdoubles.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+using Kind = PasswordStore::Kind;
+
+const QString AccountEntry = PasswordStore::EntryFor(Kind::Account).name;
+const QString ProxyEntry = PasswordStore::EntryFor(Kind::ProxyLogin).name;
+
+struct App : WindowDoubles<>
+{
+    FakeFileSystem files;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<Controller> controller;
+
+    // A keyring with both passwords, answering only when released.
+    App()
+    {
+        secrets.available = true;
+        secrets.holdAnswers = true;
+        secrets.secrets = {{AccountEntry, Password}, {ProxyEntry, QStringLiteral("proxy-pw")}};
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        backend.values.insert(settingKeyName(SettingKey::User), User);
+        for (auto [key, value] : {std::pair{SettingKey::UseProxy, "1"},
+                                  {SettingKey::ProxyName, "proxy.lan"},
+                                  {SettingKey::ProxyPort, "3128"},
+                                  {SettingKey::UseLogin, "1"}})
+            backend.values.insert(settingKeyName(key), QString::fromLatin1(value));
+    }
+    void start()
+    {
+        form = std::make_unique<MainWindow>(ctx);
+        controller = std::make_unique<Controller>(ctx, *form, files);
+        controller->Ticker().stop();
+        controller->endProcess = [] {};
+        controller->quitApplication = [] {};
+        controller->Startup(QString());
+    }
+    QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
+    QString notice() const { return form->Options().passwordPlaceNotice->text(); }
+};
+
+} // namespace
+
+class TestPasswordFlows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boxesFillWhenTheKeyringAnswers();
+    void typingBeforeTheKeyringAnswersWins();
+    void requestWaitsForThePasswords_data();
+    void requestWaitsForThePasswords();
+    void endingDropsTheWaitingRequest();
+    void noticeSaysWhereThePasswordsAre();
+    void optionMovesThePasswords();
+    void passwordOnItsWayIsKeptWhenTheProgramEnds();
+};
+
+void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
+{
+    App p;
+    p.start();
+    QVERIFY(p.form->isVisible()); // the window is up before the keyring has answered
+    QVERIFY(p.state.FormReady);
+    QCOMPARE(p.form->passwordBox->text(), QString());
+    QCOMPARE(p.notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
+    QVERIFY(!p.form->PasswordsKnown());
+    p.secrets.release();
+    QVERIFY(p.form->PasswordsKnown());
+    QCOMPARE(p.form->passwordBox->text(), Password);
+    QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
+    // Shown, not stored again: no write to the keyring, none to the settings file.
+    QCOMPARE(p.secrets.calls, QStringList({"read " + AccountEntry, "read " + ProxyEntry}));
+    QCOMPARE(p.backend.writes, QStringList());
+}
+
+void TestPasswordFlows::typingBeforeTheKeyringAnswersWins()
+{
+    App p;
+    p.start();
+    p.form->passwordBox->setText(QStringLiteral("neu getippt"));
+    p.secrets.release();
+    QCOMPARE(p.form->passwordBox->text(), QStringLiteral("neu getippt"));
+    QCOMPARE(p.secrets.secrets.value(AccountEntry), QStringLiteral("neu getippt"));
+    QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
+}
+
+// A command that talks to the service, given before the keyring has answered: it is held (and a second one is
+// refused as busy), and goes out with both passwords once they are there.
+void TestPasswordFlows::requestWaitsForThePasswords_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("commandWord");
+    QTest::addColumn<int>("passwordAt"); // position of the account password in the values, -1: none
+    QTest::newRow("status query (Btn 6)") << "6"
+                                          << "auth" << 2;
+    QTest::newRow("tab Löschen") << "tab 4"
+                                 << "auth" << 2;
+    QTest::newRow("new password (Btn 4)") << "4"
+                                          << "reqpw" << -1;
+}
+
+void TestPasswordFlows::requestWaitsForThePasswords()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, commandWord);
+    QFETCH(int, passwordAt);
+    App p;
+    p.start();
+    const auto give = [&] {
+        if (command.startsWith(QLatin1String("tab ")))
+            p.form->tabStrip->setCurrentIndex(command.mid(4).toInt() - 1);
+        else
+            p.button(command.toInt())->click();
+    };
+    give();
+    QCOMPARE(p.http.requests.size(), 0);
+    QVERIFY(p.controller->Service().RequestTransfer().IsExecuting());
+    p.button(6)->click();
+    QCOMPARE(p.dialogs.beeps, 1);
+    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+
+    p.secrets.release();
+    QCOMPARE(p.http.requests.size(), 1);
+    const QStringList values = DecodedRequest(p.http.requests.first());
+    QCOMPARE(values.value(0), commandWord);
+    QCOMPARE(values.value(1), User);
+    if (passwordAt >= 0)
+        QCOMPARE(values.value(passwordAt), Password);
+    QCOMPARE(p.http.requestConfigs.first().password, QStringLiteral("proxy-pw"));
+}
+
+// "Ende" while a request waits for the keyring: the program ends, and the request is never sent.
+void TestPasswordFlows::endingDropsTheWaitingRequest()
+{
+    App p;
+    p.start();
+    p.button(6)->click();
+    p.form->SelectTab(Tab::End);
+    QVERIFY(p.controller->IsUnloaded());
+    p.secrets.release();
+    QCOMPARE(p.http.requests.size(), 0);
+}
+
+void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
+{
+    const QString inKeyring =
+        QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung, nicht in der Einstellungsdatei.");
+    const QString noKeyring = QStringLiteral(
+        "Kein Schlüsselbund erreichbar: Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
+    const QString optionOff = QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
+    {
+        App p;
+        p.start();
+        p.secrets.release();
+        QVERIFY(p.form->Options().keyringCheck->isChecked());
+        QCOMPARE(p.notice(), inKeyring);
+    }
+    {
+        App p;
+        p.secrets.available = false;
+        p.start();
+        p.secrets.release();
+        QVERIFY(p.form->Options().keyringCheck->isChecked());
+        QCOMPARE(p.notice(), noKeyring);
+    }
+    {
+        App p;
+        p.backend.values.insert(settingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
+        p.start();
+        QVERIFY(!p.form->Options().keyringCheck->isChecked());
+        QCOMPARE(p.notice(), optionOff);
+        QVERIFY(p.secrets.calls.isEmpty());
+    }
+}
+
+void TestPasswordFlows::optionMovesThePasswords()
+{
+    App p;
+    p.secrets.holdAnswers = false;
+    p.start();
+    QCheckBox* option = p.form->Options().keyringCheck;
+    QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
+    option->click();
+    QCOMPARE(p.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::Password))), Password);
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::LoginPW))), QStringLiteral("proxy-pw"));
+    QVERIFY(p.secrets.secrets.isEmpty());
+    QCOMPARE(p.notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
+
+    option->click();
+    QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::Password)));
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::LoginPW)));
+    QVERIFY(p.notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
+}
+
+// The program ends right after a keystroke, and the keyring does not confirm the password in time: it is kept
+// in the settings file instead of being lost.
+void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
+{
+    App p;
+    p.start();
+    p.secrets.release();
+    p.form->passwordBox->setText(QStringLiteral("zuletzt getippt"));
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::Password)));
+    p.controller->CloseApplication();
+    QVERIFY(p.controller->IsUnloaded());
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::Password))),
+             QStringLiteral("zuletzt getippt"));
+}
+
+QTEST_MAIN(TestPasswordFlows)
+#include "test_passwordflows.moc"

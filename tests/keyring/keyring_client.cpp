@@ -1,0 +1,98 @@
+// One start of the program's password handling, for test_keyring: the settings file in $XDG_CONFIG_HOME and
+// the desktop's keyring on the session bus of its environment, through the program's own classes. Each start
+// is a process of its own, as the keyring library keeps its link to the keyring for the life of a process.
+//
+// Prints "loaded STATE" once both passwords are known, then reads commands from standard input, one a line,
+// and answers each with "STATE" once the keyring has confirmed (or refused) what the command wrote:
+//   save account TEXT | save proxy TEXT    the password as the user typed it (TEXT may be empty)
+//   keyring on | keyring off               the option "Passwörter im Schlüsselbund speichern"
+//   state                                  nothing, just the state
+// STATE is "place=keyring|file|unknown account=TEXT proxy=TEXT". End of input ends the program.
+
+#include "platform/inisettingsbackend.h"
+#include "platform/qtsecretstore.h"
+#include "platform/randomsource.h"
+#include "settings/passwordstore.h"
+#include "settings/settingsstore.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Patience = 20000;
+
+QString placeName(PasswordStore::Place place)
+{
+    switch (place) {
+    case PasswordStore::Place::Keyring:
+        return QStringLiteral("keyring");
+    case PasswordStore::Place::SettingsFile:
+        return QStringLiteral("file");
+    case PasswordStore::Place::Unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+QString state(const PasswordStore& passwords)
+{
+    return QStringLiteral("place=%1 account=%2 proxy=%3")
+        .arg(placeName(passwords.CurrentPlace()), passwords.Password(PasswordStore::Kind::Account),
+             passwords.Password(PasswordStore::Kind::ProxyLogin));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    IniSettingsBackend backend(IniSettingsBackend::defaultFilePath());
+    ClockRandomSource random;
+    SettingsStore settings(backend, random);
+    QtSecretStore secrets;
+    PasswordStore passwords(settings, secrets);
+
+    QEventLoop wait;
+    QObject::connect(&passwords, &PasswordStore::loaded, &wait, &QEventLoop::quit);
+    passwords.Load();
+    if (!passwords.IsLoaded()) {
+        QTimer::singleShot(Patience, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (!passwords.IsLoaded()) {
+        say(QStringLiteral("not loaded"));
+        return 1;
+    }
+    say(QStringLiteral("loaded ") + state(passwords));
+
+    QTextStream input(stdin);
+    QString line;
+    while (input.readLineInto(&line)) {
+        const QString command = line.section(u' ', 0, 1);
+        const QString text = line.section(u' ', 2);
+        if (command == QLatin1String("save account"))
+            passwords.Save(PasswordStore::Kind::Account, text);
+        else if (command == QLatin1String("save proxy"))
+            passwords.Save(PasswordStore::Kind::ProxyLogin, text);
+        else if (command == QLatin1String("keyring on") || command == QLatin1String("keyring off"))
+            passwords.SetKeyringWanted(command.endsWith(QLatin1String("on")));
+        else if (command != QLatin1String("state")) {
+            say(QStringLiteral("unknown command"));
+            continue;
+        }
+        passwords.Flush(Patience);
+        say(state(passwords));
+    }
+    return 0;
+}

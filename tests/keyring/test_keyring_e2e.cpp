@@ -1,0 +1,160 @@
+// End to end with a real keyring: the window, controller, settings file, keyring and HTTP transfer of the
+// program against gnome-keyring-daemon on a private bus (this process's session bus) and the stand-in service.
+// A password typed on "Konto" survives the end of the program in the keyring alone, and the status query of the
+// next start, asked for before the keyring has answered, carries it.
+
+#include "app/controller.h"
+#include "app/mainwindow.h"
+#include "devserverprocess.h"
+#include "fakeclock.h"
+#include "fakefilechooser.h"
+#include "fakefilesystem.h"
+#include "fakes.h"
+#include "platform/inisettingsbackend.h"
+#include "platform/qthttptransfer.h"
+#include "platform/qtsecretstore.h"
+#include "platform/randomsource.h"
+#include "secretservice.h"
+#include "service/serviceconstants.h"
+#include "settings/passwordstore.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString Demo = QStringLiteral("demo@beispiel.example");
+const QString DemoPassword = QStringLiteral("Demo-Pass-42");
+constexpr int Patience = 20000;
+
+PrivateBus* g_bus = nullptr;
+SecretServiceDaemon* g_keyring = nullptr;
+
+// One run of the program, from its start to its end, over the settings file at the path.
+struct Run
+{
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    QtHttpTransfer http;
+    FakeConnectionState connection;
+    FakeDesktop desktop;
+    ClockRandomSource random;
+    FakeClock clock;
+    FakeFileChooser fileChooser;
+    FakeFileSystem files;
+    IniSettingsBackend backend;
+    SettingsStore settings{backend, random};
+    QtSecretStore secrets;
+    PasswordStore passwords{settings, secrets};
+    WindowState state;
+    AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
+                   settings, random,  clock,     fileChooser, passwords};
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<Controller> controller;
+
+    explicit Run(const QString& settingsPath) : backend(settingsPath)
+    {
+        // The start-info notice is not what this test is about.
+        settings.SaveSettingValue(SettingKey::SID, VersionText(VersionStyle::Plain));
+        form = std::make_unique<MainWindow>(ctx);
+        controller = std::make_unique<Controller>(ctx, *form, files);
+        controller->Ticker().stop();
+        controller->endProcess = [] {};
+        controller->quitApplication = [] {};
+        controller->Startup(QString());
+    }
+    bool idle() const { return !controller->Service().RequestTransfer().IsExecuting(); }
+};
+
+} // namespace
+
+class TestKeyringE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(g_bus && g_keyring);
+        QVERIFY(m_serverDir.isValid() && m_configDir.isValid());
+        m_server = std::make_unique<DevServerProcess>(m_serverDir.path());
+        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->start(), m_server->log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        if (m_server)
+            QCOMPARE(m_server->stop(), 0);
+        qunsetenv(ServiceConstants::ServiceOverrideEnv);
+    }
+
+    void typedPasswordLivesInKeyringAcrossARestart()
+    {
+        const QString settingsPath = m_configDir.filePath(QStringLiteral("Tarnpost.conf"));
+        {
+            Run first(settingsPath);
+            QVERIFY(QTest::qWaitFor([&] { return first.passwords.IsLoaded(); }, Patience));
+            QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
+            first.form->userBox->setText(Demo);
+            QTest::keyClicks(first.form->passwordBox, DemoPassword);
+            // "Ende": the program ends as the user ends it.
+            first.form->SelectTab(Tab::End);
+            QVERIFY(QTest::qWaitFor([&] { return first.controller->IsUnloaded(); }, Patience));
+        }
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        QVERIFY2(stored.contains(Demo.toUtf8()), stored.constData());
+        QVERIFY2(!stored.contains("9455"), stored.constData());
+        const SecretStore::Entry entry = PasswordStore::EntryFor(PasswordStore::Kind::Account);
+        QCOMPARE(g_keyring->secretTool(*g_bus, {"lookup", "user", entry.name, "server", entry.label}),
+                 DemoPassword.toUtf8());
+
+        Run second(settingsPath);
+        // The keyring answers later than the window opens; the status query asked for meanwhile waits for it.
+        QVERIFY(!second.passwords.IsLoaded());
+        second.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
+        QVERIFY(!second.idle());
+        QVERIFY(QTest::qWaitFor([&] { return second.idle(); }, Patience));
+        QCOMPARE(second.form->passwordBox->text(), DemoPassword);
+        QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.lastText()));
+        QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);
+        QVERIFY(second.controller->Service().Session().AccountStatusValid);
+        QVERIFY(m_server->log().contains("auth"));
+    }
+
+private:
+    QTemporaryDir m_serverDir;
+    QTemporaryDir m_configDir;
+    std::unique_ptr<DevServerProcess> m_server;
+};
+
+// The keyring and its bus come up before the test, and this process uses that bus as its session bus, before
+// anything in it has connected to one.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    PrivateBus bus;
+    SecretServiceDaemon keyring;
+    const QString problem = keyring.start(bus);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "No keyring for the test: %s\n", qPrintable(problem));
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    g_bus = &bus;
+    g_keyring = &keyring;
+    TestKeyringE2e test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_keyring_e2e.moc"
