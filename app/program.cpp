@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
 #include "platform/qttranslations.h"
 
@@ -53,6 +54,9 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
+    m_globalKeys = std::make_unique<NoGlobalShortcuts>();
+    m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
+    m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, m_notifier);
     QObject::connect(&m_reminders, &ExpiryReminderTimer::openAddressRequested, &m_window,
                      [this](const QString& address) { m_controller.OpenAddressFromReminder(address); });
 }

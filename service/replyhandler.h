@@ -8,6 +8,7 @@
 
 class Clipboard;
 class Dialogs;
+class Notifier;
 class ServiceRequests;
 class ServiceView;
 class SettingsStore;
@@ -25,6 +26,8 @@ public:
     void ShowAccountReport();
     // The account page's report box := FormatText(text).
     void SetAccountReportText(const QString& text);
+    // Where the reply to a new address asked for by a global key is told; unset, nothing is shown.
+    void SetNotifier(Notifier* notifier) { m_notifier = notifier; }
 
 private:
     struct Outcome
@@ -36,6 +39,8 @@ private:
     bool Dispatch(qint32 code, const ReplyRecord& record, Outcome& outcome);
     // Fills a list page from a list payload, stores the menu cache and reports refused deletions.
     void FillAddressList(const QString& payload);
+    // The reply to a new address asked for by a global key: in a notification, not in boxes.
+    void TellNewAddressByKey(qint32 code);
 
     RequestSession& m_session;
     ServiceView& m_view;
@@ -43,4 +48,5 @@ private:
     Dialogs& m_dialogs;
     Clipboard& m_clipboard;
     SettingsStore& m_settings;
+    Notifier* m_notifier = nullptr;
 };

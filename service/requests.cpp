@@ -60,7 +60,12 @@ void ServiceRequests::RequestNewPassword()
 
 void ServiceRequests::RequestNewAddress()
 {
-    const NewAddressInput input = m_view.CurrentNewAddressInput();
+    RequestNewAddress(m_view.CurrentNewAddressInput(), false);
+}
+
+void ServiceRequests::RequestNewAddress(const NewAddressInput& input, bool byKey)
+{
+    m_session.NewAddressByKey = byKey;
     m_session.Kind = RequestKind::NewAddress;
     m_session.NewAddress = input.localPart + u'@' + input.domain;
     m_session.NewAddressPurpose = input.purpose;

@@ -5,7 +5,7 @@
 namespace {
 
 // Order follows the enum.
-constexpr std::array<SettingKeyInfo, 20> kKeys = {{
+constexpr std::array<SettingKeyInfo, 22> kKeys = {{
     {"HostList", "0", false},
     {"PUMMode", "0", false},
     {"User", "meine.adresse@ihr-anbieter.example", false},
@@ -26,9 +26,11 @@ constexpr std::array<SettingKeyInfo, 20> kKeys = {{
     {"Local4Exp", "", true},
     {"ExpiryReminder", "1", false},
     {"AddressPicker", "0", false},
+    {"PickerKey", "", false},
+    {"NewAddressKey", "", false},
 }};
 
-static_assert(kKeys.size() == static_cast<size_t>(SettingKey::AddressPicker) + 1, "one table row per key");
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::NewAddressKey) + 1, "one table row per key");
 
 } // namespace
 

@@ -25,6 +25,8 @@ enum class SettingKey
     Local4Exp, // scrambled: expiry dates of the last address list, for the reminders
     ExpiryReminder, // reminder option: 0 off, 1 on
     AddressPicker, // the address picker instead of the menu on a left click (X11): 0 off, 1 on
+    PickerKey, // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
+    NewAddressKey, // global key that creates an address and copies it; "" for none
 };
 
 struct SettingKeyInfo
