@@ -1,6 +1,7 @@
 #include "app/program.h"
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
+#include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -54,7 +55,11 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
-    m_globalKeys = std::make_unique<NoGlobalShortcuts>();
+    // The X11 key grab where the program runs on X11; elsewhere no global keys, which the options page says.
+    if (auto x11 = X11GlobalShortcuts::create())
+        m_globalKeys = std::move(x11);
+    else
+        m_globalKeys = std::make_unique<NoGlobalShortcuts>();
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
     m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, m_notifier);
     QObject::connect(&m_reminders, &ExpiryReminderTimer::openAddressRequested, &m_window,
