@@ -2,6 +2,7 @@
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
 #include "platform/gui/x11globalshortcuts.h"
+#include "platform/gui/portalglobalshortcuts.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -55,8 +56,11 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
-    // The X11 key grab where the program runs on X11; elsewhere no global keys, which the options page says.
-    if (auto x11 = X11GlobalShortcuts::create())
+    // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
+    // program runs on X11; elsewhere none, which the options page says.
+    if (auto portal = PortalGlobalShortcuts::create(QDBusConnection::sessionBus()))
+        m_globalKeys = std::move(portal);
+    else if (auto x11 = X11GlobalShortcuts::create())
         m_globalKeys = std::move(x11);
     else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();
