@@ -281,7 +281,7 @@ void OptionsPage::SetGlobalShortcuts(GlobalShortcuts* keys)
 void OptionsPage::LoadGlobalKeys()
 {
     const bool offered = m_globalKeys && m_globalKeys->available();
-    for (QWidget* w : globalKeysFrame->findChildren<QWidget*>()) {
+    for (QWidget* w : globalKeysFrame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w != globalKeysNote)
             w->setVisible(offered);
     }

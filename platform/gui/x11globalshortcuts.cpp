@@ -22,10 +22,10 @@ struct NamedKey
 
 // Keys whose X key symbol is not their character.
 constexpr NamedKey NamedKeys[] = {
-    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},     {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
-    {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},  {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
-    {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},    {Qt::Key_End, 0xff57},       {Qt::Key_Left, 0xff51},
-    {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},   {Qt::Key_Down, 0xff54},      {Qt::Key_PageUp, 0xff55},
+    {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},    {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
+    {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63}, {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
+    {Qt::Key_Print, 0xff61},    {Qt::Key_Home, 0xff50},   {Qt::Key_End, 0xff57},       {Qt::Key_Left, 0xff51},
+    {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},  {Qt::Key_Down, 0xff54},      {Qt::Key_PageUp, 0xff55},
     {Qt::Key_PageDown, 0xff56}, {Qt::Key_Space, 0x0020},
 };
 
@@ -152,8 +152,8 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray& eventType, void* me
     const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     if (press->event != m_root)
         return false;
-    const std::uint16_t state = press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
-                                                XCB_MOD_MASK_4);
+    const std::uint16_t state =
+        press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
     for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
         if (it->keycode == press->detail && it->modifiers == state) {
             emit activated(it.key());

@@ -1,10 +1,10 @@
 // The two global keys: the options page's key boxes (bound and stored, refused, cleared, confirmed by the
 // desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
 // kopieren" through the request path of the page "Neu" with its outcome told in a notification.
+#include "addresses/purposestore.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
-#include "addresses/purposestore.h"
 #include "app/optionspage.h"
 #include "fakefilesystem.h"
 #include "fakeglobalshortcuts.h"
@@ -88,10 +88,15 @@ void TestGlobalKeys::storedKeysAreBoundAtStart_data()
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("boundPicker");
     QTest::addColumn<QString>("boundNew");
-    QTest::newRow("none stored: both off") << "" << "" << QStringList{} << "" << "";
-    QTest::newRow("both") << "Ctrl+Alt+A" << "Meta+N" << QStringList{} << "Ctrl+Alt+A" << "Meta+N";
-    QTest::newRow("one taken by another program")
-        << "Ctrl+Alt+A" << "Meta+N" << QStringList{"Meta+N"} << "Ctrl+Alt+A" << "";
+    QTest::newRow("none stored: both off") << ""
+                                           << "" << QStringList{} << ""
+                                           << "";
+    QTest::newRow("both") << "Ctrl+Alt+A"
+                          << "Meta+N" << QStringList{} << "Ctrl+Alt+A"
+                          << "Meta+N";
+    QTest::newRow("one taken by another program") << "Ctrl+Alt+A"
+                                                  << "Meta+N" << QStringList{"Meta+N"} << "Ctrl+Alt+A"
+                                                  << "";
 }
 
 void TestGlobalKeys::storedKeysAreBoundAtStart()
@@ -135,13 +140,20 @@ void TestGlobalKeys::typedKeys_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected"); // bound, stored and shown
     QTest::addColumn<bool>("messageShown");
-    QTest::newRow("Ctrl+Alt+letter") << "Ctrl+Alt+P" << "Ctrl+Alt+P" << false;
-    QTest::newRow("Super+letter") << "Meta+P" << "Meta+P" << false;
-    QTest::newRow("function key alone") << "F9" << "F9" << false;
-    QTest::newRow("only the first key of a sequence") << "Ctrl+Alt+P, Ctrl+Alt+Q" << "Ctrl+Alt+P" << false;
-    QTest::newRow("a bare letter would take it from every program") << "P" << "" << true;
-    QTest::newRow("Shift alone is no better") << "Shift+P" << "" << true;
-    QTest::newRow("held by another program") << "Ctrl+Alt+T" << "" << true;
+    QTest::newRow("Ctrl+Alt+letter") << "Ctrl+Alt+P"
+                                     << "Ctrl+Alt+P" << false;
+    QTest::newRow("Super+letter") << "Meta+P"
+                                  << "Meta+P" << false;
+    QTest::newRow("function key alone") << "F9"
+                                        << "F9" << false;
+    QTest::newRow("only the first key of a sequence") << "Ctrl+Alt+P, Ctrl+Alt+Q"
+                                                      << "Ctrl+Alt+P" << false;
+    QTest::newRow("a bare letter would take it from every program") << "P"
+                                                                    << "" << true;
+    QTest::newRow("Shift alone is no better") << "Shift+P"
+                                              << "" << true;
+    QTest::newRow("held by another program") << "Ctrl+Alt+T"
+                                             << "" << true;
 }
 
 void TestGlobalKeys::typedKeys()
@@ -203,9 +215,12 @@ void TestGlobalKeys::newAddressKey_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("bodyStart");
     QTest::addColumn<bool>("copied");
-    QTest::newRow("created") << "0" << "Neue Adresse angelegt." << "Die Adresse " << true;
+    QTest::newRow("created") << "0"
+                             << "Neue Adresse angelegt."
+                             << "Die Adresse " << true;
     QTest::newRow("no free address left")
-        << "101" << "Tarnpost"
+        << "101"
+        << "Tarnpost"
         << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\n\n»Ihr Vorrat an freien E-Mail-Adressen ist "
            "aufgebraucht.«"
         << false;
@@ -260,7 +275,8 @@ void TestGlobalKeys::newAddressKeyWhileBusy()
     h.keys.press(NewAddressKeyId);
     QCOMPARE(h.http.requests.size(), 1);
     QCOMPARE(h.notifier.shown.size(), 1);
-    QCOMPARE(h.notifier.shown.at(0).body, QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(h.notifier.shown.at(0).body,
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 }
 
 void TestGlobalKeys::pageNewStillShowsItsNotice()

@@ -33,9 +33,9 @@ constexpr int Patience = 20000;
 // Summary and body of every Notify call the mock received, oldest first.
 QList<QPair<QString, QString>> notifications(const QDBusConnection& bus)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
-                                                      QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                      QStringLiteral("GetMethodCalls"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
+                                       QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
     ask << QStringLiteral("Notify");
     const QDBusMessage reply = QDBusConnection(bus).call(ask);
     QList<QPair<QString, QString>> shown;
@@ -94,8 +94,11 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("bodyStart");
-        QTest::newRow("created") << DemoPassword << "Neue Adresse angelegt." << "Die Adresse ";
-        QTest::newRow("refused") << "falsch" << "Tarnpost" << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\n\n»";
+        QTest::newRow("created") << DemoPassword << "Neue Adresse angelegt."
+                                 << "Die Adresse ";
+        QTest::newRow("refused") << "falsch"
+                                 << "Tarnpost"
+                                 << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\n\n»";
     }
     void createAndCopy()
     {

@@ -42,10 +42,14 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("trigger");
-        QTest::newRow("letter") << "Ctrl+Alt+A" << "CTRL+ALT+a";
-        QTest::newRow("Super and a function key") << "Meta+Shift+F9" << "SHIFT+LOGO+F9";
-        QTest::newRow("digit") << "Ctrl+5" << "CTRL+5";
-        QTest::newRow("sequence") << "Ctrl+A, Ctrl+B" << "";
+        QTest::newRow("letter") << "Ctrl+Alt+A"
+                                << "CTRL+ALT+a";
+        QTest::newRow("Super and a function key") << "Meta+Shift+F9"
+                                                  << "SHIFT+LOGO+F9";
+        QTest::newRow("digit") << "Ctrl+5"
+                               << "CTRL+5";
+        QTest::newRow("sequence") << "Ctrl+A, Ctrl+B"
+                                  << "";
     }
     void triggers()
     {
@@ -54,10 +58,7 @@ private slots:
         QCOMPARE(PortalGlobalShortcuts::PreferredTrigger(key), trigger);
     }
 
-    void noPortalNoKeys()
-    {
-        QVERIFY(!PortalGlobalShortcuts::create(m_bus.connection()));
-    }
+    void noPortalNoKeys() { QVERIFY(!PortalGlobalShortcuts::create(m_bus.connection())); }
 
     void keysAskedConfirmedAndPressed()
     {
@@ -68,7 +69,8 @@ private slots:
         QSignalSpy confirmed(keys.get(), &GlobalShortcuts::keyConfirmed);
         QSignalSpy pressed(keys.get(), &GlobalShortcuts::activated);
 
-        QVERIFY(keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
+        QVERIFY(
+            keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
         QTRY_COMPARE(confirmed.size(), 1);
         QCOMPARE(confirmed.at(0), (QVariantList{QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A")}));
 

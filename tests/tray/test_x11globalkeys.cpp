@@ -58,7 +58,8 @@ private slots:
         QVERIFY(keys);
         QVERIFY(keys->available());
         QSignalSpy spy(keys.get(), &GlobalShortcuts::activated);
-        QVERIFY(keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+K")));
+        QVERIFY(
+            keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+K")));
         QVERIFY(keys->bind(QStringLiteral("new-address"), QStringLiteral("Neu"), QStringLiteral("Meta+F9")));
 
         QVERIFY(xdotool({"key", "ctrl+alt+k"}));
@@ -98,15 +99,16 @@ private slots:
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 'j');
         QVERIFY(codes);
         QVERIFY(!xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
-                                                                codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+                                                               codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         std::free(codes);
         xcb_key_symbols_free(symbols);
 
         auto keys = X11GlobalShortcuts::create();
         QVERIFY(!keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
         // Nothing of the failed try stays grabbed: once the other program lets go, the key can be had.
+        // The server drops the other client's grabs when it has handled the disconnect, a moment later.
         xcb_disconnect(other);
-        QVERIFY(keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
+        QTRY_VERIFY(keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
         QSignalSpy spy(keys.get(), &GlobalShortcuts::activated);
         QVERIFY(xdotool({"key", "ctrl+alt+j"}));
         QTRY_COMPARE(spy.size(), 1);
