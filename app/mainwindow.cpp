@@ -464,6 +464,7 @@ void MainWindow::LoadSettings()
     cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
     m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
     m_optionsPage->LoadPickerOption();
+    m_optionsPage->LoadGlobalKeys();
     InitAutostartOption();
     userBox->setText(settings.GetSettingValue(SettingKey::User));
     defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::Prefix));

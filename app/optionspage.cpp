@@ -3,7 +3,9 @@
 #include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
 #include "app/appcontext.h"
+#include "app/globalkeys.h"
 #include "platform/dialogs.h"
+#include "platform/globalshortcuts.h"
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
@@ -15,6 +17,7 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -51,14 +54,15 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     pickerCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PickerChk"),
                               QStringLiteral("Adressen-Auswahl statt Menü"), {180, 1260, 4635, 315});
 
+    // Rows closer together than the window design's, to leave room for the global keys below.
     newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
-                      {4140, 1980, 5175, 2235});
-    QLabel* label6 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 540, 390, 195});
-    defaultPrefixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 480, 1935, 315}, label6);
-    QLabel* label2 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 1020, 390, 195});
-    defaultSuffixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 960, 1935, 315}, label2);
-    QLabel* label7 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1500, 540, 195});
-    sampleAddressBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1440, 2835, 315}, label7);
+                      {4140, 1740, 5175, 1380});
+    QLabel* label6 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 360, 390, 195});
+    defaultPrefixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 300, 1935, 315}, label6);
+    QLabel* label2 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 720, 390, 195});
+    defaultSuffixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 660, 1935, 315}, label2);
+    QLabel* label7 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1080, 540, 195});
+    sampleAddressBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1020, 2835, 315}, label7);
     sampleAddressBox->setReadOnly(true);
 
     // Under the proxy fields, in the room the login fields leave: where both passwords are kept.
@@ -66,6 +70,31 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
                                {120, 3480, 3855, 255});
     passwordPlaceNotice =
         AddLabel(this, QStringLiteral("PasswordPlaceNotice"), QString(), {360, 3780, 3615, 435}, LabelWrap::Always);
+    globalKeysFrame = AddFrame(this, QStringLiteral("GlobalKeysFrame"), QStringLiteral("Globale Tastenkürzel"),
+                               {4140, 3180, 5175, 1035});
+    const auto keyRow = [this](const GlobalKeyAction& action, const QString& name, int top) {
+        QLabel* caption = AddCaptionField(globalKeysFrame, name + QStringLiteral("Caption"), action.description,
+                                          {180, top, 2940, 315});
+        auto* edit = new QKeySequenceEdit(globalKeysFrame);
+        edit->setObjectName(name);
+        edit->setProperty("globalKeyId", action.id);
+        edit->setClearButtonEnabled(true);
+        Place(edit, 3180, top, 1860, 315);
+        caption->setBuddy(edit);
+        edit->setAccessibleName(action.description);
+        connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit] { OnGlobalKeyEdited(edit); });
+        // The clear button empties the box without finishing an edit.
+        connect(edit, &QKeySequenceEdit::keySequenceChanged, this, [this, edit](const QKeySequence& sequence) {
+            if (sequence.isEmpty())
+                OnGlobalKeyEdited(edit);
+        });
+        return edit;
+    };
+    pickerKeyEdit = keyRow(GlobalKeyActions()[0], QStringLiteral("PickerKeyEdit"), 300);
+    newAddressKeyEdit = keyRow(GlobalKeyActions()[1], QStringLiteral("NewAddressKeyEdit"), 660);
+    globalKeysNote = AddLabel(globalKeysFrame, QStringLiteral("GlobalKeysNote"), QString(), {180, 300, 4815, 675},
+                              LabelWrap::Always);
+    globalKeysNote->hide();
 
     for (QLineEdit* box : {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
         box->installEventFilter(this);
@@ -264,4 +293,100 @@ QString OptionsPage::PasswordPlaceText(PasswordStore::Place place, bool keyringW
         return QStringLiteral("Kein Schlüsselbund erreichbar: Die Passwörter liegen nur verschleiert in der "
                               "Einstellungsdatei.");
     return QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
+}
+
+QString OptionsPage::GlobalKeyText(const QKeySequence& sequence)
+{
+    if (sequence.isEmpty())
+        return QString();
+    const QKeyCombination combination = sequence[0];
+    const Qt::Key key = combination.key();
+    const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+    const Qt::KeyboardModifiers held = combination.keyboardModifiers();
+    if (!functionKey && !(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QString();
+    return QKeySequence(combination).toString(QKeySequence::PortableText);
+}
+
+void OptionsPage::SetGlobalShortcuts(GlobalShortcuts* keys)
+{
+    m_globalKeys = keys;
+    if (keys)
+        connect(keys, &GlobalShortcuts::keyConfirmed, this, &OptionsPage::OnGlobalKeyConfirmed);
+}
+
+void OptionsPage::LoadGlobalKeys()
+{
+    const bool offered = m_globalKeys && m_globalKeys->available();
+    for (QWidget* w : globalKeysFrame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != globalKeysNote)
+            w->setVisible(offered);
+    }
+    globalKeysNote->setVisible(!offered);
+    globalKeysNote->setText(offered ? QString()
+                                    : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
+                                                     "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
+    if (!offered)
+        return;
+    for (QKeySequenceEdit* edit : {pickerKeyEdit, newAddressKeyEdit}) {
+        const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+        const QString stored = m_ctx.settings.GetSettingValue(action.setting);
+        const QSignalBlocker quiet(edit);
+        edit->setKeySequence(QKeySequence::fromString(stored, QKeySequence::PortableText));
+        if (!stored.isEmpty() && !BindGlobalKey(edit, stored))
+            edit->clear();
+    }
+}
+
+bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
+{
+    const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+    if (m_globalKeys->bind(action.id, action.description, key)) {
+        edit->setToolTip(QString());
+        return true;
+    }
+    edit->setToolTip(QStringLiteral("Die Tastenkombination „%1“ ist von einem anderen Programm belegt.")
+                         .arg(QKeySequence::fromString(key, QKeySequence::PortableText)
+                                  .toString(QKeySequence::NativeText)));
+    return false;
+}
+
+void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
+{
+    if (!m_ctx.state.FormReady || !m_globalKeys || !m_globalKeys->available())
+        return;
+    const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+    const QKeySequence typed = edit->keySequence();
+    QString key = GlobalKeyText(typed);
+    const QSignalBlocker quiet(edit);
+    if (!typed.isEmpty() && key.isEmpty()) {
+        edit->clear();
+        m_globalKeys->bind(action.id, action.description, QString());
+        m_ctx.dialogs.messageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
+                                                "(oder eine Funktionstaste F1 bis F35), sonst fehlt die Taste "
+                                                "allen anderen Programmen."),
+                                 MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+    } else if (!key.isEmpty() && !BindGlobalKey(edit, key)) {
+        edit->clear();
+        m_ctx.dialogs.messageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        key.clear();
+    } else {
+        // Only the first key of a sequence counts.
+        edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
+        if (key.isEmpty())
+            m_globalKeys->bind(action.id, action.description, QString());
+    }
+    m_ctx.settings.SaveSettingValue(action.setting, key);
+}
+
+void OptionsPage::OnGlobalKeyConfirmed(const QString& id, const QString& key)
+{
+    for (QKeySequenceEdit* edit : {pickerKeyEdit, newAddressKeyEdit}) {
+        if (edit->property("globalKeyId").toString() != id)
+            continue;
+        const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+        const QSignalBlocker quiet(edit);
+        edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
+        m_ctx.settings.SaveSettingValue(action.setting, key);
+    }
 }

@@ -6,7 +6,9 @@
 #include "app/basepage.h"
 #include "settings/passwordstore.h"
 
+class GlobalShortcuts;
 class QCheckBox;
+class QKeySequenceEdit;
 
 class OptionsPage : public BasePage
 {
@@ -29,6 +31,14 @@ public:
     // The notice under the keyring option: where the passwords are kept now.
     void ShowPasswordPlace();
     static QString PasswordPlaceText(PasswordStore::Place place, bool keyringWanted);
+    // The desktop's global keys; must outlive the page. Before LoadGlobalKeys.
+    void SetGlobalShortcuts(GlobalShortcuts* keys);
+    // The two global keys from their stored texts, each bound at once; where the desktop offers no global
+    // keys the boxes are off and the note says so.
+    void LoadGlobalKeys();
+    // A key as it is bound and stored: the first key of the sequence in Qt's portable text. Empty for a key
+    // without Ctrl, Alt or Super other than F1 to F35, which would take the key from every other program.
+    static QString GlobalKeyText(const QKeySequence& sequence);
 
     QFrame* proxyFrame = nullptr;
     QCheckBox* proxyCheck = nullptr;
@@ -53,6 +63,10 @@ public:
     QLineEdit* sampleAddressBox = nullptr;
     QCheckBox* keyringCheck = nullptr;
     QLabel* passwordPlaceNotice = nullptr;
+    QGroupBox* globalKeysFrame = nullptr;
+    QKeySequenceEdit* pickerKeyEdit = nullptr;
+    QKeySequenceEdit* newAddressKeyEdit = nullptr;
+    QLabel* globalKeysNote = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
@@ -68,8 +82,15 @@ private:
     void OnReminderCheckChanged();
     void OnPickerCheckChanged();
     void OnKeyringCheckChanged();
+    // A key box was edited (or emptied): bind the key and store it.
+    void OnGlobalKeyEdited(QKeySequenceEdit* edit);
+    void OnGlobalKeyConfirmed(const QString& id, const QString& key);
+    // Binds a key for the box's action; true when it is bound (or asked for). Refusals go to the note.
+    bool BindGlobalKey(QKeySequenceEdit* edit, const QString& key);
     // A text box was left.
     void OnBoxLeft(QLineEdit* box);
     // Port box key filter: true when the key is refused.
     bool RefusePortKey(const QKeyEvent& key);
+
+    GlobalShortcuts* m_globalKeys = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "app/program.h"
+#include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
+#include "platform/gui/x11globalshortcuts.h"
+#include "platform/gui/portalglobalshortcuts.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -61,6 +64,16 @@ Program::Program()
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
     m_controller.AttachReminders(m_reminders);
+    // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
+    // program runs on X11; elsewhere none, which the options page says.
+    if (auto portal = PortalGlobalShortcuts::create(QDBusConnection::sessionBus()))
+        m_globalKeys = std::move(portal);
+    else if (auto x11 = X11GlobalShortcuts::create())
+        m_globalKeys = std::move(x11);
+    else
+        m_globalKeys = std::make_unique<NoGlobalShortcuts>();
+    m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
+    m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, m_notifier);
 }
 
 Program::~Program() = default;

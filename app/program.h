@@ -5,9 +5,11 @@
 #include "addresses/expiryremindertimer.h"
 #include "app/appcontext.h"
 #include "app/controller.h"
+#include "app/globalkeys.h"
 #include "app/mainwindow.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
+#include "platform/globalshortcuts.h"
 #include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
@@ -89,4 +91,7 @@ private:
     // Desktop notifications of addresses about to expire; started once the settings are loaded.
     DBusNotifier m_notifier;
     ExpiryReminderTimer m_reminders;
+    // The global keys of the desktop and what their presses do.
+    std::unique_ptr<GlobalShortcuts> m_globalKeys;
+    std::unique_ptr<GlobalKeyHandler> m_globalKeyHandler;
 };

@@ -4,6 +4,7 @@
 #include "addresses/purposestore.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
+#include "platform/notifier.h"
 #include "service/messages.h"
 #include "service/requests.h"
 #include "service/requestsession.h"
@@ -65,6 +66,10 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
     RequestSession& state = m_session;
     switch (state.Kind) {
     case RequestKind::NewAddress:
+        if (state.NewAddressByKey) {
+            TellNewAddressByKey(c);
+            break;
+        }
         if (c != 0) {
             out.errorText = ServiceTexts::AddFailed + CR + CR + G(c);
             break;
@@ -174,6 +179,26 @@ void ReplyHandler::ShowAccountReport()
 void ReplyHandler::SetAccountReportText(const QString& text)
 {
     m_view.SetAccountReport(FormatText(text));
+}
+
+void ReplyHandler::TellNewAddressByKey(qint32 c)
+{
+    RequestSession& state = m_session;
+    // Notifications break lines with LF.
+    const auto lines = [](QString text) { return text.replace(CR, QChar(10)); };
+    if (c != 0) {
+        m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+        if (m_notifier)
+            m_notifier->show(QStringLiteral("Tarnpost"), lines(ServiceTexts::AddFailed + CR + CR + G(c)), QString());
+        return;
+    }
+    m_view.SetStatusText(ServiceTexts::AddressCreated);
+    m_clipboard.clear();
+    m_clipboard.setText(state.NewAddress);
+    if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
+        m_dialogs.messageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+    if (m_notifier)
+        m_notifier->show(ServiceTexts::AddressCreated, lines(AddressCreatedNotice(state.NewAddress)), QString());
 }
 
 void ReplyHandler::StoreList(const QString& payload)

@@ -10,6 +10,7 @@
 
 class Clipboard;
 class Dialogs;
+class Notifier;
 class ServiceRequests;
 class ServiceView;
 class SettingsStore;
@@ -29,6 +30,8 @@ public:
     void SetAccountReportText(const QString& text);
     // Called after every list reply has stored its addresses and expiry dates (all three list kinds).
     void SetListStoredHandler(std::function<void()> handler) { m_listStored = std::move(handler); }
+    // Where the reply to a new address asked for by a global key is told; unset, nothing is shown.
+    void SetNotifier(Notifier* notifier) { m_notifier = notifier; }
 
 private:
     struct Outcome
@@ -42,6 +45,8 @@ private:
     void FillAddressList(const QString& payload);
     // The menu cache and the expiry dates from a list payload, then the list-stored handler.
     void StoreList(const QString& payload);
+    // The reply to a new address asked for by a global key: in a notification, not in boxes.
+    void TellNewAddressByKey(qint32 code);
 
     RequestSession& m_session;
     ServiceView& m_view;
@@ -50,4 +55,5 @@ private:
     Clipboard& m_clipboard;
     SettingsStore& m_settings;
     std::function<void()> m_listStored;
+    Notifier* m_notifier = nullptr;
 };

@@ -80,9 +80,14 @@ void ServiceRequests::RequestNewPassword()
 
 void ServiceRequests::RequestNewAddress()
 {
-    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this] { RequestNewAddress(); }))
+    RequestNewAddress(m_view.CurrentNewAddressInput(), false);
+}
+
+void ServiceRequests::RequestNewAddress(const NewAddressInput& input, bool byKey)
+{
+    if (!m_transfer.MayStartTransfer() || WaitForPasswords([this, input, byKey] { RequestNewAddress(input, byKey); }))
         return;
-    const NewAddressInput input = m_view.CurrentNewAddressInput();
+    m_session.NewAddressByKey = byKey;
     m_session.Kind = RequestKind::NewAddress;
     m_session.NewAddress = input.localPart + u'@' + input.domain;
     m_session.NewAddressPurpose = input.purpose;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+struct NewAddressInput;
 class Desktop;
 class Dialogs;
 class ServiceView;
@@ -27,7 +28,9 @@ public:
 
     void QueryAccountStatus();               // "auth"
     void RequestNewPassword();               // "reqpw", after the syntax check; empties the password field
-    void RequestNewAddress();                // "add"
+    void RequestNewAddress();                // "add" with what the new-address page holds
+    // "add" with the given values instead of the page's; byKey: the reply is told in a notification.
+    void RequestNewAddress(const NewAddressInput& input, bool byKey);
     void RequestChangeList();                // "list" for the change page
     void RequestExpiryChange(bool withDate); // "date" for the selected row of the change list
     void RequestDeleteList();                // "list" for the delete page

@@ -15,6 +15,9 @@ struct RequestSession
     // Recorded by the request routines for their replies.
     QString NewAddress;
     QString NewAddressPurpose;
+    // The new address was asked for by a global key: its reply is told in a desktop notification, since
+    // the window may well be hidden, instead of the start-info notice and a message box.
+    bool NewAddressByKey = false;
     QString DeletingAddress;
     QString NewMainAddress;
 

@@ -5,7 +5,7 @@
 namespace {
 
 // Order follows the enum.
-constexpr std::array<SettingKeyInfo, 21> kKeys = {{
+constexpr std::array<SettingKeyInfo, 23> kKeys = {{
     {"HostList", "0", false},
     {"PUMMode", "0", false},
     {"User", "meine.adresse@ihr-anbieter.example", false},
@@ -27,9 +27,11 @@ constexpr std::array<SettingKeyInfo, 21> kKeys = {{
     {"ExpiryReminder", "1", false},
     {"AddressPicker", "0", false},
     {"UseKeyring", "1", false},
+    {"PickerKey", "", false},
+    {"NewAddressKey", "", false},
 }};
 
-static_assert(kKeys.size() == static_cast<size_t>(SettingKey::UseKeyring) + 1, "one table row per key");
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::NewAddressKey) + 1, "one table row per key");
 
 } // namespace
 

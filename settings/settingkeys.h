@@ -26,6 +26,8 @@ enum class SettingKey
     ExpiryReminder, // reminder option: 0 off, 1 on
     AddressPicker, // the address picker instead of the menu on a left click (X11): 0 off, 1 on
     UseKeyring, // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
+    PickerKey, // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
+    NewAddressKey, // global key that creates an address and copies it; "" for none
 };
 
 struct SettingKeyInfo

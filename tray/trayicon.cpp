@@ -129,6 +129,12 @@ void TrayIcon::ShowAddressMenu(const QPoint& globalPos)
         m_menu->PopUp(globalPos);
 }
 
+void TrayIcon::ShowAddressPicker()
+{
+    if (m_picker)
+        m_picker->Open();
+}
+
 void TrayIcon::ShowAddressMenuOverWindow()
 {
     if (m_window)

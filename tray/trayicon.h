@@ -80,6 +80,9 @@ public:
     // The address menu over the middle of the main window, or the picker, for a keyboard shortcut of the
     // window (the way to the addresses on desktops without a notification area).
     void ShowAddressMenuOverWindow();
+    // The picker whatever the choice (a global key): a window of its own that takes the focus, which a
+    // menu popping up over another program's window cannot. Without a picker, nothing.
+    void ShowAddressPicker();
     // The current choice: the menu unless a picker is set and addressChoice asks for it.
     AddressChoice CurrentAddressChoice() const;
     // Hides the main window when it is shown (minimises it while no icon is shown), else shows it.

@@ -10,6 +10,8 @@
 #include "app/changepage.h"
 #include "addresses/widgets/monthcalendar.h"
 #include "app/infotext.h"
+#include "app/optionspage.h"
+#include "fakeglobalshortcuts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,6 +48,11 @@ int main(int argc, char* argv[])
     // LoadSettings fills the options page; the sample address follows the stored prefix.
     MainWindow& w = f.start();
     f.state.FormReady = true;
+    // The options page as on a desktop that offers global keys, one of them set.
+    FakeGlobalShortcuts globalKeys;
+    f.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    w.Options().SetGlobalShortcuts(&globalKeys);
+    w.Options().LoadGlobalKeys();
 
     w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
     w.ShowProgress(17);

@@ -1,0 +1,58 @@
+#include "app/globalkeys.h"
+
+#include "addresses/newaddress.h"
+#include "app/appcontext.h"
+#include "app/controller.h"
+#include "platform/clock.h"
+#include "platform/globalshortcuts.h"
+#include "platform/notifier.h"
+#include "service/connection.h"
+#include "service/serviceconstants.h"
+#include "service/serviceview.h"
+#include "settings/settingsstore.h"
+#include "settings/textutil.h"
+
+GlobalKeyHandler::GlobalKeyHandler(AppContext& context, Controller& controller, GlobalShortcuts& keys,
+                                   Notifier& notifier, QObject* parent)
+    : QObject(parent), m_ctx(context), m_controller(controller), m_notifier(notifier)
+{
+    m_controller.Service().Replies().SetNotifier(&m_notifier);
+    connect(&keys, &GlobalShortcuts::activated, this, &GlobalKeyHandler::OnActivated);
+}
+
+void GlobalKeyHandler::OnActivated(const QString& id)
+{
+    if (id == PickAddressKeyId)
+        m_controller.Tray().ShowAddressPicker();
+    else if (id == NewAddressKeyId)
+        CreateAndCopyAddress();
+}
+
+NewAddressInput GlobalKeyHandler::SuggestedAddress() const
+{
+    SettingsStore& settings = m_ctx.settings;
+    NewAddressInput input;
+    input.localPart = SuggestLocalPart(settings.GetSettingValue(SettingKey::Prefix),
+                                       settings.GetSettingValue(SettingKey::Suffix), m_ctx.random);
+    const auto& domains = ServiceConstants::MailDomains;
+    const qint32 index = InRangeOr(RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::HostList))), 0,
+                                   qint32(domains.size()) - 1, 0);
+    const std::string_view domain = domains[size_t(index)];
+    input.domain = QString::fromLatin1(domain.data(), qsizetype(domain.size()));
+    input.purpose = SuggestedPurpose(m_ctx.clock.Today());
+    return input;
+}
+
+void GlobalKeyHandler::CreateAndCopyAddress()
+{
+    ServiceClient& service = m_controller.Service();
+    if (service.RequestTransfer().CheckBusy()) {
+        // The window, where the busy text stands, may well be hidden.
+        m_notifier.show(QStringLiteral("Tarnpost"),
+                        QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."), QString());
+        return;
+    }
+    if (!EnsureInternetConnection(m_ctx.connection, m_ctx.dialogs, service.Session().DialedUp))
+        return;
+    service.Requests().RequestNewAddress(SuggestedAddress(), true);
+}

@@ -1,0 +1,298 @@
+// The two global keys: the options page's key boxes (bound and stored, refused, cleared, confirmed by the
+// desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
+// kopieren" through the request path of the page "Neu" with its outcome told in a notification.
+#include "addresses/purposestore.h"
+#include "app/controller.h"
+#include "app/globalkeys.h"
+#include "app/mainwindow.h"
+#include "app/optionspage.h"
+#include "fakefilesystem.h"
+#include "fakeglobalshortcuts.h"
+#include "fakenotifier.h"
+#include "servicereplies.h"
+#include "settings/textutil.h"
+#include "tray/addresspicker.h"
+#include "windowdoubles.h"
+
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct KeysHarness : WindowDoubles<>
+{
+    FakeFileSystem files;
+    FakeGlobalShortcuts keys;
+    FakeNotifier notifier;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<Controller> controller;
+    std::unique_ptr<AddressPicker> picker;
+    std::unique_ptr<GlobalKeyHandler> handler;
+
+    // Stored values go in before the start, as the settings file would hold them.
+    void start(bool offered = true)
+    {
+        keys.desktopOffersKeys = offered;
+        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        form = std::make_unique<MainWindow>(ctx);
+        controller = std::make_unique<Controller>(ctx, *form, files);
+        controller->Ticker().stop();
+        controller->trayIconShown = [] { return false; };
+        picker = std::make_unique<AddressPicker>(settings, clipboard);
+        controller->Tray().SetAddressPicker(picker.get());
+        form->Options().SetGlobalShortcuts(&keys);
+        handler = std::make_unique<GlobalKeyHandler>(ctx, *controller, keys, notifier);
+        controller->Startup(QString());
+        form->userBox->setText(User);
+        form->passwordBox->setText(Password);
+    }
+    void store(SettingKey key, const QString& value) { backend.values.insert(settingKeyName(key), value); }
+    QString stored(SettingKey key) { return settings.GetSettingValue(key); }
+    OptionsPage& options() { return form->Options(); }
+    // The user types a key into a box and the box finishes the edit.
+    void typeKey(QKeySequenceEdit* edit, const QString& portable)
+    {
+        edit->setKeySequence(QKeySequence::fromString(portable, QKeySequence::PortableText));
+        emit edit->editingFinished();
+    }
+    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
+};
+
+} // namespace
+
+class TestGlobalKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void storedKeysAreBoundAtStart_data();
+    void storedKeysAreBoundAtStart();
+    void noGlobalKeysOnThisDesktop();
+    void typedKeys_data();
+    void typedKeys();
+    void clearingAKeyUnbindsIt();
+    void desktopConfirmsAKey();
+    void pickAddressKeyOpensThePicker();
+    void newAddressKey_data();
+    void newAddressKey();
+    void newAddressKeyWhileBusy();
+    void pageNewStillShowsItsNotice();
+};
+
+void TestGlobalKeys::storedKeysAreBoundAtStart_data()
+{
+    QTest::addColumn<QString>("storedPicker");
+    QTest::addColumn<QString>("storedNew");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("boundPicker");
+    QTest::addColumn<QString>("boundNew");
+    QTest::newRow("none stored: both off") << ""
+                                           << "" << QStringList{} << ""
+                                           << "";
+    QTest::newRow("both") << "Ctrl+Alt+A"
+                          << "Meta+N" << QStringList{} << "Ctrl+Alt+A"
+                          << "Meta+N";
+    QTest::newRow("one taken by another program") << "Ctrl+Alt+A"
+                                                  << "Meta+N" << QStringList{"Meta+N"} << "Ctrl+Alt+A"
+                                                  << "";
+}
+
+void TestGlobalKeys::storedKeysAreBoundAtStart()
+{
+    QFETCH(QString, storedPicker);
+    QFETCH(QString, storedNew);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, boundPicker);
+    QFETCH(QString, boundNew);
+    KeysHarness h;
+    h.store(SettingKey::PickerKey, storedPicker);
+    h.store(SettingKey::NewAddressKey, storedNew);
+    h.keys.takenKeys = QSet<QString>(taken.begin(), taken.end());
+    h.start();
+    QCOMPARE(h.keys.bound.value(PickAddressKeyId), boundPicker);
+    QCOMPARE(h.keys.bound.value(NewAddressKeyId), boundNew);
+    QCOMPARE(h.keys.descriptions.value(PickAddressKeyId, "Adresse wählen"), QStringLiteral("Adresse wählen"));
+    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), boundPicker);
+    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText), boundNew);
+    if (!taken.isEmpty())
+        QVERIFY(h.options().newAddressKeyEdit->toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
+    QVERIFY(h.options().globalKeysNote->isHidden());
+    // Starting changes no stored key, not even one that is taken now.
+    QCOMPARE(h.stored(SettingKey::NewAddressKey), storedNew);
+}
+
+void TestGlobalKeys::noGlobalKeysOnThisDesktop()
+{
+    KeysHarness h;
+    h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.start(false);
+    QVERIFY(h.options().pickerKeyEdit->isHidden());
+    QVERIFY(h.options().newAddressKeyEdit->isHidden());
+    QVERIFY(!h.options().globalKeysNote->isHidden());
+    QVERIFY(h.options().globalKeysNote->text().contains(QStringLiteral("keine globalen Tastenkürzel")));
+    QCOMPARE(h.keys.bindCalls, 0);
+}
+
+void TestGlobalKeys::typedKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // bound, stored and shown
+    QTest::addColumn<bool>("messageShown");
+    QTest::newRow("Ctrl+Alt+letter") << "Ctrl+Alt+P"
+                                     << "Ctrl+Alt+P" << false;
+    QTest::newRow("Super+letter") << "Meta+P"
+                                  << "Meta+P" << false;
+    QTest::newRow("function key alone") << "F9"
+                                        << "F9" << false;
+    QTest::newRow("only the first key of a sequence") << "Ctrl+Alt+P, Ctrl+Alt+Q"
+                                                      << "Ctrl+Alt+P" << false;
+    QTest::newRow("a bare letter would take it from every program") << "P"
+                                                                    << "" << true;
+    QTest::newRow("Shift alone is no better") << "Shift+P"
+                                              << "" << true;
+    QTest::newRow("held by another program") << "Ctrl+Alt+T"
+                                             << "" << true;
+}
+
+void TestGlobalKeys::typedKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(bool, messageShown);
+    KeysHarness h;
+    h.keys.takenKeys = {QStringLiteral("Ctrl+Alt+T")};
+    h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.start();
+    h.typeKey(h.options().pickerKeyEdit, typed);
+    QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
+    QCOMPARE(h.stored(SettingKey::PickerKey), expected);
+    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), expected);
+    QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
+    // The other action keeps its (absent) key.
+    QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
+}
+
+void TestGlobalKeys::clearingAKeyUnbindsIt()
+{
+    KeysHarness h;
+    h.store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
+    h.start();
+    QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
+    h.options().newAddressKeyEdit->clear(); // what the box's clear button does
+    QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
+    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+}
+
+void TestGlobalKeys::desktopConfirmsAKey()
+{
+    KeysHarness h;
+    h.start();
+    h.keys.confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
+    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText),
+             QStringLiteral("Ctrl+Shift+N"));
+    QCOMPARE(h.stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
+    h.keys.confirm(NewAddressKeyId, QString());
+    QVERIFY(h.options().newAddressKeyEdit->keySequence().isEmpty());
+    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+}
+
+void TestGlobalKeys::pickAddressKeyOpensThePicker()
+{
+    KeysHarness h;
+    h.start();
+    // Even where the menu is the choice for the icon: the picker is a window that can take the focus.
+    QVERIFY(!h.picker->isVisible());
+    h.keys.press(PickAddressKeyId);
+    QTRY_VERIFY(h.picker->isVisible());
+    QVERIFY(h.http.requests.isEmpty());
+}
+
+void TestGlobalKeys::newAddressKey_data()
+{
+    QTest::addColumn<QString>("replyFields");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("bodyStart");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("created") << "0"
+                             << "Neue Adresse angelegt."
+                             << "Die Adresse " << true;
+    QTest::newRow("no free address left")
+        << "101"
+        << "Tarnpost"
+        << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\n\n»Ihr Vorrat an freien E-Mail-Adressen ist "
+           "aufgebraucht.«"
+        << false;
+}
+
+void TestGlobalKeys::newAddressKey()
+{
+    QFETCH(QString, replyFields);
+    QFETCH(QString, title);
+    QFETCH(QString, bodyStart);
+    QFETCH(bool, copied);
+    KeysHarness h;
+    h.store(SettingKey::Prefix, QStringLiteral("shop"));
+    h.store(SettingKey::Suffix, QStringLiteral("x"));
+    h.store(SettingKey::HostList, QStringLiteral("2"));
+    h.start();
+    h.form->hide(); // the usual case: the program waits in the notification area
+    h.keys.press(NewAddressKeyId);
+    QCOMPARE(h.http.requests.size(), 1);
+    const QStringList sent = DecodedRequest(h.http.requests.at(0));
+    const QString domain = QString::fromLatin1(ServiceConstants::MailDomains[2].data());
+    QCOMPARE(sent.size(), 6); // "add", user, password, local part, domain, user: no expiry date
+    QCOMPARE(sent.at(0), QStringLiteral("add"));
+    QCOMPARE(sent.at(1), User);
+    QCOMPARE(sent.at(2), Password);
+    QVERIFY2(sent.at(3).startsWith(QStringLiteral("shop")) && sent.at(3).endsWith(u'x'), qPrintable(sent.at(3)));
+    QCOMPARE(sent.at(4), domain);
+    QCOMPARE(sent.at(5), User);
+    const QString address = sent.at(3) + u'@' + domain;
+
+    h.reply(replyFields);
+    QCOMPARE(h.notifier.shown.size(), 1);
+    QCOMPARE(h.notifier.shown.at(0).title, title);
+    QVERIFY2(h.notifier.shown.at(0).body.startsWith(bodyStart), qPrintable(h.notifier.shown.at(0).body));
+    // No box, no start-info notice: nothing waits for a click in a hidden window.
+    QVERIFY(h.dialogs.messages.isEmpty());
+    QVERIFY(!h.form->isVisible());
+    QCOMPARE(h.clipboard.text(), copied ? address : QString());
+    if (copied) {
+        QVERIFY(h.notifier.shown.at(0).body.contains(address));
+        QVERIFY(!h.notifier.shown.at(0).body.contains(QChar(13)));
+        // The suggested purpose note is kept as the page's would be.
+        QVERIFY(PurposeNotes(h.settings).PurposeText(address).startsWith(QStringLiteral("Angelegt am")));
+    }
+}
+
+void TestGlobalKeys::newAddressKeyWhileBusy()
+{
+    KeysHarness h;
+    h.start();
+    h.keys.press(NewAddressKeyId);
+    h.keys.press(NewAddressKeyId);
+    QCOMPARE(h.http.requests.size(), 1);
+    QCOMPARE(h.notifier.shown.size(), 1);
+    QCOMPARE(h.notifier.shown.at(0).body,
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+}
+
+void TestGlobalKeys::pageNewStillShowsItsNotice()
+{
+    // An address made by key first does not turn the page's own reply into a notification.
+    KeysHarness h;
+    h.start();
+    h.keys.press(NewAddressKeyId);
+    h.reply(QStringLiteral("0"));
+    h.notifier.shown.clear();
+    h.controller->Service().Requests().RequestNewAddress();
+    h.reply(QStringLiteral("1"));
+    QVERIFY(h.notifier.shown.isEmpty());
+    QCOMPARE(h.dialogs.messages.size(), 1);
+    QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
+}
+
+QTEST_MAIN(TestGlobalKeys)
+#include "test_globalkeys.moc"

@@ -1,0 +1,151 @@
+// "Neue Adresse anlegen und kopieren" end to end: the key press (a double of the desktop's key) creates an
+// address at tarnpost-devserver over the real HTTP transfer, and the outcome arrives as a notification at
+// python3-dbusmock's notification daemon on a private bus.
+
+#include "app/controller.h"
+#include "app/globalkeys.h"
+#include "app/mainwindow.h"
+#include "devserverprocess.h"
+#include "fakefilesystem.h"
+#include "fakeglobalshortcuts.h"
+#include "platform/dbusnotifier.h"
+#include "platform/qthttptransfer.h"
+#include "privatebus.h"
+#include "service/serviceconstants.h"
+#include "settings/textutil.h"
+#include "windowdoubles.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Demo = QStringLiteral("demo@beispiel.example");
+const QString DemoPassword = QStringLiteral("Demo-Pass-42");
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+constexpr int Patience = 20000;
+
+// Summary and body of every Notify call the mock received, oldest first.
+QList<QPair<QString, QString>> notifications(const QDBusConnection& bus)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
+                                       QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
+    ask << QStringLiteral("Notify");
+    const QDBusMessage reply = QDBusConnection(bus).call(ask);
+    QList<QPair<QString, QString>> shown;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return shown;
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        list.beginStructure();
+        quint64 timestamp = 0;
+        list >> timestamp;
+        QVariantList args;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant value;
+            list >> value;
+            args.append(value.variant());
+        }
+        list.endArray();
+        list.endStructure();
+        if (args.size() == 8)
+            shown.append({args.at(3).toString(), args.at(4).toString()});
+    }
+    list.endArray();
+    return shown;
+}
+
+} // namespace
+
+class TestGlobalKeysE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error()));
+        const QString problem = m_mock.start(m_bus, QStringLiteral("notification_daemon"), kService);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(m_dir.isValid());
+        m_server = std::make_unique<DevServerProcess>(m_dir.path());
+        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->start(), m_server->log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        m_mock.stop();
+        if (m_server)
+            QCOMPARE(m_server->stop(), 0);
+        qunsetenv(ServiceConstants::ServiceOverrideEnv);
+    }
+
+    void createAndCopy_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("bodyStart");
+        QTest::newRow("created") << DemoPassword << "Neue Adresse angelegt."
+                                 << "Die Adresse ";
+        QTest::newRow("refused") << "falsch"
+                                 << "Tarnpost"
+                                 << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\n\n»";
+    }
+    void createAndCopy()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, summary);
+        QFETCH(QString, bodyStart);
+        WindowDoubles<QtHttpTransfer> d;
+        FakeFileSystem files;
+        FakeGlobalShortcuts keys;
+        DBusNotifier notifier(m_bus.connection());
+        d.backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        d.settings.SaveSettingValue(SettingKey::Prefix, QStringLiteral("taste"));
+        MainWindow form(d.ctx);
+        Controller controller(d.ctx, form, files);
+        controller.Ticker().stop();
+        controller.quitApplication = [] {};
+        GlobalKeyHandler handler(d.ctx, controller, keys, notifier);
+        controller.Startup(QString());
+        form.userBox->setText(Demo);
+        form.passwordBox->setText(password);
+        form.hide();
+
+        const qsizetype before = notifications(m_bus.connection()).size();
+        keys.press(NewAddressKeyId);
+        QVERIFY(QTest::qWaitFor([&] { return !controller.Service().RequestTransfer().IsExecuting(); }, Patience));
+        QTRY_COMPARE_WITH_TIMEOUT(notifications(m_bus.connection()).size(), before + 1, Patience);
+        const auto [shownSummary, body] = notifications(m_bus.connection()).last();
+        QCOMPARE(shownSummary, summary);
+        QVERIFY2(body.startsWith(bodyStart), qPrintable(body));
+        QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.lastText()));
+        const QString address = controller.Service().Session().NewAddress;
+        QVERIFY(address.startsWith(QStringLiteral("taste")));
+        if (password == DemoPassword) {
+            QCOMPARE(d.clipboard.text(), address);
+            QVERIFY(body.contains(address));
+            QVERIFY(m_server->log().contains("&add&"));
+        } else {
+            QVERIFY(d.clipboard.text().isEmpty());
+        }
+    }
+
+private:
+    PrivateBus m_bus;
+    DbusmockProcess m_mock;
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevServerProcess> m_server;
+};
+
+QTEST_MAIN(TestGlobalKeysE2e)
+#include "test_globalkeys_e2e.moc"

@@ -1,0 +1,112 @@
+// Global keys through the desktop portal, against a small python3-dbusmock template of its GlobalShortcuts
+// interface (tests/support/globalshortcuts_portal.py) on a private bus: the session, the keys asked for and
+// confirmed, a key the desktop refuses, and presses of our keys only.
+#include "platform/gui/portalglobalshortcuts.h"
+#include "privatebus.h"
+
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// Lets the mock send the portal's Activated signal for a session and a shortcut id.
+bool press(const QDBusConnection& bus, const QString& session, const QString& id)
+{
+    QDBusMessage emitCall = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                           QStringLiteral("EmitSignal"));
+    emitCall << QStringLiteral("org.freedesktop.portal.GlobalShortcuts") << QStringLiteral("Activated")
+             << QStringLiteral("osta{sv}")
+             << QVariant::fromValue(QVariantList{QVariant::fromValue(QDBusObjectPath(session)), id,
+                                                 QVariant::fromValue(qulonglong(1)), QVariantMap()});
+    return QDBusConnection(bus).call(emitCall).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+class TestPortalGlobalKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error())); }
+    void cleanup()
+    {
+        m_mock.stop();
+        QTRY_VERIFY(!m_bus.hasOwner(kService));
+    }
+
+    void triggers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("letter") << "Ctrl+Alt+A"
+                                << "CTRL+ALT+a";
+        QTest::newRow("Super and a function key") << "Meta+Shift+F9"
+                                                  << "SHIFT+LOGO+F9";
+        QTest::newRow("digit") << "Ctrl+5"
+                               << "CTRL+5";
+        QTest::newRow("sequence") << "Ctrl+A, Ctrl+B"
+                                  << "";
+    }
+    void triggers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, trigger);
+        QCOMPARE(PortalGlobalShortcuts::PreferredTrigger(key), trigger);
+    }
+
+    void noPortalNoKeys() { QVERIFY(!PortalGlobalShortcuts::create(m_bus.connection())); }
+
+    void keysAskedConfirmedAndPressed()
+    {
+        QVERIFY(startMock(QStringLiteral("{\"taken\": [\"CTRL+ALT+t\"]}")));
+        auto keys = PortalGlobalShortcuts::create(m_bus.connection());
+        QVERIFY(keys);
+        QVERIFY(keys->available());
+        QSignalSpy confirmed(keys.get(), &GlobalShortcuts::keyConfirmed);
+        QSignalSpy pressed(keys.get(), &GlobalShortcuts::activated);
+
+        QVERIFY(
+            keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
+        QTRY_COMPARE(confirmed.size(), 1);
+        QCOMPARE(confirmed.at(0), (QVariantList{QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A")}));
+
+        // The second key is asked for with the first; the desktop refuses it and keeps the first.
+        confirmed.clear();
+        QVERIFY(keys->bind(QStringLiteral("new-address"), QStringLiteral("Neue Adresse anlegen und kopieren"),
+                           QStringLiteral("Ctrl+Alt+T")));
+        QTRY_COMPARE(confirmed.size(), 2);
+        QCOMPARE(confirmed.at(0), (QVariantList{QStringLiteral("new-address"), QString()}));
+        QCOMPARE(confirmed.at(1), (QVariantList{QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A")}));
+
+        QString sender = m_bus.connection().baseService().mid(1);
+        sender.replace(u'.', u'_');
+        const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/tarnpost").arg(sender);
+        QVERIFY(press(m_bus.connection(), session, QStringLiteral("pick-address")));
+        QTRY_COMPARE(pressed.size(), 1);
+        QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("pick-address"));
+        // Another program's session, and an id never asked for, are not ours.
+        QVERIFY(press(m_bus.connection(), session + QStringLiteral("x"), QStringLiteral("pick-address")));
+        QVERIFY(press(m_bus.connection(), session, QStringLiteral("something-else")));
+        QTest::qWait(300);
+        QCOMPARE(pressed.size(), 1);
+    }
+
+private:
+    bool startMock(const QString& parameters)
+    {
+        const QString problem = m_mock.start(m_bus, QStringLiteral(TARNPOST_PORTAL_MOCK), kService, parameters);
+        if (!problem.isEmpty())
+            qWarning("%s", qPrintable(problem));
+        return problem.isEmpty();
+    }
+
+    PrivateBus m_bus;
+    DbusmockProcess m_mock;
+};
+
+QTEST_MAIN(TestPortalGlobalKeys)
+#include "test_portalglobalkeys.moc"

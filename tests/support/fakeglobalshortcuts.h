@@ -1,0 +1,46 @@
+#pragma once
+// Global key double: records the keys bound, refuses the keys a test names taken, and plays a press or the
+// desktop's confirmation of a key.
+
+#include "platform/globalshortcuts.h"
+
+#include <QMap>
+#include <QSet>
+
+class FakeGlobalShortcuts final : public GlobalShortcuts
+{
+public:
+    bool desktopOffersKeys = true;
+    // Keys another program holds: binding them fails.
+    QSet<QString> takenKeys;
+    // id -> key currently bound
+    QMap<QString, QString> bound;
+    // id -> description given with the last binding
+    QMap<QString, QString> descriptions;
+    int bindCalls = 0;
+
+    bool available() const override { return desktopOffersKeys; }
+    bool bind(const QString& id, const QString& description, const QString& key) override
+    {
+        ++bindCalls;
+        bound.remove(id);
+        if (!desktopOffersKeys || takenKeys.contains(key))
+            return false;
+        if (!key.isEmpty()) {
+            bound.insert(id, key);
+            descriptions.insert(id, description);
+        }
+        return true;
+    }
+    // The user presses the key bound to id.
+    void press(const QString& id) { emit activated(id); }
+    // The desktop tells which key it settled on for id.
+    void confirm(const QString& id, const QString& key)
+    {
+        if (key.isEmpty())
+            bound.remove(id);
+        else
+            bound.insert(id, key);
+        emit keyConfirmed(id, key);
+    }
+};
