@@ -52,7 +52,9 @@ void GlobalKeyHandler::CreateAndCopyAddress()
                         QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."), QString());
         return;
     }
-    if (!EnsureInternetConnection(m_ctx.connection, m_ctx.dialogs, service.Session().DialedUp))
-        return;
-    service.Requests().RequestNewAddress(SuggestedAddress(), true);
+    // The answer comes later (after a dial, up to a minute); the busy check keeps other commands out meanwhile.
+    service.Connection().EnsureInternetConnection([this](bool mayGoOn) {
+        if (mayGoOn)
+            m_controller.Service().Requests().RequestNewAddress(SuggestedAddress(), true);
+    });
 }
