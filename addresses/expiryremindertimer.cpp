@@ -2,6 +2,10 @@
 
 #include "platform/notifier.h"
 
+#include <QTimeZone>
+
+#include <algorithm>
+
 namespace {
 
 // Keys of our notifications start with this, so clicks on other notifications of the program are left alone.
@@ -13,21 +17,30 @@ ExpiryReminderTimer::ExpiryReminderTimer(const SettingsStore& settings, Notifier
                                          QObject* parent)
     : QObject(parent), m_settings(settings), m_notifier(notifier), m_today(std::move(today))
 {
-    m_timer.setInterval(kCheckIntervalMs);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ExpiryReminderTimer::check);
     connect(&m_notifier, &Notifier::activated, this, &ExpiryReminderTimer::onActivated);
+    connect(&m_notifier, &Notifier::serviceStarted, this, &ExpiryReminderTimer::check);
 }
 
 void ExpiryReminderTimer::start()
 {
     check();
-    m_timer.start();
 }
 
 void ExpiryReminderTimer::check()
 {
     if (m_lastPass != m_today())
         runPass();
+    m_timer.start(int(MsUntilNextDay(m_now())));
+}
+
+qint64 ExpiryReminderTimer::MsUntilNextDay(const QDateTime& now)
+{
+    // One second past midnight, so that the day has surely changed when the timer runs out; a day that
+    // is shorter or longer by a clock change is measured as it is.
+    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1), now.timeZone());
+    return std::max<qint64>(1000, now.msecsTo(next));
 }
 
 int ExpiryReminderTimer::runPass()

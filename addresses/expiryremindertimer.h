@@ -3,10 +3,15 @@
 // when a list reply brings new dates (remindNow), one notification per address expiring within three days
 // and day. A click on one asks for the page "Ändern" with that
 // address selected (openAddressRequested). With the option off, or without a notification service, nothing
-// is shown; a missing service is asked again at the next check, as it may start after the program.
+// is shown; a missing service is asked again when one starts (it may start after the program), a switched
+// off option when it is switched on (check).
+//
+// Between passes nothing runs but one timer set for just after the next midnight; as timers stand still
+// while the computer sleeps, a wake from suspend calls check() as well (the program connects it).
 
 #include "addresses/expiryreminders.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -20,16 +25,20 @@ class ExpiryReminderTimer : public QObject
     Q_DISABLE_COPY_MOVE(ExpiryReminderTimer)
 public:
     using Today = std::function<QDate()>;
-    // How often the day is looked at; a new day is noticed within this time.
-    static constexpr int kCheckIntervalMs = 10 * 60 * 1000;
+    using Now = std::function<QDateTime()>;
 
     ExpiryReminderTimer(const SettingsStore& settings, Notifier& notifier, Today today = &QDate::currentDate,
                         QObject* parent = nullptr);
 
-    // Runs the first check now and starts the timer. Call once, when the settings have been loaded.
+    // The local time the next midnight is reckoned from; the system clock unless set.
+    void setNow(Now now) { m_now = std::move(now); }
+    // Runs the first check now and sets the timer. Call once, when the settings have been loaded.
     void start();
-    // A pass when none has been made today (or the last one found no notification service).
+    // A pass when none has been made today (or the last one found no notification service); then the timer
+    // is set again for the next midnight.
     void check();
+    // Milliseconds from now until one second past the next local midnight (at least one second).
+    static qint64 MsUntilNextDay(const QDateTime& now);
     // Shows what is due today and not yet shown today. Returns how many notifications were shown, or -1 when
     // the pass did not take place (option off, no notification service).
     int runPass();
@@ -48,6 +57,7 @@ private:
     const SettingsStore& m_settings;
     Notifier& m_notifier;
     Today m_today;
+    Now m_now = &QDateTime::currentDateTime;
     QTimer m_timer;
     QDate m_lastPass;
     ReminderRecord m_record;

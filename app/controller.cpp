@@ -58,9 +58,14 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
         endProcess();
     });
 
-    // Runs from the creation of the window to the end of the program, also while the window is hidden.
+    // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
+    // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &Controller::OnTick);
+    connect(&m_window, &MainWindow::secondsCounting, this, [this] {
+        if (std::exchange(m_tickerResting, false))
+            m_ticker.start();
+    });
     m_ticker.start();
 }
 
@@ -149,6 +154,11 @@ void Controller::OnTick()
         }
     }
     m_service.RequestTransfer().Tick();
+    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 &&
+        !m_service.RequestTransfer().IsExecuting()) {
+        m_ticker.stop();
+        m_tickerResting = true;
+    }
 }
 
 void Controller::PutTabStripBack()
@@ -274,6 +284,8 @@ void Controller::OpenAddressFromReminder(const QString& address)
 void Controller::AttachReminders(ExpiryReminderTimer& reminders)
 {
     connect(&reminders, &ExpiryReminderTimer::openAddressRequested, this, &Controller::OpenAddressFromReminder);
+    // Switched on during the day: today's reminders come at once.
+    connect(&m_window.Options(), &OptionsPage::reminderOptionChanged, &reminders, &ExpiryReminderTimer::check);
     m_service.Replies().SetListStoredHandler([&reminders] { reminders.remindNow(); });
 }
 

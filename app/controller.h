@@ -85,6 +85,9 @@ private:
     MainWindow& m_window;
     FileSystem& m_files;
     QTimer m_ticker;
+    // The ticker was stopped because nothing counts while the window is hidden; it starts again when
+    // something does. (Stopped from outside, it stays stopped.)
+    bool m_tickerResting = false;
     ServiceClient m_service;
     TrayIcon m_tray;
     bool m_unloaded = false;

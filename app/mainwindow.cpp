@@ -333,7 +333,24 @@ void MainWindow::CreateStatusBar()
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
-    m_clock->start();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_clock && !m_clock->isActive()) {
+        UpdateClock();
+        m_clock->start();
+    }
+    emit secondsCounting();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window still counts as shown: its clock keeps running, as before.
+    if (m_clock && !isVisible())
+        m_clock->stop();
 }
 
 void MainWindow::UpdateClock()
@@ -416,6 +433,7 @@ void MainWindow::SetStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
     m_ctx.state.StatusTextAge = 0;
+    emit secondsCounting();
 }
 
 void MainWindow::SetStatusPanelText(const QString& text)
@@ -441,6 +459,8 @@ void MainWindow::ShowProgress(double pixels)
     // Only the progress panel needs painting; it is painted with the next pass of the event loop, which the
     // read loop and the timer both reach.
     m_progressPanel->setPixmap(QPixmap::fromImage(m_uniPic));
+    if (pixels >= 0)
+        emit secondsCounting();
 }
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const

@@ -181,9 +181,16 @@ signals:
     void closeRequested(bool byUser, bool& accept);
     // The proxy option changed after startup: the program is to restart itself on the options page.
     void restartRequested();
+    // Something that counts seconds began: the window was shown, a status text was set (it gives way to
+    // "Bereit" after five seconds) or a progress line started. The program's one-second tick, which rests
+    // while the window is hidden and nothing counts, runs again.
+    void secondsCounting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The status-bar clock runs only while the window is shown: a program hidden in the tray stays asleep.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Empties the change list's filter and picks the address's row as a click would.

@@ -1,4 +1,5 @@
 #include "app/optionspage.h"
+#include "platform/gui/firstframe.h"
 
 #include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
@@ -14,8 +15,8 @@
 
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -27,28 +28,34 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     proxyFrame = AddPlainFrame(this, QStringLiteral("ProxyFrame"),
                                QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 3375});
     proxyCheck = AddCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
-                           QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
-    proxyNameCaption = AddCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
+                             QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
+    proxyNameCaption =
+        AddCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
     proxyNameBox = AddTextBox(proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, proxyNameCaption);
-    proxyPortCaption = AddCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
+    proxyPortCaption =
+        AddCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
     proxyPortBox = AddTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
 
     loginFrame = AddPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
                                {360, 1980, 3615, 1335});
     loginCheck =
         AddCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
-    loginNameCaption = AddCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
+    loginNameCaption =
+        AddCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
     loginNameBox = AddTextBox(loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, loginNameCaption);
-    loginPasswordCaption = AddCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
-    loginPasswordBox = AddTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
+    loginPasswordCaption =
+        AddCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
+    loginPasswordBox =
+        AddTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
     loginPasswordBox->setEchoMode(QLineEdit::Password);
     loginPasswordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    startOptionsFrame = AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
+    startOptionsFrame =
+        AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
     autostartCheck = AddCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
-                               QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 360, 3555, 255});
+                                 QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 360, 3555, 255});
     cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
-                             QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 660, 3555, 315});
+                                     QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 660, 3555, 315});
     reminderCheck = AddCheckBox(startOptionsFrame, QStringLiteral("ReminderChk"), ExpiryReminderOptionText(),
                                 {180, 960, 4635, 315});
     pickerCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PickerChk"),
@@ -56,18 +63,24 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
     // Rows closer together than the window design's, to leave room for the global keys below.
     newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
-                      {4140, 1740, 5175, 1380});
-    QLabel* label6 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 360, 390, 195});
-    defaultPrefixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 300, 1935, 315}, label6);
-    QLabel* label2 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 720, 390, 195});
-    defaultSuffixBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 660, 1935, 315}, label2);
-    QLabel* label7 = AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1080, 540, 195});
-    sampleAddressBox = AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1020, 2835, 315}, label7);
+                                       {4140, 1740, 5175, 1380});
+    QLabel* label6 =
+        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 360, 390, 195});
+    defaultPrefixBox =
+        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 300, 1935, 315}, label6);
+    QLabel* label2 =
+        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 720, 390, 195});
+    defaultSuffixBox =
+        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 660, 1935, 315}, label2);
+    QLabel* label7 =
+        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1080, 540, 195});
+    sampleAddressBox =
+        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1020, 2835, 315}, label7);
     sampleAddressBox->setReadOnly(true);
 
     // Under the proxy fields, in the room the login fields leave: where both passwords are kept.
-    keyringCheck = AddCheckBox(this, QStringLiteral("KeyringChk"), QStringLiteral("Passwörter im Schlüsselbund speichern"),
-                               {120, 3480, 3855, 255});
+    keyringCheck = AddCheckBox(this, QStringLiteral("KeyringChk"),
+                               QStringLiteral("Passwörter im Schlüsselbund speichern"), {120, 3480, 3855, 255});
     passwordPlaceNotice =
         AddLabel(this, QStringLiteral("PasswordPlaceNotice"), QString(), {360, 3780, 3615, 435}, LabelWrap::Always);
     globalKeysFrame = AddFrame(this, QStringLiteral("GlobalKeysFrame"), QStringLiteral("Globale Tastenkürzel"),
@@ -78,7 +91,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
         auto* edit = new QKeySequenceEdit(globalKeysFrame);
         edit->setObjectName(name);
         edit->setProperty("globalKeyId", action.id);
-        edit->setClearButtonEnabled(true);
+        WhenWidgetFirstShown(*edit, [edit] { edit->setClearButtonEnabled(true); });
         Place(edit, 3180, top, 1860, 315);
         caption->setBuddy(edit);
         edit->setAccessibleName(action.description);
@@ -96,7 +109,8 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
                               LabelWrap::Always);
     globalKeysNote->hide();
 
-    for (QLineEdit* box : {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
+    for (QLineEdit* box :
+         {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
         box->installEventFilter(this);
 
     connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
@@ -120,13 +134,15 @@ void OptionsPage::UpdateSampleAddress()
 void OptionsPage::UpdateProxyControls()
 {
     const bool proxy = proxyCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{proxyNameBox, proxyPortBox, proxyNameCaption, proxyPortCaption, loginFrame})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{proxyNameBox, proxyPortBox, proxyNameCaption, proxyPortCaption, loginFrame})
         w->setVisible(proxy);
     // Switching the login option off runs its own handler, which stores it once the window is ready.
     if (!proxy)
         loginCheck->setChecked(false);
     const bool login = loginCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{loginNameBox, loginPasswordBox, loginNameCaption, loginPasswordCaption})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{loginNameBox, loginPasswordBox, loginNameCaption, loginPasswordCaption})
         w->setVisible(login);
 }
 
@@ -235,8 +251,10 @@ void OptionsPage::OnLoginCheckChanged()
 
 void OptionsPage::OnReminderCheckChanged()
 {
-    if (m_ctx.state.FormReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
+    if (!m_ctx.state.FormReady)
+        return;
+    m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
+    emit reminderOptionChanged();
 }
 
 void OptionsPage::LoadPickerOption()
@@ -323,9 +341,10 @@ void OptionsPage::LoadGlobalKeys()
             w->setVisible(offered);
     }
     globalKeysNote->setVisible(!offered);
-    globalKeysNote->setText(offered ? QString()
-                                    : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
-                                                     "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
+    globalKeysNote->setText(offered
+                                ? QString()
+                                : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
+                                                 "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
     if (!offered)
         return;
     for (QKeySequenceEdit* edit : {pickerKeyEdit, newAddressKeyEdit}) {
@@ -345,9 +364,9 @@ bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
         edit->setToolTip(QString());
         return true;
     }
-    edit->setToolTip(QStringLiteral("Die Tastenkombination „%1“ ist von einem anderen Programm belegt.")
-                         .arg(QKeySequence::fromString(key, QKeySequence::PortableText)
-                                  .toString(QKeySequence::NativeText)));
+    edit->setToolTip(
+        QStringLiteral("Die Tastenkombination „%1“ ist von einem anderen Programm belegt.")
+            .arg(QKeySequence::fromString(key, QKeySequence::PortableText).toString(QKeySequence::NativeText)));
     return false;
 }
 

@@ -71,6 +71,8 @@ public:
 signals:
     // The proxy option was changed by the user after startup and has been stored.
     void proxyOptionChanged();
+    // The reminder option was changed by the user and has been stored.
+    void reminderOptionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,8 +1,9 @@
 #include "app/program.h"
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
-#include "platform/gui/x11globalshortcuts.h"
+#include "platform/gui/firstframe.h"
 #include "platform/gui/portalglobalshortcuts.h"
+#include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -44,8 +45,7 @@ Program::Program()
       m_settings(m_backend, m_random), m_context{m_state,      m_dialogs,     m_clipboard, m_transfer,
                                                  m_connection, m_desktop,     m_settings,  m_random,
                                                  m_clock,      m_fileChooser, m_passwords},
-      m_window(m_context), m_controller(m_context, m_window, m_files), m_notifier(QDBusConnection::sessionBus()),
-      m_reminders(m_settings, m_notifier, [this] { return m_clock.Today(); })
+      m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
     TrayIcon& tray = m_controller.Tray();
@@ -63,7 +63,27 @@ Program::Program()
                      [this] { m_controller.Tray().ShowAddressMenuOverWindow(); });
     // A settings file that cannot be read or written is told once in a message box of its own.
     ConnectSettingsProblemNotice(m_settings, m_dialogs, &m_window);
-    m_controller.AttachReminders(m_reminders);
+}
+
+Program::~Program() = default;
+
+void Program::Start(const QString& commandLine)
+{
+    m_controller.Startup(commandLine);
+    WhenFirstFrameShown(m_window, [this] { AfterFirstFrame(); });
+}
+
+void Program::AfterFirstFrame()
+{
+    m_secrets.LoadLibrary();
+    m_notifier = std::make_unique<DBusNotifier>(QDBusConnection::sessionBus());
+    m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, [this] { return m_clock.Today(); });
+    m_reminders->setNow([this] { return m_clock.Now(); });
+    m_controller.AttachReminders(*m_reminders);
+    m_resume = std::make_unique<LogindResumeWatch>(QDBusConnection::systemBus());
+    QObject::connect(m_resume.get(), &ResumeWatch::resumed, m_reminders.get(), &ExpiryReminderTimer::check);
+    m_reminders->start();
+
     // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
     // program runs on X11; elsewhere none, which the options page says.
     if (auto portal = PortalGlobalShortcuts::create(QDBusConnection::sessionBus()))
@@ -73,13 +93,6 @@ Program::Program()
     else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
-    m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, m_notifier);
-}
-
-Program::~Program() = default;
-
-void Program::Start(const QString& commandLine)
-{
-    m_controller.Startup(commandLine);
-    m_reminders.start();
+    m_window.Options().LoadGlobalKeys();
+    m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, *m_notifier);
 }

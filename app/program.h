@@ -10,17 +10,18 @@
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
 #include "platform/globalshortcuts.h"
-#include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/qtfilechooser.h"
 #include "platform/gui/qttrayhost.h"
+#include "platform/inisettingsbackend.h"
 #include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
 #include "platform/qtsecretstore.h"
 #include "platform/randomsource.h"
+#include "platform/resumewatch.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 #include "tray/addressmenuwidget.h"
@@ -60,18 +61,22 @@ public:
     Program();
     ~Program();
 
-    // The load steps of the main window; commandLine is the program's arguments joined by one blank.
+    // The load steps of the main window; commandLine is the program's arguments joined by one blank. What
+    // the first frame does not need follows when it has been shown (or at once for a hidden start).
     void Start(const QString& commandLine);
 
     MainWindow& Window() { return m_window; }
     Controller& AppController() { return m_controller; }
 
 private:
+    // Notifications, reminders, the wake from suspend and the global keys.
+    void AfterFirstFrame();
+
     ClockRandomSource m_random;
     SystemClock m_clock;
     IniSettingsBackend m_backend;
     SettingsStore m_settings;
-    QtSecretStore m_secrets;
+    QtSecretStore m_secrets{QtSecretStore::Loading::Later}; // loaded after the first frame
     PasswordStore m_passwords{m_settings, m_secrets};
     QtDialogs m_dialogs;
     QtClipboard m_clipboard;
@@ -88,9 +93,12 @@ private:
     AppContext m_context;
     MainWindow m_window;
     Controller m_controller;
-    // Desktop notifications of addresses about to expire; started once the settings are loaded.
-    DBusNotifier m_notifier;
-    ExpiryReminderTimer m_reminders;
+    // Made once the first frame is on the screen (AfterFirstFrame): the window does not wait for the
+    // desktop's services they talk to.
+    // Desktop notifications of addresses about to expire, and the wake from suspend that brings their pass.
+    std::unique_ptr<DBusNotifier> m_notifier;
+    std::unique_ptr<ExpiryReminderTimer> m_reminders;
+    std::unique_ptr<ResumeWatch> m_resume;
     // The global keys of the desktop and what their presses do.
     std::unique_ptr<GlobalShortcuts> m_globalKeys;
     std::unique_ptr<GlobalKeyHandler> m_globalKeyHandler;

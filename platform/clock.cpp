@@ -4,3 +4,8 @@ QDate SystemClock::Today() const
 {
     return QDate::currentDate();
 }
+
+QDateTime SystemClock::Now() const
+{
+    return QDateTime::currentDateTime();
+}

@@ -7,6 +7,7 @@
 #include "platform/notifier.h"
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -41,6 +42,7 @@ private:
     void send(const Pending& notification);
 
     QDBusConnection m_bus;
+    QDBusServiceWatcher* m_serviceWatch = nullptr;
     quint32 m_nextHandle = 1;
     // Whether the service reads the body as markup; unknown until its capabilities have come back.
     std::optional<bool> m_bodyMarkup;

@@ -22,4 +22,6 @@ public:
 signals:
     // The user clicked the notification shown with this key.
     void activated(const QString& key);
+    // A notification service appeared on the desktop (it may start after the program, at log-in).
+    void serviceStarted();
 };

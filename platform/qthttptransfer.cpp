@@ -72,15 +72,23 @@ QString Seconds(std::chrono::milliseconds duration)
 
 QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent), m_maxReplySize(DefaultMaxReplySize)
 {
-    m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     m_timeoutTimer.setSingleShot(true);
     m_timeoutTimer.setInterval(DefaultTimeout);
     connect(&m_timeoutTimer, &QTimer::timeout, this, &QtHttpTransfer::onTimeout);
     m_deadlineTimer.setSingleShot(true);
     m_deadlineTimer.setInterval(DefaultDeadline);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &QtHttpTransfer::onDeadline);
-    connect(&m_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            &QtHttpTransfer::onProxyAuthenticationRequired);
+}
+
+QNetworkAccessManager& QtHttpTransfer::manager()
+{
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        connect(m_manager.get(), &QNetworkAccessManager::proxyAuthenticationRequired, this,
+                &QtHttpTransfer::onProxyAuthenticationRequired);
+    }
+    return *m_manager;
 }
 
 QtHttpTransfer::~QtHttpTransfer()
@@ -165,10 +173,10 @@ bool QtHttpTransfer::startGet(const QUrl& url)
             return true;
         }
         m_proxyDisplay = proxy.host + QLatin1Char(':') + QString::number(proxy.port);
-        m_manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
+        manager().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
     } else {
         m_proxyDisplay.clear();
-        m_manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        manager().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
 
     m_tunnel = m_useProxy && url.scheme() == QLatin1String("https");
@@ -189,7 +197,7 @@ bool QtHttpTransfer::startGet(const QUrl& url)
         request.setSslConfiguration(tls.configuration);
     }
 
-    QNetworkReply* reply = m_manager.get(request);
+    QNetworkReply* reply = manager().get(request);
     m_reply = reply;
     // Qt stops reading from the network once somewhat more than the cap is waiting (it fills the buffer up
     // to the limit in pieces, so the limit leaves room for the piece that passes the cap): a server that

@@ -17,6 +17,7 @@
 #include <QSslError>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 
 class QAuthenticator;
 class QNetworkReply;
@@ -66,7 +67,9 @@ private:
     // A 3xx answer: never followed, an error of its own.
     void describeRedirect(QNetworkReply* reply, int status);
 
-    QNetworkAccessManager m_manager;
+    // Made with the first request: the network stack costs the start-up nothing.
+    QNetworkAccessManager& manager();
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timeoutTimer;
     QTimer m_deadlineTimer;

@@ -33,19 +33,29 @@ template <typename Job> Job* newJob(const SecretStore::Entry& entry)
 
 } // namespace
 
-QtSecretStore::QtSecretStore(QObject* parent) : QObject(parent)
+QtSecretStore::QtSecretStore(Loading loading, QObject* parent) : QObject(parent)
 {
-    // The same file QtKeychain loads; once it is in the process, QtKeychain's load only counts it.
-    m_loader = QThread::create([] { QLibrary(QStringLiteral("secret-1"), 0).load(); });
-    connect(m_loader, &QThread::finished, this, &QtSecretStore::OnLibraryLoaded);
-    m_loader->start(QThread::LowPriority);
+    if (loading == Loading::Now)
+        LoadLibrary();
 }
 
 QtSecretStore::~QtSecretStore()
 {
-    m_loader->wait();
-    delete m_loader;
+    if (m_loader) {
+        m_loader->wait();
+        delete m_loader;
+    }
     qDeleteAll(m_waiting);
+}
+
+void QtSecretStore::LoadLibrary()
+{
+    if (m_loader)
+        return;
+    // The same file QtKeychain loads; once it is in the process, QtKeychain's load only counts it.
+    m_loader = QThread::create([] { QLibrary(QStringLiteral("secret-1"), 0).load(); });
+    connect(m_loader, &QThread::finished, this, &QtSecretStore::OnLibraryLoaded);
+    m_loader->start(QThread::LowPriority);
 }
 
 void QtSecretStore::OnLibraryLoaded()

@@ -3,9 +3,10 @@
 // other in the order they were started, so a later write of an entry always wins over an earlier one.
 // Nothing is ever kept in a plain-text fallback: where no keyring answers, the calls fail.
 //
-// QtKeychain loads libsecret at its first job, on the event loop, which takes tens of milliseconds. The store
-// loads it on a thread of its own from its construction on, while the window is being built, and starts the
-// jobs asked for meanwhile once that is done, so the window's first frame does not wait for it.
+// QtKeychain loads libsecret (and with it GLib's D-Bus stack) at its first job, on the event loop, which takes
+// tens of milliseconds and several MiB. The store loads it on a thread of its own, from its construction on or,
+// for a program that wants its first frame out first, from LoadLibrary(); jobs asked for meanwhile start once
+// that is done.
 
 #include "platform/secretstore.h"
 
@@ -21,8 +22,16 @@ class QtSecretStore final : public QObject, public SecretStore
 {
     Q_OBJECT
 public:
-    explicit QtSecretStore(QObject* parent = nullptr);
+    enum class Loading
+    {
+        Now,   // the library is loaded from the construction on
+        Later, // only once LoadLibrary() is called
+    };
+    explicit QtSecretStore(Loading loading = Loading::Now, QObject* parent = nullptr);
     ~QtSecretStore() override;
+
+    // Starts loading the library (once; later calls do nothing).
+    void LoadLibrary();
 
     void read(const Entry& entry, ReadDone done) override;
     void write(const Entry& entry, const QString& secret, Done done) override;

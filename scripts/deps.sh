@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core fonts-liberation2
   tinyproxy-bin wrk curl dpkg-dev file libcpp-httplib-dev openssl ca-certificates
   desktop-file-utils appstream lintian dbus-daemon python3-dbusmock
-  trayer xdotool xclip libxcb1-dev libxcb-keysyms1-dev
+  trayer xdotool xclip libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev
   qt6-wayland sway wtype wl-clipboard grim
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
 )

@@ -3,6 +3,7 @@
 #include "addresses/addressfiltermodel.h"
 #include "platform/clipboard.h"
 #include "platform/displayserver.h"
+#include "platform/gui/firstframe.h"
 #include "tray/addresspickermodel.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard
 
     m_box->setObjectName(QStringLiteral("PickerSearchBox"));
     m_box->setPlaceholderText(QStringLiteral("Suchen …"));
-    m_box->setClearButtonEnabled(true);
+    WhenWidgetFirstShown(*m_box, [box = m_box] { box->setClearButtonEnabled(true); });
     m_box->setAccessibleName(QStringLiteral("Suchen"));
     m_box->installEventFilter(this);
     m_count->setObjectName(QStringLiteral("PickerCount"));

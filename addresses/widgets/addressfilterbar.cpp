@@ -2,6 +2,7 @@
 
 #include "addresses/addressfiltermodel.h"
 #include "addresses/widgets/addresslistview.h"
+#include "platform/gui/firstframe.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -18,7 +19,7 @@ AddressFilterBar::AddressFilterBar(AddressListView* list, const SettingsStore& s
 {
     m_box->setObjectName(QStringLiteral("FilterBox"));
     m_box->setPlaceholderText(QStringLiteral("Suchen …"));
-    m_box->setClearButtonEnabled(true);
+    WhenWidgetFirstShown(*m_box, [box = m_box] { box->setClearButtonEnabled(true); });
     m_box->setAccessibleName(QStringLiteral("Suchen"));
     m_box->setAccessibleDescription(
         QStringLiteral("Zeigt nur die Adressen, deren Adresse oder Verwendungszweck den Suchtext enthält."));
@@ -36,8 +37,7 @@ AddressFilterBar::AddressFilterBar(AddressListView* list, const SettingsStore& s
     m_count->setText(m_filter->CountText());
     connect(m_filter, &AddressFilterModel::countChanged, this, [this] { m_count->setText(m_filter->CountText()); });
     connect(m_box, &QLineEdit::textChanged, this, &AddressFilterBar::ApplyText);
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &AddressFilterBar::RememberSelection);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AddressFilterBar::RememberSelection);
     // After the filter's own handling of the refill (connected first, when the filter was put in).
     connect(&list->ListModel(), &QAbstractItemModel::modelAboutToBeReset, this, &AddressFilterBar::KeepPickedAddress);
     connect(&list->ListModel(), &QAbstractItemModel::modelReset, this, &AddressFilterBar::PickAgain);
@@ -105,7 +105,8 @@ void AddressFilterBar::RememberSelection()
     if (m_applying)
         return;
     const int row = m_list->SelectedRow();
-    m_selected = row < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_filter->mapToSource(m_filter->index(row, 0)));
+    m_selected =
+        row < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_filter->mapToSource(m_filter->index(row, 0)));
 }
 
 bool AddressFilterBar::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 // Start-up to the first shown window: the program (its own wiring, settings file, window and controller) next
-// to a bare Qt window, each a fresh process, timed from the start of the process to its "shown" line.
+// to a bare Qt window with ten captioned tabs and a label, each a fresh process, timed from the start of the
+// process to its "shown" line; the peak memory each reports with that line is compared as well.
 //
 // Judged on an X11 display, as on a desktop: the display given in DISPLAY, else a private Xvfb started here.
 // The same pair is also measured on Qt's offscreen platform, which has no window system at all, and printed
@@ -14,11 +15,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 QTemporaryDir* g_home = nullptr;
+// Peak resident memory at the first frame (kB) of every timed run, by benchmark name.
+std::map<std::string, std::vector<long>> g_peakKiB;
 
 struct Platform
 {
@@ -27,7 +34,8 @@ struct Platform
 };
 
 // Runs the program once and answers the seconds until it reported its shown window; negative on failure.
-double TimeToShown(const QString& program, const Platform& platform)
+// The peak memory it reported goes to peakKiB when given.
+double TimeToShown(const QString& program, const Platform& platform, long* peakKiB = nullptr)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,8 +52,14 @@ double TimeToShown(const QString& program, const Platform& platform)
     clock.start();
     process.start(program, {});
     while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
-        if (process.canReadLine() && process.readLine().startsWith("shown"))
-            break;
+        if (process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            if (line.startsWith("shown")) {
+                if (peakKiB)
+                    *peakKiB = line.mid(5).trimmed().toLong();
+                break;
+            }
+        }
         if (clock.elapsed() > 30000) {
             process.kill();
             process.waitForFinished(5000);
@@ -58,16 +72,40 @@ double TimeToShown(const QString& program, const Platform& platform)
     return process.exitCode() == 0 ? seconds : -1;
 }
 
-void Run(benchmark::State& state, const char* program, const Platform& platform)
+void Run(benchmark::State& state, const char* name, const char* program, const Platform& platform)
 {
     for (auto _ : state) {
-        const double seconds = TimeToShown(QString::fromLocal8Bit(program), platform);
+        long peak = -1;
+        const double seconds = TimeToShown(QString::fromLocal8Bit(program), platform, &peak);
         if (seconds < 0) {
             state.SkipWithError("the program did not report a shown window");
             break;
         }
         state.SetIterationTime(seconds);
+        if (peak > 0)
+            g_peakKiB[name].push_back(peak);
     }
+}
+
+// Prints the median peak memories of two benchmarks and their ratio; answers whether it is within the limit.
+bool PrintMemoryRatio(const std::string& name, const std::string& base, double limit)
+{
+    const auto median = [](std::vector<long> values) {
+        if (values.empty())
+            return -1.0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return double(values[values.size() / 2]);
+    };
+    const double a = median(g_peakKiB[name]);
+    const double b = median(g_peakKiB[base]);
+    if (a <= 0 || b <= 0) {
+        std::printf("peak memory %s / %s: not measured\n", name.c_str(), base.c_str());
+        return false;
+    }
+    const double ratio = a / b;
+    std::printf("peak memory at the first frame %s / %s = %.1f MiB / %.1f MiB = %.2f (limit %.2f): %s\n", name.c_str(),
+                base.c_str(), a / 1024, b / 1024, ratio, limit, ratio <= limit ? "ok" : "TOO BIG");
+    return ratio <= limit;
 }
 
 // A private X server for the run when no display is given; ends with the run.
@@ -107,7 +145,8 @@ private:
 
 void Register(const char* name, const char* program, const Platform& platform)
 {
-    benchmark::RegisterBenchmark(name, [program, platform](benchmark::State& state) { Run(state, program, platform); })
+    benchmark::RegisterBenchmark(
+        name, [name, program, platform](benchmark::State& state) { Run(state, name, program, platform); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
@@ -151,10 +190,13 @@ int main(int argc, char** argv)
 
     std::printf("on the offscreen platform (for information, no window system):\n");
     reporter.printRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
+    PrintMemoryRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
     if (x11.display.isEmpty()) {
         std::printf("no X11 display and no Xvfb: the start-up on a desktop was not measured\n");
         return 1;
     }
     std::printf("on an X11 display (judged):\n");
-    return reporter.printRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.5) ? 0 : 1;
+    const bool quick = reporter.printRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.10);
+    const bool small = PrintMemoryRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.20);
+    return quick && small ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "platform/gui/qttrayhost.h"
 
+#include "platform/gui/trayareawatch.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -20,11 +22,7 @@ TrayEvent TrayEventForActivation(QSystemTrayIcon::ActivationReason reason)
     return TrayEvent::Other;
 }
 
-QtTrayHost::QtTrayHost(QObject* parent) : QObject(parent)
-{
-    m_watch.setInterval(2000);
-    connect(&m_watch, &QTimer::timeout, this, &QtTrayHost::watchArea);
-}
+QtTrayHost::QtTrayHost(QObject* parent) : QObject(parent) {}
 
 QtTrayHost::~QtTrayHost() = default;
 
@@ -48,13 +46,15 @@ void QtTrayHost::show(const QIcon& icon, const QString& tooltip)
         m_icon->show();
     m_wanted = true;
     m_available = isAvailable();
-    m_watch.start();
+    if (!m_watch) {
+        m_watch = new TrayAreaWatch(this);
+        connect(m_watch, &TrayAreaWatch::changed, this, &QtTrayHost::watchArea);
+    }
 }
 
 void QtTrayHost::hide()
 {
     m_wanted = false;
-    m_watch.stop();
     if (m_icon)
         m_icon->hide();
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The notification area through QSystemTrayIcon: StatusNotifierItem over D-Bus where the desktop offers it,
 // the XEmbed tray protocol otherwise. Qt docks a shown icon into every notification area that appears, also
-// after a panel restart; while the icon is to be shown this also looks for the area every few seconds and
-// reports when it appears or goes away, so TrayIcon can keep a hidden window reachable.
+// after a panel restart; while the icon is to be shown this also reports when the area appears or goes away
+// (following the desktop's announcements, see TrayAreaWatch), so TrayIcon can keep a hidden window reachable.
 
 #include "platform/trayhost.h"
 
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <memory>
+
+class TrayAreaWatch;
 
 // The event of a QSystemTrayIcon activation. Qt reports the left press as Trigger and the right press as
 // Context (XEmbed reports presses; StatusNotifierItem hosts send their activation on a click).
@@ -29,8 +30,6 @@ public:
     void hide() override;
     bool isShown() override;
 
-    // How often the notification area is looked for while the icon is to be shown.
-    void setWatchInterval(int milliseconds) { m_watch.setInterval(milliseconds); }
     // The Qt icon, once shown (for its place on the screen); null before.
     QSystemTrayIcon* systemTrayIcon() const { return m_icon.get(); }
 
@@ -39,7 +38,7 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
-    QTimer m_watch;
+    TrayAreaWatch* m_watch = nullptr; // made with the first show
     bool m_wanted = false;
     bool m_available = false;
 };

@@ -8,6 +8,7 @@
 #include "settings/settingsstore.h"
 
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -19,10 +20,12 @@ struct Fixture
     SettingsStore settings{backend, random};
     FakeNotifier notifier;
     QDate today{2025, 3, 14};
+    QTime time{22, 0};
     ExpiryReminderTimer timer{settings, notifier, [this] { return today; }};
 
     explicit Fixture(const QString& payload = {})
     {
+        timer.setNow([this] { return QDateTime(today, time); });
         if (!payload.isEmpty())
             StoreExpiryDates(settings, payload);
     }
@@ -59,6 +62,8 @@ private slots:
     void startUpAndOncePerDay();
     void optionOffShowsNothing();
     void noServiceShowsNothingAndTriesAgain();
+    void untilNextDay_data();
+    void untilNextDay();
     void notificationTextAndClick();
 };
 
@@ -159,7 +164,10 @@ void TestExpiryReminders::startUpAndOncePerDay()
     Fixture f(kPayload);
     f.timer.start();
     QCOMPARE(f.keys(), (QStringList{"heute@x.example", "morgen@x.example", "drei@x.example"}));
+    // Nothing runs until just after midnight (22:00 in the fixture): two hours and a second.
     QVERIFY(f.timer.timer().isActive());
+    QVERIFY(f.timer.timer().isSingleShot());
+    QCOMPARE(f.timer.timer().interval(), 2 * 3600 * 1000 + 1000);
 
     // Later checks of the same day show nothing more, even when a new list brings a date in the window.
     StoreExpiryDates(f.settings, kPayload + "neu@x.example;16.03.25\n");
@@ -197,10 +205,31 @@ void TestExpiryReminders::noServiceShowsNothingAndTriesAgain()
     f.notifier.serviceRunning = false;
     f.timer.start();
     QVERIFY(f.notifier.shown.isEmpty());
-    // The notification service started after the program (log-in): the next check shows today's reminders.
+    // The notification service started after the program (log-in): its arrival shows today's reminders.
     f.notifier.serviceRunning = true;
-    f.timer.check();
+    emit f.notifier.serviceStarted();
     QCOMPARE(f.notifier.shown.size(), 3);
+}
+
+void TestExpiryReminders::untilNextDay_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<qint64>("ms");
+    const QTimeZone berlin("Europe/Berlin");
+    QTest::newRow("evening") << QDateTime(QDate(2025, 3, 14), QTime(22, 0)) << qint64(7201000);
+    QTest::newRow("just before midnight") << QDateTime(QDate(2025, 3, 14), QTime(23, 59, 59, 500)) << qint64(1500);
+    QTest::newRow("at midnight: the whole day") << QDateTime(QDate(2025, 3, 14), QTime(0, 0)) << qint64(86401000);
+    QTest::newRow("half a second past midnight")
+        << QDateTime(QDate(2025, 3, 14), QTime(0, 0, 0, 500)) << qint64(86400500);
+    // Summer time starts: that day has 23 hours.
+    QTest::newRow("short day") << QDateTime(QDate(2025, 3, 30), QTime(0, 0), berlin) << qint64(23 * 3600 * 1000 + 1000);
+}
+
+void TestExpiryReminders::untilNextDay()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(qint64, ms);
+    QCOMPARE(ExpiryReminderTimer::MsUntilNextDay(now), ms);
 }
 
 void TestExpiryReminders::notificationTextAndClick()

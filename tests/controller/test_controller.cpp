@@ -767,6 +767,38 @@ private slots:
         }
         QCOMPARE(h.settings.GetSettingValue(SettingKey::Prefix), QStringLiteral("shop"));
     }
+
+    // While the window is hidden the one-second tick rests once nothing counts; whatever counts seconds
+    // (a status text, a request's progress) wakes it, and it never rests while the window is shown.
+    void tickRestsWhileHiddenAndIdle()
+    {
+        Harness h;
+        h.form->hide(); // as in the notification area
+        QTimer& ticker = h.controller->Ticker();
+        ticker.start();
+        h.form->SetStatusText(QStringLiteral("Nachricht"));
+        h.ticks(4);
+        QVERIFY(ticker.isActive()); // the text is still on its way back to "Bereit"
+        h.ticks(1);
+        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
+        QVERIFY(!ticker.isActive());
+
+        h.clickTab(5); // a status query: "Starte Anfrage ..." and its progress line
+        QVERIFY(ticker.isActive());
+        h.ticks(10);
+        QVERIFY(ticker.isActive()); // the request still runs
+        h.reply(StatusOk);
+        h.ticks(5);
+        QVERIFY(!ticker.isActive());
+
+        h.form->show();
+        QVERIFY(ticker.isActive());
+        h.ticks(10);
+        QVERIFY(ticker.isActive());
+        h.form->hide();
+        h.ticks(1);
+        QVERIFY(!ticker.isActive());
+    }
 };
 
 QTEST_MAIN(TestController)

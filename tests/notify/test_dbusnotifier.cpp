@@ -137,6 +137,12 @@ void TestDBusNotifier::nothingWithoutAService()
     DBusNotifier notifier(m_bus.connection());
     QVERIFY(!notifier.available());
     QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
+
+    // A service that starts later (at log-in, after the program) is announced.
+    QSignalSpy started(&notifier, &Notifier::serviceStarted);
+    QVERIFY(startMock());
+    QTRY_COMPARE(started.size(), 1);
+    QVERIFY(notifier.available());
 }
 
 void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()

@@ -76,7 +76,6 @@ int main(int argc, char** argv)
     QtClipboard clipboard;
 
     QtTrayHost host;
-    host.setWatchInterval(300);
     AddressMenuWidget menu(settings, clipboard);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tarnpost Test"));

@@ -69,7 +69,6 @@ int main(int argc, char** argv)
     QtClipboard clipboard;
 
     QtTrayHost host;
-    host.setWatchInterval(300);
     AddressMenuWidget menu(settings, clipboard);
     AddressPicker picker(settings, clipboard);
     QWidget window;
