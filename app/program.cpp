@@ -1,8 +1,8 @@
 #include "app/program.h"
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
-#include "platform/gui/x11globalshortcuts.h"
 #include "platform/gui/portalglobalshortcuts.h"
+#include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
 
 #include <QApplication>
@@ -41,9 +41,11 @@ void LazyConnectionState::hangUp()
 
 Program::Program()
     : m_backend(IniSettingsBackend::defaultFilePath()),
-      m_settings(m_backend, m_random), m_context{m_state,      m_dialogs,     m_clipboard, m_transfer,
-                                                 m_connection, m_desktop,     m_settings,  m_random,
-                                                 m_clock,      m_fileChooser, m_passwords},
+      m_valueFiles(m_files, FileValueBackend::cacheFolder(), FileValueBackend::dataFolder()),
+      m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
+                                                                        m_transfer,    m_connection, m_desktop,
+                                                                        m_settings,    m_random,     m_clock,
+                                                                        m_fileChooser, m_passwords},
       m_window(m_context), m_controller(m_context, m_window, m_files), m_notifier(QDBusConnection::sessionBus()),
       m_reminders(m_settings, m_notifier, [this] { return m_clock.Today(); })
 {

@@ -10,12 +10,12 @@
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
 #include "platform/globalshortcuts.h"
-#include "platform/inisettingsbackend.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtdialogs.h"
 #include "platform/gui/qtfilechooser.h"
 #include "platform/gui/qttrayhost.h"
+#include "platform/inisettingsbackend.h"
 #include "platform/nmconnectionstate.h"
 #include "platform/qtfilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -23,6 +23,7 @@
 #include "platform/randomsource.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "settings/valuefiles.h"
 #include "tray/addressmenuwidget.h"
 #include "tray/addresspicker.h"
 
@@ -69,7 +70,10 @@ public:
 private:
     ClockRandomSource m_random;
     SystemClock m_clock;
+    QtFileSystem m_files;
     IniSettingsBackend m_backend;
+    // The cached lists and the purpose notes, in files of their own beside the settings file.
+    ValueFiles m_valueFiles;
     SettingsStore m_settings;
     QtSecretStore m_secrets;
     PasswordStore m_passwords{m_settings, m_secrets};
@@ -82,7 +86,6 @@ private:
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;
-    QtFileSystem m_files;
     QtFileChooser m_fileChooser;
     WindowState m_state;
     AppContext m_context;
