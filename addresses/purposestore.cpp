@@ -75,8 +75,8 @@ bool StorePurpose(SettingsStore& settings, const QString& address, const QString
 QString PurposeNotStoredText(const QString& address)
 {
     return QStringLiteral("Der Verwendungszweck für ") + address +
-           QStringLiteral(" konnte nicht gespeichert werden, weil die Einstellungsdatei nicht beschrieben werden "
-                          "konnte.");
+           QStringLiteral(" konnte nicht gespeichert werden, weil die Datei der Verwendungszwecke nicht "
+                          "beschrieben werden konnte.");
 }
 
 QString PurposeNotes::PurposeText(const QString& address)

@@ -20,8 +20,8 @@ QString PurposeText(const QStringList& entries, const QString& address);
 // as for FindPurposeEntry.
 QHash<QString, QString> PurposeNoteMap(const QStringList& entries);
 // Stores the note under the address (letter case ignored); an existing entry keeps its place.
-// False when the settings file could not be written: the note is then lost, and the caller tells the user
-// (PurposeNotStoredText).
+// False when the file of the notes could not be written: the note then waits in memory for the store's next
+// save (see SettingsStore), and the caller tells the user (PurposeNotStoredText).
 bool StorePurpose(SettingsStore& settings, const QString& address, const QString& note);
 // What the user is told when a note could not be written.
 QString PurposeNotStoredText(const QString& address);

@@ -42,9 +42,11 @@ void LazyConnectionState::hangUp()
 
 Program::Program()
     : m_backend(IniSettingsBackend::defaultFilePath()),
-      m_settings(m_backend, m_random), m_context{m_state,      m_dialogs,     m_clipboard, m_transfer,
-                                                 m_connection, m_desktop,     m_settings,  m_random,
-                                                 m_clock,      m_fileChooser, m_passwords},
+      m_valueFiles(m_files, FileValueBackend::cacheFolder(), FileValueBackend::dataFolder()),
+      m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
+                                                                        m_transfer,    m_connection, m_desktop,
+                                                                        m_settings,    m_random,     m_clock,
+                                                                        m_fileChooser, m_passwords},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());

@@ -24,6 +24,7 @@
 #include "platform/resumewatch.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "settings/valuefiles.h"
 #include "tray/addressmenuwidget.h"
 #include "tray/addresspicker.h"
 
@@ -74,7 +75,10 @@ private:
 
     ClockRandomSource m_random;
     SystemClock m_clock;
+    QtFileSystem m_files;
     IniSettingsBackend m_backend;
+    // The cached lists and the purpose notes, in files of their own beside the settings file.
+    ValueFiles m_valueFiles;
     SettingsStore m_settings;
     QtSecretStore m_secrets{QtSecretStore::Loading::Later}; // loaded after the first frame
     PasswordStore m_passwords{m_settings, m_secrets};
@@ -87,7 +91,6 @@ private:
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;
-    QtFileSystem m_files;
     QtFileChooser m_fileChooser;
     WindowState m_state;
     AppContext m_context;

@@ -1,7 +1,7 @@
 // Fuzz target for the address menu's cache: a list payload stored with StoreMenuCache (scrambled, as the
-// setting "Local4PUM") and read back as the menu reads it. What comes back must be the payload's addresses in
-// order, as the lists show them, in the code page the cache is stored in; and the expiry dates stored beside
-// it for the reminders ("Local4Exp") must come back as the payload's dated rows.
+// setting "Local4PUM", in a file of its own beside the settings file) and read back as the menu reads it. What comes
+// back must be the payload's addresses in order, as the lists show them, in the code page the cache is stored in; and
+// the expiry dates stored beside it for the reminders ("Local4Exp") must come back as the payload's dated rows.
 #include "addresses/addresslist.h"
 #include "addresses/expiryreminders.h"
 #include "addresses/menucache.h"
@@ -17,12 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using fuzz::check;
     const QString payload = QtHttpTransfer::decodeResponse(fuzz::bytes(data, size));
 
+    // The settings file, and the cache folder's files as the program routes the two keys there.
     fuzz::MemoryBackend backend;
+    fuzz::MemoryBackend cache;
     fuzz::FixedRandom random;
-    SettingsStore settings(backend, random);
+    SettingsStore settings(backend, random, {{SettingKey::Local4PUM, &cache}, {SettingKey::Local4Exp, &cache}});
     StoreMenuCache(settings, payload);
+    check(backend.values.isEmpty(), "nothing of the list goes to the settings file");
 
-    const QString stored = backend.values.value(settingKeyName(SettingKey::Local4PUM));
+    const QString stored = cache.values.value(settingKeyName(SettingKey::Local4PUM));
     check(stored.size() % 4 == 0 && stored.size() >= 4, "stored as whole groups with a seed");
     for (const QChar c : stored)
         check((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'), "stored as upper-case hex");

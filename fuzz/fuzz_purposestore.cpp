@@ -1,6 +1,8 @@
 // Fuzz target for the store of purpose notes (the setting "VZ"): whatever the setting holds (a scrambled
 // list, or damage that unscrambles to some text), storing a note must keep every other entry as it was,
-// replace the address's own entry in place or add it at the end, and read back as written.
+// replace the address's own entry in place or add it at the end, and read back as written. The notes live
+// in a file of their own; the stored value is tried there and, as an earlier version left it, in the
+// settings file, from which it must move to its file.
 //
 // Input: the stored value, the address and the note, separated by NUL bytes. The address is the one the
 // service accepted, so it never holds CR, LF or TAB; the harness turns those into "_".
@@ -21,12 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         address.replace(c, u'_');
     const QString note = QString::fromUtf8(input.at(2));
 
-    fuzz::MemoryBackend backend;
-    fuzz::FixedRandom random;
-    SettingsStore settings(backend, random);
     const QString key = settingKeyName(SettingKey::VZ);
-    if (!input.at(0).isEmpty())
-        backend.values.insert(key, stored);
 
     const QString before = UnscrambleText(stored);
     QStringList expected = before.isEmpty() ? QStringList() : before.split(QChar(13));
@@ -41,9 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (QString& e : expected)
         e = fuzz::inCodePage(e);
 
-    StorePurpose(settings, address, note);
-    const QString after = settings.GetPlainSetting(SettingKey::VZ);
-    check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
+    for (const bool inSettingsFile : {false, true}) {
+        fuzz::MemoryBackend backend;
+        fuzz::MemoryBackend notes;
+        fuzz::FixedRandom random;
+        SettingsStore settings(backend, random, {{SettingKey::VZ, &notes}});
+        if (!input.at(0).isEmpty())
+            (inSettingsFile ? backend : notes).values.insert(key, stored);
+
+        StorePurpose(settings, address, note);
+        const QString after = settings.GetPlainSetting(SettingKey::VZ);
+        check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
+        check(!backend.values.contains(key) && UnscrambleText(notes.values.value(key)) == after,
+              "the notes are in their own file only");
+    }
 
     const QString cleaned = CleanPurposeText(note);
     check(!cleaned.contains(QChar(9)) && !cleaned.contains(QChar(10)) && !cleaned.contains(QChar(13)),

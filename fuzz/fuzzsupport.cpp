@@ -70,6 +70,12 @@ bool MemoryBackend::write(const QString& key, const QString& value)
     return true;
 }
 
+bool MemoryBackend::remove(const QString& key)
+{
+    values.remove(key);
+    return true;
+}
+
 double FixedRandom::next()
 {
     return double((m_n++ * 7919) % 65536) / 65536.0;

@@ -37,6 +37,7 @@ class MemoryBackend final : public SettingsBackend
 public:
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& value) override;
+    bool remove(const QString& key) override;
     QHash<QString, QString> values;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The few file operations the shell integration needs (help lookup, autostart entry, removal of an old
-// logon script). Tests replace this with a double that can make a single operation fail.
+// The few file operations the program needs besides its settings file (help lookup, autostart entry,
+// removal of an old logon script, the list export, the files of the cached lists and the purpose notes).
+// Tests replace this with a double that can make a single operation fail.
 
 #include <QString>
 #include <optional>
@@ -23,6 +24,11 @@ public:
     // False when any part of it was not written (full disk, file size limit, no rights): the old file, if
     // any, is then left as it was.
     virtual bool writeTextFile(const QString& path, const QString& text) = 0;
+    // As writeTextFile, but the file may be read and written by its owner only, from its first byte on.
+    virtual bool writePrivateTextFile(const QString& path, const QString& text) = 0;
     // Creates the folder and any missing parents; true when it exists afterwards.
     virtual bool makeFolder(const QString& path) = 0;
+    // The error number (errno) of the last operation that failed, ENOENT for a file that is not there;
+    // 0 when the last operation worked or the cause is not known.
+    virtual int lastError() const { return 0; }
 };

@@ -357,21 +357,9 @@ QString lockPathFor(const QString& filePath)
     return filePath + QStringLiteral(".lock");
 }
 
-// What an error number of a failed file operation means for the user.
 SettingsProblem::Cause causeOf(int error)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return SettingsProblem::Cause::NoPermission;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: // the size a process may write is used up: as good as a full disk
-        return SettingsProblem::Cause::NoSpace;
-    default:
-        return SettingsProblem::Cause::Other;
-    }
+    return SettingsProblem::causeOf(error);
 }
 
 SettingsProblem::Cause causeOf(const QLockFile& lock, int error)

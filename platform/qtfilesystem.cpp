@@ -5,6 +5,20 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
+namespace {
+
+// What Qt says of a full disk, else errno right after the failed step.
+int errorOf(const QFileDevice& file, int error)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return ENOSPC;
+    return error != 0 ? error : EIO;
+}
+
+} // namespace
+
 bool QtFileSystem::isOrdinaryFile(const QString& path)
 {
     if (path.isEmpty())
@@ -32,38 +46,70 @@ bool QtFileSystem::removeFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return QFile::remove(path);
+    QFile file(path);
+    errno = 0;
+    if (!file.remove()) {
+        m_lastError = errorOf(file, errno);
+        return false;
+    }
+    m_lastError = 0;
+    return true;
 }
 
 std::optional<QString> QtFileSystem::readTextFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = errorOf(file, errno);
         return std::nullopt;
+    }
+    errno = 0;
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        m_lastError = errorOf(file, errno);
         return std::nullopt;
+    }
+    m_lastError = 0;
     return QString::fromUtf8(bytes);
 }
 
 bool QtFileSystem::writeTextFile(const QString& path, const QString& text)
 {
+    return write(path, text, false);
+}
+
+bool QtFileSystem::writePrivateTextFile(const QString& path, const QString& text)
+{
+    return write(path, text, true);
+}
+
+bool QtFileSystem::write(const QString& path, const QString& text, bool ownerOnly)
+{
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile writes at commit and then renames even a cut-off file into place, so a
     // short write (full disk, file size limit) would pass as success. Here every byte is written by write(),
-    // whose count shows a short write; the old file stays until the whole text is on disk.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+    // whose count shows a short write; the old file stays until the whole text is on disk. The error number
+    // is taken right after the step that failed.
+    errno = 0;
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A private file is private before anything is written into it.
+    ok = ok && (!ownerOnly || file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+    ok = ok && file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        m_lastError = errorOf(file, errno);
         qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
+        m_lastError = errorOf(file, errno);
         qWarning("Could not save %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
+    m_lastError = 0;
     return true;
 }
 
@@ -71,5 +117,11 @@ bool QtFileSystem::makeFolder(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return QDir().mkpath(path);
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        m_lastError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    m_lastError = 0;
+    return true;
 }

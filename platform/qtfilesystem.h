@@ -11,5 +11,11 @@ public:
     bool removeFile(const QString& path) override;
     std::optional<QString> readTextFile(const QString& path) override;
     bool writeTextFile(const QString& path, const QString& text) override;
+    bool writePrivateTextFile(const QString& path, const QString& text) override;
     bool makeFolder(const QString& path) override;
+    int lastError() const override { return m_lastError; }
+
+private:
+    bool write(const QString& path, const QString& text, bool ownerOnly);
+    int m_lastError = 0;
 };

@@ -2,6 +2,7 @@
 // A per-user store of text values under one application name and one section.
 
 #include <QString>
+#include <cerrno>
 #include <optional>
 
 // Why the settings could not be read from or written to their file.
@@ -24,6 +25,23 @@ struct SettingsProblem
     QString path; // the settings file
 
     bool operator==(const SettingsProblem&) const = default;
+
+    // What the error number of a failed file operation means for the user.
+    static Cause causeOf(int error)
+    {
+        switch (error) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return Cause::NoPermission;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: // the size a process may write is used up: as good as a full disk
+            return Cause::NoSpace;
+        default:
+            return Cause::Other;
+        }
+    }
 };
 
 class SettingsBackend

@@ -2,17 +2,23 @@
 // The program's settings: application "Orvikon Software", section "Tarnpost". Every save goes to disk at
 // once; there is no delete and no enumeration.
 //
-// When the file cannot be read or written, nothing the user sets is lost: a value that could not be
-// saved stays in memory (reads give it) and is saved again with the next change of any setting, together
-// with the new one. The problem handler hears of the trouble once; it hears again only of a trouble that
-// comes after everything was saved once more.
+// A few bulky keys (the cached lists, the purpose notes) can be kept in files of their own (Routes), so a
+// keystroke in a box rewrites only the small settings file. Callers see no difference.
+//
+// When a file cannot be read or written, nothing the user sets is lost: a value that could not be saved stays
+// in memory (reads give it) and is saved again with the next change of any setting, together with the new one.
+// Each file fails on its own: a key that cannot be saved in its file holds up no other file. The problem
+// handler hears of a file's trouble once; it hears again only of a trouble that comes after everything of that
+// file was saved once more.
 
 #include "platform/settingsbackend.h"
 #include "settings/settingkeys.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <deque>
 #include <functional>
 
 class RandomSource;
@@ -22,7 +28,14 @@ class SettingsStore
 public:
     using ProblemHandler = std::function<void(const SettingsProblem&)>;
 
-    SettingsStore(SettingsBackend& backend, RandomSource& random);
+    // Keys kept in another backend (a file of their own) instead of the settings file.
+    using Routes = QList<QPair<SettingKey, SettingsBackend*>>;
+
+    // A value of a routed key still found in the settings file moves at the key's first use: it is written to
+    // its own place first and only then taken out of the settings file, so a stop between the two steps loses
+    // nothing (the own place wins the next time). A move that fails is tried again with the next save of any
+    // setting; meanwhile the value is read from the settings file.
+    SettingsStore(SettingsBackend& backend, RandomSource& random, const Routes& routes = {});
     // A last try to save what is still waiting; the problem handler is not called any more.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -43,31 +56,58 @@ public:
     // waits like a save (reads meanwhile find the key absent).
     bool RemoveSetting(SettingKey key);
 
-    // Scrambled keys ("9455", "LoginPW", "Local4PUM", "VZ"): stored scrambled with a fresh seed,
-    // handed out plain. Keys the table does not mark as scrambled pass through unchanged.
+    // Scrambled keys ("9455", "LoginPW", "Local4PUM", "VZ", "Local4Exp"): stored scrambled with a fresh seed,
+    // handed out plain. Keys the table does not mark as scrambled pass through unchanged. A key kept in a
+    // file of its own is not written again when its plain text is unchanged.
     // Without a default, an absent key gives the table's default ("807419" for "LoginPW").
     QString GetPlainSetting(SettingKey key) const;
     QString GetPlainSetting(SettingKey key, const QString& defaultValue) const;
     bool SavePlainSetting(SettingKey key, const QString& plainValue);
 
-    // Told when the file cannot be read or written (see above). Replaces an earlier handler.
+    // Told when a file cannot be read or written (see above). Replaces an earlier handler.
     void setProblemHandler(ProblemHandler handler);
     // Saves the values that wait from failed saves; true when nothing is left waiting.
     bool SavePendingValues();
-    bool hasPendingValues() const { return !m_pending.isEmpty(); }
+    bool hasPendingValues() const;
 
-    SettingsBackend& backend() { return m_backend; }
+    // The settings file.
+    SettingsBackend& backend() { return m_places.front().backend; }
 
 private:
-    std::optional<QString> stored(SettingKey key) const;
-    void report(const SettingsProblem& problem) const;
+    // Key name and stored text (nothing: the key is to be removed), oldest change first.
+    using Pending = QList<QPair<QString, std::optional<QString>>>;
+    // A file with the values that wait for it.
+    struct Place
+    {
+        SettingsBackend& backend;
+        Pending pending;
+        bool told = false;
+    };
+    enum class Move
+    {
+        NotTried,
+        Due, // tried with the next save of any setting
+        Done,
+    };
+    struct Route
+    {
+        Place* place = nullptr;
+        Move move = Move::NotTried;
+    };
 
-    SettingsBackend& m_backend;
+    Place& placeOf(const QString& name) const;
+    std::optional<QString> stored(SettingKey key) const;
+    std::optional<QString> read(Place& place, const QString& name) const;
+    // Moves the key's value out of the settings file into its own place (see the constructor).
+    void moveToOwnPlace(const QString& name, Route& route) const;
+    bool Change(SettingKey key, const std::optional<QString>& value);
+    // One round of the place's waiting values, oldest first; the first refusal ends it.
+    bool savePending(Place& place) const;
+    void report(Place& place, const SettingsProblem& problem) const;
+
     RandomSource& m_random;
     ProblemHandler m_problemHandler;
-    bool Change(SettingKey key, const std::optional<QString>& value);
-
-    // Key name and stored text (nothing: the key is to be removed), oldest change first.
-    QList<QPair<QString, std::optional<QString>>> m_pending;
-    mutable bool m_told = false;
+    // The settings file first, then one place per routed key. Reads may move values and write, hence mutable.
+    mutable std::deque<Place> m_places;
+    mutable QHash<QString, Route> m_routes;
 };

@@ -46,6 +46,8 @@ double TimeToShown(const QString& program, const Platform& platform, long* peakK
     else
         env.insert(QStringLiteral("DISPLAY"), platform.display);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), g_home->path());
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), g_home->filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), g_home->filePath(QStringLiteral("data")));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;

@@ -1,6 +1,7 @@
 #pragma once
-// Console output of Google Benchmark, plus the real time per iteration of each benchmark (the median of its
-// repetitions when there are several), so that main() can print the ratio of two benchmarks of the same run.
+// Console output of Google Benchmark, plus the real and the CPU time per iteration of each benchmark (the
+// median of its repetitions when there are several), so that main() can print the ratio of two benchmarks of
+// the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -38,27 +39,44 @@ public:
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && run.iterations > 0) {
                 m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+                m_cpuSeconds[name] = run.cpu_accumulated_time / double(run.iterations);
                 m_median.insert(name);
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_median.count(name)) {
                 m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+                m_cpuSeconds[name] = run.cpu_accumulated_time / double(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "name / base = ratio (limit x)" and answers whether the ratio is within the limit.
-    bool printRatio(const std::string& name, const std::string& base, double limit) const
+    enum class Clock
     {
-        const auto a = m_seconds.find(name);
-        const auto b = m_seconds.find(base);
-        if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0) {
+        Real,
+        Cpu, // CPU time of the benchmark's thread: what the work costs, without waits for the disk
+    };
+
+    // Prints "name / base = ratio (limit x)" and answers whether the ratio is within the limit.
+    bool printRatio(const std::string& name, const std::string& base, double limit, Clock clock = Clock::Real) const
+    {
+        const std::map<std::string, double>& seconds = clock == Clock::Cpu ? m_cpuSeconds : m_seconds;
+        const auto a = seconds.find(name);
+        const auto b = seconds.find(base);
+        if (a == seconds.end() || b == seconds.end() || b->second <= 0) {
             std::printf("ratio %s / %s: not measured\n", name.c_str(), base.c_str());
             return false;
         }
         const double ratio = a->second / b->second;
-        std::printf("ratio %s / %s = %.3f ms / %.3f ms = %.2f (limit %.2f): %s\n", name.c_str(), base.c_str(),
-                    a->second * 1e3, b->second * 1e3, ratio, limit, ratio <= limit ? "ok" : "TOO SLOW");
+        std::printf("ratio %s / %s = %.3f ms / %.3f ms%s = %.2f (limit %.2f): %s\n", name.c_str(), base.c_str(),
+                    a->second * 1e3, b->second * 1e3, clock == Clock::Cpu ? " CPU" : "", ratio, limit,
+                    ratio <= limit ? "ok" : "TOO SLOW");
         return ratio <= limit;
+    }
+
+    // CPU seconds of one iteration, or a negative number when the benchmark did not run.
+    double cpuSeconds(const std::string& name) const
+    {
+        const auto it = m_cpuSeconds.find(name);
+        return it == m_cpuSeconds.end() ? -1.0 : it->second;
     }
 
     // Prints "name = t ms (limit l ms)" and answers whether one iteration took no longer than the limit.
@@ -77,5 +95,6 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_cpuSeconds;
     std::set<std::string> m_median;
 };

@@ -43,12 +43,14 @@ QString cacheText(int count, unsigned seed)
     return addresses.join(u' ');
 }
 
-// Everything one press needs: an in-memory settings store with the cache, a clipboard double.
+// Everything one press needs: an in-memory settings store with the cache in a file of its own, as the
+// program keeps it, and a clipboard double.
 struct Fixture
 {
     MemorySettingsBackend backend;
+    MemorySettingsBackend cacheFile;
     ClockRandomSource random;
-    SettingsStore settings{backend, random};
+    SettingsStore settings{backend, random, {{SettingKey::Local4PUM, &cacheFile}}};
     FakeClipboard clipboard;
     QString cacheA;
     QString cacheB;
@@ -65,7 +67,7 @@ struct Fixture
         for (qsizetype i = 0; i + 3 < model.items.size(); ++i)
             captions.append(model.items.at(i).caption);
     }
-    void store(const QString& scrambled) { backend.values.insert(settingKeyName(SettingKey::Local4PUM), scrambled); }
+    void store(const QString& scrambled) { cacheFile.values.insert(settingKeyName(SettingKey::Local4PUM), scrambled); }
 };
 
 void bareMenu(benchmark::State& state, int count)

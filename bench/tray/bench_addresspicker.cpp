@@ -56,11 +56,17 @@ QString payload(unsigned seed, QStringList* notes)
     return text;
 }
 
+// The cached lists and the notes in files of their own, as the program keeps them.
 struct Fixture
 {
     MemorySettingsBackend backend;
+    MemorySettingsBackend cacheFiles;
+    MemorySettingsBackend notesFile;
     ClockRandomSource random;
-    SettingsStore settings{backend, random};
+    SettingsStore settings{
+        backend,
+        random,
+        {{SettingKey::Local4PUM, &cacheFiles}, {SettingKey::Local4Exp, &cacheFiles}, {SettingKey::VZ, &notesFile}}};
     FakeClipboard clipboard;
     QString storedA;
     QString storedB;
@@ -83,7 +89,7 @@ struct Fixture
                          rows->index(row, 2).data().toString());
         }
     }
-    void store(const QString& stored) { backend.values.insert(settingKeyName(SettingKey::Local4PUM), stored); }
+    void store(const QString& stored) { cacheFiles.values.insert(settingKeyName(SettingKey::Local4PUM), stored); }
 };
 
 Fixture& fixture()

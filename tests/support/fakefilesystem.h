@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <cerrno>
 
 class FakeFileSystem final : public FileSystem
 {
@@ -16,6 +17,8 @@ public:
     QSet<QString> failClearAttributes;
     QSet<QString> failRemove;
     QSet<QString> failWrite;
+    QSet<QString> failRead; // as a file that is there but may not be read
+    int failError = ENOSPC; // the error number a failed write or removal reports; EACCES for a failed read
     // Paths reported as hidden although their names look ordinary.
     QSet<QString> hidden;
 
@@ -32,16 +35,37 @@ public:
     bool removeFile(const QString& path) override
     {
         removed.append(path);
-        return !failRemove.contains(path) && m_disk.removeFile(path);
+        return !failed(failRemove, path, failError) && m_disk.removeFile(path);
     }
-    std::optional<QString> readTextFile(const QString& path) override { return m_disk.readTextFile(path); }
+    std::optional<QString> readTextFile(const QString& path) override
+    {
+        if (failed(failRead, path, EACCES))
+            return std::nullopt;
+        return m_disk.readTextFile(path);
+    }
     bool writeTextFile(const QString& path, const QString& text) override
     {
         written.append(path);
-        return !failWrite.contains(path) && m_disk.writeTextFile(path, text);
+        return !failed(failWrite, path, failError) && m_disk.writeTextFile(path, text);
     }
-    bool makeFolder(const QString& path) override { return m_disk.makeFolder(path); }
+    bool writePrivateTextFile(const QString& path, const QString& text) override
+    {
+        written.append(path);
+        return !failed(failWrite, path, failError) && m_disk.writePrivateTextFile(path, text);
+    }
+    bool makeFolder(const QString& path) override
+    {
+        m_error = 0;
+        return m_disk.makeFolder(path);
+    }
+    int lastError() const override { return m_error ? m_error : m_disk.lastError(); }
 
 private:
+    bool failed(const QSet<QString>& paths, const QString& path, int error)
+    {
+        m_error = paths.contains(path) ? error : 0;
+        return m_error != 0;
+    }
     QtFileSystem m_disk;
+    int m_error = 0; // set by a made-up failure, until the next operation
 };

@@ -1,0 +1,411 @@
+// The bulky settings in files of their own (the menu cache and the expiry dates in the cache folder, the
+// purpose notes in the data folder): the move out of the settings file at first use, written files that
+// replace the old ones in one step and only on a change, and each file failing on its own while nothing is lost.
+
+#include "addresses/menucache.h"
+#include "addresses/purposestore.h"
+#include "fakefilesystem.h"
+#include "fakes.h"
+#include "filefaults.h"
+#include "platform/inisettingsbackend.h"
+#include "platform/qtfilesystem.h"
+#include "settings/scramble.h"
+#include "settings/settingsstore.h"
+#include "settings/valuefiles.h"
+#include "troubledsettingsbackend.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(SettingsProblem::Cause)
+
+namespace {
+
+using Access = SettingsProblem::Access;
+using Cause = SettingsProblem::Cause;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QString scrambled(const QString& plain)
+{
+    ScriptedRandom random;
+    random.draws = {0.25, 0.75};
+    return ScrambleText(plain, true, random);
+}
+
+// The user's folders in a temporary folder: the settings file, the cache folder and the data folder.
+struct Home
+{
+    QTemporaryDir dir;
+    QString settingsFile() const { return dir.filePath(QStringLiteral("config/Orvikon Software/Tarnpost.conf")); }
+    QString cacheFolder() const { return dir.filePath(QStringLiteral("cache/Orvikon Software/Tarnpost")); }
+    QString dataFolder() const { return dir.filePath(QStringLiteral("data/Orvikon Software/Tarnpost")); }
+    QString cacheFile(const char* name) const { return cacheFolder() + u'/' + QLatin1String(name); }
+    QString dataFile(const char* name) const { return dataFolder() + u'/' + QLatin1String(name); }
+};
+
+// One start of the program over the home's files, wired as the program wires them; records what it is told.
+struct Start
+{
+    IniSettingsBackend ini;
+    FakeFileSystem files;
+    ValueFiles valueFiles;
+    ScriptedRandom random;
+    SettingsStore store;
+    QList<SettingsProblem> told;
+
+    explicit Start(const Home& home)
+        : ini(home.settingsFile()), valueFiles(files, home.cacheFolder(), home.dataFolder()),
+          store(ini, random, valueFiles.Routes())
+    {
+        store.setProblemHandler([this](const SettingsProblem& p) { told.append(p); });
+    }
+};
+
+// The store over a settings file double and the value files over a file system double.
+struct Doubles
+{
+    Home home;
+    TroubledSettingsBackend settingsFile;
+    FakeFileSystem files;
+    ValueFiles valueFiles{files, home.cacheFolder(), home.dataFolder()};
+    ScriptedRandom random;
+    SettingsStore store{settingsFile, random, valueFiles.Routes()};
+    QList<SettingsProblem> told;
+
+    Doubles()
+    {
+        store.setProblemHandler([this](const SettingsProblem& p) { told.append(p); });
+    }
+};
+
+} // namespace
+
+class TestValueFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tarnpost"));
+    }
+
+    // A value left in the settings file by an earlier version moves to its file at its first use: the file
+    // holds the scrambled text as the settings file held it, private, and the settings file keeps its other
+    // keys. When the program stopped after writing the file last time, the file is the newer one and wins.
+    // The next start finds the value in the file and writes nothing.
+    void movesOutOfTheSettingsFile_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("file"); // under the home folder
+        QTest::addColumn<bool>("fileWrittenBefore");
+
+        QTest::newRow("menu cache") << int(SettingKey::Local4PUM) << "cache/Orvikon Software/Tarnpost/menu-cache"
+                                    << false;
+        QTest::newRow("expiry dates") << int(SettingKey::Local4Exp) << "cache/Orvikon Software/Tarnpost/expiry-dates"
+                                      << false;
+        QTest::newRow("purpose notes") << int(SettingKey::VZ) << "data/Orvikon Software/Tarnpost/purpose-notes"
+                                       << false;
+        QTest::newRow("purpose notes, stopped between the two steps")
+            << int(SettingKey::VZ) << "data/Orvikon Software/Tarnpost/purpose-notes" << true;
+        QTest::newRow("menu cache, stopped between the two steps")
+            << int(SettingKey::Local4PUM) << "cache/Orvikon Software/Tarnpost/menu-cache" << true;
+    }
+
+    void movesOutOfTheSettingsFile()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, file);
+        QFETCH(bool, fileWrittenBefore);
+        const auto k = SettingKey(key);
+        const QString name = settingKeyName(k);
+        Home home;
+        const QString path = home.dir.filePath(file);
+        const QString old = scrambled(QStringLiteral("alt@tarnpost.example\tForum"));
+        const QString newer = scrambled(QStringLiteral("neu@tarnpost.example\tShop"));
+        {
+            IniSettingsBackend writer(home.settingsFile());
+            QVERIFY(writer.write(QStringLiteral("User"), QStringLiteral("anna@beispiel.example")));
+            QVERIFY(writer.write(name, old));
+        }
+        if (fileWrittenBefore)
+            putBytes(path, newer.toLatin1());
+        const QString expected = fileWrittenBefore ? newer : old;
+
+        {
+            Start first(home);
+            QCOMPARE(first.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
+            QCOMPARE(first.store.GetPlainSetting(k), UnscrambleText(expected));
+            QVERIFY(!first.store.hasPendingValues());
+            QVERIFY(first.told.isEmpty());
+        }
+        QCOMPARE(fileBytes(path), expected.toLatin1());
+        if (!fileWrittenBefore)
+            QCOMPARE(modeOf(path), 0600);
+        IniSettingsBackend after(home.settingsFile());
+        QVERIFY(!after.read(name));
+        QCOMPARE(after.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("anna@beispiel.example")));
+
+        const QByteArray settingsBefore = fileBytes(home.settingsFile());
+        Start second(home);
+        QCOMPARE(second.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
+        QVERIFY(second.files.written.isEmpty());
+        QCOMPARE(fileBytes(home.settingsFile()), settingsBefore);
+    }
+
+    // Nothing in the settings file and no file: nothing is written by reading, and the defaults come back.
+    void readingAFreshHomeWritesNothing()
+    {
+        Home home;
+        Start start(home);
+        for (const SettingKey key : {SettingKey::Local4PUM, SettingKey::Local4Exp, SettingKey::VZ}) {
+            QVERIFY(!start.store.HasSetting(key));
+            QCOMPARE(start.store.GetPlainSetting(key), QString());
+        }
+        QVERIFY(start.files.written.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.dir.filePath(QStringLiteral("config"))));
+        QVERIFY(!QFileInfo::exists(home.cacheFolder()));
+        QVERIFY(!QFileInfo::exists(home.dataFolder()));
+    }
+
+    // A file is written only when its value changes: storing the same list again (scrambled anew, with a
+    // fresh seed) or the same stored text leaves it alone, also in a later start; a new text replaces it.
+    void unchangedValuesAreNotWrittenAgain()
+    {
+        Home home;
+        const QString payload = QStringLiteral("b@tarn.example;01.02.27\na@tarn.example;\n");
+        {
+            Start start(home);
+            StoreMenuCache(start.store, payload);
+            QCOMPARE(start.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
+            StoreMenuCache(start.store, payload);
+            QVERIFY(
+                start.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("b@tarn.example a@tarn.example")));
+            QVERIFY(start.store.SaveSettingValue(SettingKey::Local4Exp,
+                                                 start.store.GetSettingValue(SettingKey::Local4Exp)));
+            QCOMPARE(start.files.written.size(), 2);
+        }
+        const QByteArray cache = fileBytes(home.cacheFile("menu-cache"));
+        Start later(home);
+        StoreMenuCache(later.store, payload);
+        QVERIFY(later.files.written.isEmpty());
+        QCOMPARE(fileBytes(home.cacheFile("menu-cache")), cache);
+
+        StoreMenuCache(later.store, QStringLiteral("c@tarn.example;\n"));
+        QCOMPARE(later.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(home.cacheFile("menu-cache")))),
+                 QStringLiteral("c@tarn.example"));
+    }
+
+    // A write that fails for real (the disk full, the folder read-only) leaves the previous file as it was, with
+    // nothing half-written beside it; the new list waits in memory and reads give it; the settings file is
+    // saved meanwhile; the user hears of it once, naming the file; the next change of any setting writes it.
+    void failedWriteKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<SettingsProblem::Cause>("cause");
+        QTest::newRow("disk full") << true << Cause::NoSpace;
+        QTest::newRow("read-only folder") << false << Cause::NoPermission;
+    }
+
+    void failedWriteKeepsThePreviousFile()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(SettingsProblem::Cause, cause);
+        Home home;
+        const QString path = home.cacheFile("menu-cache");
+        QtFileSystem disk;
+        ValueFiles valueFiles(disk, home.cacheFolder(), home.dataFolder());
+        IniSettingsBackend ini(home.settingsFile());
+        ScriptedRandom random;
+        SettingsStore store(ini, random, valueFiles.Routes());
+        QList<SettingsProblem> told;
+        store.setProblemHandler([&](const SettingsProblem& p) { told.append(p); });
+        QVERIFY(store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example")));
+        const QByteArray before = fileBytes(path);
+        QString big;
+        for (int i = 0; i < 200; ++i)
+            big += QStringLiteral("adresse-%1@tarnpost.example ").arg(i);
+
+        RightsEnforced rights;
+        if (!diskFull && !rights.active())
+            QSKIP("file rights do not bite for this process");
+        std::optional<FileSizeLimit> limit;
+        if (diskFull)
+            limit.emplace(before.size() + 1000);
+        else
+            QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::ExeOwner));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
+        QVERIFY(!store.SavePlainSetting(SettingKey::Local4PUM, big));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(home.cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
+        QCOMPARE(store.GetPlainSetting(SettingKey::Local4PUM), big);
+        QVERIFY(store.hasPendingValues());
+        QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path}}));
+
+        // The settings file is another file: its saves go on. The list is tried again and fails unheard.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
+        QVERIFY(store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
+        QCOMPARE(IniSettingsBackend(home.settingsFile()).read(QStringLiteral("User")),
+                 std::optional<QString>(QStringLiteral("anna@beispiel.example")));
+        QCOMPARE(told.size(), 1);
+
+        limit.reset();
+        QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
+        QVERIFY(!store.hasPendingValues());
+        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(path))), big);
+        QCOMPARE(told.size(), 1);
+    }
+
+    // Each file fails on its own: while the menu cache cannot be written, the notes and the settings file are
+    // saved, and while the settings file cannot be written the files are; each trouble is told once, and told
+    // again only after its file was saved once more. Only the newest text of a waiting key is written.
+    void eachFileFailsOnItsOwn()
+    {
+        Doubles d;
+        const QString cache = d.home.cacheFile("menu-cache");
+        const SettingsProblem cacheFull{Access::Write, Cause::NoSpace, cache};
+        const SettingsProblem settingsFull{Access::Write, Cause::NoSpace, QStringLiteral("/home/anna/t.conf")};
+        d.files.failWrite.insert(cache);
+
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("a@tarn.example")));
+        QVERIFY(d.store.SavePlainSetting(SettingKey::VZ, QStringLiteral("a@tarn.example\tForum")));
+        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("b@tarn.example")));
+        QCOMPARE(d.told, QList<SettingsProblem>{cacheFull});
+
+        d.settingsFile.writeTrouble = settingsFull;
+        QVERIFY(!d.store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
+        QVERIFY(d.store.SavePlainSetting(SettingKey::Local4Exp, QStringLiteral("c@tarn.example;01.02.27")));
+        QCOMPARE(d.told, (QList<SettingsProblem>{cacheFull, settingsFull}));
+
+        d.files.failWrite.clear();
+        d.settingsFile.writeTrouble.reset();
+        QVERIFY(d.store.SavePendingValues());
+        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(cache))), QStringLiteral("b@tarn.example"));
+        QCOMPARE(d.settingsFile.writes, (QStringList{"User", "Prefix"}));
+
+        d.files.failWrite.insert(cache);
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("d@tarn.example")));
+        QCOMPARE(d.told, (QList<SettingsProblem>{cacheFull, settingsFull, cacheFull}));
+    }
+
+    // A file that is there but cannot be read gives nothing and is never replaced, so the notes it holds are not
+    // lost; the user hears why. Once it can be read again it is read.
+    void unreadableFileIsNeverReplaced()
+    {
+        Doubles d;
+        const QString notes = d.home.dataFile("purpose-notes");
+        const QByteArray stored = scrambled(QStringLiteral("a@tarn.example\tForum")).toLatin1();
+        putBytes(notes, stored);
+        d.files.failRead.insert(notes);
+
+        QVERIFY(LoadPurposes(d.store).isEmpty());
+        QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
+        QCOMPARE(fileBytes(notes), stored);
+        QVERIFY(!d.files.written.contains(notes));
+        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Read, Cause::NoPermission, notes}}));
+
+        d.files.failRead.clear();
+        FakeFileSystem files;
+        ValueFiles valueFiles(files, d.home.cacheFolder(), d.home.dataFolder());
+        SettingsStore later(d.settingsFile, d.random, valueFiles.Routes());
+        QCOMPARE(LoadPurposes(later), QStringList{QStringLiteral("a@tarn.example\tForum")});
+    }
+
+    // When the file cannot be written at the first use, the value stays in the settings file and is read from
+    // there; a note stored meanwhile waits in memory. The move is tried again with the next save, unheard,
+    // and once the file can be written the value is there and out of the settings file.
+    void moveThatFailsIsTriedAgain()
+    {
+        Doubles d;
+        const QString notes = d.home.dataFile("purpose-notes");
+        d.settingsFile.values.insert(QStringLiteral("VZ"), scrambled(QStringLiteral("a@tarn.example\tForum")));
+        d.files.failWrite.insert(notes);
+
+        QCOMPARE(LoadPurposes(d.store), QStringList{QStringLiteral("a@tarn.example\tForum")});
+        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Write, Cause::NoSpace, notes}}));
+        QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
+        QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
+        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
+        const QStringList both{QStringLiteral("a@tarn.example\tForum"), QStringLiteral("b@tarn.example\tShop")};
+        QCOMPARE(LoadPurposes(d.store), both);
+        QCOMPARE(d.told.size(), 1);
+
+        d.files.failWrite.clear();
+        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@post.example")));
+        QVERIFY(!d.store.hasPendingValues());
+        QVERIFY(!d.settingsFile.values.contains(QStringLiteral("VZ")));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(notes))), both.join(QChar(13)));
+        QCOMPARE(d.told.size(), 1);
+    }
+
+    // The folders follow the XDG variables, under the organisation and application names.
+    void foldersFollowXdg_data()
+    {
+        QTest::addColumn<QByteArray>("cacheHome");
+        QTest::addColumn<QByteArray>("dataHome");
+        QTest::addColumn<QString>("cacheFolder");
+        QTest::addColumn<QString>("dataFolder");
+        QTest::newRow("set") << QByteArray("/tmp/xdg-cache") << QByteArray("/tmp/xdg-data")
+                             << "/tmp/xdg-cache/Orvikon Software/Tarnpost"
+                             << "/tmp/xdg-data/Orvikon Software/Tarnpost";
+        QTest::newRow("unset") << QByteArray() << QByteArray() << QDir::homePath() + "/.cache/Orvikon Software/Tarnpost"
+                               << QDir::homePath() + "/.local/share/Orvikon Software/Tarnpost";
+    }
+
+    void foldersFollowXdg()
+    {
+        QFETCH(QByteArray, cacheHome);
+        QFETCH(QByteArray, dataHome);
+        QFETCH(QString, cacheFolder);
+        QFETCH(QString, dataFolder);
+        const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        auto set = [](const char* name, const QByteArray& value) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("XDG_CACHE_HOME", cacheHome);
+        set("XDG_DATA_HOME", dataHome);
+        const QString cache = FileValueBackend::cacheFolder();
+        const QString data = FileValueBackend::dataFolder();
+        set("XDG_CACHE_HOME", savedCache);
+        set("XDG_DATA_HOME", savedData);
+        QCOMPARE(cache, cacheFolder);
+        QCOMPARE(data, dataFolder);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestValueFiles)
+#include "test_valuefiles.moc"
