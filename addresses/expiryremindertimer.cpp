@@ -1,5 +1,6 @@
 #include "addresses/expiryremindertimer.h"
 
+#include "platform/clock.h"
 #include "platform/notifier.h"
 
 #include <QTimeZone>
@@ -13,9 +14,9 @@ const QString kKeyPrefix = QStringLiteral("verfall:");
 
 } // namespace
 
-ExpiryReminderTimer::ExpiryReminderTimer(const SettingsStore& settings, Notifier& notifier, Today today,
+ExpiryReminderTimer::ExpiryReminderTimer(const SettingsStore& settings, Notifier& notifier, const Clock& clock,
                                          QObject* parent)
-    : QObject(parent), m_settings(settings), m_notifier(notifier), m_today(std::move(today))
+    : QObject(parent), m_settings(settings), m_notifier(notifier), m_clock(clock)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ExpiryReminderTimer::check);
@@ -30,9 +31,9 @@ void ExpiryReminderTimer::start()
 
 void ExpiryReminderTimer::check()
 {
-    if (m_lastPass != m_today())
+    if (m_lastPass != m_clock.Today())
         runPass();
-    m_timer.start(int(MsUntilNextDay(m_now())));
+    m_timer.start(int(MsUntilNextDay(m_clock.Now())));
 }
 
 qint64 ExpiryReminderTimer::MsUntilNextDay(const QDateTime& now)
@@ -45,7 +46,7 @@ qint64 ExpiryReminderTimer::MsUntilNextDay(const QDateTime& now)
 
 int ExpiryReminderTimer::runPass()
 {
-    const QDate today = m_today();
+    const QDate today = m_clock.Today();
     // Neither counts as the day's pass: switching the option on or a service starting later still brings
     // today's reminders at the next check.
     if (!ExpiryRemindersEnabled(m_settings) || !m_notifier.available())

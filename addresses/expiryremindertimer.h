@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 
+class Clock;
 class Notifier;
 class SettingsStore;
 
@@ -24,14 +24,10 @@ class ExpiryReminderTimer : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpiryReminderTimer)
 public:
-    using Today = std::function<QDate()>;
-    using Now = std::function<QDateTime()>;
-
-    ExpiryReminderTimer(const SettingsStore& settings, Notifier& notifier, Today today = &QDate::currentDate,
+    // The clock gives the day of the pass and the time to the next midnight.
+    ExpiryReminderTimer(const SettingsStore& settings, Notifier& notifier, const Clock& clock,
                         QObject* parent = nullptr);
 
-    // The local time the next midnight is reckoned from; the system clock unless set.
-    void setNow(Now now) { m_now = std::move(now); }
     // Runs the first check now and sets the timer. Call once, when the settings have been loaded.
     void start();
     // A pass when none has been made today (or the last one found no notification service); then the timer
@@ -56,8 +52,7 @@ private:
 
     const SettingsStore& m_settings;
     Notifier& m_notifier;
-    Today m_today;
-    Now m_now = &QDateTime::currentDateTime;
+    const Clock& m_clock;
     QTimer m_timer;
     QDate m_lastPass;
     ReminderRecord m_record;

@@ -42,7 +42,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     setTabOrder(changeFilter->Box(), changeList);
     connect(AddExportAction(changeList), &QAction::triggered, this, &ChangePage::exportRequested);
 
-    changeCalendar = new MonthCalendar(changeFrame);
+    changeCalendar = new MonthCalendar(m_ctx.clock.Today(), changeFrame);
     changeCalendar->setObjectName(QStringLiteral("MyChgCal"));
     changeCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(changeCalendar, 6840, 870, 2310, 2175);

@@ -254,7 +254,7 @@ void Controller::ShowPage(Tab tab)
         m_service.Replies().ShowAccountReport();
         break;
     case Tab::Info:
-        m_window.ShowInfoText(BuildInfoText(QDate::currentDate()));
+        m_window.ShowInfoText(BuildInfoText(m_ctx.clock.Today()));
         break;
     default:
         break;

@@ -356,8 +356,9 @@ void MainWindow::hideEvent(QHideEvent* event)
 void MainWindow::UpdateClock()
 {
     const QLocale locale = QLocale::system();
-    m_timePanel->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
-    m_datePanel->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    const QDateTime now = m_ctx.clock.Now();
+    m_timePanel->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    m_datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
     // Wide enough for any time and date of this format.
     const QFontMetrics fm(m_timePanel->font());
     m_timePanel->setMinimumWidth(fm.horizontalAdvance(locale.toString(QTime(23, 58), QLocale::ShortFormat)) + 12);

@@ -61,7 +61,7 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
                                  {6780, 0, 2535, 4215});
     expiryLabel = AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
                             LabelWrap::Always);
-    expiryCalendar = new MonthCalendar(expiryFrame);
+    expiryCalendar = new MonthCalendar(m_ctx.clock.Today(), expiryFrame);
     expiryCalendar->setObjectName(QStringLiteral("MyCal"));
     expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(expiryCalendar, 120, 1860, 2310, 2175);

@@ -41,7 +41,7 @@ void LazyConnectionState::hangUp()
 }
 
 Program::Program()
-    : m_backend(IniSettingsBackend::defaultFilePath()),
+    : m_backend(IniSettingsBackend::defaultFilePath(), &m_clock),
       m_valueFiles(m_files, FileValueBackend::cacheFolder(), FileValueBackend::dataFolder()),
       m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
                                                                         m_transfer,    m_connection, m_desktop,
@@ -79,8 +79,7 @@ void Program::AfterFirstFrame()
 {
     m_secrets.LoadLibrary();
     m_notifier = std::make_unique<DBusNotifier>(QDBusConnection::sessionBus());
-    m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, [this] { return m_clock.Today(); });
-    m_reminders->setNow([this] { return m_clock.Now(); });
+    m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, m_clock);
     m_controller.AttachReminders(*m_reminders);
     m_resume = std::make_unique<LogindResumeWatch>(QDBusConnection::systemBus());
     QObject::connect(m_resume.get(), &ResumeWatch::resumed, m_reminders.get(), &ExpiryReminderTimer::check);

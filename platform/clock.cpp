@@ -9,3 +9,9 @@ QDateTime SystemClock::Now() const
 {
     return QDateTime::currentDateTime();
 }
+
+const SystemClock& SystemClock::Instance()
+{
+    static const SystemClock clock;
+    return clock;
+}

@@ -21,4 +21,6 @@ class SystemClock final : public Clock
 public:
     QDate Today() const override;
     QDateTime Now() const override;
+    // One for code that is given no clock of its own.
+    static const SystemClock& Instance();
 };

@@ -1,5 +1,7 @@
 #include "platform/inisettingsbackend.h"
 
+#include "platform/clock.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -369,7 +371,8 @@ SettingsProblem::Cause causeOf(const QLockFile& lock, int error)
 
 } // namespace
 
-IniSettingsBackend::IniSettingsBackend(const QString& filePath) : m_filePath(filePath)
+IniSettingsBackend::IniSettingsBackend(const QString& filePath, const Clock* clock)
+    : m_filePath(filePath), m_clock(clock ? *clock : SystemClock::Instance())
 {
     tightenPermissions(m_filePath);
     load(false);
@@ -550,7 +553,7 @@ IniSettingsBackend::LoadResult IniSettingsBackend::keepDamagedFileAside()
 {
     forget();
     const QString base = m_filePath + QStringLiteral(".unreadable-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                         m_clock.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n <= 100; ++n) {
         const QString kept = n == 1 ? base : base + u'-' + QString::number(n);
         if (QFileInfo::exists(kept))

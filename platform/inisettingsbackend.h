@@ -21,10 +21,13 @@
 #include <QStringList>
 #include <sys/types.h>
 
+class Clock;
+
 class IniSettingsBackend final : public SettingsBackend
 {
 public:
-    explicit IniSettingsBackend(const QString& filePath);
+    // The clock names the copy of a damaged file that is kept aside; the system clock when none is given.
+    explicit IniSettingsBackend(const QString& filePath, const Clock* clock = nullptr);
     ~IniSettingsBackend() override;
     IniSettingsBackend(const IniSettingsBackend&) = delete;
     IniSettingsBackend& operator=(const IniSettingsBackend&) = delete;
@@ -75,4 +78,5 @@ private:
     FileStamp m_stamp;
     QStringList m_lines;              // the file's lines as last read, without line ends
     QHash<QString, QString> m_values; // the keys of section [Tarnpost]
+    const Clock& m_clock;
 };

@@ -53,7 +53,7 @@ private:
     const bool& m_hasDay;
 };
 
-MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent), m_date(QDate::currentDate())
+MonthCalendar::MonthCalendar(QDate today, QWidget* parent) : QWidget(parent), m_date(today)
 {
     if (m_date < FirstReachableDate)
         m_date = FirstReachableDate;

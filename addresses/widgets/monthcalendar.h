@@ -26,7 +26,8 @@ class MonthCalendar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MonthCalendar(QWidget* parent = nullptr);
+    // Shows the month of today (the program's clock), with today picked.
+    explicit MonthCalendar(QDate today, QWidget* parent = nullptr);
 
     bool hasSelectedDay() const { return m_hasDay; }
     // The day of the month of the selected date, 0 when no day is selected.

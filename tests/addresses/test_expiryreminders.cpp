@@ -2,6 +2,7 @@
 // edges, once per address and day, the option, and the click that asks for the page "Ändern".
 #include "addresses/expiryreminders.h"
 #include "addresses/expiryremindertimer.h"
+#include "fakeclock.h"
 #include "fakenotifier.h"
 #include "fakes.h"
 #include "settings/scramble.h"
@@ -19,13 +20,11 @@ struct Fixture
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeNotifier notifier;
-    QDate today{2025, 3, 14};
-    QTime time{22, 0};
-    ExpiryReminderTimer timer{settings, notifier, [this] { return today; }};
+    FakeClock clock{QDate(2025, 3, 14), QTime(22, 0)};
+    ExpiryReminderTimer timer{settings, notifier, clock};
 
     explicit Fixture(const QString& payload = {})
     {
-        timer.setNow([this] { return QDateTime(today, time); });
         if (!payload.isEmpty())
             StoreExpiryDates(settings, payload);
     }
@@ -176,7 +175,7 @@ void TestExpiryReminders::startUpAndOncePerDay()
     QCOMPARE(f.notifier.shown.size(), 3);
 
     // The next day: once more for what is still due.
-    f.today = f.today.addDays(1);
+    f.clock.today = f.clock.today.addDays(1);
     f.timer.check();
     QCOMPARE(f.keys().mid(3), (QStringList{"morgen@x.example", "drei@x.example", "vier@x.example", "neu@x.example"}));
     f.timer.check();
@@ -242,9 +241,9 @@ void TestExpiryReminders::notificationTextAndClick()
     QCOMPARE(f.notifier.shown.at(0).body, QStringLiteral("Die Adresse max@x.example verfällt am 15.03.2025 (morgen).\n"
                                                          "Zum Ändern des Verfallsdatums hier klicken."));
     QVERIFY(f.notifier.shown.at(1).body.contains(QStringLiteral("am 17.03.2025 (in 3 Tagen)")));
-    QCOMPARE(ReminderBody({"a", f.today}, f.today), QStringLiteral("Die Adresse a verfällt am 14.03.2025 (heute).\n"
+    QCOMPARE(ReminderBody({"a", f.clock.today}, f.clock.today), QStringLiteral("Die Adresse a verfällt am 14.03.2025 (heute).\n"
                                                                    "Zum Ändern des Verfallsdatums hier klicken."));
-    QVERIFY(ReminderBody({"a", f.today.addDays(2)}, f.today).contains(QStringLiteral("(übermorgen)")));
+    QVERIFY(ReminderBody({"a", f.clock.today.addDays(2)}, f.clock.today).contains(QStringLiteral("(übermorgen)")));
 
     f.notifier.click(1);
     QCOMPARE(open.size(), 1);

@@ -192,7 +192,7 @@ private slots:
         Harness h;
         h.clock.today = QDate(2026, 12, 22);
         FakeNotifier notifier;
-        ExpiryReminderTimer reminders(h.settings, notifier, [&h] { return h.clock.today; });
+        ExpiryReminderTimer reminders(h.settings, notifier, h.clock);
         h.controller->AttachReminders(reminders);
         reminders.start();
         QVERIFY(notifier.shown.isEmpty());

@@ -8,6 +8,9 @@ class FakeClock final : public Clock
 public:
     QDate today{2026, 3, 14};
     QTime time{12, 0};
+
+    FakeClock() = default;
+    FakeClock(QDate day, QTime at) : today(day), time(at) {}
     QDate Today() const override { return today; }
     QDateTime Now() const override { return QDateTime(today, time); }
 };

@@ -215,7 +215,7 @@ void TestAddressWidgets::selectingARowIsNoClick()
 
 void TestAddressWidgets::calendarKnowsNoDaySelected()
 {
-    MonthCalendar calendar;
+    MonthCalendar calendar(QDate(2026, 3, 14));
     calendar.setSelectedDate(QDate(2004, 3, 5));
     QVERIFY(calendar.hasSelectedDay());
     QCOMPARE(calendar.selectedDay(), 5);
@@ -236,7 +236,7 @@ void TestAddressWidgets::calendarKnowsNoDaySelected()
 
 void TestAddressWidgets::clickOnTheStoredDateSelectsIt()
 {
-    MonthCalendar calendar;
+    MonthCalendar calendar(QDate(2026, 3, 14));
     calendar.setSelectedDate(QDate(2024, 5, 15));
     calendar.resize(300, 240);
     calendar.show();
