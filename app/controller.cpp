@@ -96,9 +96,9 @@ void Controller::ConnectCommands()
     connect(&m_window.Delete(), &DeletePage::exportRequested, this,
             [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
     on(&m_window.Info(), &InfoPage::supportMailRequested,
-       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop)), 0); });
+       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop))); });
     on(&m_window.Info(), &InfoPage::updateCheckRequested,
-       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop)), 0); });
+       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop))); });
 }
 
 void Controller::WhenIdle(const std::function<void()>& command)
@@ -123,11 +123,10 @@ void Controller::Startup(const QString& commandLine)
     const InstanceStart start = InstanceStartFor(commandLine);
     state.StartedByAutostart = start == InstanceStart::Autostart;
     m_tray.HookMainWindow(&m_window);
-    m_tray.AddTrayIcon(0, m_window.windowIcon(), TrayTooltip);
+    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
     if (state.StartedByAutostart) {
-        // Without a tray icon a hidden window could never come back: start minimised instead.
-        if (!trayIconShown())
-            m_window.showMinimized();
+        // The window has not been shown: it stays hidden, or starts minimised without a tray icon.
+        HideMainWindow();
     } else {
         if (start == InstanceStart::Phoenix)
             ShowPage(Tab::Options);
@@ -214,7 +213,7 @@ void Controller::EnterPage(Tab tab)
 {
     WindowState& state = m_ctx.state;
     state.CurrentTab = tab;
-    state.ChgListSelectedIndex = 0;
+    state.ChgListSelectedRow.reset();
     if (IsServicePage(tab)) {
         // The page follows the status reply: the account page when the login fails.
         m_service.Session().MenuRefreshNeeded = true;
@@ -289,10 +288,14 @@ void Controller::OpenAddressNow(const QString& address)
 
 void Controller::HideMainWindow()
 {
-    if (trayIconShown())
-        m_window.hide();
-    else
-        m_window.showMinimized();
+    HideOrMinimise(m_window, trayIconShown());
+}
+
+bool Controller::UserAgreesToAbort()
+{
+    return m_ctx.dialogs.messageBox(
+               QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
+               MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 void Controller::OnCloseRequested(bool byUser, bool& accept)
@@ -312,10 +315,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         return;
     }
     if (transfer.IsExecuting()) {
-        const MsgAnswer answer = m_ctx.dialogs.messageBox(
-            QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
-            MsgButtons::YesNo, MsgAnswer::No);
-        if (answer != MsgAnswer::Yes) {
+        if (!UserAgreesToAbort()) {
             accept = false;
             return;
         }
@@ -354,7 +354,7 @@ void Controller::ShutdownCleanup()
 {
     StorePendingEdits();
     m_service.Connection().OfferHangUp();
-    m_tray.RemoveTrayIcon(0);
+    m_tray.RemoveTrayIcon();
     m_tray.UnhookMainWindow();
     SaveFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
 }
@@ -364,10 +364,7 @@ void Controller::Restart()
     // A request still running is given up only when the user agrees, before the new process starts.
     Transfer& transfer = m_service.RequestTransfer();
     if (transfer.IsExecuting()) {
-        const MsgAnswer answer = m_ctx.dialogs.messageBox(
-            QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
-            MsgButtons::YesNo, MsgAnswer::No);
-        if (answer != MsgAnswer::Yes)
+        if (!UserAgreesToAbort())
             return;
         m_service.StopHandlingReplies();
         transfer.CancelTransferAndWait();

@@ -80,6 +80,8 @@ private:
     void RefreshMenuCacheThen(bool exitAfterwards);
     void Unload();
     void OpenAddressNow(const QString& address);
+    // The question before the program ends or restarts while a request is in progress; true for "Ja".
+    bool UserAgreesToAbort();
 
     AppContext& m_ctx;
     MainWindow& m_window;

@@ -4,6 +4,7 @@
 #include "service/tabs.h"
 
 #include <QtGlobal>
+#include <optional>
 
 struct WindowState
 {
@@ -15,9 +16,9 @@ struct WindowState
     bool SuppressTabClick = false;
     // Timer ticks since the status text was set; -1 once "Bereit" is shown.
     qint32 StatusTextAge = 0;
-    // The row (1-based, 0 none) the user last picked in the change list; 0 again when the page changes.
+    // The row the user last picked in the change list; none again when the page changes.
     // A refill selects the picked address again, wherever it now stands (the list's filter bar keeps it).
-    qint32 ChgListSelectedIndex = 0;
-    // The list header clicked last (1-based, 0 none), shared by both lists.
-    qint32 LastSortColumn = 0;
+    std::optional<int> ChgListSelectedRow;
+    // The list column whose header was clicked last, shared by both lists; none before the first click.
+    std::optional<int> LastSortColumn;
 };

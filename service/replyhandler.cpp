@@ -20,7 +20,7 @@ const QString CRLF = QStringLiteral("\r\n");
 // The service's text for a code in guillemets.
 QString G(qint32 code)
 {
-    return ServiceErrorText(code, 1);
+    return ServiceErrorText(code, ErrorTextFraming::InGuillemets);
 }
 
 } // namespace
@@ -54,8 +54,8 @@ void ReplyHandler::HandleReply(const QString& text, bool success)
 
     if (!outcome.errorText.isEmpty()) {
         m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
-        m_dialogs.messageBox(outcome.errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error,
-                                 MsgButtons::Ok, MsgAnswer::Ok);
+        m_dialogs.messageBox(outcome.errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error, MsgButtons::Ok,
+                             MsgAnswer::Ok);
     } else if (!outcome.statusText.isEmpty()) {
         m_view.SetStatusText(outcome.statusText);
     }
@@ -70,7 +70,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             TellNewAddressByKey(c);
             break;
         }
-        if (c != 0) {
+        if (c != ServiceResult::Ok) {
             out.errorText = ServiceTexts::AddFailed + CR + CR + G(c);
             break;
         }
@@ -83,7 +83,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         break;
     case RequestKind::ChangeList:
     case RequestKind::DeleteList: {
-        if (c != 0)
+        if (c != ServiceResult::Ok)
             break;
         const std::optional<QString> payload = ListPayload(record);
         if (!payload)
@@ -93,20 +93,20 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         break;
     }
     case RequestKind::ExpiryChange:
-        if (c == 0)
+        if (c == ServiceResult::Ok)
             out.statusText = ServiceTexts::ListRenewed;
         else
             out.errorText = ServiceTexts::DateChangeFailed + CR + CR + G(c);
         m_requests.RequestChangeList();
         break;
     case RequestKind::Deletion:
-        if (c != 0)
+        if (c != ServiceResult::Ok)
             state.UndeletableAddresses += state.DeletingAddress + CR;
         out.statusText = ServiceTexts::AddressDeleted;
         m_requests.DeleteNextMarked();
         break;
     case RequestKind::MenuList: {
-        if (c != 0) {
+        if (c != ServiceResult::Ok) {
             out.errorText = ServiceTexts::MenuRefreshFailed;
             break;
         }
@@ -119,14 +119,14 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         break;
     }
     case RequestKind::MainAddressChange:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             out.statusText = MainAddressTakenText(state.NewMainAddress);
             m_view.SetMainAddress(state.NewMainAddress);
             m_dialogs.messageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
             m_requests.QueryAccountStatus();
-        } else if (c == 700) {
-            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(700, 0), MsgIcon::Question,
-                                                          MsgButtons::YesNo, MsgAnswer::Yes);
+        } else if (c == ServiceResult::TrialAccount) {
+            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(c, ErrorTextFraming::Plain),
+                                                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
             if (answer == MsgAnswer::Yes)
                 m_requests.OpenTopUpPage();
         } else {
@@ -134,11 +134,11 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         }
         break;
     case RequestKind::AccountStatus:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             const std::optional<QString> report = StatusReportText(record);
             if (!report)
                 return false;
-            state.LastAuthCode = 0;
+            state.LastAuthCode = ServiceResult::Ok;
             state.AccountStatusText = *report;
             state.AccountStatusValid = true;
             out.statusText = ServiceTexts::StatusOk;
@@ -154,7 +154,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         }
         break;
     case RequestKind::NewPassword:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             SetAccountReportText(ServiceTexts::PasswordRequestedReport);
             out.statusText = ServiceTexts::PasswordRequested;
         } else {
@@ -186,7 +186,7 @@ void ReplyHandler::TellNewAddressByKey(qint32 c)
     RequestSession& state = m_session;
     // Notifications break lines with LF.
     const auto lines = [](QString text) { return text.replace(CR, QChar(10)); };
-    if (c != 0) {
+    if (c != ServiceResult::Ok) {
         m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
         if (m_notifier)
             m_notifier->show(QStringLiteral("Tarnpost"), lines(ServiceTexts::AddFailed + CR + CR + G(c)), QString());
@@ -211,9 +211,8 @@ void ReplyHandler::StoreList(const QString& payload)
 void ReplyHandler::FillAddressList(const QString& payload)
 {
     StoreList(payload);
-    m_view.ShowAddressList(m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry
-                                                                     : AddressListPage::Delete,
-                           payload);
+    m_view.ShowAddressList(
+        m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry : AddressListPage::Delete, payload);
     if (!m_session.UndeletableAddresses.isEmpty()) {
         m_dialogs.messageBox(
             FormatText(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\\nda sie gerade "

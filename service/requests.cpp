@@ -169,7 +169,7 @@ void ServiceRequests::ChangeMainAddress()
 
 void ServiceRequests::OpenTopUpPage()
 {
-    m_desktop.openTarget(TopUpUrl(AccountUser()), 3);
+    m_desktop.openTarget(TopUpUrl(AccountUser()));
 }
 
 void ServiceRequests::DeleteNextMarked()

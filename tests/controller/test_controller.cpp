@@ -46,15 +46,15 @@ private slots:
         Harness h;
         h.form->changeList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.form->deleteList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
-        h.state.ChgListSelectedIndex = 4;
+        h.state.ChgListSelectedRow = 3;
 
         h.clickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
-        QCOMPARE(int(h.session().Kind), 900);
+        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
         QCOMPARE(TabNumber(h.session().RequestedTab), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
-        QCOMPARE(h.state.ChgListSelectedIndex, 0);
+        QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>());
         QVERIFY(h.session().MenuRefreshNeeded);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(h.visiblePanel(), 0); // the old page stays until the reply
@@ -76,7 +76,7 @@ private slots:
             QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-            QCOMPARE(int(h.session().Kind), tab == 3 ? 300 : 400);
+            QCOMPARE(h.session().Kind, tab == 3 ? RequestKind::ChangeList : RequestKind::DeleteList);
             h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
             QCOMPARE(list->RowCount(), 2);
             QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
@@ -558,7 +558,7 @@ private slots:
 
         h.clickTab(10);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(int(h.session().Kind), 500);
+        QCOMPARE(h.session().Kind, RequestKind::MenuList);
         QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
         QVERIFY(!h.session().MenuRefreshNeeded);
         h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
@@ -581,7 +581,7 @@ private slots:
         h.clickTab(2);
         h.reply(StatusOk);
         h.clickTab(9);
-        QCOMPARE(int(h.session().Kind), 500);
+        QCOMPARE(h.session().Kind, RequestKind::MenuList);
         QCOMPARE(int(h.session().ExitAfterMenuRefresh), 1);
         h.reply(QStringLiteral("999:x"));
         QCOMPARE(h.quits, 0);

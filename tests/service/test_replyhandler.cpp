@@ -83,88 +83,88 @@ private slots:
     void replyKinds_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<RequestKind>("kind");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("next");
 
-        QTest::newRow("add ok") << "add" << 200 << "0"
+        QTest::newRow("add ok") << "add" << RequestKind::NewAddress << "0"
                                 << "Neue Adresse angelegt."
                                 << ""
                                 << "";
-        QTest::newRow("add 101") << "add" << 200 << "101:x"
+        QTest::newRow("add 101") << "add" << RequestKind::NewAddress << "101:x"
                                  << "Anwendungsfehler"
                                  << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»Ihr Vorrat an freien "
                                     "E-Mail-Adressen ist aufgebraucht.«" +
                                         CheckInput
                                  << "";
-        QTest::newRow("add 700 shown as error")
-            << "add" << 200 << "700"
-            << "Anwendungsfehler"
-            << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" + ServiceErrorText(700, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("list 300 ok") << "list300" << 300 << "0:x:a@tarnpost.example;"
+        QTest::newRow("add 700 shown as error") << "add" << RequestKind::NewAddress << "700"
+                                                << "Anwendungsfehler"
+                                                << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" +
+                                                       ServiceErrorText(700, ErrorTextFraming::Plain) + "«" + CheckInput
+                                                << "";
+        QTest::newRow("list 300 ok") << "list300" << RequestKind::ChangeList << "0:x:a@tarnpost.example;"
                                      << "Liste erneuert."
                                      << ""
                                      << "";
-        QTest::newRow("list 300 error: nothing at all") << "list300" << 300 << "190:x"
+        QTest::newRow("list 300 error: nothing at all") << "list300" << RequestKind::ChangeList << "190:x"
                                                         << "OK"
                                                         << ""
                                                         << "";
-        QTest::newRow("list 400 ok") << "list400" << 400 << "0:x:"
+        QTest::newRow("list 400 ok") << "list400" << RequestKind::DeleteList << "0:x:"
                                      << "Liste erneuert."
                                      << ""
                                      << "";
-        QTest::newRow("list 400 error: nothing at all") << "list400" << 400 << "999"
+        QTest::newRow("list 400 error: nothing at all") << "list400" << RequestKind::DeleteList << "999"
                                                         << "OK"
                                                         << ""
                                                         << "";
-        QTest::newRow("date ok") << "date" << 310 << "0"
+        QTest::newRow("date ok") << "date" << RequestKind::ExpiryChange << "0"
                                  << "Liste erneuert."
                                  << ""
                                  << "list";
-        QTest::newRow("date ok: code read as a number") << "date" << 310 << " 0 OK"
+        QTest::newRow("date ok: code read as a number") << "date" << RequestKind::ExpiryChange << " 0 OK"
                                                         << "Liste erneuert."
                                                         << ""
                                                         << "list";
-        QTest::newRow("date 199") << "date" << 310 << "199"
+        QTest::newRow("date 199") << "date" << RequestKind::ExpiryChange << "199"
                                   << "Anwendungsfehler"
                                   << "Fehler beim Ändern des Verfallsdatums:\r\r»Dieser Eintrag existiert nicht.«" +
                                          CheckInput
                                   << "list";
-        QTest::newRow("del ok") << "del" << 410 << "0"
+        QTest::newRow("del ok") << "del" << RequestKind::Deletion << "0"
                                 << "Adresse gelöscht."
                                 << ""
                                 << "list";
-        QTest::newRow("del refused: no message yet") << "del" << 410 << "199"
+        QTest::newRow("del refused: no message yet") << "del" << RequestKind::Deletion << "199"
                                                      << "Adresse gelöscht."
                                                      << ""
                                                      << "list";
-        QTest::newRow("menu list ok") << "menu" << 500 << "0:x:a@tarnpost.example;"
+        QTest::newRow("menu list ok") << "menu" << RequestKind::MenuList << "0:x:a@tarnpost.example;"
                                       << "OK"
                                       << ""
                                       << "";
-        QTest::newRow("menu list error") << "menu" << 500 << "999:x"
+        QTest::newRow("menu list error") << "menu" << RequestKind::MenuList << "999:x"
                                          << "Anwendungsfehler"
                                          << "Problem beim Auffrischen der Adressliste im Popup-Menü." + CheckInput
                                          << "";
-        QTest::newRow("main address 702") << "hearen" << 700 << "702"
+        QTest::newRow("main address 702") << "hearen" << RequestKind::MainAddressChange << "702"
                                           << "Anwendungsfehler"
                                           << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die neue "
                                              "Haupt-Email-Adresse ist offenbar nicht korrekt.«" +
                                                  CheckInput
                                           << "";
-        QTest::newRow("main address 777")
-            << "hearen" << 700 << "777"
-            << "Anwendungsfehler"
-            << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" + ServiceErrorText(777, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("new password ok") << "reqpw" << 950 << "0"
+        QTest::newRow("main address 777") << "hearen" << RequestKind::MainAddressChange << "777"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" +
+                                                 ServiceErrorText(777, ErrorTextFraming::Plain) + "«" + CheckInput
+                                          << "";
+        QTest::newRow("new password ok") << "reqpw" << RequestKind::NewPassword << "0"
                                          << "Passwort wurde angefordert."
                                          << ""
                                          << "";
-        QTest::newRow("new password 102") << "reqpw" << 950 << "102"
+        QTest::newRow("new password 102") << "reqpw" << RequestKind::NewPassword << "102"
                                           << "Anwendungsfehler"
                                           << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Die Haupt-Email-Adresse ist "
                                              "offenbar nicht korrekt.«" +
@@ -174,14 +174,14 @@ private slots:
     void replyKinds()
     {
         QFETCH(QString, action);
-        QFETCH(int, kind);
+        QFETCH(RequestKind, kind);
         QFETCH(QString, reply);
         QFETCH(QString, status);
         QFETCH(QString, box);
         QFETCH(QString, next);
         Fixture f;
         Start(f, action);
-        QCOMPARE(int(f.session().Kind), kind);
+        QCOMPARE(f.session().Kind, kind);
         const qsizetype sent = f.http.requests.size();
         QCOMPARE(sent, 1);
 
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(f.status(), QStringLiteral("Adresse gelöscht."));
         f.reply(QStringLiteral("199"));
         QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(int(f.session().Kind), 400);
+        QCOMPARE(f.session().Kind, RequestKind::DeleteList);
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), 3);
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(f.view.shownLists.isEmpty());
@@ -394,7 +394,7 @@ private slots:
         f.reply(reply);
         QCOMPARE(f.http.requests.size(), 2);
         QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(int(f.session().Kind), 300);
+        QCOMPARE(f.session().Kind, RequestKind::ChangeList);
         QCOMPARE(requestsAtBox, box ? 2 : -1);
 
         f.reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(requestsAtBox, 1); // the status query follows the box
         QCOMPARE(f.view.user, QStringLiteral("neu@mail.example"));
         QCOMPARE(f.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(int(f.session().Kind), 900);
+        QCOMPARE(f.session().Kind, RequestKind::AccountStatus);
         QCOMPARE(f.status(), taken);
 
         f.reply(StatusOk);
@@ -456,7 +456,7 @@ private slots:
         f.dialogs.answers.enqueue(MsgAnswer(answer));
         f.reply(QStringLiteral("700:x"));
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, 0));
+        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
@@ -465,8 +465,7 @@ private slots:
         QCOMPARE(f.view.user, User);
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
             QCOMPARE(f.desktop.opened.size(), 1);
-            QCOMPARE(f.desktop.opened.first(),
-                     qMakePair(QStringLiteral("https://www.tarnpost.example/?upgrade=") + User, 3));
+            QCOMPARE(f.desktop.opened.first(), QStringLiteral("https://www.tarnpost.example/?upgrade=") + User);
         } else {
             QVERIFY(f.desktop.opened.isEmpty());
         }
