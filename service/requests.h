@@ -10,14 +10,16 @@
 struct NewAddressInput;
 class Desktop;
 class Dialogs;
-class ServiceView;
+class ServiceInputs;
+class ServiceOutcomes;
 class Transfer;
 struct RequestSession;
 
 class ServiceRequests
 {
 public:
-    ServiceRequests(RequestSession& session, ServiceView& view, Transfer& transfer, Dialogs& dialogs, Desktop& desktop);
+    ServiceRequests(RequestSession& session, ServiceInputs& inputs, ServiceOutcomes& outcomes, Transfer& transfer,
+                    Dialogs& dialogs, Desktop& desktop);
 
     // Builds the request URL (empty values dropped, every value encoded) and starts the transfer.
     void SendServiceRequest(const QString& commandWord, const QStringList& values);
@@ -26,7 +28,7 @@ public:
     QString AccountPassword() const;
 
     void QueryAccountStatus(); // "auth"
-    void RequestNewPassword(); // "reqpw", after the syntax check; empties the password field
+    void RequestNewPassword(); // "reqpw", after the syntax check; the password field's text no longer counts
     void RequestNewAddress();  // "add" with what the new-address page holds
     // "add" with the given values instead of the page's; byKey: the reply is told in a notification.
     void RequestNewAddress(const NewAddressInput& input, bool byKey);
@@ -51,7 +53,8 @@ private:
     bool WaitForPasswords(std::function<void()> request);
 
     RequestSession& m_session;
-    ServiceView& m_view;
+    ServiceInputs& m_inputs;
+    ServiceOutcomes& m_outcomes;
     Transfer& m_transfer;
     Dialogs& m_dialogs;
     Desktop& m_desktop;
