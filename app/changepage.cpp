@@ -15,8 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
-    : BasePage(context, scale, parent)
+ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent) : BasePage(context, scale, parent)
 {
     changeFrame = AddFrame(this, QStringLiteral("Frame8"), QStringLiteral("Verfallsdatum ändern"), {0, 0, 9315, 4215});
 
@@ -74,7 +73,7 @@ void ChangePage::OnRowClicked(int row)
     else
         changeCalendar->setSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
     const int selected = changeList->SelectedRow();
-    m_ctx.state.ChgListSelectedIndex = selected + 1;
+    m_ctx.state.ChgListSelectedRow = selected >= 0 ? std::optional<int>(selected) : std::nullopt;
     if (selected >= 0)
         emit addressPicked(changeList->Address(selected));
 }

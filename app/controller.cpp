@@ -16,10 +16,11 @@
 #include "platform/modalsession.h"
 #include "platform/randomsource.h"
 #include "service/connection.h"
+#include "service/messages.h"
+#include "service/servicemessages.h"
 #include "settings/passwordstore.h"
 #include "settings/shellintegration.h"
 #include "settings/textutil.h"
-#include "tray/menurefresh.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -45,18 +46,13 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     quitApplication = [] { QCoreApplication::quit(); };
 
     ConnectCommands();
-    connect(&m_window, &MainWindow::tabSelected, this, &Controller::OnTabSelected);
+    ConnectOutcomes();
+    connect(&m_window, &MainWindow::tabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::closeRequested, this, &Controller::OnCloseRequested);
     connect(&m_window, &MainWindow::restartRequested, this, &Controller::Restart);
-    connect(&m_window, &MainWindow::pageRequested, this, &Controller::ShowPage);
-    connect(&m_window, &MainWindow::closeApplicationRequested, this, &Controller::CloseApplication);
     // A request made before the passwords arrived from the keyring is sent with them (the window has filled
     // its boxes by then: it heard of them first).
     connect(&m_ctx.passwords, &PasswordStore::loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
-    connect(&m_window, &MainWindow::endProgramRequested, this, [this] {
-        ShutdownCleanup();
-        endProcess();
-    });
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
@@ -101,9 +97,54 @@ void Controller::ConnectCommands()
     connect(&m_window.Delete(), &DeletePage::exportRequested, this,
             [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
     on(&m_window.Info(), &InfoPage::supportMailRequested,
-       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop)), 0); });
+       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop))); });
     on(&m_window.Info(), &InfoPage::updateCheckRequested,
-       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop)), 0); });
+       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop))); });
+}
+
+void Controller::ConnectOutcomes()
+{
+    ServiceOutcomes& outcomes = m_service.Outcomes();
+    MainWindow* window = &m_window;
+    connect(&outcomes, &ServiceOutcomes::statusText, window, &MainWindow::SetStatusText);
+    connect(&outcomes, &ServiceOutcomes::progress, window, &MainWindow::ShowProgress);
+    connect(&outcomes, &ServiceOutcomes::addressListReceived, window, &MainWindow::ShowAddressList);
+    connect(&outcomes, &ServiceOutcomes::deletionStarted, window, &MainWindow::RemoveTickedAddress);
+    connect(&outcomes, &ServiceOutcomes::accountReport, window, &MainWindow::SetAccountReport);
+    connect(&outcomes, &ServiceOutcomes::mainAddressChanged, window, &MainWindow::SetMainAddress);
+    connect(&outcomes, &ServiceOutcomes::passwordDiscarded, window, &MainWindow::ClearPassword);
+    connect(&outcomes, &ServiceOutcomes::addressCreated, window,
+            [window](const QString&, const QString& notice) { window->ShowStartInfo(notice); });
+    connect(&outcomes, &ServiceOutcomes::accountChecked, this, &Controller::OnAccountChecked);
+    connect(&outcomes, &ServiceOutcomes::menuListStored, this, [this] {
+        if (m_ctx.state.ExitAfterMenuRefresh)
+            CloseApplication();
+    });
+    connect(&outcomes, &ServiceOutcomes::communicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
+        if (answer == CommunicationErrorAnswer::CheckSettings) {
+            ShowPage(Tab::Options);
+            return;
+        }
+        ShutdownCleanup();
+        endProcess();
+    });
+}
+
+void Controller::OnAccountChecked(bool loggedIn)
+{
+    const Tab requested = m_ctx.state.RequestedTab;
+    if (loggedIn) {
+        ShowPage(requested);
+        return;
+    }
+    // The account page explains the failed login; asked for another page, the user is told so as well.
+    ShowPage(Tab::Account);
+    if (requested == Tab::Account) {
+        m_window.SetStatusText(ServiceTexts::StatusOk);
+    } else {
+        m_window.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+        ShowApplicationError(m_ctx.dialogs, ServiceTexts::LoginFailed);
+    }
 }
 
 void Controller::WhenIdle(const std::function<void()>& command)
@@ -128,11 +169,10 @@ void Controller::Startup(const QString& commandLine)
     const InstanceStart start = InstanceStartFor(commandLine);
     state.StartedByAutostart = start == InstanceStart::Autostart;
     m_tray.HookMainWindow(&m_window);
-    m_tray.AddTrayIcon(0, m_window.windowIcon(), TrayTooltip);
+    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
     if (state.StartedByAutostart) {
-        // Without a tray icon a hidden window could never come back: start minimised instead.
-        if (!trayIconShown())
-            m_window.showMinimized();
+        // The window has not been shown: it stays hidden, or starts minimised without a tray icon.
+        HideMainWindow();
     } else {
         if (start == InstanceStart::Phoenix)
             ShowPage(Tab::Options);
@@ -163,23 +203,34 @@ void Controller::OnTick()
 
 void Controller::PutTabStripBack()
 {
-    m_ctx.state.SuppressTabClick = true;
     m_window.SelectTab(m_ctx.state.CurrentTab);
 }
 
 void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 {
-    ::RefreshMenuCacheThen(m_service.Session(), m_service.Connection(), m_service.Requests(), m_window, exitAfterwards);
+    WindowState& state = m_ctx.state;
+    state.ExitAfterMenuRefresh = exitAfterwards;
+    if (!state.MenuRefreshNeeded) {
+        if (state.ExitAfterMenuRefresh)
+            CloseApplication();
+        return;
+    }
+    // Never dials; the menu list's reply ends the program when it is stored (menuListStored).
+    m_service.Connection().WhenServiceReachable([this](bool reachable) {
+        WindowState& state = m_ctx.state;
+        if (reachable) {
+            state.MenuRefreshNeeded = false;
+            m_service.Requests().RequestMenuList();
+        } else if (state.ExitAfterMenuRefresh) {
+            CloseApplication();
+        }
+    });
 }
 
 void Controller::OnTabSelected(Tab tab)
 {
     WindowState& state = m_ctx.state;
     Transfer& transfer = m_service.RequestTransfer();
-    if (state.SuppressTabClick) {
-        state.SuppressTabClick = false;
-        return;
-    }
     if (!HasPage(tab)) {
         PutTabStripBack();
         if (tab == Tab::Help) {
@@ -206,7 +257,7 @@ void Controller::OnTabSelected(Tab tab)
         PutTabStripBack();
         return;
     }
-    m_service.Session().RequestedTab = tab;
+    state.RequestedTab = tab;
     if (!IsServicePage(tab)) {
         EnterPage(tab);
         return;
@@ -224,10 +275,10 @@ void Controller::EnterPage(Tab tab)
 {
     WindowState& state = m_ctx.state;
     state.CurrentTab = tab;
-    state.ChgListSelectedIndex = 0;
+    state.ChgListSelectedRow.reset();
     if (IsServicePage(tab)) {
         // The page follows the status reply: the account page when the login fails.
-        m_service.Session().MenuRefreshNeeded = true;
+        state.MenuRefreshNeeded = true;
         m_service.Requests().QueryAccountStatus();
     } else {
         ShowPage(tab);
@@ -236,7 +287,6 @@ void Controller::EnterPage(Tab tab)
 
 void Controller::ShowPage(Tab tab)
 {
-    m_ctx.state.SuppressTabClick = true;
     m_window.SelectTab(tab);
     switch (tab) {
     case Tab::NewAddress:
@@ -301,10 +351,14 @@ void Controller::OpenAddressNow(const QString& address)
 
 void Controller::HideMainWindow()
 {
-    if (trayIconShown())
-        m_window.hide();
-    else
-        m_window.showMinimized();
+    HideOrMinimise(m_window, trayIconShown());
+}
+
+bool Controller::UserAgreesToAbort()
+{
+    return m_ctx.dialogs.messageBox(
+               QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
+               MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 void Controller::OnCloseRequested(bool byUser, bool& accept)
@@ -324,10 +378,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         return;
     }
     if (transfer.IsExecuting()) {
-        const MsgAnswer answer = m_ctx.dialogs.messageBox(
-            QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
-            MsgButtons::YesNo, MsgAnswer::No);
-        if (answer != MsgAnswer::Yes) {
+        if (!UserAgreesToAbort()) {
             accept = false;
             return;
         }
@@ -366,7 +417,7 @@ void Controller::ShutdownCleanup()
 {
     StorePendingEdits();
     m_service.Connection().OfferHangUp();
-    m_tray.RemoveTrayIcon(0);
+    m_tray.RemoveTrayIcon();
     m_tray.UnhookMainWindow();
     SaveFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
 }
@@ -376,10 +427,7 @@ void Controller::Restart()
     // A request still running is given up only when the user agrees, before the new process starts.
     Transfer& transfer = m_service.RequestTransfer();
     if (transfer.IsExecuting()) {
-        const MsgAnswer answer = m_ctx.dialogs.messageBox(
-            QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
-            MsgButtons::YesNo, MsgAnswer::No);
-        if (answer != MsgAnswer::Yes)
+        if (!UserAgreesToAbort())
             return;
         m_service.StopHandlingReplies();
         transfer.CancelTransferAndWait();

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "app/appcontext.h"
+#include "app/tabs.h"
 #include "service/serviceclient.h"
-#include "service/tabs.h"
 #include "tray/trayicon.h"
 
 class ExpiryReminderTimer;
@@ -29,7 +29,7 @@ public:
     void Startup(const QString& commandLine);
     // One tick of the timer: status text ageing, progress line and the 30-second time-out.
     void OnTick();
-    // A selection event of the tab strip.
+    // The user chose a tab of the tab strip (the program's own selections are not reported).
     void OnTabSelected(Tab tab);
     // The window is asked to close; byUser: close box or system menu. On an accepted close the unload
     // runs before this returns.
@@ -72,14 +72,22 @@ public:
 
 private:
     void ConnectCommands();
+    // The service's outcomes: what the window shows of them, which page follows, when the program ends.
+    void ConnectOutcomes();
+    // The status reply: the page asked for, or the account page when the login failed.
+    void OnAccountChecked(bool loggedIn);
     // Runs a command of a page unless a request is still in progress.
     void WhenIdle(const std::function<void()>& command);
     void PutTabStripBack();
     // A tab selection that passed its checks: the tab becomes current; a service page follows the status query.
     void EnterPage(Tab tab);
+    // Fetches the menu list once more when an address page was visited and the connection allows it without a
+    // dial; then, or at once when no refresh is due, ends the program when exitAfterwards is set.
     void RefreshMenuCacheThen(bool exitAfterwards);
     void Unload();
     void OpenAddressNow(const QString& address);
+    // The question before the program ends or restarts while a request is in progress; true for "Ja".
+    bool UserAgreesToAbort();
 
     AppContext& m_ctx;
     MainWindow& m_window;

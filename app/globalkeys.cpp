@@ -8,7 +8,7 @@
 #include "platform/notifier.h"
 #include "service/connection.h"
 #include "service/serviceconstants.h"
-#include "service/serviceview.h"
+#include "service/serviceinputs.h"
 #include "settings/settingsstore.h"
 #include "settings/textutil.h"
 

@@ -409,20 +409,21 @@ void MainWindow::ShowPagePanel(Tab tab)
 
 void MainWindow::SelectTab(Tab tab)
 {
-    const int index = TabNumber(tab) - 1;
-    // Qt reports no change for the tab already selected, and the change itself is reported here once.
-    if (tabStrip->currentIndex() != index) {
-        m_programSelectsTab = true;
-        tabStrip->setCurrentIndex(index);
-        m_programSelectsTab = false;
+    {
+        // The strip's own change signal is the user's click; the program's choice is reported here, once,
+        // also for the tab already selected (for which Qt reports no change).
+        const QSignalBlocker programChoice(tabStrip);
+        tabStrip->setCurrentIndex(TabNumber(tab) - 1);
     }
     emit tabSelected(tab);
 }
 
 void MainWindow::OnTabBarChanged(int index)
 {
-    if (!m_programSelectsTab && index >= 0 && index < TabCount)
-        emit tabSelected(Tab(index + 1));
+    if (index < 0 || index >= TabCount)
+        return;
+    emit tabSelected(Tab(index + 1));
+    emit tabClicked(Tab(index + 1));
 }
 
 Tab MainWindow::SelectedTab() const
@@ -604,18 +605,26 @@ QString MainWindow::ChosenChangeDateText() const
     return CalendarDateText(*changeCalendar);
 }
 
-std::optional<QString> MainWindow::TakeNextTickedAddress()
+// Every row of the model, also those the filter hides: the user was asked about those before.
+std::optional<QString> MainWindow::NextTickedAddress() const
 {
-    // Every row of the model, also those the filter hides: the user was asked about those before.
-    AddressListModel& rows = deleteList->ListModel();
+    const AddressListModel& rows = deleteList->ListModel();
     for (int row = 0; row < rows.RowCount(); ++row) {
-        if (rows.IsChecked(row)) {
-            const QString address = rows.Address(row);
-            rows.RemoveRow(row);
-            return address;
-        }
+        if (rows.IsChecked(row))
+            return rows.Address(row);
     }
     return std::nullopt;
+}
+
+void MainWindow::RemoveTickedAddress(const QString& address)
+{
+    AddressListModel& rows = deleteList->ListModel();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.IsChecked(row) && rows.Address(row) == address) {
+            rows.RemoveRow(row);
+            return;
+        }
+    }
 }
 
 void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
@@ -678,21 +687,6 @@ void MainWindow::ClearPassword()
 void MainWindow::ShowStartInfo(const QString& text)
 {
     ::ShowStartInfo(m_ctx, text, windowIcon());
-}
-
-void MainWindow::ShowPage(Tab tab)
-{
-    emit pageRequested(tab);
-}
-
-void MainWindow::CloseApplication()
-{
-    emit closeApplicationRequested();
-}
-
-void MainWindow::EndProgramNow()
-{
-    emit endProgramRequested();
 }
 
 void MainWindow::SuggestNewAddress()

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels.
 // The window only shows and stores; commands (the pages' buttons, tabs, closing) are signalled to the
-// controller. It is the view of the request and reply code, which it serves from its pages.
+// controller, which also decides what the window shows of the service's outcomes. The request code reads
+// its inputs from the window's pages (ServiceInputs).
 
 #include <QImage>
 #include <QMap>
@@ -10,8 +11,9 @@
 #include "addresses/purposestore.h"
 #include "app/appcontext.h"
 #include "app/basepage.h"
+#include "app/tabs.h"
 #include "platform/desktop.h"
-#include "service/serviceview.h"
+#include "service/serviceinputs.h"
 #include "settings/shellintegration.h"
 
 class QCheckBox;
@@ -37,7 +39,7 @@ class AccountPage;
 class OptionsPage;
 class InfoPage;
 
-class MainWindow : public QWidget, public ServiceView
+class MainWindow : public QWidget, public ServiceInputs
 {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
     const TwipsScale& Scale() const { return m_scale; }
     // Makes the tab's page panel the only visible one.
     void ShowPagePanel(Tab tab);
-    // Selects a tab from the program: always produces exactly one tabSelected.
+    // Selects a tab from the program: produces exactly one tabSelected and never a tabClicked.
     void SelectTab(Tab tab);
     Tab SelectedTab() const;
     // Status panel 1 text without touching the status age (the timer's "Bereit").
@@ -89,7 +91,7 @@ public:
     // The purpose note of an address (or that it has none) in the status bar, as a status text.
     void ShowPurpose(const QString& address);
 
-    // ServiceView
+    // ServiceInputs
     QString AccountUserText() const override;
     QString AccountPasswordText() const override;
     bool PasswordsKnown() const override;
@@ -97,19 +99,22 @@ public:
     NewAddressInput CurrentNewAddressInput() const override;
     QString SelectedChangeAddress() const override;
     QString ChosenChangeDateText() const override;
-    std::optional<QString> TakeNextTickedAddress() override;
+    std::optional<QString> NextTickedAddress() const override;
+
     // Status panel 1 text; restarts the status age.
-    void SetStatusText(const QString& text) override;
+    void SetStatusText(const QString& text);
     // Progress line in status panel 2, length in pixels; negative clears it.
-    void ShowProgress(double pixels) override;
-    void ShowAddressList(AddressListPage page, const QString& payload) override;
-    void SetAccountReport(const QString& text) override;
-    void SetMainAddress(const QString& address) override;
-    void ClearPassword() override;
-    void ShowStartInfo(const QString& text) override;
-    void ShowPage(Tab tab) override;
-    void CloseApplication() override;
-    void EndProgramNow() override;
+    void ShowProgress(double pixels);
+    // Fills a list page from a list payload (LF-separated lines, fields separated by ";").
+    void ShowAddressList(AddressListPage page, const QString& payload);
+    // Takes the first ticked row of the address off the delete list (its deletion has begun).
+    void RemoveTickedAddress(const QString& address);
+    // The account page's report box (the text is shown as it is given).
+    void SetAccountReport(const QString& text);
+    void SetMainAddress(const QString& address);
+    void ClearPassword();
+    // The start-info notice for a new address; returns when it was closed or not shown.
+    void ShowStartInfo(const QString& text);
 
     StartPage& Start() { return *m_startPage; }
     NewAddressPage& NewAddress() { return *m_newPage; }
@@ -171,12 +176,10 @@ public:
     QLabel* infoLabel = nullptr;
 
 signals:
-    // Every selection event of the tab strip, from the user or from SelectTab.
+    // Every selection of a tab, from the user or from SelectTab.
     void tabSelected(Tab tab);
-    // The request and reply code asks for a page, for the end of the program, or for its end at once.
-    void pageRequested(Tab tab);
-    void closeApplicationRequested();
-    void endProgramRequested();
+    // The user chose a tab (click or keyboard); SelectTab never reports one.
+    void tabClicked(Tab tab);
     // The window is asked to close. byUser: close box or system menu. Set accept to let it close.
     void closeRequested(bool byUser, bool& accept);
     // The proxy option changed after startup: the program is to restart itself on the options page.
@@ -213,7 +216,6 @@ private:
     TwipsScale m_scale;
     QSize m_windowTwips;
     QImage m_uniPic;
-    bool m_programSelectsTab = false;
 
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;

@@ -1,23 +1,28 @@
 #pragma once
 // What the main window and its controller keep for the whole run.
 
-#include "service/tabs.h"
+#include "app/tabs.h"
 
 #include <QtGlobal>
+#include <optional>
 
 struct WindowState
 {
     // Set once the start-up steps are done; option changes are stored from then on.
     bool FormReady = false;
     bool StartedByAutostart = false;
-    // The tab whose page is shown, and whether the next tab strip event is the program's own.
+    // The tab whose page is shown.
     Tab CurrentTab = Tab::Start;
-    bool SuppressTabClick = false;
+    // The page a status query was sent for; its reply shows it (or the account page on a failed login).
+    Tab RequestedTab = Tab::Start;
+    // Menu cache: an address page was visited since the last refresh; end the program after the refresh.
+    bool MenuRefreshNeeded = false;
+    bool ExitAfterMenuRefresh = false;
     // Timer ticks since the status text was set; -1 once "Bereit" is shown.
     qint32 StatusTextAge = 0;
-    // The row (1-based, 0 none) the user last picked in the change list; 0 again when the page changes.
+    // The row the user last picked in the change list; none again when the page changes.
     // A refill selects the picked address again, wherever it now stands (the list's filter bar keeps it).
-    qint32 ChgListSelectedIndex = 0;
-    // The list header clicked last (1-based, 0 none), shared by both lists.
-    qint32 LastSortColumn = 0;
+    std::optional<int> ChgListSelectedRow;
+    // The list column whose header was clicked last, shared by both lists; none before the first click.
+    std::optional<int> LastSortColumn;
 };

@@ -26,9 +26,9 @@ class Desktop
 {
 public:
     virtual ~Desktop() = default;
-    // Opens a file, web link or mail link with its default handler; showMode 0 normal, 3 maximised.
+    // Opens a file, web link or mail link with its default handler, which decides how its window opens.
     // Failures are silent.
-    virtual void openTarget(const QString& target, int showMode) = 0;
+    virtual void openTarget(const QString& target) = 0;
     virtual OsVersion osVersion() = 0;
     virtual ScreenMetrics screenMetrics() = 0;
     // Starts a new process of a program with an argument list (never through a shell). True when started.

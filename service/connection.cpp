@@ -4,13 +4,13 @@
 #include "platform/dialogs.h"
 #include "service/requestsession.h"
 #include "service/servicemessages.h"
-#include "service/serviceview.h"
+#include "service/serviceoutcomes.h"
 
 #include <QPointer>
 
-ConnectionCheck::ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceView& view,
+ConnectionCheck::ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceOutcomes& outcomes,
                                  RequestSession& session)
-    : m_connection(connection), m_dialogs(dialogs), m_view(view), m_session(session)
+    : m_connection(connection), m_dialogs(dialogs), m_outcomes(outcomes), m_session(session)
 {
 }
 
@@ -69,7 +69,7 @@ void ConnectionCheck::AskAndDial(const ConnectionReport& report)
         if (!self || !self->Current(serial))
             return;
         if (!up) {
-            self->m_view.SetStatusText(ServiceTexts::NoConnectionStatus);
+            emit self->m_outcomes.statusText(ServiceTexts::NoConnectionStatus);
             self->Refuse();
             return;
         }
@@ -101,7 +101,7 @@ void ConnectionCheck::Finish(bool result)
 
 void ConnectionCheck::ShowDiallingStatus()
 {
-    m_view.SetStatusText(m_diallingText);
+    emit m_outcomes.statusText(m_diallingText);
     m_statusAge = 0;
 }
 

@@ -10,7 +10,7 @@
 
 class ConnectionState;
 class Dialogs;
-class ServiceView;
+class ServiceOutcomes;
 struct ConnectionReport;
 struct RequestSession;
 
@@ -18,7 +18,7 @@ class ConnectionCheck final : public QObject
 {
     Q_DISABLE_COPY_MOVE(ConnectionCheck)
 public:
-    ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceView& view, RequestSession& session);
+    ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceOutcomes& outcomes, RequestSession& session);
     ~ConnectionCheck() override;
 
     // Answers true when the program may go on to the service: connected; or not a modem connection (a
@@ -60,7 +60,7 @@ private:
 
     ConnectionState& m_connection;
     Dialogs& m_dialogs;
-    ServiceView& m_view;
+    ServiceOutcomes& m_outcomes;
     RequestSession& m_session;
     Phase m_phase = Phase::Idle;
     quint64 m_serial = 0;

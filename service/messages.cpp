@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "service/servicemessages.h"
-#include "service/serviceview.h"
+#include "service/serviceoutcomes.h"
 #include "settings/textutil.h"
 
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
@@ -13,14 +13,18 @@ bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
     return false;
 }
 
-void ReportCommunicationError(Dialogs& dialogs, ServiceView& view, const QString& problem)
+void ReportCommunicationError(Dialogs& dialogs, ServiceOutcomes& outcomes, const QString& problem)
 {
-    view.SetStatusText(ServiceTexts::CommunicationErrorStatus);
-    const MsgAnswer answer = dialogs.messageBox(CommunicationErrorText(problem), MsgIcon::Error,
-                                                        MsgButtons::OkCancel, MsgAnswer::Ok);
-    if (answer == MsgAnswer::Ok) {
-        view.ShowPage(Tab::Options);
-        return;
-    }
-    view.EndProgramNow();
+    emit outcomes.statusText(ServiceTexts::CommunicationErrorStatus);
+    const MsgAnswer answer =
+        dialogs.messageBox(CommunicationErrorText(problem), MsgIcon::Error, MsgButtons::OkCancel, MsgAnswer::Ok);
+    emit outcomes.communicationErrorAnswered(answer == MsgAnswer::Ok ? CommunicationErrorAnswer::CheckSettings
+                                                                     : CommunicationErrorAnswer::EndProgram);
+}
+
+void ShowApplicationError(Dialogs& dialogs, const QString& errorText)
+{
+    const QChar CR(13);
+    dialogs.messageBox(errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error, MsgButtons::Ok,
+                       MsgAnswer::Ok);
 }

@@ -5,10 +5,12 @@
 #include <QString>
 
 class Dialogs;
-class ServiceView;
+class ServiceOutcomes;
 
 // True when the address is well-formed; otherwise shows the syntax message and answers false.
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address);
-// Shows the problem with OK (go to the options page) and Cancel (the program ends at once).
-// Returns only when the user chose OK.
-void ReportCommunicationError(Dialogs& dialogs, ServiceView& view, const QString& problem);
+// Shows the problem with OK (go to the connection settings) and Cancel (end the program at once) and reports
+// the answer.
+void ReportCommunicationError(Dialogs& dialogs, ServiceOutcomes& outcomes, const QString& problem);
+// The message box of a reply the service refused: the error text and the request to check the input.
+void ShowApplicationError(Dialogs& dialogs, const QString& errorText);

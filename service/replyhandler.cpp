@@ -9,7 +9,7 @@
 #include "service/requests.h"
 #include "service/requestsession.h"
 #include "service/servicemessages.h"
-#include "service/serviceview.h"
+#include "service/serviceoutcomes.h"
 #include "settings/textutil.h"
 
 namespace {
@@ -20,14 +20,14 @@ const QString CRLF = QStringLiteral("\r\n");
 // The service's text for a code in guillemets.
 QString G(qint32 code)
 {
-    return ServiceErrorText(code, 1);
+    return ServiceErrorText(code, ErrorTextFraming::InGuillemets);
 }
 
 } // namespace
 
-ReplyHandler::ReplyHandler(RequestSession& session, ServiceView& view, ServiceRequests& requests, Dialogs& dialogs,
-                           Clipboard& clipboard, SettingsStore& settings)
-    : m_session(session), m_view(view), m_requests(requests), m_dialogs(dialogs), m_clipboard(clipboard),
+ReplyHandler::ReplyHandler(RequestSession& session, ServiceOutcomes& outcomes, ServiceRequests& requests,
+                           Dialogs& dialogs, Clipboard& clipboard, SettingsStore& settings)
+    : m_session(session), m_outcomes(outcomes), m_requests(requests), m_dialogs(dialogs), m_clipboard(clipboard),
       m_settings(settings)
 {
 }
@@ -35,12 +35,12 @@ ReplyHandler::ReplyHandler(RequestSession& session, ServiceView& view, ServiceRe
 void ReplyHandler::HandleReply(const QString& text, bool success)
 {
     if (!success) {
-        ReportCommunicationError(m_dialogs, m_view, text);
+        ReportCommunicationError(m_dialogs, m_outcomes, text);
         return;
     }
     const ReplyRecord record = SplitReply(text);
     if (record.problem != ReplyProblem::None) {
-        ReportCommunicationError(m_dialogs, m_view,
+        ReportCommunicationError(m_dialogs, m_outcomes,
                                  record.problem == ReplyProblem::Empty ? ServiceTexts::NoData
                                                                        : ServiceTexts::IncompleteData);
         return;
@@ -48,16 +48,15 @@ void ReplyHandler::HandleReply(const QString& text, bool success)
 
     Outcome outcome;
     if (!Dispatch(ResultCode(record), record, outcome)) {
-        ReportCommunicationError(m_dialogs, m_view, ServiceTexts::IncompleteData);
+        ReportCommunicationError(m_dialogs, m_outcomes, ServiceTexts::IncompleteData);
         return;
     }
 
     if (!outcome.errorText.isEmpty()) {
-        m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
-        m_dialogs.messageBox(outcome.errorText + CR + CR + ServiceTexts::CheckYourInput, MsgIcon::Error,
-                                 MsgButtons::Ok, MsgAnswer::Ok);
+        emit m_outcomes.statusText(ServiceTexts::ApplicationErrorStatus);
+        ShowApplicationError(m_dialogs, outcome.errorText);
     } else if (!outcome.statusText.isEmpty()) {
-        m_view.SetStatusText(outcome.statusText);
+        emit m_outcomes.statusText(outcome.statusText);
     }
 }
 
@@ -70,7 +69,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             TellNewAddressByKey(c);
             break;
         }
-        if (c != 0) {
+        if (c != ServiceResult::Ok) {
             out.errorText = ServiceTexts::AddFailed + CR + CR + G(c);
             break;
         }
@@ -79,11 +78,11 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         m_clipboard.setText(state.NewAddress);
         if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
             m_dialogs.messageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
-        m_view.ShowStartInfo(AddressCreatedNotice(state.NewAddress));
+        emit m_outcomes.addressCreated(state.NewAddress, AddressCreatedNotice(state.NewAddress));
         break;
     case RequestKind::ChangeList:
     case RequestKind::DeleteList: {
-        if (c != 0)
+        if (c != ServiceResult::Ok)
             break;
         const std::optional<QString> payload = ListPayload(record);
         if (!payload)
@@ -93,20 +92,20 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         break;
     }
     case RequestKind::ExpiryChange:
-        if (c == 0)
+        if (c == ServiceResult::Ok)
             out.statusText = ServiceTexts::ListRenewed;
         else
             out.errorText = ServiceTexts::DateChangeFailed + CR + CR + G(c);
         m_requests.RequestChangeList();
         break;
     case RequestKind::Deletion:
-        if (c != 0)
+        if (c != ServiceResult::Ok)
             state.UndeletableAddresses += state.DeletingAddress + CR;
         out.statusText = ServiceTexts::AddressDeleted;
         m_requests.DeleteNextMarked();
         break;
     case RequestKind::MenuList: {
-        if (c != 0) {
+        if (c != ServiceResult::Ok) {
             out.errorText = ServiceTexts::MenuRefreshFailed;
             break;
         }
@@ -114,19 +113,18 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         if (!payload)
             return false;
         StoreList(*payload);
-        if (state.ExitAfterMenuRefresh)
-            m_view.CloseApplication();
+        emit m_outcomes.menuListStored();
         break;
     }
     case RequestKind::MainAddressChange:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             out.statusText = MainAddressTakenText(state.NewMainAddress);
-            m_view.SetMainAddress(state.NewMainAddress);
+            emit m_outcomes.mainAddressChanged(state.NewMainAddress);
             m_dialogs.messageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
             m_requests.QueryAccountStatus();
-        } else if (c == 700) {
-            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(700, 0), MsgIcon::Question,
-                                                          MsgButtons::YesNo, MsgAnswer::Yes);
+        } else if (c == ServiceResult::TrialAccount) {
+            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(c, ErrorTextFraming::Plain),
+                                                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
             if (answer == MsgAnswer::Yes)
                 m_requests.OpenTopUpPage();
         } else {
@@ -134,27 +132,23 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         }
         break;
     case RequestKind::AccountStatus:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             const std::optional<QString> report = StatusReportText(record);
             if (!report)
                 return false;
-            state.LastAuthCode = 0;
+            state.LastAuthCode = ServiceResult::Ok;
             state.AccountStatusText = *report;
             state.AccountStatusValid = true;
             out.statusText = ServiceTexts::StatusOk;
-            m_view.ShowPage(state.RequestedTab);
         } else {
             state.LastAuthCode = c;
             state.AccountStatusValid = false;
-            if (state.RequestedTab == Tab::Account)
-                out.statusText = ServiceTexts::StatusOk;
-            else
-                out.errorText = ServiceTexts::LoginFailed;
-            m_view.ShowPage(Tab::Account);
         }
+        // Which page follows, and what a failed login says, is the controller's choice.
+        emit m_outcomes.accountChecked(c == ServiceResult::Ok);
         break;
     case RequestKind::NewPassword:
-        if (c == 0) {
+        if (c == ServiceResult::Ok) {
             SetAccountReportText(ServiceTexts::PasswordRequestedReport);
             out.statusText = ServiceTexts::PasswordRequested;
         } else {
@@ -178,7 +172,7 @@ void ReplyHandler::ShowAccountReport()
 
 void ReplyHandler::SetAccountReportText(const QString& text)
 {
-    m_view.SetAccountReport(FormatText(text));
+    emit m_outcomes.accountReport(FormatText(text));
 }
 
 void ReplyHandler::TellNewAddressByKey(qint32 c)
@@ -186,13 +180,13 @@ void ReplyHandler::TellNewAddressByKey(qint32 c)
     RequestSession& state = m_session;
     // Notifications break lines with LF.
     const auto lines = [](QString text) { return text.replace(CR, QChar(10)); };
-    if (c != 0) {
-        m_view.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+    if (c != ServiceResult::Ok) {
+        emit m_outcomes.statusText(ServiceTexts::ApplicationErrorStatus);
         if (m_notifier)
             m_notifier->show(QStringLiteral("Tarnpost"), lines(ServiceTexts::AddFailed + CR + CR + G(c)), QString());
         return;
     }
-    m_view.SetStatusText(ServiceTexts::AddressCreated);
+    emit m_outcomes.statusText(ServiceTexts::AddressCreated);
     m_clipboard.clear();
     m_clipboard.setText(state.NewAddress);
     if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
@@ -211,9 +205,8 @@ void ReplyHandler::StoreList(const QString& payload)
 void ReplyHandler::FillAddressList(const QString& payload)
 {
     StoreList(payload);
-    m_view.ShowAddressList(m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry
-                                                                     : AddressListPage::Delete,
-                           payload);
+    emit m_outcomes.addressListReceived(
+        m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry : AddressListPage::Delete, payload);
     if (!m_session.UndeletableAddresses.isEmpty()) {
         m_dialogs.messageBox(
             FormatText(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\\nda sie gerade "

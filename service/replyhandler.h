@@ -1,6 +1,7 @@
 #pragma once
 // Reply handling: checks a reply record, reads its result code and acts by the kind of the request that
-// was sent. Also fills the account page's report from the last status reply.
+// was sent: stores what the reply brings, shows the reply's messages, starts the follow-up request, and
+// reports the outcome (ServiceOutcomes). Also builds the account page's report from the last status reply.
 
 #include "service/replyparse.h"
 
@@ -11,22 +12,22 @@
 class Clipboard;
 class Dialogs;
 class Notifier;
+class ServiceOutcomes;
 class ServiceRequests;
-class ServiceView;
 class SettingsStore;
 struct RequestSession;
 
 class ReplyHandler
 {
 public:
-    ReplyHandler(RequestSession& session, ServiceView& view, ServiceRequests& requests, Dialogs& dialogs,
+    ReplyHandler(RequestSession& session, ServiceOutcomes& outcomes, ServiceRequests& requests, Dialogs& dialogs,
                  Clipboard& clipboard, SettingsStore& settings);
 
     // text: the reply, or the failure's description when success is false.
     void HandleReply(const QString& text, bool success);
-    // The report of the last status query, or what went wrong with the login.
+    // Reports the account report: the last status query's, or what went wrong with the login.
     void ShowAccountReport();
-    // The account page's report box := FormatText(text).
+    // Reports FormatText(text) as the account report.
     void SetAccountReportText(const QString& text);
     // Called after every list reply has stored its addresses and expiry dates (all three list kinds).
     void SetListStoredHandler(std::function<void()> handler) { m_listStored = std::move(handler); }
@@ -49,7 +50,7 @@ private:
     void TellNewAddressByKey(qint32 code);
 
     RequestSession& m_session;
-    ServiceView& m_view;
+    ServiceOutcomes& m_outcomes;
     ServiceRequests& m_requests;
     Dialogs& m_dialogs;
     Clipboard& m_clipboard;

@@ -4,9 +4,10 @@
 #include "platform/dialogs.h"
 #include "service/messages.h"
 #include "service/requestsession.h"
+#include "service/serviceinputs.h"
 #include "service/servicemessages.h"
+#include "service/serviceoutcomes.h"
 #include "service/serviceurl.h"
-#include "service/serviceview.h"
 #include "service/transfer.h"
 #include "settings/textutil.h"
 
@@ -21,9 +22,10 @@ QPair<QString, QString> SplitAddress(const QString& address)
 
 } // namespace
 
-ServiceRequests::ServiceRequests(RequestSession& session, ServiceView& view, Transfer& transfer, Dialogs& dialogs,
-                                 Desktop& desktop)
-    : m_session(session), m_view(view), m_transfer(transfer), m_dialogs(dialogs), m_desktop(desktop)
+ServiceRequests::ServiceRequests(RequestSession& session, ServiceInputs& inputs, ServiceOutcomes& outcomes,
+                                 Transfer& transfer, Dialogs& dialogs, Desktop& desktop)
+    : m_session(session), m_inputs(inputs), m_outcomes(outcomes), m_transfer(transfer), m_dialogs(dialogs),
+      m_desktop(desktop)
 {
 }
 
@@ -37,7 +39,7 @@ void ServiceRequests::SendServiceRequest(const QString& commandWord, const QStri
 
 bool ServiceRequests::WaitForPasswords(std::function<void()> request)
 {
-    if (m_view.PasswordsKnown())
+    if (m_inputs.PasswordsKnown())
         return false;
     m_transfer.HoldRequest(std::move(request));
     return true;
@@ -50,12 +52,12 @@ void ServiceRequests::OnPasswordsKnown()
 
 QString ServiceRequests::AccountUser() const
 {
-    return TrimBlanks(m_view.AccountUserText());
+    return TrimBlanks(m_inputs.AccountUserText());
 }
 
 QString ServiceRequests::AccountPassword() const
 {
-    return TrimBlanks(m_view.AccountPasswordText());
+    return TrimBlanks(m_inputs.AccountPasswordText());
 }
 
 void ServiceRequests::QueryAccountStatus()
@@ -73,14 +75,14 @@ void ServiceRequests::RequestNewPassword()
         return;
     if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
-    m_view.ClearPassword();
+    emit m_outcomes.passwordDiscarded();
     m_session.Kind = RequestKind::NewPassword;
     SendServiceRequest(QStringLiteral("reqpw"), {AccountUser()});
 }
 
 void ServiceRequests::RequestNewAddress()
 {
-    RequestNewAddress(m_view.CurrentNewAddressInput(), false);
+    RequestNewAddress(m_inputs.CurrentNewAddressInput(), false);
 }
 
 void ServiceRequests::RequestNewAddress(const NewAddressInput& input, bool byKey)
@@ -123,10 +125,10 @@ void ServiceRequests::RequestExpiryChange(bool withDate)
 {
     if (!m_transfer.MayStartTransfer() || WaitForPasswords([this, withDate] { RequestExpiryChange(withDate); }))
         return;
-    const QString address = m_view.SelectedChangeAddress();
+    const QString address = m_inputs.SelectedChangeAddress();
     if (address.isEmpty())
         return; // no address chosen: nothing to change
-    const QString dateText = withDate ? m_view.ChosenChangeDateText() : QString();
+    const QString dateText = withDate ? m_inputs.ChosenChangeDateText() : QString();
     const auto [localPart, domain] = SplitAddress(address);
     m_session.Kind = RequestKind::ExpiryChange;
     SendServiceRequest(QStringLiteral("date"),
@@ -169,15 +171,17 @@ void ServiceRequests::ChangeMainAddress()
 
 void ServiceRequests::OpenTopUpPage()
 {
-    m_desktop.openTarget(TopUpUrl(AccountUser()), 3);
+    m_desktop.openTarget(TopUpUrl(AccountUser()));
 }
 
 void ServiceRequests::DeleteNextMarked()
 {
     if (!m_transfer.MayStartTransfer())
         return;
-    if (const std::optional<QString> address = m_view.TakeNextTickedAddress())
+    if (const std::optional<QString> address = m_inputs.NextTickedAddress()) {
+        emit m_outcomes.deletionStarted(*address);
         RequestDeletion(*address);
-    else
+    } else {
         RequestDeleteList();
+    }
 }

@@ -3,7 +3,6 @@
 // One object for the whole run, owned by the program and shared by the request and reply code.
 
 #include "service/requestkind.h"
-#include "service/tabs.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -21,9 +20,6 @@ struct RequestSession
     QString DeletingAddress;
     QString NewMainAddress;
 
-    // The page a status query was sent for; its reply shows it (or the account page on a failed login).
-    Tab RequestedTab = Tab::Start;
-
     // Account status from the last status reply.
     bool AccountStatusValid = false;
     qint32 LastAuthCode = 0;
@@ -31,10 +27,6 @@ struct RequestSession
 
     // Addresses the service refused to delete in the running deletion run, each followed by CR.
     QString UndeletableAddresses;
-
-    // Menu cache: an address page was visited since the last refresh; end the program after the refresh.
-    bool MenuRefreshNeeded = false;
-    bool ExitAfterMenuRefresh = false;
 
     // The program dialled the connection that is up now.
     bool DialedUp = false;

@@ -1,10 +1,10 @@
 #include "service/serviceclient.h"
 
-ServiceClient::ServiceClient(ServiceView& view, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
+ServiceClient::ServiceClient(ServiceInputs& inputs, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
                              Clipboard& clipboard, Desktop& desktop, SettingsStore& settings)
-    : m_connection(connection, dialogs, view, m_session), m_transfer(http, dialogs, view),
-      m_requests(m_session, view, m_transfer, dialogs, desktop),
-      m_replies(m_session, view, m_requests, dialogs, clipboard, settings)
+    : m_connection(connection, dialogs, m_outcomes, m_session), m_transfer(http, dialogs, inputs, m_outcomes),
+      m_requests(m_session, inputs, m_outcomes, m_transfer, dialogs, desktop),
+      m_replies(m_session, m_outcomes, m_requests, dialogs, clipboard, settings)
 {
     m_transfer.SetConnectionCheck(&m_connection);
     m_transfer.SetReplyHandler([this](const QString& text, bool success) {

@@ -15,7 +15,7 @@ QString SupportMail()
 QString PlainErrorText(qint32 code)
 {
     switch (code) {
-    case 0:
+    case ServiceResult::Ok:
         return QStringLiteral("OK");
     case 101:
         return QStringLiteral("Ihr Vorrat an freien E-Mail-Adressen ist aufgebraucht.");
@@ -36,13 +36,13 @@ QString PlainErrorText(qint32 code)
     case 114:
         return QStringLiteral("Die Domain in der angegebenen Haupt-Email-Adresse existiert nicht oder verfügt über "
                               "keinen Mailer. Tippfehler?");
-    case 190:
+    case ServiceResult::NoAccount:
         return QStringLiteral("Dieses Konto existiert nicht.");
-    case 191:
+    case ServiceResult::WrongPassword:
         return QStringLiteral("Passwort nicht korrekt.");
     case 199:
         return QStringLiteral("Dieser Eintrag existiert nicht.");
-    case 700:
+    case ServiceResult::TrialAccount:
         return QStringLiteral("Diese Funktion steht Anwendern mit Probe-Account leider nicht zur Verfügung.") + CR +
                CR +
                QStringLiteral("Um Ihren Probe-Account in einen Einstieg-, Plus- oder Premium-Account umzuwandeln, ") +
@@ -68,10 +68,10 @@ QString PlainErrorText(qint32 code)
 
 } // namespace
 
-QString ServiceErrorText(qint32 code, int mode)
+QString ServiceErrorText(qint32 code, ErrorTextFraming framing)
 {
     const QString text = PlainErrorText(code);
-    return mode == 1 ? QStringLiteral("»") + text + QStringLiteral("«") : text;
+    return framing == ErrorTextFraming::InGuillemets ? QStringLiteral("»") + text + QStringLiteral("«") : text;
 }
 
 const QString ServiceTexts::ChangeMainAddressPrompt = QStringLiteral(
@@ -109,7 +109,7 @@ QString MainAddressTakenText(const QString& newMainAddress)
 QString LoginProblemReport(qint32 code)
 {
     switch (code) {
-    case 190:
+    case ServiceResult::NoAccount:
         return QStringLiteral(
             "Problem bei der Anmeldung:\\n\\l  Für die genannte Email-Adresse wurde noch kein \\n\\l  Konto "
             "eingerichtet.\\n\\l\\n\\lLösung:\\n\\l  Tragen Sie Ihre Haupt-Email-Adresse in das betref-\\n\\l  fende "
@@ -117,7 +117,7 @@ QString LoginProblemReport(qint32 code)
             "\\n\\l  Ihnen per E-Mail an die oben angegebene Adresse \\n\\l  zugeschickt. Tragen Sie das neue "
             "Passwort in das \\n\\l  betreffende Feld ein. Anschließend können Sie Ihr \\n\\l  Konto erneut über "
             "den Taster 'Status ... abfragen' \\n\\l  verifizieren.");
-    case 191:
+    case ServiceResult::WrongPassword:
         return QStringLiteral(
             "Problem bei der Anmeldung:\\n\\l  Ihr Mail-Konto ist bereits eingerichtet, aber das\\n\\l  Passwort "
             "ist nicht korrekt.\\n\\l\\n\\lLösung:\\n\\l  Bitte korrigieren Sie Ihr Passwort oder fordern Sie "

@@ -5,8 +5,25 @@
 #include <QString>
 #include <QtGlobal>
 
-// The text for a result code; mode 1 encloses it in "»" and "«", any other mode gives it plain.
-QString ServiceErrorText(qint32 code, int mode);
+// The service's result codes that the program tells apart by name; every code has its text in
+// ServiceErrorText.
+namespace ServiceResult {
+inline constexpr qint32 Ok = 0;
+inline constexpr qint32 NoAccount = 190;
+inline constexpr qint32 WrongPassword = 191;
+// The function is not available to a trial account; its text asks whether to learn more.
+inline constexpr qint32 TrialAccount = 700;
+} // namespace ServiceResult
+
+// How a result code's text is framed: on its own, or in "»" and "«" inside a longer message.
+enum class ErrorTextFraming
+{
+    Plain,
+    InGuillemets,
+};
+
+// The text for a result code.
+QString ServiceErrorText(qint32 code, ErrorTextFraming framing);
 
 namespace ServiceTexts {
 

@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "platform/dialogs.h"
-#include "service/connection.h"
-#include "service/servicemessages.h"
-#include "service/serviceview.h"
-#include "settings/textutil.h"
 #include "platform/transportsecurity.h"
+#include "service/connection.h"
+#include "service/serviceinputs.h"
+#include "service/servicemessages.h"
+#include "service/serviceoutcomes.h"
+#include "settings/textutil.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ private:
 
 } // namespace
 
-Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent)
-    : QObject(parent), m_http(http), m_dialogs(dialogs), m_view(view)
+Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceInputs& inputs, ServiceOutcomes& outcomes,
+                   QObject* parent)
+    : QObject(parent), m_http(http), m_dialogs(dialogs), m_inputs(inputs), m_outcomes(outcomes)
 {
     connect(&m_http, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
 }
@@ -55,7 +57,7 @@ bool Transfer::StartTransfer(const QUrl& url)
     if (!MayStartTransfer())
         return false;
     HttpTransfer& http = m_http;
-    const ConnectionOptions options = m_view.CurrentConnectionOptions();
+    const ConnectionOptions options = m_inputs.CurrentConnectionOptions();
     // A stand-in on this computer is always reached directly, whatever the proxy option says: plain HTTP is
     // allowed to it only because it never leaves this computer, and through a proxy the query, password
     // included, would travel to the proxy in clear.
@@ -74,18 +76,18 @@ bool Transfer::StartTransfer(const QUrl& url)
 
     m_requestSeconds = 0;
     m_requestRunning = true;
-    m_view.ShowProgress(0);
-    m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
+    emit m_outcomes.progress(0);
+    emit m_outcomes.statusText(QStringLiteral("Starte Anfrage ..."));
     return http.startGet(url);
 }
 
 void Transfer::OnTransferStateChanged(TransferState state)
 {
-    m_view.ShowProgress(-1);
+    emit m_outcomes.progress(-1);
     HttpTransfer& http = m_http;
     switch (state) {
     case TransferState::Error: {
-        m_view.SetStatusText(QStringLiteral("Fehler"));
+        emit m_outcomes.statusText(QStringLiteral("Fehler"));
         CompleteRequest(QString::number(http.responseCode()) + QStringLiteral(": ") + http.responseText(), false);
         break;
     }
@@ -97,7 +99,7 @@ void Transfer::OnTransferStateChanged(TransferState state)
                 const qsizetype before = buffer.size();
                 const TransferChunk chunk = http.readChunk(ChunkSize);
                 buffer += chunk.text;
-                m_view.SetStatusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
+                emit m_outcomes.statusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
                 if (chunk.failed) {
                     // What was read so far is dropped; the failure is what reply handling reports.
                     const QString text =
@@ -127,7 +129,7 @@ void Transfer::CompleteRequest(const QString& text, bool success)
             m_dialogs.beep();
             CancelTransferAndWait();
         }
-        m_view.SetStatusText(QStringLiteral("OK"));
+        emit m_outcomes.statusText(QStringLiteral("OK"));
         m_requestRunning = false;
     }
     // Reply handling may start the next request from here.
@@ -147,7 +149,7 @@ void Transfer::CancelTransferAndWait()
 void Transfer::HoldRequest(std::function<void()> start)
 {
     m_heldRequest = std::move(start);
-    m_view.SetStatusText(QStringLiteral("Starte Anfrage ..."));
+    emit m_outcomes.statusText(QStringLiteral("Starte Anfrage ..."));
 }
 
 void Transfer::ReleaseHeldRequest()
@@ -161,8 +163,8 @@ bool Transfer::CheckBusy()
     if (!IsExecuting())
         return false;
     m_dialogs.beep();
-    m_view.SetStatusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
-                                                            : m_connectionCheck->BusyText());
+    emit m_outcomes.statusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
+                                                                    : m_connectionCheck->BusyText());
     return true;
 }
 
@@ -183,10 +185,10 @@ void Transfer::Tick()
     if (!m_requestRunning)
         return;
     Increment(m_requestSeconds);
-    m_view.ShowProgress(m_requestSeconds);
+    emit m_outcomes.progress(m_requestSeconds);
     if (m_requestSeconds >= 30) {
-        m_view.SetStatusText(ServiceTexts::NoConnectionStatus);
-        m_view.ShowProgress(-1);
+        emit m_outcomes.statusText(ServiceTexts::NoConnectionStatus);
+        emit m_outcomes.progress(-1);
         m_requestRunning = false;
     }
 }

@@ -12,7 +12,8 @@
 
 class ConnectionCheck;
 class Dialogs;
-class ServiceView;
+class ServiceInputs;
+class ServiceOutcomes;
 
 class Transfer : public QObject
 {
@@ -22,7 +23,9 @@ public:
     // Receives the response text, or the failure text with success false.
     using ReplyHandler = std::function<void(const QString& text, bool success)>;
 
-    Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceView& view, QObject* parent = nullptr);
+    // The connection options are read from inputs at every start; progress and status texts go to outcomes.
+    Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceInputs& inputs, ServiceOutcomes& outcomes,
+             QObject* parent = nullptr);
     ~Transfer() override;
 
     void SetReplyHandler(ReplyHandler handler);
@@ -68,7 +71,8 @@ private:
     HttpTransfer& m_http;
     ConnectionCheck* m_connectionCheck = nullptr;
     Dialogs& m_dialogs;
-    ServiceView& m_view;
+    ServiceInputs& m_inputs;
+    ServiceOutcomes& m_outcomes;
     ReplyHandler m_replyHandler;
     // Set while the response is read and the request is being completed. The transfer itself has already
     // finished then, but events are processed in between and must not let a second request in.

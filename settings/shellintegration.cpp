@@ -84,12 +84,12 @@ void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QStri
                            MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
         return;
     }
-    ShellOpen(desktop, help, 0);
+    ShellOpen(desktop, help);
 }
 
-void ShellOpen(Desktop& desktop, const QString& target, int showMode)
+void ShellOpen(Desktop& desktop, const QString& target)
 {
-    desktop.openTarget(target, showMode);
+    desktop.openTarget(target);
 }
 
 QString WindowsVersionText(Desktop& desktop)

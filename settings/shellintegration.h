@@ -44,8 +44,8 @@ QString FindHelpFile(FileSystem& files, const QString& appFolder);
 QString HelpDataFolder(const QString& appFolder);
 // Opens the help found by FindHelpFile, or tells the user that there is none.
 void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QString& appFolder);
-// Opens a file, web link or mail link with its default handler; showMode 0 normal, 3 maximised. Silent.
-void ShellOpen(Desktop& desktop, const QString& target, int showMode = 0);
+// Opens a file, web link or mail link with its default handler. Silent.
+void ShellOpen(Desktop& desktop, const QString& target);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString WindowsVersionText(Desktop& desktop);
 

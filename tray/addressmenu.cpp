@@ -15,9 +15,9 @@ const QString CancelCaption = QStringLiteral("&Abbrechen");
 
 void appendCommands(QList<AddressMenuItem>& items)
 {
-    items.append({QStringLiteral("-"), -1, AddressMenuItemKind::Separator});
-    items.append({OpenCaption, -2, AddressMenuItemKind::Open});
-    items.append({CancelCaption, -3, AddressMenuItemKind::Cancel});
+    items.append({QStringLiteral("-"), std::nullopt, AddressMenuItemKind::Separator});
+    items.append({OpenCaption, std::nullopt, AddressMenuItemKind::Open});
+    items.append({CancelCaption, std::nullopt, AddressMenuItemKind::Cancel});
 }
 
 // Binary comparison of two texts by UTF-16 code unit. Inline: most addresses differ in their first few
@@ -98,18 +98,18 @@ AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode
     model.mode = mode;
     if (mode == AddressMenuMode::Flat) {
         model.items.reserve(entries.size() + 3);
-        int tag = 0;
+        int position = 0;
         for (const QStringView entry : entries)
-            model.items.append({lowerCaption(entry), ++tag, AddressMenuItemKind::Address});
+            model.items.append({lowerCaption(entry), ++position, AddressMenuItemKind::Address});
     } else {
         model.heads.reserve(kAddressMenuGroupCount);
         for (int group = 0; group < kAddressMenuGroupCount; ++group)
             model.heads.append({AddressMenuHeadCaption(group), {}});
-        int tag = 0;
+        int position = 0;
         for (const QStringView entry : entries) {
             QString caption = lowerCaption(entry);
             const int group = AddressMenuGroup(caption);
-            model.heads[group].items.append({std::move(caption), ++tag, AddressMenuItemKind::Address});
+            model.heads[group].items.append({std::move(caption), ++position, AddressMenuItemKind::Address});
         }
     }
     appendCommands(model.items);

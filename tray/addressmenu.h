@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 enum class AddressMenuMode
 {
@@ -24,7 +25,8 @@ enum class AddressMenuItemKind
 struct AddressMenuItem
 {
     QString caption; // an address in lower case, "-" for the separator, or the command's text
-    int tag = 0;     // an address's 1-based position in the sorted list; -1 separator, -2 "&Öffnen", -3 "&Abbrechen"
+    // An address's 1-based position in the sorted list; the separator and the commands have none.
+    std::optional<int> position;
     AddressMenuItemKind kind = AddressMenuItemKind::Address;
 
     bool operator==(const AddressMenuItem&) const = default;

@@ -31,6 +31,14 @@ AddressChoice AddressChoiceFor(const QString& platformName, const QString& store
     return RoundToInt(LeadingNumber(storedOption)) != 0 ? AddressChoice::Picker : AddressChoice::Menu;
 }
 
+void HideOrMinimise(QWidget& window, bool iconShown)
+{
+    if (iconShown)
+        window.hide();
+    else
+        window.showMinimized();
+}
+
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 
 TrayIcon::~TrayIcon()
@@ -86,7 +94,7 @@ void TrayIcon::UnhookMainWindow()
     m_window = nullptr;
 }
 
-void TrayIcon::AddTrayIcon(int, const QIcon& icon, const QString& tooltip)
+void TrayIcon::AddTrayIcon(const QIcon& icon, const QString& tooltip)
 {
     m_icon = icon;
     m_tooltip = tooltip;
@@ -95,7 +103,7 @@ void TrayIcon::AddTrayIcon(int, const QIcon& icon, const QString& tooltip)
         m_host->show(m_icon, m_tooltip);
 }
 
-void TrayIcon::RemoveTrayIcon(int)
+void TrayIcon::RemoveTrayIcon()
 {
     m_added = false;
     if (m_host)
@@ -150,11 +158,7 @@ void TrayIcon::ToggleMainWindow()
         ShowWindow();
         return;
     }
-    // Hidden, the window could only come back through an icon that is really there.
-    if (IsShown())
-        m_window->hide();
-    else
-        m_window->showMinimized();
+    HideOrMinimise(*m_window, IsShown());
 }
 
 void TrayIcon::OnAreaChanged(bool available)

@@ -41,6 +41,10 @@ enum class AddressChoice
 // number, non-zero for the picker) asks for the picker.
 AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption);
 
+// Hides the window when an icon in the notification area can bring it back, otherwise minimises it: a
+// hidden window without an icon could never come back. The one rule for every way of hiding the window.
+void HideOrMinimise(QWidget& window, bool iconShown);
+
 class TrayIcon final : public QObject
 {
     Q_OBJECT
@@ -65,8 +69,8 @@ public:
     void HookMainWindow(QWidget* window);
     void UnhookMainWindow();
     // The icon with its tooltip, for the whole run; put back whenever the notification area comes back.
-    void AddTrayIcon(int id, const QIcon& icon, const QString& tooltip);
-    void RemoveTrayIcon(int id);
+    void AddTrayIcon(const QIcon& icon, const QString& tooltip);
+    void RemoveTrayIcon();
 
     // True only while an icon is really visible in a notification area, so a hidden window can come back.
     bool IsShown() const;

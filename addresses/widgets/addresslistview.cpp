@@ -107,18 +107,17 @@ void AddressListView::SetSort(int key, Qt::SortOrder order)
     ShowSortIndicator();
 }
 
-void AddressListView::ShareLastSortColumn(qint32* lastSortColumn)
+void AddressListView::ShareLastSortColumn(std::optional<int>* lastSortColumn)
 {
     m_lastSortColumn = lastSortColumn ? lastSortColumn : &m_ownLastSortColumn;
 }
 
 void AddressListView::HeaderClicked(int column)
 {
-    const qint32 clicked = column + 1;
-    if (clicked == *m_lastSortColumn) {
+    if (*m_lastSortColumn == column) {
         SetSort(SortKey(), SortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     } else {
-        *m_lastSortColumn = clicked;
+        *m_lastSortColumn = column;
         SetSort(column, SortOrder());
     }
 }

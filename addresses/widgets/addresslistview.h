@@ -11,6 +11,7 @@
 #include "addresses/addresslistmodel.h"
 
 #include <QTreeView>
+#include <optional>
 
 class QAbstractProxyModel;
 
@@ -47,9 +48,9 @@ public:
     int SortKey() const { return m_model->SortKey(); }
     Qt::SortOrder SortOrder() const { return m_model->SortOrder(); }
 
-    // Which header was clicked last (1-based, 0 none). Two lists may share one counter, so that a
-    // click on "Adresse" in one list after a click on "Adresse" in the other reverses the order.
-    void ShareLastSortColumn(qint32* lastSortColumn);
+    // Which column's header was clicked last (none before the first click). Two lists may share it, so
+    // that a click on "Adresse" in one list after a click on "Adresse" in the other reverses the order.
+    void ShareLastSortColumn(std::optional<int>* lastSortColumn);
     // A header click: the same header as last time reverses the order, another one sorts by that column
     // keeping the order. column is 0-based.
     void HeaderClicked(int column);
@@ -77,6 +78,6 @@ private:
     AddressListModel* m_model;
     QAbstractProxyModel* m_filter = nullptr;
     bool m_boxToggled = false;
-    qint32 m_ownLastSortColumn = 0;
-    qint32* m_lastSortColumn = &m_ownLastSortColumn;
+    std::optional<int> m_ownLastSortColumn;
+    std::optional<int>* m_lastSortColumn = &m_ownLastSortColumn;
 };

@@ -35,7 +35,7 @@ QUrl QtDesktop::targetUrl(const QString& target)
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-void QtDesktop::openTarget(const QString& target, int)
+void QtDesktop::openTarget(const QString& target)
 {
     if (target.trimmed().isEmpty())
         return;

@@ -9,7 +9,7 @@
 class QtDesktop final : public Desktop
 {
 public:
-    void openTarget(const QString& target, int showMode) override;
+    void openTarget(const QString& target) override;
     OsVersion osVersion() override;
     ScreenMetrics screenMetrics() override;
     bool startProcess(const QString& program, const QStringList& arguments) override;

@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(f.h.visiblePanel(), 1);
 
         const QString dialled = f.connection.dialledConnection();
-        f.h.session().MenuRefreshNeeded = false;
+        f.h.state.MenuRefreshNeeded = false;
         f.h.dialogs.answers.enqueue(MsgAnswer(answer));
         f.h.clickTab(9);
         QCOMPARE(f.h.quits, 1);
@@ -340,7 +340,7 @@ private slots:
         if (Scenario(scenario) == Scenario::DroppedSince)
             f.nm.setActiveState(f.connection.dialledConnection(), Nm::Deactivated);
 
-        f.h.session().MenuRefreshNeeded = false;
+        f.h.state.MenuRefreshNeeded = false;
         f.h.clickTab(9);
         QCOMPARE(f.h.quits, 1);
         QVERIFY(f.h.dialogs.messages.isEmpty());
@@ -372,7 +372,7 @@ private slots:
             START_NM(f, nmState);
             f.nm.addProfile(profileSettings(profileType, QStringLiteral("Verbindung")));
         }
-        f.h.session().MenuRefreshNeeded = true;
+        f.h.state.MenuRefreshNeeded = true;
         f.h.clickTab(10);
         QVERIFY(f.settled());
         QCOMPARE(f.h.http.requests.size(), sent ? 1 : 0);

@@ -12,8 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPlainTextEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -168,7 +168,7 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     showChangeList(h);
     clickRow(h.form->changeList, row);
     QCOMPARE(h.form->changeCalendar->selectedDayDate(), calendar);
-    QCOMPARE(h.state.ChgListSelectedIndex, row + 1);
+    QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
     QCOMPARE(h.form->StatusText(), status);
     QCOMPARE(h.state.StatusTextAge, 0);
 
@@ -191,7 +191,7 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     h.form->changeList->setFocus();
     QTest::keyClick(h.form->changeList, Qt::Key_Down);
     QCOMPARE(h.form->changeList->SelectedRow(), 1);
-    QCOMPARE(h.state.ChgListSelectedIndex, 2);
+    QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(1));
     QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
     QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
 }
@@ -257,13 +257,17 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills_data()
     const QString moved = QStringLiteral("aa@tarnpost.example;\nab@tarnpost.example;\n") + Payload;
     const QString without = QStringLiteral("c@tarnpost.example;05.03.04\na@tarnpost.example;\n");
     const QString b = QStringLiteral("b@tarnpost.example");
-    QTest::newRow("nothing picked") << "" << "" << same << "" << "";
+    QTest::newRow("nothing picked") << ""
+                                    << "" << same << ""
+                                    << "";
     QTest::newRow("same list") << b << "" << same << b << b;
     QTest::newRow("moved down by new rows") << b << "" << moved << b << b;
-    QTest::newRow("gone") << b << "" << without << "" << "";
+    QTest::newRow("gone") << b << "" << without << ""
+                          << "";
     QTest::newRow("search hides every row") << b << "zzz" << same << "" << b;
     QTest::newRow("search hides the pick only") << b << "c@" << moved << "" << b;
-    QTest::newRow("search hides it, then it is gone") << b << "zzz" << without << "" << "";
+    QTest::newRow("search hides it, then it is gone") << b << "zzz" << without << ""
+                                                      << "";
 }
 
 // Any refill, with or without a search in the box: the pick stays with its address or goes, never to
@@ -331,8 +335,7 @@ void TestAddressFlows::tickingABoxIsNoPick()
     // A click on the address itself is a pick.
     clickRow(list, 1);
     QVERIFY(list->IsChecked(1));
-    QCOMPARE(h.form->StatusText(),
-             QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
+    QCOMPARE(h.form->StatusText(), QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
 }
 
 QTEST_MAIN(TestAddressFlows)

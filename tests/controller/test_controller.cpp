@@ -46,23 +46,22 @@ private slots:
         Harness h;
         h.form->changeList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.form->deleteList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
-        h.state.ChgListSelectedIndex = 4;
+        h.state.ChgListSelectedRow = 3;
 
         h.clickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
-        QCOMPARE(int(h.session().Kind), 900);
-        QCOMPARE(TabNumber(h.session().RequestedTab), tab);
+        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(TabNumber(h.state.RequestedTab), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
-        QCOMPARE(h.state.ChgListSelectedIndex, 0);
-        QVERIFY(h.session().MenuRefreshNeeded);
+        QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>());
+        QVERIFY(h.state.MenuRefreshNeeded);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(h.visiblePanel(), 0); // the old page stays until the reply
 
         h.reply(StatusOk);
         QCOMPARE(h.visiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
-        QVERIFY(!h.state.SuppressTabClick);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
 
@@ -76,7 +75,7 @@ private slots:
             QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-            QCOMPARE(int(h.session().Kind), tab == 3 ? 300 : 400);
+            QCOMPARE(h.session().Kind, tab == 3 ? RequestKind::ChangeList : RequestKind::DeleteList);
             h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
             QCOMPARE(list->RowCount(), 2);
             QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
@@ -154,7 +153,7 @@ private slots:
         QCOMPARE(h.visiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
-        QVERIFY(!h.session().MenuRefreshNeeded);
+        QVERIFY(!h.state.MenuRefreshNeeded);
         if (tab == 7)
             QVERIFY(h.form->infoLabel->text().contains(QString::number(QDate::currentDate().year())));
     }
@@ -176,7 +175,6 @@ private slots:
             QCOMPARE(h.form->StatusText(), BusyText);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
             QCOMPARE(h.visiblePanel(), 5);
-            QVERIFY(!h.state.SuppressTabClick);
         }
         for (const int button : {1, 6, 7, 10}) {
             const int beeps = h.dialogs.beeps;
@@ -248,7 +246,7 @@ private slots:
         QTRY_VERIFY(h.form->isVisible());
         QCOMPARE(h.http.requests.size(), sent + 1);
         QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
-        QCOMPARE(h.session().RequestedTab, Tab::ChangeExpiry);
+        QCOMPARE(h.state.RequestedTab, Tab::ChangeExpiry);
     }
 
     // Modem configured and down: dialling is tried; when it fails the page is refused with a message.
@@ -307,7 +305,6 @@ private slots:
             QCOMPARE(TabNumber(h.form->SelectedTab()), 7);
             QCOMPARE(TabNumber(h.state.CurrentTab), 7);
             QCOMPARE(h.visiblePanel(), 6);
-            QVERIFY(!h.state.SuppressTabClick);
         }
     }
 
@@ -479,7 +476,6 @@ private slots:
         QCOMPARE(TabNumber(h.form->SelectedTab()), panel + 1);
         QCOMPARE(TabNumber(h.state.CurrentTab), 1);
         QVERIFY(h.state.FormReady);
-        QVERIFY(!h.state.SuppressTabClick);
         QCOMPARE(h.controller->Tray().Tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
         QCOMPARE(h.form->windowTitle(),
@@ -554,13 +550,13 @@ private slots:
         Harness h;
         h.clickTab(5);
         h.reply(StatusOk);
-        QVERIFY(h.session().MenuRefreshNeeded);
+        QVERIFY(h.state.MenuRefreshNeeded);
 
         h.clickTab(10);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(int(h.session().Kind), 500);
+        QCOMPARE(h.session().Kind, RequestKind::MenuList);
         QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-        QVERIFY(!h.session().MenuRefreshNeeded);
+        QVERIFY(!h.state.MenuRefreshNeeded);
         h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
                  QStringLiteral("c@tarnpost.example d@tarnpost.example"));
@@ -581,8 +577,8 @@ private slots:
         h.clickTab(2);
         h.reply(StatusOk);
         h.clickTab(9);
-        QCOMPARE(int(h.session().Kind), 500);
-        QCOMPARE(int(h.session().ExitAfterMenuRefresh), 1);
+        QCOMPARE(h.session().Kind, RequestKind::MenuList);
+        QCOMPARE(h.state.ExitAfterMenuRefresh, true);
         h.reply(QStringLiteral("999:x"));
         QCOMPARE(h.quits, 0);
         QCOMPARE(h.dialogs.lastText(), QStringLiteral("Problem beim Auffrischen der Adressliste im Popup-Menü.\r\r"
@@ -644,7 +640,7 @@ private slots:
         h.clickTab(2);
         h.reply(StatusOk);
         h.dialogs.messages.clear();
-        h.session().MenuRefreshNeeded = false;
+        h.state.MenuRefreshNeeded = false;
         h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.clickTab(9);
         QCOMPARE(h.quits, 1);

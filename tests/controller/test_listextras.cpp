@@ -133,11 +133,13 @@ private slots:
         QCOMPARE(h.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Adresse;Verfallsdatum;Verwendungszweck\r\n"
-                                       "a@tarnpost.example;;\r\n"
-                                       "b@tarnpost.example;24.12.2026;\"Laden; \"\"Nr. 1\"\"\"\r\n"
-                                       "c@tarnpost.example;05.03.2004;\r\n"
-                                       "d@tarnpost.example;;\r\n").toUtf8());
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") +
+                                     QStringLiteral("Adresse;Verfallsdatum;Verwendungszweck\r\n"
+                                                    "a@tarnpost.example;;\r\n"
+                                                    "b@tarnpost.example;24.12.2026;\"Laden; \"\"Nr. 1\"\"\"\r\n"
+                                                    "c@tarnpost.example;05.03.2004;\r\n"
+                                                    "d@tarnpost.example;;\r\n")
+                                         .toUtf8());
 
         // The change page has it in the list's context menu; a write that fails is told, the status stays.
         showList(h, Tab::ChangeExpiry);
@@ -175,7 +177,7 @@ private slots:
         AddressListView* list = h.form->changeList;
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
         QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
-        QCOMPARE(h.state.ChgListSelectedIndex, list->SelectedRow() + 1);
+        QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(list->SelectedRow()));
 
         // The refill after a date change keeps the address picked.
         h.click(9);

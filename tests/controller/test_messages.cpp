@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(h.lastRequest(), (QStringList{"reqpw", User}));
-            QCOMPARE(int(h.session().Kind), 950);
+            QCOMPARE(h.session().Kind, RequestKind::NewPassword);
             QVERIFY(h.form->passwordBox->text().isEmpty());
             QVERIFY(h.dialogs.messages.isEmpty());
         } else {
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(syntaxMessages, 2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
-        QCOMPARE(int(h.session().Kind), 700);
+        QCOMPARE(h.session().Kind, RequestKind::MainAddressChange);
         QCOMPARE(h.session().NewMainAddress, QStringLiteral("neu@mail.example"));
     }
 
@@ -153,11 +153,9 @@ private slots:
         h.form->userBox->setText(QStringLiteral(" a&b@mail.example "));
         h.click(7);
         QVERIFY(h.http.requests.isEmpty());
-        QCOMPARE(int(h.session().Kind), 310);
+        QCOMPARE(h.session().Kind, RequestKind::ExpiryChange);
         QCOMPARE(h.desktop.opened.size(), 1);
-        QCOMPARE(h.desktop.opened.first().first,
-                 QStringLiteral("https://www.tarnpost.example/?upgrade=a%26b@mail.example"));
-        QCOMPARE(h.desktop.opened.first().second, 3);
+        QCOMPARE(h.desktop.opened.first(), QStringLiteral("https://www.tarnpost.example/?upgrade=a%26b@mail.example"));
     }
 };
 

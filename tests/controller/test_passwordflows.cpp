@@ -155,7 +155,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     App p;
     p.start();
     p.button(6)->click();
-    p.form->SelectTab(Tab::End);
+    p.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1); // a click on "Ende"
     QVERIFY(p.controller->IsUnloaded());
     p.secrets.release();
     QCOMPARE(p.http.requests.size(), 0);

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(h.form->userBox->text(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::User), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(int(h.session().Kind), 900);
+        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.form->StatusText(), taken);
     }
 
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(h.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
         h.reply(QStringLiteral("199"));
         QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(int(h.session().Kind), 400);
+        QCOMPARE(h.session().Kind, RequestKind::DeleteList);
         QVERIFY(h.dialogs.messages.isEmpty());
         QCOMPARE(h.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 

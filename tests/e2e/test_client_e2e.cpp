@@ -9,7 +9,6 @@
 #include "addresses/widgets/monthcalendar.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
-#include "windowdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -20,6 +19,7 @@
 #include "settings/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
+#include "windowdoubles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,7 +238,6 @@ private slots:
         QVERIFY(!m_tlsServer->log().mid(logBefore).contains(" GET "));
     }
 
-
     void addressesEndToEnd();
     void findDeleteAndExportAmongMany();
     void statusQuery()
@@ -252,7 +251,8 @@ private slots:
         QVERIFY(c.session().AccountStatusText.startsWith(
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
         QVERIFY(c.session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+        QVERIFY(
+            c.session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
 
         // A wrong password is the service's 191: the account page explains it.
         c.login(Demo, QStringLiteral("falsch & #anders"));
@@ -297,11 +297,10 @@ private slots:
             c.dialogs.answers.enqueue(MsgAnswer::Yes);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), ServiceErrorText(700, 0));
+            QCOMPARE(c.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
             QCOMPARE(c.dialogs.messages.last().icon, MsgIcon::Question);
             QCOMPARE(c.desktop.opened.size(), 1);
-            QCOMPARE(c.desktop.opened.first().first, m_server->baseUrl().toString() + "/?upgrade=" + m_trialUser);
-            QCOMPARE(c.desktop.opened.first().second, 3);
+            QCOMPARE(c.desktop.opened.first(), m_server->baseUrl().toString() + "/?upgrade=" + m_trialUser);
         }
         {
             Client c;
@@ -323,7 +322,7 @@ private slots:
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
             QCOMPARE(c.form->userBox->text(), moved);
-            QCOMPARE(int(c.session().Kind), 900);
+            QCOMPARE(c.session().Kind, RequestKind::AccountStatus);
             QVERIFY(c.session().AccountStatusValid);
             QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
 
@@ -343,7 +342,6 @@ private:
     QString m_trialUser;
     QString m_trialPassword;
 };
-
 
 // New addresses with and without an expiry date, both lists, a row click with its note, a date changed and
 // removed, and a deletion run with one address too young to delete. A server of its own: it is restarted
@@ -422,7 +420,8 @@ void TestClientE2e::addressesEndToEnd()
         c.form->deleteList->SetChecked(rowOf(c.form->deleteList, address), true);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
-    QVERIFY(c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
+    QVERIFY(
+        c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
     QVERIFY(c.dialogs.lastText().endsWith(young + QChar(13)));
     QVERIFY(!c.dialogs.lastText().contains(dated));
     QCOMPARE(rowOf(c.form->deleteList, dated), -1);
@@ -468,13 +467,15 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));
     list->SetChecked(rowOf(list, shown), true);
-    list->ListModel().SetChecked([&] {
-        for (int row = 0; row < list->ListModel().RowCount(); ++row) {
-            if (list->ListModel().Address(row) == hidden)
-                return row;
-        }
-        return -1;
-    }(), true);
+    list->ListModel().SetChecked(
+        [&] {
+            for (int row = 0; row < list->ListModel().RowCount(); ++row) {
+                if (list->ListModel().Address(row) == hidden)
+                    return row;
+            }
+            return -1;
+        }(),
+        true);
 
     c.dialogs.answers.enqueue(MsgAnswer::Yes);
     QVERIFY(c.clickAndWait(3));
@@ -497,7 +498,8 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "Adresse;Verfallsdatum;Verwendungszweck\r\n"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "Adresse;Verfallsdatum;Verwendungszweck\r\n"));
     const QList<QByteArray> lines = bytes.mid(3).split('\n');
     QCOMPARE(lines.size(), 1 + (total - 2) + 1); // header, rows, the empty piece after the last CRLF
     for (int row = 0; row < list->RowCount(); ++row) {

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -107,7 +108,7 @@ private slots:
             first.form->userBox->setText(Demo);
             QTest::keyClicks(first.form->passwordBox, DemoPassword);
             // "Ende": the program ends as the user ends it.
-            first.form->SelectTab(Tab::End);
+            first.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1);
             QVERIFY(QTest::qWaitFor([&] { return first.controller->IsUnloaded(); }, Patience));
         }
         QFile file(settingsPath);

@@ -1,13 +1,14 @@
-// Reply handling without a window: a ServiceClient wired to the desktop doubles and a recording view. The
-// transfer is scripted, so every reply goes the program's own way (read, complete, handle) and may start the
-// next request of a chain.
+// Reply handling without a window: a ServiceClient wired to the desktop doubles and a recorder of its inputs
+// and outcomes. The transfer is scripted, so every reply goes the program's own way (read, complete, handle)
+// and may start the next request of a chain. Which page follows an outcome and when the program ends is the
+// controller's part, tested with the window.
 
 #include "contextdoubles.h"
-#include "fakeserviceview.h"
 #include "service/serviceclient.h"
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
+#include "servicerecorder.h"
 #include "servicereplies.h"
 #include "settings/settingsstore.h"
 
@@ -21,13 +22,14 @@ const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage
 
 struct Fixture : ContextDoubles<>
 {
-    FakeServiceView view;
+    ServiceRecorder view;
     ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings};
 
     Fixture()
     {
         view.user = User;
         view.password = Password;
+        view.attach(client.Outcomes());
     }
 
     RequestSession& session() { return client.Session(); }
@@ -83,88 +85,88 @@ private slots:
     void replyKinds_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<RequestKind>("kind");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("next");
 
-        QTest::newRow("add ok") << "add" << 200 << "0"
+        QTest::newRow("add ok") << "add" << RequestKind::NewAddress << "0"
                                 << "Neue Adresse angelegt."
                                 << ""
                                 << "";
-        QTest::newRow("add 101") << "add" << 200 << "101:x"
+        QTest::newRow("add 101") << "add" << RequestKind::NewAddress << "101:x"
                                  << "Anwendungsfehler"
                                  << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»Ihr Vorrat an freien "
                                     "E-Mail-Adressen ist aufgebraucht.«" +
                                         CheckInput
                                  << "";
-        QTest::newRow("add 700 shown as error")
-            << "add" << 200 << "700"
-            << "Anwendungsfehler"
-            << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" + ServiceErrorText(700, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("list 300 ok") << "list300" << 300 << "0:x:a@tarnpost.example;"
+        QTest::newRow("add 700 shown as error") << "add" << RequestKind::NewAddress << "700"
+                                                << "Anwendungsfehler"
+                                                << "Fehler beim Anlegen der gewünschten E-Mail-Adresse:\r\r»" +
+                                                       ServiceErrorText(700, ErrorTextFraming::Plain) + "«" + CheckInput
+                                                << "";
+        QTest::newRow("list 300 ok") << "list300" << RequestKind::ChangeList << "0:x:a@tarnpost.example;"
                                      << "Liste erneuert."
                                      << ""
                                      << "";
-        QTest::newRow("list 300 error: nothing at all") << "list300" << 300 << "190:x"
+        QTest::newRow("list 300 error: nothing at all") << "list300" << RequestKind::ChangeList << "190:x"
                                                         << "OK"
                                                         << ""
                                                         << "";
-        QTest::newRow("list 400 ok") << "list400" << 400 << "0:x:"
+        QTest::newRow("list 400 ok") << "list400" << RequestKind::DeleteList << "0:x:"
                                      << "Liste erneuert."
                                      << ""
                                      << "";
-        QTest::newRow("list 400 error: nothing at all") << "list400" << 400 << "999"
+        QTest::newRow("list 400 error: nothing at all") << "list400" << RequestKind::DeleteList << "999"
                                                         << "OK"
                                                         << ""
                                                         << "";
-        QTest::newRow("date ok") << "date" << 310 << "0"
+        QTest::newRow("date ok") << "date" << RequestKind::ExpiryChange << "0"
                                  << "Liste erneuert."
                                  << ""
                                  << "list";
-        QTest::newRow("date ok: code read as a number") << "date" << 310 << " 0 OK"
+        QTest::newRow("date ok: code read as a number") << "date" << RequestKind::ExpiryChange << " 0 OK"
                                                         << "Liste erneuert."
                                                         << ""
                                                         << "list";
-        QTest::newRow("date 199") << "date" << 310 << "199"
+        QTest::newRow("date 199") << "date" << RequestKind::ExpiryChange << "199"
                                   << "Anwendungsfehler"
                                   << "Fehler beim Ändern des Verfallsdatums:\r\r»Dieser Eintrag existiert nicht.«" +
                                          CheckInput
                                   << "list";
-        QTest::newRow("del ok") << "del" << 410 << "0"
+        QTest::newRow("del ok") << "del" << RequestKind::Deletion << "0"
                                 << "Adresse gelöscht."
                                 << ""
                                 << "list";
-        QTest::newRow("del refused: no message yet") << "del" << 410 << "199"
+        QTest::newRow("del refused: no message yet") << "del" << RequestKind::Deletion << "199"
                                                      << "Adresse gelöscht."
                                                      << ""
                                                      << "list";
-        QTest::newRow("menu list ok") << "menu" << 500 << "0:x:a@tarnpost.example;"
+        QTest::newRow("menu list ok") << "menu" << RequestKind::MenuList << "0:x:a@tarnpost.example;"
                                       << "OK"
                                       << ""
                                       << "";
-        QTest::newRow("menu list error") << "menu" << 500 << "999:x"
+        QTest::newRow("menu list error") << "menu" << RequestKind::MenuList << "999:x"
                                          << "Anwendungsfehler"
                                          << "Problem beim Auffrischen der Adressliste im Popup-Menü." + CheckInput
                                          << "";
-        QTest::newRow("main address 702") << "hearen" << 700 << "702"
+        QTest::newRow("main address 702") << "hearen" << RequestKind::MainAddressChange << "702"
                                           << "Anwendungsfehler"
                                           << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die neue "
                                              "Haupt-Email-Adresse ist offenbar nicht korrekt.«" +
                                                  CheckInput
                                           << "";
-        QTest::newRow("main address 777")
-            << "hearen" << 700 << "777"
-            << "Anwendungsfehler"
-            << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" + ServiceErrorText(777, 0) + "«" + CheckInput
-            << "";
-        QTest::newRow("new password ok") << "reqpw" << 950 << "0"
+        QTest::newRow("main address 777") << "hearen" << RequestKind::MainAddressChange << "777"
+                                          << "Anwendungsfehler"
+                                          << "Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»" +
+                                                 ServiceErrorText(777, ErrorTextFraming::Plain) + "«" + CheckInput
+                                          << "";
+        QTest::newRow("new password ok") << "reqpw" << RequestKind::NewPassword << "0"
                                          << "Passwort wurde angefordert."
                                          << ""
                                          << "";
-        QTest::newRow("new password 102") << "reqpw" << 950 << "102"
+        QTest::newRow("new password 102") << "reqpw" << RequestKind::NewPassword << "102"
                                           << "Anwendungsfehler"
                                           << "Fehler beim Anlegen Ihres Kontos:\r\n\r\n»Die Haupt-Email-Adresse ist "
                                              "offenbar nicht korrekt.«" +
@@ -174,14 +176,14 @@ private slots:
     void replyKinds()
     {
         QFETCH(QString, action);
-        QFETCH(int, kind);
+        QFETCH(RequestKind, kind);
         QFETCH(QString, reply);
         QFETCH(QString, status);
         QFETCH(QString, box);
         QFETCH(QString, next);
         Fixture f;
         Start(f, action);
-        QCOMPARE(int(f.session().Kind), kind);
+        QCOMPARE(f.session().Kind, kind);
         const qsizetype sent = f.http.requests.size();
         QCOMPARE(sent, 1);
 
@@ -201,8 +203,61 @@ private slots:
             QCOMPARE(f.http.requests.size(), sent + 1);
             QCOMPARE(f.lastRequest().first(), next);
         }
-        QCOMPARE(f.view.closes, 0);
-        QCOMPARE(f.view.endsNow, 0);
+        QVERIFY(f.view.communicationAnswers.isEmpty());
+    }
+
+    // What each reply reports upward, in order and with nothing else: the outcomes the controller turns into
+    // pages, window contents and the end of the program. Status texts are left out here (see replyKinds).
+    void outcomesOfEachReply_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reply"); // "" for an empty reply
+        QTest::addColumn<QStringList>("outcomes");
+        QTest::addColumn<QList<bool>>("logins");
+        QTest::newRow("new address") << "add"
+                                     << "0" << QStringList{"startInfo"} << QList<bool>{};
+        QTest::newRow("new address refused") << "add"
+                                             << "105" << QStringList{} << QList<bool>{};
+        QTest::newRow("change list") << "list300"
+                                     << "0:x:a@tarnpost.example;" << QStringList{"list"} << QList<bool>{};
+        QTest::newRow("delete list refused") << "list400"
+                                             << "999" << QStringList{} << QList<bool>{};
+        QTest::newRow("menu list") << "menu"
+                                   << "0:x:a@tarnpost.example;" << QStringList{"menuStored"} << QList<bool>{};
+        QTest::newRow("menu list refused") << "menu"
+                                           << "999:x" << QStringList{} << QList<bool>{};
+        QTest::newRow("status") << "auth" << StatusOk << QStringList{"login"} << QList<bool>{true};
+        QTest::newRow("status, wrong password") << "auth"
+                                                << "191:x" << QStringList{"login"} << QList<bool>{false};
+        QTest::newRow("new password") << "reqpw"
+                                      << "0" << QStringList{"report"} << QList<bool>{};
+        QTest::newRow("new password refused") << "reqpw"
+                                              << "102" << QStringList{"report"} << QList<bool>{};
+        QTest::newRow("main address") << "hearen"
+                                      << "0" << QStringList{"mainAddress"} << QList<bool>{};
+        QTest::newRow("deletion: the list follows") << "del"
+                                                    << "0" << QStringList{} << QList<bool>{};
+        QTest::newRow("empty reply") << "auth"
+                                     << "" << QStringList{"communicationAnswer"} << QList<bool>{};
+    }
+    void outcomesOfEachReply()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, reply);
+        QFETCH(QStringList, outcomes);
+        QFETCH(QList<bool>, logins);
+        Fixture f;
+        Start(f, action);
+        f.view.calls.clear();
+        if (reply.isEmpty())
+            f.http.finish(QString());
+        else
+            f.reply(reply);
+        QStringList reported = f.view.calls;
+        reported.removeAll(QStringLiteral("status"));
+        reported.removeAll(QStringLiteral("take"));
+        QCOMPARE(reported, outcomes);
+        QCOMPARE(f.view.logins, logins);
     }
 
     // A list reply fills the page of its kind with the payload as sent and rewrites the menu cache; the menu
@@ -257,15 +312,15 @@ private slots:
             QCOMPARE(f.view.shownLists.first().second, payload);
         }
         QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), cache);
-        QCOMPARE(f.view.closes, 0);
+        QVERIFY(f.view.communicationAnswers.isEmpty());
     }
 
-    // The menu list asked for before the end: the cache is written and the program closes; a refused list keeps
-    // it running with the error box.
+    // The menu list asked for before the end: the cache is written and reported stored (the controller then
+    // ends the program); a refused list is not reported stored and shows the error box.
     void menuListBeforeTheEnd_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("closes");
+        QTest::addColumn<int>("stored");
         QTest::addColumn<int>("boxes");
         QTest::newRow("ok") << "0:x:c@tarnpost.example;" << 1 << 0;
         QTest::newRow("refused") << "999:x" << 0 << 1;
@@ -273,17 +328,16 @@ private slots:
     void menuListBeforeTheEnd()
     {
         QFETCH(QString, reply);
-        QFETCH(int, closes);
+        QFETCH(int, stored);
         QFETCH(int, boxes);
         Fixture f;
-        f.session().ExitAfterMenuRefresh = true;
         Start(f, "menu");
         f.reply(reply);
-        QCOMPARE(f.view.closes, closes);
-        QCOMPARE(f.view.endsNow, 0);
+        QCOMPARE(f.view.menuListsStored, stored);
+        QVERIFY(f.view.communicationAnswers.isEmpty());
         QCOMPARE(f.dialogs.messages.size(), boxes);
         QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM),
-                 closes ? QStringLiteral("c@tarnpost.example") : QString());
+                 stored ? QStringLiteral("c@tarnpost.example") : QString());
     }
 
     // A run of deletions: one request per ticked row, top to bottom, each after the previous reply, then the
@@ -301,7 +355,7 @@ private slots:
         QCOMPARE(f.status(), QStringLiteral("Adresse gelöscht."));
         f.reply(QStringLiteral("199"));
         QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(int(f.session().Kind), 400);
+        QCOMPARE(f.session().Kind, RequestKind::DeleteList);
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), 3);
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(f.view.shownLists.isEmpty());
@@ -394,7 +448,7 @@ private slots:
         f.reply(reply);
         QCOMPARE(f.http.requests.size(), 2);
         QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(int(f.session().Kind), 300);
+        QCOMPARE(f.session().Kind, RequestKind::ChangeList);
         QCOMPARE(requestsAtBox, box ? 2 : -1);
 
         f.reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
@@ -406,11 +460,10 @@ private slots:
     }
 
     // A successful change of the main address takes the new one, tells so, and then queries the status under it;
-    // the status reply shows the page that was asked for.
+    // the status reply reports the login.
     void mainAddressChanged()
     {
         Fixture f;
-        f.session().RequestedTab = Tab::Account;
         Start(f, "hearen");
         QCOMPARE(f.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
         QString userAtBox;
@@ -430,11 +483,11 @@ private slots:
         QCOMPARE(requestsAtBox, 1); // the status query follows the box
         QCOMPARE(f.view.user, QStringLiteral("neu@mail.example"));
         QCOMPARE(f.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(int(f.session().Kind), 900);
+        QCOMPARE(f.session().Kind, RequestKind::AccountStatus);
         QCOMPARE(f.status(), taken);
 
         f.reply(StatusOk);
-        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab::Account});
+        QCOMPARE(f.view.logins, QList<bool>{true});
         QVERIFY(f.session().AccountStatusValid);
         QCOMPARE(f.http.requests.size(), 2);
     }
@@ -456,7 +509,7 @@ private slots:
         f.dialogs.answers.enqueue(MsgAnswer(answer));
         f.reply(QStringLiteral("700:x"));
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, 0));
+        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
@@ -465,76 +518,47 @@ private slots:
         QCOMPARE(f.view.user, User);
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
             QCOMPARE(f.desktop.opened.size(), 1);
-            QCOMPARE(f.desktop.opened.first(),
-                     qMakePair(QStringLiteral("https://www.tarnpost.example/?upgrade=") + User, 3));
+            QCOMPARE(f.desktop.opened.first(), QStringLiteral("https://www.tarnpost.example/?upgrade=") + User);
         } else {
             QVERIFY(f.desktop.opened.isEmpty());
         }
     }
 
-    // The status reply: kept for the account report and the asked-for page shown, or on a failed login the
-    // account page with its explanation. Only a page other than the account page gets the error box.
+    // The status reply: kept for the account report and reported as a login that succeeded or failed. The
+    // page that follows, and the error box of a failed login for another page, are the controller's.
     void statusReply_data()
     {
-        QTest::addColumn<int>("requestedTab");
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<int>("page");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("box");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("reportStart");
         const QString report =
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen\r\n\r\n"
                            "Versionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\nNeuigkeiten");
-        QTest::newRow("ok for Neu") << 2 << StatusOk << 2 << "OK"
-                                    << "" << 0 << report;
-        QTest::newRow("ok for Konto") << 5 << StatusOk << 5 << "OK"
-                                      << "" << 0 << report;
-        QTest::newRow("ok, code read as a number") << 4 << " 0 OK:x:250:17:3:3.3.500\nNeuigkeiten" << 4 << "OK"
-                                                   << "" << 0 << report;
-        QTest::newRow("Ändern, wrong password")
-            << 3 << "191:x" << 5 << "Anwendungsfehler"
-            << "Sie konnten nicht angemeldet werden.\r\rBitte überprüfen Sie Ihre Eingaben ..." << 191
-            << "Problem bei der Anmeldung:\r\n  Ihr Mail-Konto";
-        QTest::newRow("Neu, no account")
-            << 2 << "190:x" << 5 << "Anwendungsfehler"
-            << "Sie konnten nicht angemeldet werden.\r\rBitte überprüfen Sie Ihre Eingaben ..." << 190
-            << "Problem bei der Anmeldung:\r\n  Für die genannte";
-        QTest::newRow("Konto, no account") << 5 << "190:x" << 5 << "OK"
-                                           << "" << 190 << "Problem bei der Anmeldung:\r\n  Für die genannte";
-        QTest::newRow("Konto, other code")
-            << 5 << "999" << 5 << "OK"
-            << "" << 999
+        QTest::newRow("ok") << StatusOk << 0 << report;
+        QTest::newRow("ok, code read as a number") << " 0 OK:x:250:17:3:3.3.500\nNeuigkeiten" << 0 << report;
+        QTest::newRow("wrong password") << "191:x" << 191 << "Problem bei der Anmeldung:\r\n  Ihr Mail-Konto";
+        QTest::newRow("no account") << "190:x" << 190 << "Problem bei der Anmeldung:\r\n  Für die genannte";
+        QTest::newRow("other code")
+            << "999" << 999
             << "Fehler 999 bei der Anmeldung. Bitte setzen Sie sich per E-Mail mit SUPPORT@TARNPOST.EXAMPLE in "
                "Verbindung.";
     }
     void statusReply()
     {
-        QFETCH(int, requestedTab);
         QFETCH(QString, reply);
-        QFETCH(int, page);
-        QFETCH(QString, status);
-        QFETCH(QString, box);
         QFETCH(int, code);
         QFETCH(QString, reportStart);
         Fixture f;
         // What an earlier query left behind.
         f.session().AccountStatusValid = code != 0;
         f.session().LastAuthCode = code == 0 ? 191 : 0;
-        f.session().RequestedTab = Tab(requestedTab);
         Start(f, "auth");
         QCOMPARE(f.lastRequest(), (QStringList{"auth", User, Password}));
 
         f.reply(reply);
-        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab(page)});
-        QCOMPARE(f.status(), status);
-        if (box.isEmpty()) {
-            QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
-        } else {
-            QCOMPARE(f.dialogs.messages.size(), 1);
-            QCOMPARE(f.dialogs.lastText(), box);
-            QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Error);
-        }
+        QCOMPARE(f.view.logins, QList<bool>{code == 0});
+        QCOMPARE(f.status(), QStringLiteral("OK"));
+        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
         QCOMPARE(f.session().AccountStatusValid, code == 0);
         QCOMPARE(f.session().LastAuthCode, code);
         QCOMPARE(f.http.requests.size(), 1);
@@ -681,18 +705,19 @@ private slots:
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
         QCOMPARE(statusAtBox, QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(f.status(), QStringLiteral("Kommunikationsfehler"));
-        QCOMPARE(f.view.pagesShown, QList<Tab>{Tab::Options});
+        QCOMPARE(f.view.communicationAnswers, QList<CommunicationErrorAnswer>{CommunicationErrorAnswer::CheckSettings});
         QVERIFY(f.view.shownLists.isEmpty());
         QCOMPARE(f.http.requests.size(), 1);
         QVERIFY(f.session().AccountStatusValid);
         QCOMPARE(f.session().AccountStatusText, QStringLiteral("alt"));
         QCOMPARE(f.session().LastAuthCode, 0);
         QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), QStringLiteral("alt@tarnpost.example"));
-        QCOMPARE(f.view.endsNow, 0);
-        QCOMPARE(f.view.closes, 0);
+        QVERIFY(f.view.logins.isEmpty());
+        QCOMPARE(f.view.menuListsStored, 0);
     }
 
-    // Cancel in the communication error dialog ends the program at once: no page, no normal close.
+    // Cancel in the communication error dialog is reported as the answer that ends the program at once, and
+    // nothing else follows.
     void communicationErrorCancelEndsTheProgram_data()
     {
         QTest::addColumn<bool>("transferFails");
@@ -710,10 +735,9 @@ private slots:
         else
             f.http.finish(QString());
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.view.endsNow, 1);
-        QCOMPARE(f.view.closes, 0);
-        QVERIFY(f.view.pagesShown.isEmpty());
-        QCOMPARE(f.view.calls.last(), QStringLiteral("endNow"));
+        QCOMPARE(f.view.communicationAnswers, QList<CommunicationErrorAnswer>{CommunicationErrorAnswer::EndProgram});
+        QVERIFY(f.view.logins.isEmpty());
+        QCOMPARE(f.view.calls.last(), QStringLiteral("communicationAnswer"));
     }
 
     // Once the program is ending, replies are dropped: no dialog, no page, no list, no next request, no state.
@@ -752,7 +776,7 @@ private slots:
 
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
         QCOMPARE(f.http.requests.size(), 1);
-        QVERIFY(f.view.pagesShown.isEmpty());
+        QVERIFY(f.view.logins.isEmpty());
         QVERIFY(f.view.shownLists.isEmpty());
         QVERIFY(f.view.startInfos.isEmpty());
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), callsBefore.count(QStringLiteral("take")));
@@ -761,8 +785,8 @@ private slots:
         QVERIFY(f.clipboard.content.isEmpty());
         QVERIFY(!f.settings.HasSetting(SettingKey::Local4PUM));
         QVERIFY(!f.settings.HasSetting(SettingKey::VZ));
-        QCOMPARE(f.view.endsNow, 0);
-        QCOMPARE(f.view.closes, 0);
+        QVERIFY(f.view.communicationAnswers.isEmpty());
+        QCOMPARE(f.view.menuListsStored, 0);
         QVERIFY(!f.client.RequestTransfer().IsExecuting());
     }
 };

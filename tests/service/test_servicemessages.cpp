@@ -10,35 +10,40 @@ private slots:
     void errorTexts_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<ErrorTextFraming>("framing");
         QTest::addColumn<QString>("text");
-        QTest::newRow("105 plain") << 105 << 0 << QStringLiteral("Diese Adresse ist bereits belegt.");
-        QTest::newRow("105 in guillemets") << 105 << 1 << QStringLiteral("»Diese Adresse ist bereits belegt.«");
-        QTest::newRow("105 other mode is plain") << 105 << 2 << QStringLiteral("Diese Adresse ist bereits belegt.");
-        QTest::newRow("0 in guillemets") << 0 << 1 << QStringLiteral("»OK«");
-        QTest::newRow("unknown code") << 123 << 0 << QStringLiteral("Fehler 123");
-        QTest::newRow("unknown code in guillemets") << 123 << 1 << QStringLiteral("»Fehler 123«");
-        QTest::newRow("negative code") << -5 << 0 << QStringLiteral("Fehler -5");
-        QTest::newRow("101") << 101 << 0 << QStringLiteral("Ihr Vorrat an freien E-Mail-Adressen ist aufgebraucht.");
-        QTest::newRow("107") << 107 << 0
+        QTest::newRow("105 plain") << 105 << ErrorTextFraming::Plain
+                                   << QStringLiteral("Diese Adresse ist bereits belegt.");
+        QTest::newRow("105 in guillemets")
+            << 105 << ErrorTextFraming::InGuillemets << QStringLiteral("»Diese Adresse ist bereits belegt.«");
+        QTest::newRow("0 in guillemets") << 0 << ErrorTextFraming::InGuillemets << QStringLiteral("»OK«");
+        QTest::newRow("unknown code") << 123 << ErrorTextFraming::Plain << QStringLiteral("Fehler 123");
+        QTest::newRow("unknown code in guillemets")
+            << 123 << ErrorTextFraming::InGuillemets << QStringLiteral("»Fehler 123«");
+        QTest::newRow("negative code") << -5 << ErrorTextFraming::Plain << QStringLiteral("Fehler -5");
+        QTest::newRow("101") << 101 << ErrorTextFraming::Plain
+                             << QStringLiteral("Ihr Vorrat an freien E-Mail-Adressen ist aufgebraucht.");
+        QTest::newRow("107") << 107 << ErrorTextFraming::Plain
                              << QStringLiteral("Keine freien Adressen mehr verfügbar, bitte Konto aufladen.");
-        QTest::newRow("114") << 114 << 0
+        QTest::newRow("114") << 114 << ErrorTextFraming::Plain
                              << QStringLiteral("Die Domain in der angegebenen Haupt-Email-Adresse existiert nicht "
                                                "oder verfügt über keinen Mailer. Tippfehler?");
-        QTest::newRow("191") << 191 << 0 << QStringLiteral("Passwort nicht korrekt.");
-        QTest::newRow("702") << 702 << 0 << QStringLiteral("Die neue Haupt-Email-Adresse ist offenbar nicht korrekt.");
+        QTest::newRow("191") << 191 << ErrorTextFraming::Plain << QStringLiteral("Passwort nicht korrekt.");
+        QTest::newRow("702") << 702 << ErrorTextFraming::Plain
+                             << QStringLiteral("Die neue Haupt-Email-Adresse ist offenbar nicht korrekt.");
         QTest::newRow("777 names the support address in lower case")
-            << 777 << 0
+            << 777 << ErrorTextFraming::Plain
             << QStringLiteral("Ihre neue Haupt-Email-Adresse ist bereits belegt - bitte setzen Sie sich mit dem "
                               "Tarnpost-Support in Verbindung (support@tarnpost.example).");
-        QTest::newRow("999") << 999 << 1 << QStringLiteral("»Authentifizierung fehlgeschlagen, Zugriff verboten.«");
+        QTest::newRow("999") << 999 << ErrorTextFraming::InGuillemets
+                             << QStringLiteral("»Authentifizierung fehlgeschlagen, Zugriff verboten.«");
     }
     void errorTexts()
     {
         QFETCH(int, code);
-        QFETCH(int, mode);
+        QFETCH(ErrorTextFraming, framing);
         QFETCH(QString, text);
-        QCOMPARE(ServiceErrorText(code, mode), text);
+        QCOMPARE(ServiceErrorText(code, framing), text);
     }
 
     // The trial-tier text is composed with lone CRs and is wrapped as a whole, question included.
@@ -48,8 +53,9 @@ private slots:
             QStringLiteral("Diese Funktion steht Anwendern mit Probe-Account leider nicht zur Verfügung.\r\rUm Ihren "
                            "Probe-Account in einen Einstieg-, Plus- oder Premium-Account umzuwandeln, \rmüssen Sie "
                            "zumindest einmal Ihr Adresskonto aufladen.\r\rMöchten Sie mehr darüber erfahren?");
-        QCOMPARE(ServiceErrorText(700, 0), plain);
-        QCOMPARE(ServiceErrorText(700, 1), QStringLiteral("»") + plain + QStringLiteral("«"));
+        QCOMPARE(ServiceErrorText(ServiceResult::TrialAccount, ErrorTextFraming::Plain), plain);
+        QCOMPARE(ServiceErrorText(ServiceResult::TrialAccount, ErrorTextFraming::InGuillemets),
+                 QStringLiteral("»") + plain + QStringLiteral("«"));
         QVERIFY(!plain.contains(QChar(10)));
     }
 

@@ -132,8 +132,7 @@ void TestShellIntegration::helpFileOrder()
     } else {
         QCOMPARE(fx.dialogs.messages.size(), 0);
         QCOMPARE(fx.desktop.opened.size(), 1);
-        QCOMPARE(fx.desktop.opened.first().first, expectedPath);
-        QCOMPARE(fx.desktop.opened.first().second, 0);
+        QCOMPARE(fx.desktop.opened.first(), expectedPath);
     }
 }
 

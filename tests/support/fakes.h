@@ -167,13 +167,13 @@ struct StartedProcess
 class FakeDesktop final : public Desktop
 {
 public:
-    QList<QPair<QString, int>> opened; // target, show mode
+    QStringList opened; // targets
     QList<StartedProcess> started;
     bool startSucceeds = true;
     OsVersion version{6, 1, 42};
     ScreenMetrics metrics{15.0, 15.0, 1920 * 15, 1080 * 15, 3, 3, 23};
 
-    void openTarget(const QString& target, int showMode) override { opened.append({target, showMode}); }
+    void openTarget(const QString& target) override { opened.append(target); }
     OsVersion osVersion() override { return version; }
     ScreenMetrics screenMetrics() override { return metrics; }
     bool startProcess(const QString& program, const QStringList& arguments) override
@@ -187,7 +187,7 @@ class MemorySettingsBackend final : public SettingsBackend
 {
 public:
     QMap<QString, QString> values;
-    QStringList writes; // keys in the order written
+    QStringList writes;      // keys in the order written
     bool failWrites = false; // a full disk: every write is refused and nothing changes
     std::optional<QString> read(const QString& key) override
     {

@@ -7,11 +7,11 @@
 #include <QtTest>
 
 #include "contextdoubles.h"
-#include "fakeserviceview.h"
 #include "platform/qthttptransfer.h"
 #include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
 #include "service/transfer.h"
+#include "servicerecorder.h"
 #include "streamingserver.h"
 #include "testhttpserver.h"
 #include "transferhelpers.h"
@@ -24,8 +24,8 @@ namespace {
 // A Transfer wired to the real HTTP transfer.
 struct LiveFixture : ContextDoubles<QtHttpTransfer>
 {
-    FakeServiceView view;
-    Transfer transfer{http, dialogs, view};
+    ServiceRecorder view;
+    Transfer transfer{http, dialogs, view, view.outcomes};
 };
 
 // Exact text, or with "*" standing for any text in between (at most one "*").

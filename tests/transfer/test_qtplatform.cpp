@@ -282,7 +282,7 @@ void TestQtPlatform::infoPageLinksReachTheirHandlers()
     OpenedUrls handler;
     for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "open");
-    QtDesktop().openTarget(link, 0);
+    QtDesktop().openTarget(link);
     for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
 

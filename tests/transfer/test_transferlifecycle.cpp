@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "contextdoubles.h"
-#include "fakeserviceview.h"
 #include "service/transfer.h"
+#include "servicerecorder.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ struct Reply
 // Everything a Transfer needs, wired to doubles.
 struct Fixture : ContextDoubles<>
 {
-    FakeServiceView view;
-    Transfer transfer{http, dialogs, view};
+    ServiceRecorder view;
+    Transfer transfer{http, dialogs, view, view.outcomes};
     QList<Reply> replies;
 
     Fixture()

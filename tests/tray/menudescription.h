@@ -1,5 +1,6 @@
 #pragma once
-// The address menu written as one line, so a table row can state a whole menu: items as "caption:tag",
+// The address menu written as one line, so a table row can state a whole menu: items as "caption:position"
+// (the separator and the commands as "caption:kind"),
 // the default item marked with "*", visible letter heads as "head[items]" ahead of a "|". Built once from the
 // model and once from the QMenus, so both are checked against the same expectations.
 
@@ -9,12 +10,29 @@
 #include <QMenu>
 #include <QStringList>
 
+inline QString DescribeItemKind(AddressMenuItemKind kind)
+{
+    switch (kind) {
+    case AddressMenuItemKind::Address:
+        return QStringLiteral("address");
+    case AddressMenuItemKind::Separator:
+        return QStringLiteral("separator");
+    case AddressMenuItemKind::Open:
+        return QStringLiteral("open");
+    case AddressMenuItemKind::Cancel:
+        return QStringLiteral("cancel");
+    }
+    return QString();
+}
+
 inline QString DescribeItems(const QList<AddressMenuItem>& items, qsizetype defaultIndex = -1)
 {
     QStringList parts;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        parts.append((i == defaultIndex ? QStringLiteral("*") : QString()) + items.at(i).caption + u':' +
-                     QString::number(items.at(i).tag));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const AddressMenuItem& item = items.at(i);
+        parts.append((i == defaultIndex ? QStringLiteral("*") : QString()) + item.caption + u':' +
+                     (item.position ? QString::number(*item.position) : DescribeItemKind(item.kind)));
+    }
     return parts.join(u' ');
 }
 

@@ -1,4 +1,4 @@
-// The address menu as data: items, tags, order, letter heads and the default item for a given cache text.
+// The address menu as data: items, positions, order, letter heads and the default item for a given cache text.
 #include "fakes.h"
 #include "menudescription.h"
 #include "settings/settingsstore.h"
@@ -78,7 +78,7 @@ void TestAddressMenu::menus_data()
     QTest::addColumn<QString>("flat");
     QTest::addColumn<QString>("cascading");
 
-    const QString commands = QStringLiteral("-:-1 *&Öffnen:-2 &Abbrechen:-3");
+    const QString commands = QStringLiteral("-:separator *&Öffnen:open &Abbrechen:cancel");
     QTest::newRow("empty cache") << QString() << commands << QStringLiteral(" | ") + commands;
     // Character codes put the capital G first; captions are in lower case.
     QTest::newRow("beta alpha Gamma") << QStringLiteral("beta alpha Gamma")
@@ -91,7 +91,7 @@ void TestAddressMenu::menus_data()
     QTest::newRow("the same address twice")
         << QStringLiteral("x@a.example x@a.example") << QStringLiteral("x@a.example:1 x@a.example:2 ") + commands
         << QStringLiteral("&X[x@a.example:1 x@a.example:2] | ") + commands;
-    // Two blanks in a row, or blanks at the ends, stand for no address: no item, no gap in the tags.
+    // Two blanks in a row, or blanks at the ends, stand for no address: no item, no gap in the positions.
     QTest::newRow("empty entries") << QStringLiteral("  b  a ") << QStringLiteral("a:1 b:2 ") + commands
                                    << QStringLiteral("&A[a:1] &B[b:2] | ") + commands;
     QTest::newRow("only blanks") << QStringLiteral("   ") << commands << QStringLiteral(" | ") + commands;

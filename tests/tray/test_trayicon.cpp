@@ -57,7 +57,7 @@ struct TrayFixture
             window.showNormal();
         };
         tray.HookMainWindow(&window);
-        tray.AddTrayIcon(0, QIcon(), Tooltip);
+        tray.AddTrayIcon(QIcon(), Tooltip);
     }
     ~TrayFixture()
     {
@@ -206,7 +206,7 @@ void TestTrayIcon::iconForTheWholeRun()
     f.host.press(TrayEvent::RightPress);
     QCOMPARE(f.host.shows, 1);
     QCOMPARE(f.host.hides, 0);
-    f.tray.RemoveTrayIcon(0);
+    f.tray.RemoveTrayIcon();
     f.tray.UnhookMainWindow();
     QCOMPARE(f.host.hides, 1);
     QVERIFY(!f.tray.IsShown());
@@ -223,7 +223,7 @@ void TestTrayIcon::withoutHostNoIconIsShown()
     TrayIcon tray;
     QWidget window;
     tray.HookMainWindow(&window);
-    tray.AddTrayIcon(0, QIcon(), Tooltip);
+    tray.AddTrayIcon(QIcon(), Tooltip);
     QVERIFY(!tray.IsShown());
     QCOMPARE(tray.Tooltip(), Tooltip);
     // A host set later gets the icon at once.
@@ -255,7 +255,7 @@ void TestTrayIcon::areaGoesAwayAndComesBack()
     QCOMPARE(f.windowState(), WindowState::Shown);
     // After the icon was removed at the end, nothing is put back.
     f.host.setAvailable(true);
-    f.tray.RemoveTrayIcon(0);
+    f.tray.RemoveTrayIcon();
     f.host.visible = true; // as if the area reported late
     f.host.setAvailable(false);
     f.host.setAvailable(true);
@@ -370,9 +370,9 @@ void TestTrayIcon::qtHostWithoutNotificationArea()
     QCOMPARE(host.systemTrayIcon()->toolTip(), Tooltip);
     TrayIcon tray;
     tray.SetHost(&host);
-    tray.AddTrayIcon(0, QIcon(), Tooltip);
+    tray.AddTrayIcon(QIcon(), Tooltip);
     QVERIFY(!tray.IsShown());
-    tray.RemoveTrayIcon(0);
+    tray.RemoveTrayIcon();
     QVERIFY(!host.systemTrayIcon()->isVisible());
 }
 

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
     window.show();
-    tray.AddTrayIcon(0, QIcon(pixmap), QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
+    tray.AddTrayIcon(QIcon(pixmap), QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
 
     // Where the icon sits, whenever that changes.
     QRect last;

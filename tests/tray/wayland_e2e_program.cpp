@@ -113,7 +113,7 @@ int main(int argc, char** argv)
 
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
-    tray.AddTrayIcon(0, QIcon(pixmap), QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
+    tray.AddTrayIcon(QIcon(pixmap), QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
     say(QStringLiteral("platform ") + QGuiApplication::platformName());
 
     bool shown = false;

@@ -127,7 +127,7 @@ void TestAddressWidgets::headerClicksFollowTheLastClickedColumn()
 
 void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
 {
-    qint32 lastSortColumn = 0;
+    std::optional<int> lastSortColumn;
     AddressListView change(false);
     AddressListView remove(true);
     change.ShareLastSortColumn(&lastSortColumn);
@@ -135,7 +135,7 @@ void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
     fill(change, {{"x", ""}, {"y", ""}});
     fill(remove, {{"x", ""}, {"y", ""}});
     change.HeaderClicked(0);
-    QCOMPARE(lastSortColumn, 1);
+    QCOMPARE(lastSortColumn, std::optional<int>(0));
     remove.HeaderClicked(0); // "Adresse" was clicked last, in the other list
     QCOMPARE(addresses(remove), QStringList({"y", "x"}));
     QCOMPARE(addresses(change), QStringList({"x", "y"}));

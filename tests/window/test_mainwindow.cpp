@@ -126,10 +126,12 @@ void TestMainWindow::selectTabEmitsExactlyOnce()
     MainWindow& w = f.start();
     w.SelectTab(Tab(before));
     QSignalSpy spy(&w, &MainWindow::tabSelected);
+    QSignalSpy clicks(&w, &MainWindow::tabClicked);
     w.SelectTab(Tab(selected));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(TabNumber(spy.first().first().value<Tab>()), selected);
     QCOMPARE(TabNumber(w.SelectedTab()), selected);
+    QCOMPARE(clicks.count(), 0); // the program's choice is never taken for the user's
 }
 
 void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
@@ -137,16 +139,19 @@ void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
     WindowFixture f;
     MainWindow& w = f.start();
     QList<int> events;
+    QList<int> clicks;
     connect(&w, &MainWindow::tabSelected, &w, [&](Tab tab) {
         events.append(TabNumber(tab));
         if (tab == Tab::ChangeExpiry)
             w.SelectTab(Tab::Start); // refused: the strip is put back from inside the handler
     });
+    connect(&w, &MainWindow::tabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
     w.tabStrip->setCurrentIndex(4); // as a click on "Konto"
     QCOMPARE(events, QList<int>({5}));
     w.tabStrip->setCurrentIndex(2);
     QCOMPARE(events, QList<int>({5, 3, 1}));
     QCOMPARE(TabNumber(w.SelectedTab()), 1);
+    QCOMPARE(clicks, QList<int>({5, 3})); // the put-back is no click of the user's
 }
 
 void TestMainWindow::wheelOverTabStripChangesNothing_data()
@@ -255,9 +260,9 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
         const QList<QWidget*> all = w.pagePanels[page]->findChildren<QWidget*>();
         for (QWidget* widget : all) {
             auto* label = qobject_cast<QLabel*>(widget);
-            const bool oneLine = (label && !label->wordWrap() && !label->text().isEmpty() &&
-                                  !label->text().contains(u'\n')) ||
-                                 qobject_cast<QCheckBox*>(widget);
+            const bool oneLine =
+                (label && !label->wordWrap() && !label->text().isEmpty() && !label->text().contains(u'\n')) ||
+                qobject_cast<QCheckBox*>(widget);
             if (!oneLine || !owner(widget))
                 continue;
             // As wide as its caption needs, or as far as its parent leaves room.
@@ -267,7 +272,8 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
     }
     QVERIFY(proxy->width() > designWidth);
     // The domain list is widened to its longest domain once its page has been shown.
-    QVERIFY(w.domainList->width() >= qMin(w.domainList->sizeHint().width(), w.expiryFrame->x() - w.domainList->x() - 4));
+    QVERIFY(w.domainList->width() >=
+            qMin(w.domainList->sizeHint().width(), w.expiryFrame->x() - w.domainList->x() - 4));
 }
 
 void TestMainWindow::layoutSizeFollowsMetrics_data()
