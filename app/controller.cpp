@@ -11,6 +11,7 @@
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
 #include "app/windowplacement.h"
+#include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/modalsession.h"
