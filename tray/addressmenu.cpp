@@ -49,16 +49,6 @@ QString lowerCaption(QStringView entry)
     return caption;
 }
 
-// The entries of the cache as views into its text, empty ones left out.
-std::vector<QStringView> entryViews(const QString& cacheText)
-{
-    std::vector<QStringView> views;
-    views.reserve(size_t(cacheText.size() / 16 + 1));
-    for (QStringView part : QStringTokenizer(cacheText, u' ', Qt::SkipEmptyParts))
-        views.push_back(part);
-    return views;
-}
-
 } // namespace
 
 QString AddressMenuHeadCaption(int group)
@@ -88,11 +78,43 @@ void SortTexts(QStringList& texts)
     std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return lessByCode(a, b); });
 }
 
+std::vector<QStringView> SortedAddressEntries(const QString& cacheText)
+{
+    // The same order as SortTexts, on views: no string is copied. Each entry carries its first four code
+    // units as one number, which decides nearly every comparison; equal numbers fall back to the texts.
+    struct Keyed
+    {
+        quint64 prefix;
+        QStringView text;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(cacheText.size() / 16 + 1));
+    for (QStringView part : QStringTokenizer(cacheText, u' ', Qt::SkipEmptyParts)) {
+        quint64 prefix = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            prefix = (prefix << 16) | (i < part.size() ? part[i].unicode() : 0u);
+        keyed.push_back({prefix, part});
+    }
+    // A missing code unit counts as 0, below every other: a shorter text sorts first, as in lessByCode, and
+    // only texts with equal numbers are compared whole.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : lessByCode(a.text, b.text);
+    });
+    std::vector<QStringView> entries;
+    entries.reserve(keyed.size());
+    for (const Keyed& entry : keyed)
+        entries.push_back(entry.text);
+    return entries;
+}
+
+QString AddressMenuCaption(QStringView entry)
+{
+    return lowerCaption(entry);
+}
+
 AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode)
 {
-    // The same order as SortTexts, on views: no string is copied before its caption is made.
-    std::vector<QStringView> entries = entryViews(cacheText);
-    std::stable_sort(entries.begin(), entries.end(), lessByCode);
+    const std::vector<QStringView> entries = SortedAddressEntries(cacheText);
 
     AddressMenuModel model;
     model.mode = mode;
