@@ -3,9 +3,8 @@
 #include "platform/codepage.h"
 #include "settings/textutil.h"
 
-#include <QStringTokenizer>
-
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -81,25 +80,51 @@ void SortTexts(QStringList& texts)
 std::vector<QStringView> SortedAddressEntries(const QString& cacheText)
 {
     // The same order as SortTexts, on views: no string is copied. Each entry carries its first four code
-    // units as one number, which decides nearly every comparison; equal numbers fall back to the texts.
+    // units as one number; a missing code unit counts as 0, below every other, so a shorter text sorts first
+    // as in lessByCode. A radix sort by that number, stable, puts nearly every entry in its place; only the
+    // few runs of equal numbers are then sorted by their texts, stable too.
     struct Keyed
     {
         quint64 prefix;
         QStringView text;
     };
+    const QStringView all(cacheText);
     std::vector<Keyed> keyed;
-    keyed.reserve(size_t(cacheText.size() / 16 + 1));
-    for (QStringView part : QStringTokenizer(cacheText, u' ', Qt::SkipEmptyParts)) {
-        quint64 prefix = 0;
-        for (qsizetype i = 0; i < 4; ++i)
-            prefix = (prefix << 16) | (i < part.size() ? part[i].unicode() : 0u);
-        keyed.push_back({prefix, part});
+    keyed.reserve(size_t(all.size() / 16 + 1));
+    for (qsizetype i = 0; i < all.size();) {
+        qsizetype end = all.indexOf(u' ', i);
+        if (end < 0)
+            end = all.size();
+        if (end > i) {
+            quint64 prefix = 0;
+            for (qsizetype k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (i + k < end ? all[i + k].unicode() : 0u);
+            keyed.push_back({prefix, all.sliced(i, end - i)});
+        }
+        i = end + 1;
     }
-    // A missing code unit counts as 0, below every other: a shorter text sorts first, as in lessByCode, and
-    // only texts with equal numbers are compared whole.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : lessByCode(a.text, b.text);
-    });
+
+    std::vector<Keyed> moved(keyed.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 257> start{};
+        for (const Keyed& entry : keyed)
+            ++start[((entry.prefix >> shift) & 0xFF) + 1];
+        // A byte that all entries share moves nothing: with ASCII texts, half of the passes.
+        if (keyed.empty() || start[((keyed.front().prefix >> shift) & 0xFF) + 1] == keyed.size())
+            continue;
+        for (size_t digit = 1; digit < start.size(); ++digit)
+            start[digit] += start[digit - 1];
+        for (const Keyed& entry : keyed)
+            moved[start[(entry.prefix >> shift) & 0xFF]++] = entry;
+        keyed.swap(moved);
+    }
+    for (auto run = keyed.begin(); run != keyed.end();) {
+        const auto next = std::find_if(run, keyed.end(), [run](const Keyed& e) { return e.prefix != run->prefix; });
+        if (next - run > 1)
+            std::stable_sort(run, next, [](const Keyed& a, const Keyed& b) { return lessByCode(a.text, b.text); });
+        run = next;
+    }
+
     std::vector<QStringView> entries;
     entries.reserve(keyed.size());
     for (const Keyed& entry : keyed)

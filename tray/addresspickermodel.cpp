@@ -23,6 +23,17 @@ bool IsAscii(QStringView text)
     return true;
 }
 
+// Whether an address is its own key: ASCII without capitals, as nearly every address is.
+bool IsOwnKey(QStringView address)
+{
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z'))
+            return false;
+    }
+    return true;
+}
+
 // An address as a key: in lower case, or case-folded. For ASCII both are the same one pass, without a new
 // string; anything else goes through the full Unicode rules.
 void AppendKey(QString& keys, QStringView address, bool fold)
@@ -38,6 +49,31 @@ void AppendKey(QString& keys, QStringView address, bool fold)
         const char16_t c = address[i].unicode();
         out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
     }
+}
+
+// An address found in a stored text and its key: the address itself, or a place in a text of keys made
+// for the addresses that are not their own.
+struct KeyedText
+{
+    QStringView address;
+    qsizetype keyAt; // -1: the address is its own key
+    qsizetype keyLength;
+    QStringView text;
+};
+
+KeyedText MakeKeyed(QString& keys, QStringView address, bool fold, QStringView text)
+{
+    if (IsOwnKey(address))
+        return {address, -1, 0, text};
+    const qsizetype at = keys.size();
+    AppendKey(keys, address, fold);
+    return {address, at, keys.size() - at, text};
+}
+
+// The key of an entry, once the keys text is complete and its views stay valid.
+QStringView KeyOf(const KeyedText& entry, QStringView keys)
+{
+    return entry.keyAt < 0 ? entry.address : keys.sliced(entry.keyAt, entry.keyLength);
 }
 
 // The part of a line up to the separator, or the whole line.
@@ -83,29 +119,18 @@ void AddressPickerModel::ReadDates(const QString& plain)
     // for nothing, and of two lines for one address the later one counts.
     m_dates = plain;
     m_expiryOf = {};
-    struct Entry
-    {
-        qsizetype keyAt;
-        qsizetype keyLength;
-        QStringView date;
-    };
-    std::vector<Entry> entries;
+    std::vector<KeyedText> entries;
     for (const QStringView line : QStringTokenizer(m_dates, kLineFeed, Qt::SkipEmptyParts)) {
         const QStringView address = FieldUpTo(line, u';');
         if (address.size() == line.size())
             continue;
         const QStringView date = FieldUpTo(line.sliced(address.size() + 1), u';');
-        if (!ParseExpiryDate(date))
-            continue;
-        const qsizetype at = m_expiryOf.keys.size();
-        AppendKey(m_expiryOf.keys, address, false);
-        entries.push_back({at, m_expiryOf.keys.size() - at, date.trimmed()});
+        if (ParseExpiryDate(date))
+            entries.push_back(MakeKeyed(m_expiryOf.keys, address, false, date.trimmed()));
     }
-    // The keys text is complete: now its views stay valid.
     m_expiryOf.found.reserve(qsizetype(entries.size()));
-    const QStringView keys(m_expiryOf.keys);
-    for (const Entry& entry : entries)
-        m_expiryOf.found.insert(keys.sliced(entry.keyAt, entry.keyLength), entry.date);
+    for (const KeyedText& entry : entries)
+        m_expiryOf.found.insert(KeyOf(entry, m_expiryOf.keys), entry.text);
 }
 
 void AddressPickerModel::ReadNotes(const QString& plain)
@@ -114,27 +139,18 @@ void AddressPickerModel::ReadNotes(const QString& plain)
     // the first entry of an address counts.
     m_notes = plain;
     m_noteOf = {};
-    struct Entry
-    {
-        qsizetype keyAt;
-        qsizetype keyLength;
-        QStringView note;
-    };
-    std::vector<Entry> entries;
+    std::vector<KeyedText> entries;
     for (const QStringView entry : QStringTokenizer(m_notes, kCarriageReturn)) {
         const QStringView address = FieldUpTo(entry, kTab);
-        if (address.size() == entry.size())
-            continue;
-        const qsizetype at = m_noteOf.keys.size();
-        AppendKey(m_noteOf.keys, address, true);
-        entries.push_back({at, m_noteOf.keys.size() - at, FieldUpTo(entry.sliced(address.size() + 1), kTab)});
+        if (address.size() != entry.size())
+            entries.push_back(
+                MakeKeyed(m_noteOf.keys, address, true, FieldUpTo(entry.sliced(address.size() + 1), kTab)));
     }
     m_noteOf.found.reserve(qsizetype(entries.size()));
-    const QStringView keys(m_noteOf.keys);
-    for (const Entry& entry : entries) {
-        const QStringView key = keys.sliced(entry.keyAt, entry.keyLength);
+    for (const KeyedText& entry : entries) {
+        const QStringView key = KeyOf(entry, m_noteOf.keys);
         if (!m_noteOf.found.contains(key))
-            m_noteOf.found.insert(key, entry.note);
+            m_noteOf.found.insert(key, entry.text);
     }
 }
 
@@ -159,6 +175,13 @@ QString AddressPickerModel::Note(int row) const
     QString key;
     AppendKey(key, address, true);
     return m_noteOf.found.value(QStringView(key)).toString();
+}
+
+QModelIndex AddressPickerModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // Asked for every row when a view lays the rows out: no calls back into the model.
+    const bool inside = row >= 0 && row < RowCount() && column >= 0 && column < ColumnCount && !parent.isValid();
+    return inside ? createIndex(row, column) : QModelIndex();
 }
 
 int AddressPickerModel::rowCount(const QModelIndex& parent) const
