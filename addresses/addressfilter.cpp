@@ -1,7 +1,21 @@
 #include "addresses/addressfilter.h"
 
+#include <algorithm>
+
 QString FoldForFilter(const QString& text)
 {
+    // ASCII, as nearly every address and most notes are, folds to lower case in one pass: composing and the
+    // "ß" rule change nothing there.
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    if (std::all_of(in, in + text.size(), [](char16_t c) { return c < 0x80; })) {
+        QString ascii(text.size(), Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(ascii.data());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = in[i];
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c == 13 || c == 10 ? u' ' : c;
+        }
+        return ascii;
+    }
     QString folded = text.normalized(QString::NormalizationForm_C).toCaseFolded();
     // Qt folds one character to one: "ß" (and "ẞ", folded to it) become "ss" here, as full case folding has it.
     folded.replace(QChar(0xDF), QStringLiteral("ss")).replace(QChar(13), u' ').replace(QChar(10), u' ');

@@ -25,6 +25,7 @@ void AddressFilterModel::setSourceModel(QAbstractItemModel* source)
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
     QAbstractProxyModel::setSourceModel(source);
+    m_source = source;
     if (source) {
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &AddressFilterModel::OnAboutToBeReset);
         connect(source, &QAbstractItemModel::modelReset, this, &AddressFilterModel::OnReset);
@@ -60,9 +61,9 @@ bool AddressFilterModel::IsShown(int modelRow) const
 
 QModelIndex AddressFilterModel::mapToSource(const QModelIndex& proxyIndex) const
 {
-    if (!sourceModel() || !proxyIndex.isValid() || proxyIndex.row() >= int(m_shown.size()))
+    if (!m_source || !proxyIndex.isValid() || proxyIndex.row() >= int(m_shown.size()))
         return {};
-    return sourceModel()->index(m_shown[size_t(proxyIndex.row())], proxyIndex.column());
+    return m_source->index(m_shown[size_t(proxyIndex.row())], proxyIndex.column());
 }
 
 QModelIndex AddressFilterModel::mapFromSource(const QModelIndex& sourceIndex) const
@@ -91,7 +92,14 @@ int AddressFilterModel::rowCount(const QModelIndex& parent) const
 
 int AddressFilterModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+    return parent.isValid() || !m_source ? 0 : m_source->columnCount();
+}
+
+Qt::ItemFlags AddressFilterModel::flags(const QModelIndex& index) const
+{
+    // The lists are flat: a tree view over them need not look for children row by row.
+    const QModelIndex source = mapToSource(index);
+    return source.isValid() ? m_source->flags(source) | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
 bool AddressFilterModel::hasChildren(const QModelIndex& parent) const
@@ -231,12 +239,12 @@ const QString& AddressFilterModel::FoldedRow(const QString& address) const
 
 QString AddressFilterModel::SourceAddress(int sourceRow) const
 {
-    return sourceModel()->index(sourceRow, 0).data(AddressListModel::AddressRole).toString();
+    return m_source->index(sourceRow, 0).data(AddressListModel::AddressRole).toString();
 }
 
 void AddressFilterModel::EvaluateAll()
 {
-    const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
+    const int rows = m_source ? m_source->rowCount() : 0;
     m_shown.clear();
     if (m_needle.isEmpty()) {
         m_shown.resize(size_t(rows));
@@ -277,7 +285,7 @@ void AddressFilterModel::EvaluateAll()
 
 void AddressFilterModel::RebuildProxyRows()
 {
-    m_proxyRow.assign(size_t(sourceModel() ? sourceModel()->rowCount() : 0), -1);
+    m_proxyRow.assign(size_t(m_source ? m_source->rowCount() : 0), -1);
     for (size_t i = 0; i < m_shown.size(); ++i)
         m_proxyRow[size_t(m_shown[i])] = int(i);
 }

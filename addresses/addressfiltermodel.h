@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -78,10 +80,12 @@ private:
     void EndLayoutChange();
 
     const SettingsStore& m_settings;
+    // The source, kept here because the base class's accessor costs more than the work of a row.
+    QPointer<QAbstractItemModel> m_source;
     QString m_typed;
     QString m_needle;
-    std::vector<int> m_shown;    // source rows shown, ascending
-    std::vector<int> m_proxyRow; // per source row: its row here, or -1 when hidden
+    std::vector<int> m_shown;                 // source rows shown, ascending
+    std::vector<int> m_proxyRow;              // per source row: its row here, or -1 when hidden
     QHash<QString, QString> m_notes;          // case-folded address -> note
     mutable QHash<QString, QString> m_folded; // address -> folded "address LF note"
     QString m_text;                           // folded rows in source order, each ended by LF

@@ -7,7 +7,7 @@
 
 namespace {
 
-int twoDigits(const QString& text, qsizetype at)
+int twoDigits(QStringView text, qsizetype at)
 {
     const QChar a = text.at(at);
     const QChar b = text.at(at + 1);
@@ -37,9 +37,9 @@ QString daysWord(qint64 days)
 
 } // namespace
 
-std::optional<QDate> ParseExpiryDate(const QString& text)
+std::optional<QDate> ParseExpiryDate(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.size() != 8 || t.at(2) != u'.' || t.at(5) != u'.')
         return std::nullopt;
     const int day = twoDigits(t, 0);

@@ -24,7 +24,7 @@ constexpr int kReminderDays = 3;
 
 // A date text of the service, DD.MM.YY with the year 2000 + YY (blanks at both ends ignored). Nothing for
 // "(kein)", the empty text and anything that is not such a date.
-std::optional<QDate> ParseExpiryDate(const QString& text);
+std::optional<QDate> ParseExpiryDate(QStringView text);
 // The addresses of a list payload that carry an expiry date, in payload order.
 QList<ExpiryEntry> ExpiryEntriesFromPayload(const QString& payload);
 

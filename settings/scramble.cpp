@@ -1,11 +1,15 @@
 #include "settings/scramble.h"
 
-#include "platform/randomsource.h"
 #include "platform/codepage.h"
+#include "platform/randomsource.h"
 #include "settings/textutil.h"
 
 #include <array>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -116,6 +120,77 @@ const std::array<QChar, 256>& codePageChars()
     return chars;
 }
 
+// Whether every code but 0x80..0x9F stands for the same code point, as in Latin-1: then a decoded code
+// outside that range is the character itself.
+bool latin1AgreesWithCodePage()
+{
+    static const bool agrees = [] {
+        const std::array<QChar, 256>& chars = codePageChars();
+        for (int code = 0; code < 256; ++code) {
+            if ((code < 0x80 || code > 0x9F) && chars[code].unicode() != code)
+                return false;
+        }
+        return true;
+    }();
+    return agrees;
+}
+
+#if defined(__SSE2__)
+// The masks of eight groups in a row starting at a multiple of eight: group g uses masks[(g + 1) % 8].
+struct EightMasks
+{
+    explicit EightMasks(const std::array<int, 8>& masks)
+        : lanes(_mm_set_epi16(short(masks[0]), short(masks[7]), short(masks[6]), short(masks[5]), short(masks[4]),
+                              short(masks[3]), short(masks[2]), short(masks[1])))
+    {
+    }
+    __m128i lanes;
+};
+
+// Decodes eight groups (32 code units) at once. False, with nothing written, when one of them is not four
+// hex digits or a code needs the code page's table: those groups take the one-at-a-time way.
+bool decodeEight(const char16_t* in, const EightMasks& masks, char16_t* out)
+{
+    const __m128i belowZero = _mm_set1_epi16('0' - 1);
+    const __m128i aboveNine = _mm_set1_epi16('9' + 1);
+    const __m128i belowA = _mm_set1_epi16('a' - 1);
+    const __m128i aboveF = _mm_set1_epi16('f' + 1);
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i lowFour = _mm_set1_epi16(0xF);
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i valid = _mm_set1_epi16(-1);
+    __m128i pairs[4];
+    for (int i = 0; i < 4; ++i) {
+        // Two groups; anything at or above 0x8000 compares as negative and so is no digit.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * i));
+        const __m128i lower = _mm_or_si128(v, caseBit);
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(v, belowZero), _mm_cmplt_epi16(v, aboveNine));
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lower, belowA), _mm_cmplt_epi16(lower, aboveF));
+        valid = _mm_and_si128(valid, _mm_or_si128(digit, letter));
+        // A digit's value is its low four bits, plus 9 for a letter (the letters have bit 6 set).
+        const __m128i letterBit = _mm_and_si128(_mm_srli_epi16(v, 6), one);
+        const __m128i value =
+            _mm_add_epi16(_mm_and_si128(v, lowFour), _mm_add_epi16(_mm_slli_epi16(letterBit, 3), letterBit));
+        // Lanes 1 and 5: the second digit of each group shifted up, joined by the third from the next lane.
+        const __m128i middle = _mm_or_si128(_mm_slli_epi16(value, 4), _mm_srli_si128(value, 2));
+        // Those two lanes moved to the low halves of the first two 32-bit lanes.
+        pairs[i] = _mm_shuffle_epi32(_mm_srli_epi32(middle, 16), _MM_SHUFFLE(2, 0, 2, 0));
+    }
+    if (_mm_movemask_epi8(valid) != 0xFFFF)
+        return false;
+    const __m128i codes32a = _mm_unpacklo_epi64(pairs[0], pairs[1]);
+    const __m128i codes32b = _mm_unpacklo_epi64(pairs[2], pairs[3]);
+    const __m128i codes =
+        _mm_and_si128(_mm_xor_si128(_mm_packs_epi32(codes32a, codes32b), masks.lanes), _mm_set1_epi16(0xFF));
+    const __m128i own =
+        _mm_and_si128(_mm_cmpgt_epi16(codes, _mm_set1_epi16(0x7F)), _mm_cmplt_epi16(codes, _mm_set1_epi16(0xA0)));
+    if (_mm_movemask_epi8(own) != 0)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), codes);
+    return true;
+}
+#endif
+
 QString encode(const QString& text, RandomSource& random)
 {
     random.reseedFromClock();
@@ -170,10 +245,38 @@ QString UnscrambleText(const QString& scrambled)
     // Groups start at 0, 4, 8, ... while start <= length - 5; the last may overlap the seed group.
     const qsizetype groups = (length - 4 + 3) / 4;
     QString out(groups, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype g = 0; g < groups; ++g) {
-        const int bits = (readGroup(data + 4 * g) >> 4) & 0xFF;
-        dst[g] = chars[(bits ^ masks[(g + 1) & 7]) & 0xFF];
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* units = reinterpret_cast<const char16_t*>(data);
+    const auto decodeGroup = [&](qsizetype g) {
+        // The stored form, four ASCII hex digits, is read here without a call; only the middle two carry the
+        // character. Anything else is read the slow way, with the same result.
+        const char16_t* group = units + 4 * g;
+        int bits;
+        if ((group[0] | group[1] | group[2] | group[3]) < 128) {
+            const uchar d0 = kHexClass[group[0]];
+            const uchar d1 = kHexClass[group[1]];
+            const uchar d2 = kHexClass[group[2]];
+            const uchar d3 = kHexClass[group[3]];
+            bits = (d0 | d1 | d2 | d3) < 16 ? (d1 << 4) | d2 : (readGroup(data + 4 * g) >> 4) & 0xFF;
+        } else {
+            bits = (readGroup(data + 4 * g) >> 4) & 0xFF;
+        }
+        dst[g] = chars[(bits ^ masks[(g + 1) & 7]) & 0xFF].unicode();
+    };
+    qsizetype g = 0;
+#if defined(__SSE2__)
+    if (latin1AgreesWithCodePage()) {
+        const EightMasks eight(masks);
+        // Eight groups at a time while all 32 code units are inside the text.
+        for (; g + 8 <= groups && 4 * g + 32 <= length; g += 8) {
+            if (!decodeEight(units + 4 * g, eight, dst + g)) {
+                for (qsizetype k = g; k < g + 8; ++k)
+                    decodeGroup(k);
+            }
+        }
     }
+#endif
+    for (; g < groups; ++g)
+        decodeGroup(g);
     return out;
 }

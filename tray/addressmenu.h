@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
 #include <optional>
+#include <vector>
 
 enum class AddressMenuMode
 {
@@ -71,6 +74,13 @@ QStringList AddressMenuEntries(const QString& cacheText);
 // Sorts in place by character code, upper case before lower case and digits before letters; equal texts keep
 // their order. Gives the same order as an ascending bubble sort that swaps only greater neighbours.
 void SortTexts(QStringList& texts);
+
+// The entries of the cached text (empty ones left out, as AddressMenuEntries) as views into it, in SortTexts'
+// order. The menu and the address picker both take their order from here.
+std::vector<QStringView> SortedAddressEntries(const QString& cacheText);
+
+// The caption of an entry: the entry in lower case.
+QString AddressMenuCaption(QStringView entry);
 
 // The whole menu for one press.
 AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode);

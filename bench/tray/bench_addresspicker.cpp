@@ -7,6 +7,8 @@
 //   OpenChanged: an opening after the cache changed.
 //   Keystroke:   one letter typed or taken back in the search box, the list painted again; judged against
 //                one frame of 16.7 ms, and printed next to a QSortFilterProxyModel filtering the same texts.
+//   FirstKeystroke: the first letter typed after an opening with new rows, when the search texts of all rows
+//                are made; judged against one frame too.
 #include "addresses/menucache.h"
 #include "addresses/purposestore.h"
 #include "fakes.h"
@@ -22,6 +24,7 @@
 #include <QStringListModel>
 #include <QTreeView>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -175,6 +178,26 @@ void keystroke(benchmark::State& state)
     }
 }
 
+void firstKeystroke(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.store(f.storedA);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto picker = std::make_unique<AddressPicker>(f.settings, f.clipboard);
+        picker->Open();
+        picker->repaint();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        picker->SearchBox()->setText(QStringLiteral("k"));
+        picker->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        picker.reset();
+        state.ResumeTiming();
+    }
+}
+
 void bareKeystroke(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -204,6 +227,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform cannot raise a window and says so at every opening; that is no finding of the
+    // benchmark and would bury its lines.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support raise()")))
+            standard(type, context, message);
+    });
     QApplication app(argc, argv);
     fixture();
 
@@ -212,6 +242,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_PickerOpenAgain_32767", openAgain, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PickerOpenChanged_32767", openAgain, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PickerKeystroke_32767", keystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerFirstKeystroke_32767", firstKeystroke)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_BareFilterKeystroke_32767", bareKeystroke)->Unit(benchmark::kMillisecond);
 
     std::vector<char*> args = WithRepetitions(argc, argv);
@@ -220,10 +251,12 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = true;
+    std::printf("\nMedians of the repetitions, picker against bare Qt in the same run:\n");
     ok = reporter.printRatio("BM_PickerOpenFirst_32767", "BM_BareListOpen_32767", 1.0) && ok;
     ok = reporter.printRatio("BM_PickerOpenAgain_32767", "BM_BareListOpen_32767", 1.0) && ok;
     ok = reporter.printRatio("BM_PickerOpenChanged_32767", "BM_BareListOpen_32767", 1.0) && ok;
     ok = reporter.printTime("BM_PickerKeystroke_32767", kFrameSeconds) && ok;
+    ok = reporter.printTime("BM_PickerFirstKeystroke_32767", kFrameSeconds) && ok;
     // For comparison only: Qt's own filter proxy over the same texts.
     reporter.printRatio("BM_PickerKeystroke_32767", "BM_BareFilterKeystroke_32767", 1e9);
     return ok ? 0 : 1;

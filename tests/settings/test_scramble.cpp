@@ -24,6 +24,8 @@ QString referenceUnscramble(const QString& scrambled)
     return out;
 }
 
+constexpr int kNowhere = 1 << 30;
+
 QString allCodePageCharacters()
 {
     QString text;
@@ -44,6 +46,8 @@ private slots:
     void decodesExactly();
     void malformedInputMatchesNumberReading_data();
     void malformedInputMatchesNumberReading();
+    void longTextsMatchNumberReading_data();
+    void longTextsMatchNumberReading();
     void everyCharacterRoundTripsAtEveryPosition_data();
     void everyCharacterRoundTripsAtEveryPosition();
     void charactersWithoutCodeBecomeQuestionMarks();
@@ -137,6 +141,59 @@ void TestScramble::malformedInputMatchesNumberReading()
     const QString decoded = UnscrambleText(scrambled);
     QCOMPARE(decoded.size(), length);
     QCOMPARE(decoded, referenceUnscramble(scrambled));
+}
+
+// Long texts are read many groups at a time; a defect anywhere, and every kind of character near the hex
+// digits, must still read as the number reading does.
+void TestScramble::longTextsMatchNumberReading_data()
+{
+    // Where the character goes in the scrambled text, counted from the end when negative.
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<int>("cut"); // characters taken from the end
+
+    QTest::newRow("well formed") << kNowhere << QChar() << 0;
+    for (const int cut : {1, 2, 3, 6})
+        QTest::addRow("cut by %d", cut) << kNowhere << QChar() << cut;
+    const QList<QPair<const char*, QChar>> characters = {
+        {"slash", u'/'},
+        {"colon", u':'},
+        {"at sign", u'@'},
+        {"G", u'G'},
+        {"backquote", u'`'},
+        {"g", u'g'},
+        {"lower-case a", u'a'},
+        {"blank", u' '},
+        {"tab", u'\t'},
+        {"line feed", u'\n'},
+        {"U+0130", QChar(0x0130)},
+        {"U+0161", QChar(0x0161)},
+        {"U+8031", QChar(0x8031)},
+        {"U+FF41", QChar(0xFF41)},
+    };
+    // In the first, second, third and fourth digit of a group, in the first and in a later block of groups,
+    // in the last group before the seed, and in the seed.
+    for (const auto& [name, character] : characters) {
+        for (const int position : {0, 5, 10, 15, 37, 126, 131, -8, -6, -5, -3})
+            QTest::addRow("%s at %d", name, position) << position << character << 0;
+    }
+}
+
+void TestScramble::longTextsMatchNumberReading()
+{
+    QFETCH(int, position);
+    QFETCH(QChar, character);
+    QFETCH(int, cut);
+    ScriptedRandom random;
+    random.draws = {4660 / 65536.0, 0.3, 0.7, 0.9, 0.1};
+    // Characters with and without a code of their own in the code page, under every mask.
+    const QString text = QString::fromUtf8("adresse.42@tarn.example äöü €‚ƒ„ Grüße ") + allCodePageCharacters();
+    QString scrambled = ScrambleText(text, true, random);
+    QCOMPARE(UnscrambleText(scrambled), text);
+    if (position != kNowhere)
+        scrambled[position >= 0 ? position : scrambled.size() + position] = character;
+    scrambled.chop(cut);
+    QCOMPARE(UnscrambleText(scrambled), referenceUnscramble(scrambled));
 }
 
 void TestScramble::everyCharacterRoundTripsAtEveryPosition_data()

@@ -57,6 +57,7 @@ private slots:
     void menus();
     void everyInitialLandsUnderItsOwnHead();
     void sortMatchesRepeatedNeighbourSwaps();
+    void entriesInTheSortOrder();
     void modeFromSetting_data();
     void modeFromSetting();
 
@@ -185,6 +186,29 @@ void TestAddressMenu::sortMatchesRepeatedNeighbourSwaps()
         QStringList sorted = texts;
         SortTexts(sorted);
         QCOMPARE(sorted, bubbleSorted(texts));
+    }
+}
+
+void TestAddressMenu::entriesInTheSortOrder()
+{
+    // Texts up to eight long from a small alphabet, so that many share their first four code units (the
+    // sort's first key) and differ only later, or only in length; blanks in a row stand for no entry.
+    const QString alphabet = QStringLiteral("aAbB0\u00e4\uff41.-");
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 200; ++round) {
+        QString cache;
+        const int n = random.bounded(0, 60);
+        for (int i = 0; i < n; ++i) {
+            for (int k = random.bounded(0, 9); k > 0; --k)
+                cache += alphabet.at(random.bounded(int(alphabet.size())));
+            cache += random.bounded(4) == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+        }
+        QStringList expected = AddressMenuEntries(cache);
+        SortTexts(expected);
+        QStringList sorted;
+        for (const QStringView entry : SortedAddressEntries(cache))
+            sorted.append(entry.toString());
+        QCOMPARE(sorted, expected);
     }
 }
 

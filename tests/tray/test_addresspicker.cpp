@@ -67,6 +67,8 @@ class TestAddressPicker : public QObject
     Q_OBJECT
 private slots:
     void rowsBesideEachAddress();
+    void datesAndNotesFoundByAddress_data();
+    void datesAndNotesFoundByAddress();
     void keys_data();
     void keys();
     void doubleClickCopies();
@@ -93,6 +95,71 @@ void TestAddressPicker::rowsBesideEachAddress()
     QCOMPARE(f.picker.CountLabel()->text(), QStringLiteral("5 von 5 Adressen"));
     QVERIFY(f.picker.SearchBox()->hasFocus());
     QCOMPARE(f.picker.CurrentAddress(), QStringLiteral("gamma@g.example"));
+}
+
+// The stored dates and notes as the reminders and the lists read them: letter case ignored, the later date
+// and the first note of an address counting.
+void TestAddressPicker::datesAndNotesFoundByAddress_data()
+{
+    QTest::addColumn<QString>("address"); // as the cache holds it
+    QTest::addColumn<QString>("dates");   // the stored lines "address;date"
+    QTest::addColumn<QString>("notes");   // the stored entries "address TAB note", joined by CR
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("capitals in the stored texts") << "Gamma@g.example"
+                                                  << "GAMMA@G.example;05.06.27"
+                                                  << "gamma@G.EXAMPLE\tGärten"
+                                                  << "05.06.27"
+                                                  << "Gärten";
+    QTest::newRow("umlaut in the address") << "müller@x.example"
+                                           << "MÜLLER@x.example;04.04.27"
+                                           << "Müller@X.example\tPost"
+                                           << "04.04.27"
+                                           << "Post";
+    QTest::newRow("later date counts, a line without a date does not")
+        << "a@x.example"
+        << "a@x.example;01.01.27\na@x.example;02.02.27\na@x.example;(kein)\na@x.example;31.02.27"
+        << ""
+        << "02.02.27"
+        << "";
+    QTest::newRow("blanks around the date, empty lines") << "a@x.example"
+                                                         << "\n\na@x.example; 03.03.27 ;x\n"
+                                                         << ""
+                                                         << "03.03.27"
+                                                         << "";
+    QTest::newRow("first note counts, a note ends at a tab")
+        << "a@x.example"
+        << ""
+        << "b@x.example\tAndere\rA@x.example\tErster\tRest\ra@x.example\tZweiter\ra@x.example"
+        << ""
+        << "Erster";
+    QTest::newRow("another address's date and note") << "a@x.example"
+                                                     << "aa@x.example;01.01.27"
+                                                     << "a@x.example.de\tNein"
+                                                     << ""
+                                                     << "";
+}
+
+void TestAddressPicker::datesAndNotesFoundByAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, dates);
+    QFETCH(QString, notes);
+    QFETCH(QString, expiry);
+    QFETCH(QString, note);
+    PickerFixture f(address + QStringLiteral(";\n"));
+    f.settings.SavePlainSetting(SettingKey::Local4Exp, dates);
+    f.settings.SavePlainSetting(SettingKey::VZ, notes);
+    f.open();
+    const AddressPickerModel& rows = f.picker.Rows();
+    QCOMPARE(rows.RowCount(), 1);
+    QCOMPARE(rows.Address(0), address.toLower());
+    QCOMPARE(rows.Expiry(0), expiry);
+    QCOMPARE(rows.Note(0), note);
+    const QAbstractItemModel* shown = f.picker.List()->model();
+    QCOMPARE(shown->index(0, AddressPickerModel::ExpiryColumn).data().toString(), expiry);
+    QCOMPARE(shown->index(0, AddressPickerModel::NoteColumn).data().toString(), note);
 }
 
 void TestAddressPicker::keys_data()
