@@ -42,18 +42,23 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.svg DESTINATION share/icons/hic
     RENAME tarnpost.svg)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/copyright DESTINATION share/doc/tarnpost)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides DESTINATION share/lintian/overrides RENAME tarnpost)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/tarnpost.metainfo.xml DESTINATION share/metainfo
+# The manual page and the AppStream data name the version of the project() line.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/tarnpost.1.in ${CMAKE_BINARY_DIR}/packaging/tarnpost.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/tarnpost.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/tarnpost.metainfo.xml
+    @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tarnpost.metainfo.xml DESTINATION share/metainfo
     RENAME example.tarnpost.tarnpost.metainfo.xml)
 
 # The change log and the manual page as Debian keeps them: compressed at the highest level, without a name
 # or time stamp inside.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(tarnpost_gzipped)
-foreach(file changelog tarnpost.1)
+foreach(input ${CMAKE_SOURCE_DIR}/cmake/changelog ${CMAKE_BINARY_DIR}/packaging/tarnpost.1)
+    get_filename_component(file ${input} NAME)
     set(gz ${CMAKE_BINARY_DIR}/packaging/${file}.gz)
     add_custom_command(OUTPUT ${gz}
-        COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_SOURCE_DIR}/cmake/${file} > ${gz}
-        DEPENDS ${CMAKE_SOURCE_DIR}/cmake/${file}
+        COMMAND ${GZIP_PROGRAM} -9 -n -c ${input} > ${gz}
+        DEPENDS ${input}
         COMMENT "Compressing ${file}")
     list(APPEND tarnpost_gzipped ${gz})
 endforeach()

@@ -1,4 +1,5 @@
 #include "devserver/options.h"
+#include "devserver/version.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -39,7 +40,7 @@ const char* usageText()
            "\n"
            "  --data DIR              database (tarnpost.sqlite) and outbox (outbox.mbox); created when missing\n"
            "  --listen HOST:PORT      address to listen on (default 127.0.0.1:8080; port 0 picks a free port)\n"
-           "  --version-line TEXT     newest program version in the status reply (default 3.3.500)\n"
+           "  --version-line TEXT     newest program version in the status reply (default " TARNPOST_VERSION_TEXT ")\n"
            "  --news FILE             news text of the status reply (UTF-8)\n"
            "  --no-mailer DOMAIN      treat DOMAIN and its subdomains as having no mail server (repeatable);\n"
            "                          domains under .invalid never have one\n"

@@ -7,6 +7,7 @@
 #include "devserver/database.h"
 #include "devserver/outbox.h"
 #include "devserver/passwords.h"
+#include "devserver/version.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 struct ServiceSettings
 {
-    std::string versionLine = "3.3.500";
+    std::string versionLine = TARNPOST_VERSION_TEXT;
     // Overrides the news kept in the database (set by --seed-demo) when given.
     std::optional<std::string> news;
     // Domains (and their subdomains) treated as having no mail server, besides everything under ".invalid".

@@ -6,9 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-normal}
 
+# Both kinds fail on a compiler warning, so the builds the tests run from hold the line.
 case "$kind" in
-  normal) dir="$root/build"; extra=() ;;
-  asan)   dir="$root/build-asan"; extra=(-DTARNPOST_SANITIZE=ON -DTARNPOST_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+  normal) dir="$root/build"; extra=(-DTARNPOST_WERROR=ON) ;;
+  asan)   dir="$root/build-asan"; extra=(-DTARNPOST_WERROR=ON -DTARNPOST_SANITIZE=ON -DTARNPOST_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
 

@@ -28,7 +28,8 @@ contents=$(dpkg-deb -c "$deb")
 field() { dpkg-deb -f "$deb" "$1"; }
 
 [ "$(field Package)" = tarnpost ] || fail "package name is '$(field Package)'"
-[ "$(field Version)" = 3.3.500 ] || fail "version is '$(field Version)'"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+[ -n "$version" ] && [ "$(field Version)" = "$version" ] || fail "version is '$(field Version)', the project's '$version'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture is '$(field Architecture)'"
 depends=$(field Depends)
 dep_names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')

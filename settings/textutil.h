@@ -2,6 +2,8 @@
 // Small, side-effect-free text and number helpers used throughout the program:
 // message templates, version texts, e-mail syntax, hex output, number reading, field lookup, paths.
 
+#include "settings/version.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -14,9 +16,9 @@ class RandomSource;
 // The program's own version, fixed at build time.
 struct AppVersion
 {
-    int major = 3;
-    int minor = 3;
-    int revision = 500;
+    int major = kVersionMajor;
+    int minor = kVersionMinor;
+    int revision = kVersionRevision;
 };
 constexpr AppVersion kAppVersion{};
 
@@ -30,9 +32,9 @@ QString DecodeEscapes(const QString& text);
 // How VersionText frames the version, and how it writes the revision.
 enum class VersionStyle : qint32
 {
-    InParentheses = 0,   // " (V3.3.500)"
-    Plain = 1,           // "3.3.500"
-    InBrackets = 2,      // " [V3.3.500]"
+    InParentheses = 0,    // " (V3.3.500)"
+    Plain = 1,            // "3.3.500"
+    InBrackets = 2,       // " [V3.3.500]"
     LetterRevision = 256, // combined with a framing: the revision as a letter, 500 -> "e" ("3.3e")
 };
 constexpr VersionStyle operator|(VersionStyle a, VersionStyle b)

@@ -4,12 +4,16 @@
 # (platform, settings, addresses and service, without their gui/widgets subfolders) includes no Qt Widgets
 # header, so requests, replies and data run without a window. The stand-in service includes nothing of the
 # client but the service constants it shares; the demo's set-up tool beside it (demosetup.cpp) writes the
-# client's settings file and so uses the client's settings store.
+# client's settings file and so uses the client's settings store. The request and reply code (service) includes
+# no Qt GUI header either. No include names a path relative to the including file ("../x.h", "./x.h"): that
+# would step around the include roots of the libraries.
 #
-#   cmake -DROOT=<source folder> -DQT_WIDGETS_INCLUDE=<QtWidgets include folder> -P check_layers.cmake
+#   cmake -DROOT=<source folder> -DQT_WIDGETS_INCLUDE=<QtWidgets include folder>
+#         -DQT_GUI_INCLUDE=<QtGui include folder> -P check_layers.cmake
 
 set(layers platform settings addresses service tray app)
 set(widgetFree platform settings addresses service)
+set(guiFree service)
 
 # Header names that belong to Qt Widgets (QWidget, QLabel, ...).
 set(widgetHeaders "")
@@ -18,6 +22,14 @@ if(QT_WIDGETS_INCLUDE AND IS_DIRECTORY "${QT_WIDGETS_INCLUDE}")
 endif()
 if(NOT widgetHeaders)
     message(FATAL_ERROR "Qt Widgets headers not found in '${QT_WIDGETS_INCLUDE}'")
+endif()
+# Header names that belong to Qt GUI (QColor, QImage, ...).
+set(guiHeaders "")
+if(QT_GUI_INCLUDE AND IS_DIRECTORY "${QT_GUI_INCLUDE}")
+    file(GLOB guiHeaders RELATIVE "${QT_GUI_INCLUDE}" "${QT_GUI_INCLUDE}/Q*")
+endif()
+if(NOT guiHeaders)
+    message(FATAL_ERROR "Qt GUI headers not found in '${QT_GUI_INCLUDE}'")
 endif()
 
 set(problems 0)
@@ -38,11 +50,17 @@ foreach(source ${sources})
     if(free GREATER_EQUAL 0 AND NOT source MATCHES "^[^/]+/(gui|widgets)/")
         set(widgetFreeFile TRUE)
     endif()
+    list(FIND guiFree "${top}" guiFreeIndex)
 
     file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
         string(REGEX MATCH "^[^/]+" headerTop "${header}")
+        if(header MATCHES "(^|/)\\.\\.?/")
+            message("${source}: includes ${header} by a relative path")
+            math(EXPR problems "${problems} + 1")
+            continue()
+        endif()
         if(isDevserver)
             list(FIND layers "${headerTop}" headerRank)
             if(headerRank GREATER_EQUAL 0 AND NOT header STREQUAL "service/serviceconstants.h")
@@ -61,6 +79,14 @@ foreach(source ${sources})
             list(FIND widgetHeaders "${bare}" isWidgetHeader)
             if(isWidgetHeader GREATER_EQUAL 0 OR header MATCHES "/(gui|widgets)/")
                 message("${source}: ${top}/ works without widgets but includes ${header}")
+                math(EXPR problems "${problems} + 1")
+            endif()
+        endif()
+        if(guiFreeIndex GREATER_EQUAL 0)
+            string(REGEX REPLACE "^QtGui/" "" bare "${header}")
+            list(FIND guiHeaders "${bare}" isGuiHeader)
+            if(isGuiHeader GREATER_EQUAL 0 OR header MATCHES "^QtGui/")
+                message("${source}: ${top}/ works without Qt GUI but includes ${header}")
                 math(EXPR problems "${problems} + 1")
             endif()
         endif()
