@@ -50,7 +50,7 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
 void AccountPage::OnUserChanged(const QString& text)
 {
-    if (m_ctx.state.FormReady)
+    if (m_ctx.state.WindowReady)
         m_ctx.settings.SaveSettingValue(SettingKey::User, TrimBlanks(text));
 }
 
@@ -64,6 +64,6 @@ void AccountPage::ShowStoredPassword(const QString& password)
 void AccountPage::OnPasswordChanged(const QString& text)
 {
     // Kept on every keystroke: in the keyring, or scrambled anew, with a fresh seed, in the settings file.
-    if (m_ctx.state.FormReady && !m_showingStored)
+    if (m_ctx.state.WindowReady && !m_showingStored)
         m_ctx.passwords.Save(PasswordStore::Kind::Account, TrimBlanks(text));
 }

@@ -98,9 +98,9 @@ void Controller::ConnectCommands()
     connect(&m_window.Delete(), &DeletePage::exportRequested, this,
             [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
     on(&m_window.Info(), &InfoPage::supportMailRequested,
-       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(WindowsVersionText(m_ctx.desktop))); });
+       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(KernelVersionText(m_ctx.desktop))); });
     on(&m_window.Info(), &InfoPage::updateCheckRequested,
-       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(WindowsVersionText(m_ctx.desktop))); });
+       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
 }
 
 void Controller::ConnectOutcomes()
@@ -163,13 +163,13 @@ void Controller::Startup(const QString& commandLine)
     m_ctx.random.reseedFromClock();
     m_window.ShowProgress(-1);
     m_window.LayoutMainWindow();
-    RestoreFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
+    RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
     state.CurrentTab = Tab::Start;
     ShowPage(Tab::Start);
     m_window.LoadSettings();
     const InstanceStart start = InstanceStartFor(commandLine);
     state.StartedByAutostart = start == InstanceStart::Autostart;
-    m_tray.HookMainWindow(&m_window);
+    m_tray.AttachMainWindow(&m_window);
     m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
     if (state.StartedByAutostart) {
         // The window has not been shown: it stays hidden, or starts minimised without a tray icon.
@@ -179,7 +179,7 @@ void Controller::Startup(const QString& commandLine)
             ShowPage(Tab::Options);
         m_window.show();
     }
-    state.FormReady = true;
+    state.WindowReady = true;
 }
 
 void Controller::OnTick()
@@ -342,7 +342,7 @@ void Controller::AttachReminders(ExpiryReminderTimer& reminders)
 
 void Controller::OpenAddressNow(const QString& address)
 {
-    if (address.isEmpty() || m_unloaded)
+    if (address.isEmpty() || m_shutDown)
         return;
     ShowMainWindow();
     m_window.SelectAfterChangeListFill(address);
@@ -364,7 +364,7 @@ bool Controller::UserAgreesToAbort()
 
 void Controller::OnCloseRequested(bool byUser, bool& accept)
 {
-    if (m_unloaded) {
+    if (m_shutDown) {
         accept = true;
         return;
     }
@@ -387,12 +387,12 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         transfer.CancelTransferAndWait();
     }
     accept = true;
-    Unload();
+    ShutDown();
 }
 
-void Controller::Unload()
+void Controller::ShutDown()
 {
-    m_unloaded = true;
+    m_shutDown = true;
     m_service.Connection().Cancel();
     m_service.StopHandlingReplies();
     m_service.RequestTransfer().CancelTransferAndWait();
@@ -403,7 +403,7 @@ void Controller::Unload()
 
 void Controller::CloseApplication()
 {
-    if (!m_unloaded)
+    if (!m_shutDown)
         m_window.close();
 }
 
@@ -419,8 +419,8 @@ void Controller::ShutdownCleanup()
     StorePendingEdits();
     m_service.Connection().OfferHangUp();
     m_tray.RemoveTrayIcon();
-    m_tray.UnhookMainWindow();
-    SaveFormPosition(m_ctx.desktop, m_ctx.settings, &m_window);
+    m_tray.DetachMainWindow();
+    SaveWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
 }
 
 void Controller::Restart()

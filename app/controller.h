@@ -31,7 +31,7 @@ public:
     void OnTick();
     // The user chose a tab of the tab strip (the program's own selections are not reported).
     void OnTabSelected(Tab tab);
-    // The window is asked to close; byUser: close box or system menu. On an accepted close the unload
+    // The window is asked to close; byUser: close box or system menu. On an accepted close the shut-down
     // runs before this returns.
     void OnCloseRequested(bool byUser, bool& accept);
     // The proxy option changed: start a second process on the options page, then close this one.
@@ -62,13 +62,13 @@ public:
     std::function<bool()> trayIconShown;
     // Ends the process at once (communication error dialog, Cancel). Tests replace it.
     std::function<void()> endProcess;
-    // Ends the event loop once the window has been unloaded. Tests replace it.
+    // Ends the event loop once the program has shut down. Tests replace it.
     std::function<void()> quitApplication;
 
     QTimer& Ticker() { return m_ticker; }
     ServiceClient& Service() { return m_service; }
     TrayIcon& Tray() { return m_tray; }
-    bool IsUnloaded() const { return m_unloaded; }
+    bool IsShutDown() const { return m_shutDown; }
 
 private:
     void ConnectCommands();
@@ -84,7 +84,8 @@ private:
     // Fetches the menu list once more when an address page was visited and the connection allows it without a
     // dial; then, or at once when no refresh is due, ends the program when exitAfterwards is set.
     void RefreshMenuCacheThen(bool exitAfterwards);
-    void Unload();
+    // The end of the program once the window may close: cancels what runs, stores what waits, ends the loop.
+    void ShutDown();
     void OpenAddressNow(const QString& address);
     // The question before the program ends or restarts while a request is in progress; true for "Ja".
     bool UserAgreesToAbort();
@@ -98,6 +99,6 @@ private:
     bool m_tickerResting = false;
     ServiceClient m_service;
     TrayIcon m_tray;
-    bool m_unloaded = false;
+    bool m_shutDown = false;
     QString m_reminderAddress; // a reminder click waiting for a modal dialog to close
 };

@@ -8,7 +8,7 @@
 // carriage returns alone.
 QString BuildInfoText(const QDate& today);
 // "mailto:", the support address, "?subject=" and the subject naming the program version, Linux and the
-// kernel version (WindowsVersionText). The subject is not encoded.
+// kernel version (KernelVersionText). The subject is not encoded.
 QString SupportMailLink(const QString& osVersionText);
 // The web page that checks for a newer program version, the whole link in lower case; the kernel version
 // goes under the key "win" that the service reads.

@@ -255,7 +255,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
     CreateStatusBar();
-    m_uniPic = QImage(ProgressWidth, 1, QImage::Format_RGB32);
+    m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);
     ShowProgress(-1);
 
     LayoutMainWindow();
@@ -453,14 +453,14 @@ void MainWindow::ShowProgress(double pixels)
     // A started line is at least 2 pixels long; a negative length paints the whole surface in button face.
     if (pixels >= 0 && pixels <= 2)
         pixels = 2;
-    const int width = m_uniPic.width();
+    const int width = m_progressImage.width();
     const int blue = pixels < 0 ? 0 : int(std::min<double>(width, std::lround(std::min<double>(pixels, width))));
-    m_uniPic.fill(palette().color(QPalette::Button));
+    m_progressImage.fill(palette().color(QPalette::Button));
     for (int x = 0; x < blue; ++x)
-        m_uniPic.setPixelColor(x, 0, QColor(0, 0, 255));
+        m_progressImage.setPixelColor(x, 0, QColor(0, 0, 255));
     // Only the progress panel needs painting; it is painted with the next pass of the event loop, which the
     // read loop and the timer both reach.
-    m_progressPanel->setPixmap(QPixmap::fromImage(m_uniPic));
+    m_progressPanel->setPixmap(QPixmap::fromImage(m_progressImage));
     if (pixels >= 0)
         emit secondsCounting();
 }

@@ -60,7 +60,7 @@ public:
     // Status panel 1 text without touching the status age (the timer's "Bereit").
     void SetStatusPanelText(const QString& text);
     QString StatusText() const;
-    QImage ProgressImage() const { return m_uniPic; }
+    QImage ProgressImage() const { return m_progressImage; }
 
     // Settings: fills the option controls at startup; keeps the proxy fields in line with their boxes.
     // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
@@ -215,7 +215,7 @@ private:
     ScreenMetrics m_metrics;
     TwipsScale m_scale;
     QSize m_windowTwips;
-    QImage m_uniPic;
+    QImage m_progressImage;
 
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;

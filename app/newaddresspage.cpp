@@ -88,7 +88,7 @@ void NewAddressPage::FitDomainList()
 
 void NewAddressPage::OnDomainChanged(int index)
 {
-    if (!m_ctx.state.FormReady || index < 0)
+    if (!m_ctx.state.WindowReady || index < 0)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::HostList, qint64(index));
 }

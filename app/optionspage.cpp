@@ -212,7 +212,7 @@ void OptionsPage::StorePendingEdit()
 
 void OptionsPage::OnBoxLeft(QLineEdit* box)
 {
-    if (!m_ctx.state.FormReady)
+    if (!m_ctx.state.WindowReady)
         return;
     SettingsStore& settings = m_ctx.settings;
     if (box == defaultPrefixBox) {
@@ -234,7 +234,7 @@ void OptionsPage::OnBoxLeft(QLineEdit* box)
 
 void OptionsPage::OnProxyCheckChanged()
 {
-    if (!m_ctx.state.FormReady)
+    if (!m_ctx.state.WindowReady)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(proxyCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
@@ -243,7 +243,7 @@ void OptionsPage::OnProxyCheckChanged()
 
 void OptionsPage::OnLoginCheckChanged()
 {
-    if (!m_ctx.state.FormReady)
+    if (!m_ctx.state.WindowReady)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(loginCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
@@ -251,7 +251,7 @@ void OptionsPage::OnLoginCheckChanged()
 
 void OptionsPage::OnReminderCheckChanged()
 {
-    if (!m_ctx.state.FormReady)
+    if (!m_ctx.state.WindowReady)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
     emit reminderOptionChanged();
@@ -273,19 +273,19 @@ void OptionsPage::LoadPickerOption()
 void OptionsPage::OnPickerCheckChanged()
 {
     // On Wayland the box only shows how it is; the stored choice is for X11.
-    if (m_ctx.state.FormReady && pickerCheck->isEnabled())
+    if (m_ctx.state.WindowReady && pickerCheck->isEnabled())
         m_ctx.settings.SaveSettingValue(SettingKey::AddressPicker, qint64(pickerCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnCascadingMenuCheckChanged()
 {
-    if (m_ctx.state.FormReady)
+    if (m_ctx.state.WindowReady)
         m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnKeyringCheckChanged()
 {
-    if (!m_ctx.state.FormReady)
+    if (!m_ctx.state.WindowReady)
         return;
     m_ctx.passwords.SetKeyringWanted(keyringCheck->isChecked());
     ShowPasswordPlace();
@@ -372,7 +372,7 @@ bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
 
 void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
 {
-    if (!m_ctx.state.FormReady || !m_globalKeys || !m_globalKeys->available())
+    if (!m_ctx.state.WindowReady || !m_globalKeys || !m_globalKeys->available())
         return;
     const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
     const QKeySequence typed = edit->keySequence();

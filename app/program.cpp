@@ -16,7 +16,7 @@ void Program::SetUpApplication(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Tarnpost"));
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
-    // Hiding or minimising the window never ends the program; the controller ends it after the unload.
+    // Hiding or minimising the window never ends the program; the controller ends it after its shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
     installQtTranslations(app);
 }

@@ -50,7 +50,7 @@ void CenterForm(Desktop& desktop, QWidget* form)
     moveToTwips(desktop, form, left, top);
 }
 
-void SaveFormPosition(Desktop& desktop, SettingsStore& settings, const QWidget* form)
+void SaveWindowPosition(Desktop& desktop, SettingsStore& settings, const QWidget* form)
 {
     // A Wayland window does not know where it is; storing that would lose the place kept from X11.
     if (!placementAllowed())
@@ -61,7 +61,7 @@ void SaveFormPosition(Desktop& desktop, SettingsStore& settings, const QWidget* 
     settings.SaveSettingValue(SettingKey::Left, RoundToInt(corner.x() * usableFactor(m.twipsPerPixelX)));
 }
 
-void RestoreFormPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
+void RestoreWindowPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
 {
     if (!placementAllowed())
         return;

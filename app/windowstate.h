@@ -9,7 +9,7 @@
 struct WindowState
 {
     // Set once the start-up steps are done; option changes are stored from then on.
-    bool FormReady = false;
+    bool WindowReady = false;
     bool StartedByAutostart = false;
     // The tab whose page is shown.
     Tab CurrentTab = Tab::Start;

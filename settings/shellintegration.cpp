@@ -92,7 +92,7 @@ void ShellOpen(Desktop& desktop, const QString& target)
     desktop.openTarget(target);
 }
 
-QString WindowsVersionText(Desktop& desktop)
+QString KernelVersionText(Desktop& desktop)
 {
     const OsVersion v = desktop.osVersion();
     return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.build & 0xFFFF);

@@ -47,7 +47,7 @@ void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QStri
 // Opens a file, web link or mail link with its default handler. Silent.
 void ShellOpen(Desktop& desktop, const QString& target);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
-QString WindowsVersionText(Desktop& desktop);
+QString KernelVersionText(Desktop& desktop);
 
 // How the command line starts the program: "/AUTOSTART" (the autostart entry's argument, also written
 // --autostart) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything else a

@@ -84,12 +84,12 @@ AddressChoice TrayIcon::CurrentAddressChoice() const
     return m_picker && addressChoice ? addressChoice() : AddressChoice::Menu;
 }
 
-void TrayIcon::HookMainWindow(QWidget* window)
+void TrayIcon::AttachMainWindow(QWidget* window)
 {
     m_window = window;
 }
 
-void TrayIcon::UnhookMainWindow()
+void TrayIcon::DetachMainWindow()
 {
     m_window = nullptr;
 }

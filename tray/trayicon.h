@@ -66,8 +66,8 @@ public:
     std::function<void()> showMainWindow;
 
     // The window whose visibility the right press toggles.
-    void HookMainWindow(QWidget* window);
-    void UnhookMainWindow();
+    void AttachMainWindow(QWidget* window);
+    void DetachMainWindow();
     // The icon with its tooltip, for the whole run; put back whenever the notification area comes back.
     void AddTrayIcon(const QIcon& icon, const QString& tooltip);
     void RemoveTrayIcon();

@@ -102,7 +102,7 @@ struct Rig
         passwords.Load();
         page = new AccountPage(ctx, TwipsScale{}, &window);
         page->ShowStoredPassword(QStringLiteral("Kennwort"));
-        state.FormReady = true;
+        state.WindowReady = true;
     }
 };
 

@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(h.visiblePanel(), panel);
         QCOMPARE(TabNumber(h.form->SelectedTab()), panel + 1);
         QCOMPARE(TabNumber(h.state.CurrentTab), 1);
-        QVERIFY(h.state.FormReady);
+        QVERIFY(h.state.WindowReady);
         QCOMPARE(h.controller->Tray().Tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
         QCOMPARE(h.form->windowTitle(),
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(h.form->isMinimized(), !trayShown);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
         QCOMPARE(h.quits, 0);
-        QVERIFY(!h.controller->IsUnloaded());
+        QVERIFY(!h.controller->IsShutDown());
         QVERIFY(h.http.requests.isEmpty()); // no address page was visited: no menu refresh
         QVERIFY(!h.backend.values.contains(QStringLiteral("_Top")));
 
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(h.form->isVisible(), !trayShown);
         h.controller->CloseApplication();
         QCOMPARE(h.quits, 1);
-        QVERIFY(h.controller->IsUnloaded());
+        QVERIFY(h.controller->IsShutDown());
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
     }
 
@@ -566,7 +566,7 @@ private slots:
         h.clickTab(9); // nothing to refresh any more: ends at once
         QCOMPARE(h.http.requests.size(), 2);
         QCOMPARE(h.quits, 1);
-        QVERIFY(h.controller->IsUnloaded());
+        QVERIFY(h.controller->IsShutDown());
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
         QVERIFY(h.backend.values.contains(QStringLiteral("_Left")));
     }
@@ -608,7 +608,7 @@ private slots:
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, MsgAnswer::No);
         const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
-        QCOMPARE(h.controller->IsUnloaded(), yes);
+        QCOMPARE(h.controller->IsShutDown(), yes);
         QCOMPARE(h.quits, yes ? 1 : 0);
         QCOMPARE(h.http.executing, !yes);
         QCOMPARE(h.form->isVisible(), !yes);
@@ -705,7 +705,7 @@ private slots:
         if (!startSucceeds) {
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.messages.first().icon, MsgIcon::Error);
-            QVERIFY(!h.controller->IsUnloaded());
+            QVERIFY(!h.controller->IsShutDown());
         }
     }
 

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(h.session().AccountStatusValid);
         QCOMPARE(h.session().AccountStatusText, QStringLiteral("alt"));
         QCOMPARE(h.processEnds, 0);
-        QVERIFY(!h.controller->IsUnloaded());
+        QVERIFY(!h.controller->IsShutDown());
     }
 
     // Cancel ends the process at once after the cleanup (hang-up question first); the window's close steps do
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(h.processEnds, 1);
         QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
         QCOMPARE(h.quits, 0);
-        QVERIFY(!h.controller->IsUnloaded());
+        QVERIFY(!h.controller->IsShutDown());
     }
 
     // "Neues Passwort anfordern" checks the main address first; a bad one gets the syntax message only.

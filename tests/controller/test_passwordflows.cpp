@@ -80,7 +80,7 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     App p;
     p.start();
     QVERIFY(p.form->isVisible()); // the window is up before the keyring has answered
-    QVERIFY(p.state.FormReady);
+    QVERIFY(p.state.WindowReady);
     QCOMPARE(p.form->passwordBox->text(), QString());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
     QVERIFY(!p.form->PasswordsKnown());
@@ -156,7 +156,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     p.start();
     p.button(6)->click();
     p.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1); // a click on "Ende"
-    QVERIFY(p.controller->IsUnloaded());
+    QVERIFY(p.controller->IsShutDown());
     p.secrets.release();
     QCOMPARE(p.http.requests.size(), 0);
 }
@@ -224,7 +224,7 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     p.form->passwordBox->setText(QStringLiteral("zuletzt getippt"));
     QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::Password)));
     p.controller->CloseApplication();
-    QVERIFY(p.controller->IsUnloaded());
+    QVERIFY(p.controller->IsShutDown());
     QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::Password))),
              QStringLiteral("zuletzt getippt"));
 }

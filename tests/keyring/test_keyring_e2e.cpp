@@ -109,7 +109,7 @@ private slots:
             QTest::keyClicks(first.form->passwordBox, DemoPassword);
             // "Ende": the program ends as the user ends it.
             first.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1);
-            QVERIFY(QTest::qWaitFor([&] { return first.controller->IsUnloaded(); }, Patience));
+            QVERIFY(QTest::qWaitFor([&] { return first.controller->IsShutDown(); }, Patience));
         }
         QFile file(settingsPath);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -244,7 +244,7 @@ void TestShellIntegration::windowPosition()
     QWidget form;
     form.resize(windowPixels);
     form.move(5, 7);
-    RestoreFormPosition(fx.desktop, fx.settings, &form);
+    RestoreWindowPosition(fx.desktop, fx.settings, &form);
     QCOMPARE(form.pos(), expected);
     QCOMPARE(form.size(), windowPixels);
     QVERIFY(fx.backend.writes.isEmpty());
@@ -259,14 +259,14 @@ void TestShellIntegration::savePositionRoundTrip()
     form.resize(300, 200);
     form.move(200, 100);
 
-    SaveFormPosition(fx.desktop, fx.settings, &form);
+    SaveWindowPosition(fx.desktop, fx.settings, &form);
     QCOMPARE(fx.backend.writes, (QStringList{"_Top", "_Left"}));
     QCOMPARE(fx.backend.values.value(QStringLiteral("_Top")), QStringLiteral("1200"));
     QCOMPARE(fx.backend.values.value(QStringLiteral("_Left")), QStringLiteral("3000"));
 
     QWidget next;
     next.resize(300, 200);
-    RestoreFormPosition(fx.desktop, fx.settings, &next);
+    RestoreWindowPosition(fx.desktop, fx.settings, &next);
     QCOMPARE(next.pos(), QPoint(200, 100));
 }
 
@@ -290,7 +290,7 @@ void TestShellIntegration::versionText()
     QFETCH(QString, expected);
     FakeDesktop desktop;
     desktop.version = OsVersion{major, minor, build};
-    QCOMPARE(WindowsVersionText(desktop), expected);
+    QCOMPARE(KernelVersionText(desktop), expected);
 }
 
 void TestShellIntegration::autostartPlacesFollowXdgConfigHome()

@@ -56,7 +56,7 @@ struct TrayFixture
             ++showMainWindowCalls;
             window.showNormal();
         };
-        tray.HookMainWindow(&window);
+        tray.AttachMainWindow(&window);
         tray.AddTrayIcon(QIcon(), Tooltip);
     }
     ~TrayFixture()
@@ -207,7 +207,7 @@ void TestTrayIcon::iconForTheWholeRun()
     QCOMPARE(f.host.shows, 1);
     QCOMPARE(f.host.hides, 0);
     f.tray.RemoveTrayIcon();
-    f.tray.UnhookMainWindow();
+    f.tray.DetachMainWindow();
     QCOMPARE(f.host.hides, 1);
     QVERIFY(!f.tray.IsShown());
     QVERIFY(!f.tray.HookedWindow());
@@ -222,7 +222,7 @@ void TestTrayIcon::withoutHostNoIconIsShown()
 {
     TrayIcon tray;
     QWidget window;
-    tray.HookMainWindow(&window);
+    tray.AttachMainWindow(&window);
     tray.AddTrayIcon(QIcon(), Tooltip);
     QVERIFY(!tray.IsShown());
     QCOMPARE(tray.Tooltip(), Tooltip);

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     TrayIcon tray;
     tray.SetHost(&host);
     tray.SetAddressMenu(&menu);
-    tray.HookMainWindow(&window);
+    tray.AttachMainWindow(&window);
     tray.showMainWindow = [&window] { window.showNormal(); };
 
     Watcher watcher;

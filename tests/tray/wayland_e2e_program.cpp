@@ -79,13 +79,13 @@ int main(int argc, char** argv)
     tray.SetAddressMenu(&menu);
     tray.SetAddressPicker(&picker);
     tray.addressChoice = [] { return AddressChoiceFor(QGuiApplication::platformName(), QString()); };
-    tray.HookMainWindow(&window);
+    tray.AttachMainWindow(&window);
     // The place of the main window as the program keeps it between runs.
     QtDesktop desktop;
     settings.SaveSettingValue(SettingKey::Top, qint64(1500));
     settings.SaveSettingValue(SettingKey::Left, qint64(3000));
     const QPoint unplaced = window.pos();
-    RestoreFormPosition(desktop, settings, &window);
+    RestoreWindowPosition(desktop, settings, &window);
     const bool moved = window.pos() != unplaced;
     bool placeChecked = false;
     tray.showMainWindow = [&] {
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
             return;
         placeChecked = true;
         const qsizetype writes = backend.writes.size();
-        SaveFormPosition(desktop, settings, &window);
+        SaveWindowPosition(desktop, settings, &window);
         const bool stored = backend.writes.size() != writes;
         say(moved || stored ? QStringLiteral("placement forced") : QStringLiteral("placement left alone"));
     };

@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     StorePurpose(f.settings, shopAddress, QStringLiteral("Angelegt für den Online-Shop wegen des Newsletters"));
     // LoadSettings fills the options page; the sample address follows the stored prefix.
     MainWindow& w = f.start();
-    f.state.FormReady = true;
+    f.state.WindowReady = true;
     // The options page as on a desktop that offers global keys, one of them set.
     FakeGlobalShortcuts globalKeys;
     f.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));

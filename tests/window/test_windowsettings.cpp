@@ -250,7 +250,7 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
         f.store(SettingKey::UseProxy, QStringLiteral("1"));
         f.store(SettingKey::UseLogin, QStringLiteral("1"));
         f.start();
-        f.state.FormReady = ready;
+        f.state.WindowReady = ready;
         QWidget* widget = f.find(control);
         QVERIFY(widget);
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
@@ -281,7 +281,7 @@ void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
 {
     WindowFixture f;
     MainWindow& w = f.start();
-    f.state.FormReady = true;
+    f.state.WindowReady = true;
     QStringList stored;
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
@@ -379,7 +379,7 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     QCOMPARE(w.proxyPortBox->text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
-    f.state.FormReady = true;
+    f.state.WindowReady = true;
     w.proxyPortBox->setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
     leave(w.proxyPortBox);
@@ -428,7 +428,7 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
     f.backend.values.insert(settingKeyName(SettingKey::UseLogin), loginBefore ? "1" : "0");
     MainWindow& w = f.start();
-    f.state.FormReady = true;
+    f.state.WindowReady = true;
     QSignalSpy restart(&w, &MainWindow::restartRequested);
     f.backend.values.clear();
 
@@ -497,7 +497,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     f.form->SetAutostart(files, places);
     f.form->LoadSettings();
     QVERIFY(f.form->autostartCheck->isChecked());
-    f.state.FormReady = true;
+    f.state.WindowReady = true;
     f.form->autostartCheck->click();
     QVERIFY(!files.isOrdinaryFile(places.entryPath()));
     f.form->autostartCheck->click();

@@ -28,7 +28,7 @@ struct WindowFixture : WindowDoubles<>
     }
     QString stored(SettingKey key) const { return backend.values.value(settingKeyName(key)); }
 
-    // The startup steps that concern the window, up to and without FormReady.
+    // The startup steps that concern the window, up to and without WindowReady.
     MainWindow& start()
     {
         form = std::make_unique<MainWindow>(ctx);
