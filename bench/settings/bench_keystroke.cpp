@@ -15,6 +15,7 @@
 #include "fakehttptransfer.h"
 #include "fakes.h"
 #include "fakesecretstore.h"
+#include "listpayload.h"
 #include "platform/inisettingsbackend.h"
 #include "platform/qtfilesystem.h"
 #include "platform/randomsource.h"
@@ -30,7 +31,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -38,30 +38,10 @@ constexpr int kAddresses = 32767;
 constexpr int kNotes = 1000;
 constexpr double kLimit = 1.2;
 
-// A list reply as the service sends it, every third address with an expiry date, and notes for the first
-// kNotes addresses.
+// A list reply of kAddresses addresses, and notes for the first kNotes of them.
 QString listPayload(QStringList& notes)
 {
-    static const char* const domains[] = {"@tarn.example",  "@post.example",  "@hut.example",
-                                          "@kappe.example", "@maske.example", "@mantel.example"};
-    std::mt19937 random(7);
-    QString text;
-    for (int i = 0; i < kAddresses; ++i) {
-        QString local;
-        const int length = 5 + int(random() % 8);
-        for (int k = 0; k < length; ++k) {
-            const unsigned r = random() % 36;
-            local += r < 26 ? QChar(char16_t(u'a' + r)) : QChar(char16_t(u'0' + (r - 26)));
-        }
-        const QString address = local + QLatin1String(domains[random() % 6]);
-        text += address + u';';
-        if (i % 3 == 0)
-            text += QStringLiteral("%1.%2.27").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
-        text += u'\n';
-        if (i < kNotes)
-            notes.append(address + u'\t' + QStringLiteral("Anmeldung beim Shop Nummer %1").arg(i));
-    }
-    return text;
+    return ListReplyPayload(kAddresses, 7, &notes, [](int i) { return i < kNotes; });
 }
 
 // The account page over the real settings file, as the program wires it, with doubles for the rest.

@@ -12,6 +12,7 @@
 #include "addresses/menucache.h"
 #include "addresses/purposestore.h"
 #include "fakes.h"
+#include "listpayload.h"
 #include "platform/randomsource.h"
 #include "ratioreporter.h"
 #include "settings/settingsstore.h"
@@ -26,7 +27,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -34,29 +34,10 @@ namespace {
 constexpr int kCount = 32767;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// A list reply as the service sends it; every third address with an expiry date.
+// A list reply of kCount addresses; with notes, one for every fourth address.
 QString payload(unsigned seed, QStringList* notes)
 {
-    static const char* const domains[] = {"@tarn.example",  "@post.example",  "@hut.example",
-                                          "@kappe.example", "@maske.example", "@mantel.example"};
-    std::mt19937 random(seed);
-    QString text;
-    for (int i = 0; i < kCount; ++i) {
-        QString local;
-        const int length = 5 + int(random() % 8);
-        for (int k = 0; k < length; ++k) {
-            const unsigned r = random() % 36;
-            local += r < 26 ? QChar(char16_t(u'a' + r)) : QChar(char16_t(u'0' + (r - 26)));
-        }
-        const QString address = local + QLatin1String(domains[random() % 6]);
-        text += address + u';';
-        if (i % 3 == 0)
-            text += QStringLiteral("%1.%2.27").arg(1 + i % 28, 2, 10, QChar(u'0')).arg(1 + i % 12, 2, 10, QChar(u'0'));
-        text += u'\n';
-        if (notes && i % 4 == 0)
-            notes->append(address + u'\t' + QStringLiteral("Anmeldung beim Shop Nummer %1").arg(i));
-    }
-    return text;
+    return ListReplyPayload(kCount, seed, notes, [](int i) { return i % 4 == 0; });
 }
 
 // The cached lists and the notes in files of their own, as the program keeps them.
