@@ -6,6 +6,7 @@
 #include "platform/inisettingsbackend.h"
 #include "settings/scramble.h"
 #include "settings/settingsstore.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,32 +20,6 @@ namespace {
 
 const QString kFolderName = QStringLiteral("Orvikon Software");
 const QString kFileName = QStringLiteral("Tarnpost.conf");
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void putBytes(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
-}
-
-int modeOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 QStringList folderEntries(const QString& folder)
 {

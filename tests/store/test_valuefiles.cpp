@@ -12,6 +12,7 @@
 #include "settings/scramble.h"
 #include "settings/settingsstore.h"
 #include "settings/valuefiles.h"
+#include "testfiles.h"
 #include "troubledsettingsbackend.h"
 
 #include <QDir>
@@ -26,28 +27,6 @@ namespace {
 
 using Access = SettingsProblem::Access;
 using Cause = SettingsProblem::Cause;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putBytes(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(data), data.size());
-}
-
-int modeOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 QString scrambled(const QString& plain)
 {
