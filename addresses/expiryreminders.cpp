@@ -71,12 +71,12 @@ bool StoreExpiryDates(SettingsStore& settings, const QString& payload)
     QStringList lines;
     for (const ExpiryEntry& entry : ExpiryEntriesFromPayload(payload))
         lines.append(entry.address + u';' + dateText(entry.expiry));
-    return settings.SavePlainSetting(SettingKey::Local4Exp, lines.join(QChar(10)));
+    return settings.SavePlainSetting(SettingKey::ExpiryDates, lines.join(QChar(10)));
 }
 
 QList<ExpiryEntry> StoredExpiryDates(const SettingsStore& settings)
 {
-    return ExpiryEntriesFromPayload(settings.GetPlainSetting(SettingKey::Local4Exp));
+    return ExpiryEntriesFromPayload(settings.GetPlainSetting(SettingKey::ExpiryDates));
 }
 
 bool ExpiryRemindersEnabled(const SettingsStore& settings)

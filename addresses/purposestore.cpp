@@ -24,7 +24,7 @@ QString CleanPurposeText(const QString& text)
 
 QStringList LoadPurposes(const SettingsStore& settings)
 {
-    return SplitEntries(settings.GetPlainSetting(SettingKey::VZ, QString()));
+    return SplitEntries(settings.GetPlainSetting(SettingKey::PurposeNotes, QString()));
 }
 
 qsizetype FindPurposeEntry(const QStringList& entries, const QString& address)
@@ -69,7 +69,7 @@ bool StorePurpose(SettingsStore& settings, const QString& address, const QString
         entries.append(entry);
     else
         entries[i] = entry;
-    return settings.SavePlainSetting(SettingKey::VZ, entries.join(CR));
+    return settings.SavePlainSetting(SettingKey::PurposeNotes, entries.join(CR));
 }
 
 QString PurposeNotStoredText(const QString& address)
@@ -86,10 +86,10 @@ QString PurposeNotes::PurposeText(const QString& address)
 
 const QStringList& PurposeNotes::Entries()
 {
-    const QString stored = m_settings.GetSettingValue(SettingKey::VZ, QString());
+    const QString stored = m_settings.GetSettingValue(SettingKey::PurposeNotes, QString());
     if (!m_loaded || stored != m_stored) {
         m_stored = stored;
-        m_entries = SplitEntries(m_settings.GetPlainSetting(SettingKey::VZ, QString()));
+        m_entries = SplitEntries(m_settings.GetPlainSetting(SettingKey::PurposeNotes, QString()));
         m_loaded = true;
     }
     return m_entries;

@@ -51,7 +51,7 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
 void AccountPage::OnUserChanged(const QString& text)
 {
     if (m_ctx.state.WindowReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::User, TrimBlanks(text));
+        m_ctx.settings.SaveSettingValue(SettingKey::MainAddress, TrimBlanks(text));
 }
 
 void AccountPage::ShowStoredPassword(const QString& password)

@@ -32,10 +32,10 @@ NewAddressInput GlobalKeyHandler::SuggestedAddress() const
 {
     SettingsStore& settings = m_ctx.settings;
     NewAddressInput input;
-    input.localPart = SuggestLocalPart(settings.GetSettingValue(SettingKey::Prefix),
-                                       settings.GetSettingValue(SettingKey::Suffix), m_ctx.random);
+    input.localPart = SuggestLocalPart(settings.GetSettingValue(SettingKey::DefaultPrefix),
+                                       settings.GetSettingValue(SettingKey::DefaultSuffix), m_ctx.random);
     const auto& domains = ServiceConstants::MailDomains;
-    const qint32 index = InRangeOr(RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::HostList))), 0,
+    const qint32 index = InRangeOr(RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain))), 0,
                                    qint32(domains.size()) - 1, 0);
     const std::string_view domain = domains[size_t(index)];
     input.domain = QString::fromLatin1(domain.data(), qsizetype(domain.size()));

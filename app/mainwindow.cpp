@@ -481,16 +481,16 @@ void MainWindow::LoadSettings()
 {
     SettingsStore& settings = m_ctx.settings;
 
-    const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::HostList)));
+    const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain)));
     domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
-    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::PUMMode)));
+    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
     m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
     m_optionsPage->LoadPickerOption();
     m_optionsPage->LoadGlobalKeys();
     InitAutostartOption();
-    userBox->setText(settings.GetSettingValue(SettingKey::User));
-    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::Prefix));
-    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::Suffix));
+    userBox->setText(settings.GetSettingValue(SettingKey::MainAddress));
+    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
+    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
     // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
     if (sampleAddressBox->text().isEmpty())
         m_optionsPage->UpdateSampleAddress();
@@ -498,8 +498,8 @@ void MainWindow::LoadSettings()
     proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
     // The port's leading number as it is; the range is checked when the box is left.
     proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseLogin)));
-    loginNameBox->setText(settings.GetSettingValue(SettingKey::LoginName));
+    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
+    loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
     UpdateProxyControls();
     // The passwords come from the desktop's keyring, which may answer after the window is shown; the boxes are
     // filled when they are there (at once when they are kept in the settings file).

@@ -90,7 +90,7 @@ void NewAddressPage::OnDomainChanged(int index)
 {
     if (!m_ctx.state.WindowReady || index < 0)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::HostList, qint64(index));
+    m_ctx.settings.SaveSettingValue(SettingKey::DefaultDomain, qint64(index));
 }
 
 void NewAddressPage::OnExpiryCheckChanged(bool checked)

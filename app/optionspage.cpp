@@ -216,16 +216,16 @@ void OptionsPage::OnBoxLeft(QLineEdit* box)
         return;
     SettingsStore& settings = m_ctx.settings;
     if (box == defaultPrefixBox) {
-        settings.SaveSettingValue(SettingKey::Prefix, TrimBlanks(box->text()));
+        settings.SaveSettingValue(SettingKey::DefaultPrefix, TrimBlanks(box->text()));
     } else if (box == defaultSuffixBox) {
-        settings.SaveSettingValue(SettingKey::Suffix, TrimBlanks(box->text()));
+        settings.SaveSettingValue(SettingKey::DefaultSuffix, TrimBlanks(box->text()));
     } else if (box == proxyNameBox) {
         settings.SaveSettingValue(SettingKey::ProxyName, TrimBlanks(box->text()));
     } else if (box == proxyPortBox) {
         box->setText(NormalizedPort(box->text()));
         settings.SaveSettingValue(SettingKey::ProxyPort, box->text());
     } else if (box == loginNameBox) {
-        settings.SaveSettingValue(SettingKey::LoginName, TrimBlanks(box->text()));
+        settings.SaveSettingValue(SettingKey::ProxyLoginName, TrimBlanks(box->text()));
     } else if (box == loginPasswordBox) {
         // Blanks may belong to the password: stored as typed.
         m_ctx.passwords.Save(PasswordStore::Kind::ProxyLogin, box->text());
@@ -245,7 +245,7 @@ void OptionsPage::OnLoginCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseLogin, qint64(loginCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::UseProxyLogin, qint64(loginCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
 }
 
@@ -280,7 +280,7 @@ void OptionsPage::OnPickerCheckChanged()
 void OptionsPage::OnCascadingMenuCheckChanged()
 {
     if (m_ctx.state.WindowReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
+        m_ctx.settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnKeyringCheckChanged()

@@ -57,16 +57,16 @@ void SaveWindowPosition(Desktop& desktop, SettingsStore& settings, const QWidget
         return;
     const ScreenMetrics m = desktop.screenMetrics();
     const QPoint corner = form->pos(); // the window's outer top-left corner, frame included
-    settings.SaveSettingValue(SettingKey::Top, RoundToInt(corner.y() * usableFactor(m.twipsPerPixelY)));
-    settings.SaveSettingValue(SettingKey::Left, RoundToInt(corner.x() * usableFactor(m.twipsPerPixelX)));
+    settings.SaveSettingValue(SettingKey::WindowTop, RoundToInt(corner.y() * usableFactor(m.twipsPerPixelY)));
+    settings.SaveSettingValue(SettingKey::WindowLeft, RoundToInt(corner.x() * usableFactor(m.twipsPerPixelX)));
 }
 
 void RestoreWindowPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
 {
     if (!placementAllowed())
         return;
-    const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Top, QStringLiteral("-1"))));
-    const qint32 left = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::Left, QStringLiteral("-1"))));
+    const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowTop, QStringLiteral("-1"))));
+    const qint32 left = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowLeft, QStringLiteral("-1"))));
     const ScreenMetrics m = desktop.screenMetrics();
     // Only the corner is checked: a window may still reach beyond the right or bottom edge.
     if (top < m.screenHeightTwips && left < m.screenWidthTwips && top >= 0 && left >= 0)

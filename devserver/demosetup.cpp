@@ -30,14 +30,14 @@ int main(int argc, char** argv)
     IniSettingsBackend backend(IniSettingsBackend::defaultFilePath());
     ClockRandomSource random;
     SettingsStore store(backend, random);
-    store.SaveSettingValue(SettingKey::User, args.at(1));
-    store.SavePlainSetting(SettingKey::Password, password);
+    store.SaveSettingValue(SettingKey::MainAddress, args.at(1));
+    store.SavePlainSetting(SettingKey::AccountPassword, password);
     // The demo keeps its password in its own settings file: in the desktop's keyring it would take the place of
     // the user's real Tarnpost password, which lives under the same entry.
     store.SaveSettingValue(SettingKey::UseKeyring, qint64(0));
     // The store reports write failures only through the backend; read back to be sure both arrived.
-    if (store.GetSettingValue(SettingKey::User, {}) != args.at(1) ||
-        store.GetPlainSetting(SettingKey::Password) != password) {
+    if (store.GetSettingValue(SettingKey::MainAddress, {}) != args.at(1) ||
+        store.GetPlainSetting(SettingKey::AccountPassword) != password) {
         std::fprintf(stderr, "tarnpost-demo-setup: could not write %s\n",
                      qPrintable(IniSettingsBackend::defaultFilePath()));
         return 1;

@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::MemoryBackend backend;
     fuzz::MemoryBackend cache;
     fuzz::FixedRandom random;
-    SettingsStore settings(backend, random, {{SettingKey::Local4PUM, &cache}, {SettingKey::Local4Exp, &cache}});
+    SettingsStore settings(backend, random, {{SettingKey::MenuCache, &cache}, {SettingKey::ExpiryDates, &cache}});
     StoreMenuCache(settings, payload);
     check(backend.values.isEmpty(), "nothing of the list goes to the settings file");
 
-    const QString stored = cache.values.value(settingKeyName(SettingKey::Local4PUM));
+    const QString stored = cache.values.value(settingKeyName(SettingKey::MenuCache));
     check(stored.size() % 4 == 0 && stored.size() >= 4, "stored as whole groups with a seed");
     for (const QChar c : stored)
         check((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'), "stored as upper-case hex");
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList addresses;
     for (const AddressRow& row : ParseAddressList(payload))
         addresses << row.address;
-    const QString cached = settings.GetPlainSetting(SettingKey::Local4PUM);
+    const QString cached = settings.GetPlainSetting(SettingKey::MenuCache);
     check(cached == fuzz::inCodePage(TrimBlanks(addresses.join(u' '))), "the addresses come back in order");
 
     const QList<ExpiryEntry> dated = ExpiryEntriesFromPayload(payload);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         address.replace(c, u'_');
     const QString note = QString::fromUtf8(input.at(2));
 
-    const QString key = settingKeyName(SettingKey::VZ);
+    const QString key = settingKeyName(SettingKey::PurposeNotes);
 
     const QString before = UnscrambleText(stored);
     QStringList expected = before.isEmpty() ? QStringList() : before.split(QChar(13));
@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::MemoryBackend backend;
         fuzz::MemoryBackend notes;
         fuzz::FixedRandom random;
-        SettingsStore settings(backend, random, {{SettingKey::VZ, &notes}});
+        SettingsStore settings(backend, random, {{SettingKey::PurposeNotes, &notes}});
         if (!input.at(0).isEmpty())
             (inSettingsFile ? backend : notes).values.insert(key, stored);
 
         StorePurpose(settings, address, note);
-        const QString after = settings.GetPlainSetting(SettingKey::VZ);
+        const QString after = settings.GetPlainSetting(SettingKey::PurposeNotes);
         check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
         check(!backend.values.contains(key) && UnscrambleText(notes.values.value(key)) == after,
               "the notes are in their own file only");

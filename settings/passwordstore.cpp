@@ -9,8 +9,8 @@
 
 PasswordStore::PasswordStore(SettingsStore& settings, SecretStore& secrets, QObject* parent)
     : QObject(parent), m_settings(settings),
-      m_secrets(secrets), m_slots{{{Kind::Account, SettingKey::Password, std::nullopt},
-                                   {Kind::ProxyLogin, SettingKey::LoginPW, std::nullopt}}}
+      m_secrets(secrets), m_slots{{{Kind::Account, SettingKey::AccountPassword, std::nullopt},
+                                   {Kind::ProxyLogin, SettingKey::ProxyLoginPassword, std::nullopt}}}
 {
 }
 

@@ -5,24 +5,24 @@
 
 enum class SettingKey
 {
-    HostList,
-    PUMMode,
-    User,
-    Password, // "9455", scrambled
-    Prefix,
-    Suffix,
+    DefaultDomain, // "HostList": index of the domain preselected on the new-address page
+    CascadingMenu, // "PUMMode": the address menu in submenus by first letter: 0 off, 1 on
+    MainAddress, // "User": the account's main address
+    AccountPassword, // "9455", scrambled
+    DefaultPrefix, // "Prefix" of suggested addresses
+    DefaultSuffix, // "Suffix" of suggested addresses
     UseProxy,
     ProxyName,
     ProxyPort,
-    UseLogin,
-    LoginName,
-    LoginPW, // scrambled
-    Local4PUM, // scrambled
-    VZ, // scrambled
-    SID,
-    Top,
-    Left,
-    Local4Exp, // scrambled: expiry dates of the last address list, for the reminders
+    UseProxyLogin, // "UseLogin"
+    ProxyLoginName, // "LoginName"
+    ProxyLoginPassword, // "LoginPW", scrambled
+    MenuCache, // "Local4PUM", scrambled: the last address list, for the address menu
+    PurposeNotes, // "VZ", scrambled
+    StartInfoSeenVersion, // "_SID": the version whose start info was last shown
+    WindowTop, // "_Top"
+    WindowLeft, // "_Left"
+    ExpiryDates, // "Local4Exp", scrambled: expiry dates of the last address list, for the reminders
     ExpiryReminder, // reminder option: 0 off, 1 on
     AddressPicker, // the address picker instead of the menu on a left click (X11): 0 off, 1 on
     UseKeyring, // the two passwords in the desktop's keyring where one answers: 0 off, 1 on

@@ -2,13 +2,13 @@
 
 ValueFiles::ValueFiles(FileSystem& files, const QString& cacheFolder, const QString& dataFolder)
     : m_cache(files, cacheFolder,
-              {{settingKeyName(SettingKey::Local4PUM), QStringLiteral("menu-cache")},
-               {settingKeyName(SettingKey::Local4Exp), QStringLiteral("expiry-dates")}}),
-      m_data(files, dataFolder, {{settingKeyName(SettingKey::VZ), QStringLiteral("purpose-notes")}})
+              {{settingKeyName(SettingKey::MenuCache), QStringLiteral("menu-cache")},
+               {settingKeyName(SettingKey::ExpiryDates), QStringLiteral("expiry-dates")}}),
+      m_data(files, dataFolder, {{settingKeyName(SettingKey::PurposeNotes), QStringLiteral("purpose-notes")}})
 {
 }
 
 SettingsStore::Routes ValueFiles::Routes()
 {
-    return {{SettingKey::Local4PUM, &m_cache}, {SettingKey::Local4Exp, &m_cache}, {SettingKey::VZ, &m_data}};
+    return {{SettingKey::MenuCache, &m_cache}, {SettingKey::ExpiryDates, &m_cache}, {SettingKey::PurposeNotes, &m_data}};
 }

@@ -115,7 +115,7 @@ void AddressMenuWidget::Pool::assign(const QList<AddressMenuItem>& items, qsizet
 AddressMenuWidget::AddressMenuWidget(SettingsStore& settings, Clipboard& clipboard, QObject* parent)
     : QObject(parent), m_settings(settings), m_clipboard(clipboard)
 {
-    modeSource = [this] { return AddressMenuModeFromSetting(m_settings.GetSettingValue(SettingKey::PUMMode)); };
+    modeSource = [this] { return AddressMenuModeFromSetting(m_settings.GetSettingValue(SettingKey::CascadingMenu)); };
 }
 
 AddressMenuWidget::~AddressMenuWidget() = default;
@@ -139,7 +139,7 @@ QMenu* AddressMenuWidget::build()
 {
     ModeMenus& menus = MenusFor(CurrentMode());
     // A missing setting and the empty text both mean no addresses.
-    const QString stored = m_settings.GetSettingValue(SettingKey::Local4PUM, QString());
+    const QString stored = m_settings.GetSettingValue(SettingKey::MenuCache, QString());
     if (menus.built && stored == menus.builtFrom)
         return menus.top;
 

@@ -93,8 +93,8 @@ AddressPickerModel::AddressPickerModel(const SettingsStore& settings, QObject* p
 bool AddressPickerModel::Refresh()
 {
     const QString list = StoredMenuCache(m_settings);
-    const QString dates = m_settings.GetSettingValue(SettingKey::Local4Exp, QString());
-    const QString notes = m_settings.GetSettingValue(SettingKey::VZ, QString());
+    const QString dates = m_settings.GetSettingValue(SettingKey::ExpiryDates, QString());
+    const QString notes = m_settings.GetSettingValue(SettingKey::PurposeNotes, QString());
     if (m_read && list == m_storedList && dates == m_storedDates && notes == m_storedNotes)
         return false;
 
@@ -103,8 +103,8 @@ bool AddressPickerModel::Refresh()
     // The menu's own rule for order and captions, so picker and menu never disagree.
     m_list = MenuCacheAddresses(list);
     m_rows = SortedAddressEntries(m_list);
-    ReadDates(m_settings.GetPlainSetting(SettingKey::Local4Exp, QString()));
-    ReadNotes(m_settings.GetPlainSetting(SettingKey::VZ, QString()));
+    ReadDates(m_settings.GetPlainSetting(SettingKey::ExpiryDates, QString()));
+    ReadNotes(m_settings.GetPlainSetting(SettingKey::PurposeNotes, QString()));
     m_storedList = list;
     m_storedDates = dates;
     m_storedNotes = notes;

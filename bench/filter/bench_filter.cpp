@@ -104,7 +104,7 @@ struct ListFixture
             entries.append(row.address + QChar(9) + row.note);
             rows.append({row.address, QStringLiteral("(kein)")});
         }
-        settings.SavePlainSetting(SettingKey::VZ, entries.join(QChar(13)));
+        settings.SavePlainSetting(SettingKey::PurposeNotes, entries.join(QChar(13)));
         filter.setSourceModel(&model);
         model.Fill(rows);
     }

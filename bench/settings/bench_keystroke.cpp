@@ -73,11 +73,11 @@ struct Rig
         : settings(backend, random, ownFiles ? valueFiles.Routes() : SettingsStore::Routes())
     {
         settings.SaveSettingValue(SettingKey::UseKeyring, qint64(0));
-        settings.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example"));
+        settings.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example"));
         if (fullCache) {
             QStringList notes;
             StoreMenuCache(settings, listPayload(notes));
-            settings.SavePlainSetting(SettingKey::VZ, notes.join(QChar(13)));
+            settings.SavePlainSetting(SettingKey::PurposeNotes, notes.join(QChar(13)));
         }
         passwords.Load();
         page = new AccountPage(ctx, TwipsScale{}, &window);

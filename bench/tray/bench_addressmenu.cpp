@@ -50,7 +50,7 @@ struct Fixture
     MemorySettingsBackend backend;
     MemorySettingsBackend cacheFile;
     ClockRandomSource random;
-    SettingsStore settings{backend, random, {{SettingKey::Local4PUM, &cacheFile}}};
+    SettingsStore settings{backend, random, {{SettingKey::MenuCache, &cacheFile}}};
     FakeClipboard clipboard;
     QString cacheA;
     QString cacheB;
@@ -58,16 +58,16 @@ struct Fixture
 
     Fixture(int count, AddressMenuMode mode)
     {
-        settings.SavePlainSetting(SettingKey::Local4PUM, cacheText(count, 1));
-        cacheA = settings.GetSettingValue(SettingKey::Local4PUM);
-        settings.SavePlainSetting(SettingKey::Local4PUM, cacheText(count, 2));
-        cacheB = settings.GetSettingValue(SettingKey::Local4PUM);
-        settings.SaveSettingValue(SettingKey::PUMMode, qint64(mode == AddressMenuMode::Cascading ? 1 : 0));
+        settings.SavePlainSetting(SettingKey::MenuCache, cacheText(count, 1));
+        cacheA = settings.GetSettingValue(SettingKey::MenuCache);
+        settings.SavePlainSetting(SettingKey::MenuCache, cacheText(count, 2));
+        cacheB = settings.GetSettingValue(SettingKey::MenuCache);
+        settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(mode == AddressMenuMode::Cascading ? 1 : 0));
         const AddressMenuModel model = BuildAddressMenuModel(cacheText(count, 1), AddressMenuMode::Flat);
         for (qsizetype i = 0; i + 3 < model.items.size(); ++i)
             captions.append(model.items.at(i).caption);
     }
-    void store(const QString& scrambled) { cacheFile.values.insert(settingKeyName(SettingKey::Local4PUM), scrambled); }
+    void store(const QString& scrambled) { cacheFile.values.insert(settingKeyName(SettingKey::MenuCache), scrambled); }
 };
 
 void bareMenu(benchmark::State& state, int count)
@@ -147,7 +147,7 @@ void modelOnly(benchmark::State& state, int count, AddressMenuMode mode)
     Fixture f(count, mode);
     f.store(f.cacheA);
     for (auto _ : state) {
-        const QString stored = f.settings.GetPlainSetting(SettingKey::Local4PUM);
+        const QString stored = f.settings.GetPlainSetting(SettingKey::MenuCache);
         benchmark::DoNotOptimize(BuildAddressMenuModel(stored, mode));
     }
 }

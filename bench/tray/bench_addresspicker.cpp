@@ -50,7 +50,7 @@ struct Fixture
     SettingsStore settings{
         backend,
         random,
-        {{SettingKey::Local4PUM, &cacheFiles}, {SettingKey::Local4Exp, &cacheFiles}, {SettingKey::VZ, &notesFile}}};
+        {{SettingKey::MenuCache, &cacheFiles}, {SettingKey::ExpiryDates, &cacheFiles}, {SettingKey::PurposeNotes, &notesFile}}};
     FakeClipboard clipboard;
     QString storedA;
     QString storedB;
@@ -63,7 +63,7 @@ struct Fixture
         storedB = StoredMenuCache(settings);
         StoreMenuCache(settings, payload(1, &notes));
         storedA = StoredMenuCache(settings);
-        settings.SavePlainSetting(SettingKey::VZ, notes.join(QChar(13)));
+        settings.SavePlainSetting(SettingKey::PurposeNotes, notes.join(QChar(13)));
         AddressPicker picker(settings, clipboard);
         picker.Open();
         picker.hide();
@@ -73,7 +73,7 @@ struct Fixture
                          rows->index(row, 2).data().toString());
         }
     }
-    void store(const QString& stored) { cacheFiles.values.insert(settingKeyName(SettingKey::Local4PUM), stored); }
+    void store(const QString& stored) { cacheFiles.values.insert(settingKeyName(SettingKey::MenuCache), stored); }
 };
 
 Fixture& fixture()

@@ -24,7 +24,7 @@ struct NotesFixture
 
     explicit NotesFixture(const QStringList& entries)
     {
-        settings.SavePlainSetting(SettingKey::VZ, entries.join(QChar(13)));
+        settings.SavePlainSetting(SettingKey::PurposeNotes, entries.join(QChar(13)));
         filter.setSourceModel(&model);
     }
 

@@ -119,7 +119,7 @@ void TestExpiryReminders::threeDayEdge()
 void TestExpiryReminders::storedBesideTheMenuCacheScrambled()
 {
     Fixture f;
-    f.settings.SaveSettingValue(SettingKey::Local4PUM, QStringLiteral("unberührt"));
+    f.settings.SaveSettingValue(SettingKey::MenuCache, QStringLiteral("unberührt"));
     QVERIFY(StoreExpiryDates(f.settings, kPayload));
     const QString stored = f.backend.values.value(QStringLiteral("Local4Exp"));
     QVERIFY(!stored.contains(QStringLiteral("x.example")));

@@ -28,7 +28,7 @@ struct Harness : WindowDoubles<>
     explicit Harness(const QString& commandLine = QString(), bool trayShown = false)
     {
         // The start-info notice stays away unless a test asks for it.
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         // Tests tick by hand.

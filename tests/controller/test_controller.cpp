@@ -82,7 +82,7 @@ private slots:
             QCOMPARE(list->Expiry(0), QStringLiteral("(kein)"));
             QCOMPARE(list->Expiry(1), QStringLiteral("01.02.05"));
             QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
-            QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
+            QCOMPARE(h.settings.GetPlainSetting(SettingKey::MenuCache),
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));
         }
         if (tab == 5) {
@@ -558,7 +558,7 @@ private slots:
         QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
         QVERIFY(!h.state.MenuRefreshNeeded);
         h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
-        QCOMPARE(h.settings.GetPlainSetting(SettingKey::Local4PUM),
+        QCOMPARE(h.settings.GetPlainSetting(SettingKey::MenuCache),
                  QStringLiteral("c@tarnpost.example d@tarnpost.example"));
         QCOMPARE(h.quits, 0);
 
@@ -747,7 +747,7 @@ private slots:
         h.form->defaultPrefixBox->setFocus();
         QVERIFY(h.form->defaultPrefixBox->hasFocus());
         h.form->defaultPrefixBox->setText(QStringLiteral("shop"));
-        QVERIFY(h.settings.GetSettingValue(SettingKey::Prefix) != QStringLiteral("shop"));
+        QVERIFY(h.settings.GetSettingValue(SettingKey::DefaultPrefix) != QStringLiteral("shop"));
 
         if (way == QStringLiteral("end")) {
             h.clickTab(9);
@@ -761,7 +761,7 @@ private slots:
             h.controller->CloseApplication();
             QCOMPARE(h.quits, 1);
         }
-        QCOMPARE(h.settings.GetSettingValue(SettingKey::Prefix), QStringLiteral("shop"));
+        QCOMPARE(h.settings.GetSettingValue(SettingKey::DefaultPrefix), QStringLiteral("shop"));
     }
 
     // While the window is hidden the one-second tick rests once nothing counts; whatever counts seconds

@@ -36,7 +36,7 @@ struct KeysHarness : WindowDoubles<>
     void start(bool offered = true)
     {
         keys.desktopOffersKeys = offered;
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
@@ -233,9 +233,9 @@ void TestGlobalKeys::newAddressKey()
     QFETCH(QString, bodyStart);
     QFETCH(bool, copied);
     KeysHarness h;
-    h.store(SettingKey::Prefix, QStringLiteral("shop"));
-    h.store(SettingKey::Suffix, QStringLiteral("x"));
-    h.store(SettingKey::HostList, QStringLiteral("2"));
+    h.store(SettingKey::DefaultPrefix, QStringLiteral("shop"));
+    h.store(SettingKey::DefaultSuffix, QStringLiteral("x"));
+    h.store(SettingKey::DefaultDomain, QStringLiteral("2"));
     h.start();
     h.form->hide(); // the usual case: the program waits in the notification area
     h.keys.press(NewAddressKeyId);

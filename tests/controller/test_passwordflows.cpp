@@ -38,12 +38,12 @@ struct App : WindowDoubles<>
         secrets.available = true;
         secrets.holdAnswers = true;
         secrets.secrets = {{AccountEntry, Password}, {ProxyEntry, QStringLiteral("proxy-pw")}};
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
-        backend.values.insert(settingKeyName(SettingKey::User), User);
+        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(settingKeyName(SettingKey::MainAddress), User);
         for (auto [key, value] : {std::pair{SettingKey::UseProxy, "1"},
                                   {SettingKey::ProxyName, "proxy.lan"},
                                   {SettingKey::ProxyPort, "3128"},
-                                  {SettingKey::UseLogin, "1"}})
+                                  {SettingKey::UseProxyLogin, "1"}})
             backend.values.insert(settingKeyName(key), QString::fromLatin1(value));
     }
     void start()
@@ -202,15 +202,15 @@ void TestPasswordFlows::optionMovesThePasswords()
     QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
     option->click();
     QCOMPARE(p.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::Password))), Password);
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::LoginPW))), QStringLiteral("proxy-pw"));
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))), Password);
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::ProxyLoginPassword))), QStringLiteral("proxy-pw"));
     QVERIFY(p.secrets.secrets.isEmpty());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
 
     option->click();
     QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::Password)));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::LoginPW)));
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::ProxyLoginPassword)));
     QVERIFY(p.notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
 }
 
@@ -222,10 +222,10 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     p.start();
     p.secrets.release();
     p.form->passwordBox->setText(QStringLiteral("zuletzt getippt"));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::Password)));
+    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
     p.controller->CloseApplication();
     QVERIFY(p.controller->IsShutDown());
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::Password))),
+    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))),
              QStringLiteral("zuletzt getippt"));
 }
 

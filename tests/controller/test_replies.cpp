@@ -102,7 +102,7 @@ private slots:
     void newAddressSideEffects()
     {
         Harness h;
-        h.backend.values.remove(settingKeyName(SettingKey::SID));
+        h.backend.values.remove(settingKeyName(SettingKey::StartInfoSeenVersion));
         h.clipboard.content = QStringLiteral("alt");
         Start(h, "add");
         QString notice;
@@ -116,7 +116,7 @@ private slots:
                                         "Sekunden können Sie über die neue Adresse verfügen."));
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
         QCOMPARE(h.clipboard.clears, 1);
-        QCOMPARE(h.settings.GetPlainSetting(SettingKey::VZ), QStringLiteral("neu@tarnpost.example\tForum"));
+        QCOMPARE(h.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
         QCOMPARE(h.form->StatusText(), QStringLiteral("Neue Adresse angelegt."));
     }
 
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(h.dialogs.lastText(), taken);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(h.form->userBox->text(), QStringLiteral("neu@mail.example"));
-        QCOMPARE(h.settings.GetSettingValue(SettingKey::User), QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
         QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.form->StatusText(), taken);

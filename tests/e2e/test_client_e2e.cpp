@@ -51,7 +51,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
     // presets: settings stored before the program starts, as a previous run would have left them.
     explicit Client(const std::function<void(SettingsStore&)>& presets = {})
     {
-        backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
+        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         if (presets)
             presets(settings);
         form = std::make_unique<MainWindow>(ctx);
@@ -84,9 +84,9 @@ std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const Q
         settings.SaveSettingValue(SettingKey::UseProxy, qint64(1));
         settings.SaveSettingValue(SettingKey::ProxyName, QStringLiteral("127.0.0.1"));
         settings.SaveSettingValue(SettingKey::ProxyPort, qint64(port));
-        settings.SaveSettingValue(SettingKey::UseLogin, qint64(1));
-        settings.SaveSettingValue(SettingKey::LoginName, user);
-        settings.SavePlainSetting(SettingKey::LoginPW, password);
+        settings.SaveSettingValue(SettingKey::UseProxyLogin, qint64(1));
+        settings.SaveSettingValue(SettingKey::ProxyLoginName, user);
+        settings.SavePlainSetting(SettingKey::ProxyLoginPassword, password);
     };
 }
 

@@ -109,8 +109,8 @@ private slots:
         FakeFileSystem files;
         FakeGlobalShortcuts keys;
         DBusNotifier notifier(m_bus.connection());
-        d.backend.values.insert(settingKeyName(SettingKey::SID), VersionText(VersionStyle::Plain));
-        d.settings.SaveSettingValue(SettingKey::Prefix, QStringLiteral("taste"));
+        d.backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        d.settings.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("taste"));
         MainWindow form(d.ctx);
         Controller controller(d.ctx, form, files);
         controller.Ticker().stop();

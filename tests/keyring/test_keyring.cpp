@@ -130,8 +130,8 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
         QCOMPARE(first.send(QStringLiteral("save proxy  mit Blank")), state("keyring", "Konto-Geheim", " mit Blank"));
         QVERIFY(first.end());
     }
-    QVERIFY(!d.fileValue(SettingKey::Password));
-    QVERIFY(!d.fileValue(SettingKey::LoginPW));
+    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
     QVERIFY(!d.settingsText().contains(QStringLiteral("9455")));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("Konto-Geheim"));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::ProxyLogin), QStringLiteral(" mit Blank"));
@@ -151,7 +151,7 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
     }
     Start third(d.bus, d.config.path());
     QCOMPARE(third.loaded, "loaded " + state("keyring", "Konto-Geheim", ""));
-    QVERIFY(!d.fileValue(SettingKey::LoginPW));
+    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
 }
 
 void TestKeyring::scrambledPasswordsMoveFromTheSettingsFile()
@@ -159,17 +159,17 @@ void TestKeyring::scrambledPasswordsMoveFromTheSettingsFile()
     Desktop d;
     const QString problem = d.keyring.start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    d.storeScrambled(SettingKey::Password, QStringLiteral("Altes Pässwort"));
-    d.storeScrambled(SettingKey::LoginPW, QString());
-    QVERIFY(d.fileValue(SettingKey::Password));
+    d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("Altes Pässwort"));
+    d.storeScrambled(SettingKey::ProxyLoginPassword, QString());
+    QVERIFY(d.fileValue(SettingKey::AccountPassword));
     {
         Start first(d.bus, d.config.path());
         QCOMPARE(first.loaded, "loaded " + state("keyring", "Altes Pässwort", ""));
         // The move is done once the keyring has confirmed it.
         QCOMPARE(first.send(QStringLiteral("state")), state("keyring", "Altes Pässwort", ""));
     }
-    QVERIFY(!d.fileValue(SettingKey::Password));
-    QVERIFY(!d.fileValue(SettingKey::LoginPW));
+    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("Altes Pässwort"));
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + state("keyring", "Altes Pässwort", ""));
@@ -179,16 +179,16 @@ void TestKeyring::withoutKeyringTheSettingsFileKeepsThem()
 {
     Desktop d; // a session bus, but no Secret Service on it
     QVERIFY2(d.bus.error().isEmpty(), qPrintable(d.bus.error()));
-    d.storeScrambled(SettingKey::Password, QStringLiteral("im-file"));
-    const QString before = *d.fileValue(SettingKey::Password);
+    d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("im-file"));
+    const QString before = *d.fileValue(SettingKey::AccountPassword);
     {
         Start first(d.bus, d.config.path());
         QCOMPARE(first.loaded, "loaded " + state("file", "im-file", "807419"));
         QCOMPARE(first.send(QStringLiteral("save proxy neu")), state("file", "im-file", "neu"));
     }
     // Untouched, and the new one scrambled beside it.
-    QCOMPARE(*d.fileValue(SettingKey::Password), before);
-    QVERIFY(d.fileValue(SettingKey::LoginPW));
+    QCOMPARE(*d.fileValue(SettingKey::AccountPassword), before);
+    QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
     QVERIFY(!d.settingsText().contains(QStringLiteral("neu")));
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + state("file", "im-file", "neu"));
@@ -209,8 +209,8 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
         QVERIFY(first.end());
     }
     // Both are in the settings file now, the proxy password too, which was only in the keyring.
-    QVERIFY(d.fileValue(SettingKey::Password));
-    QVERIFY(d.fileValue(SettingKey::LoginPW));
+    QVERIFY(d.fileValue(SettingKey::AccountPassword));
+    QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
     {
         Start without(d.bus, d.config.path());
         QCOMPARE(without.loaded, "loaded " + state("file", "drei", "proxy-pw"));
@@ -223,8 +223,8 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
         QCOMPARE(back.loaded, "loaded " + state("keyring", "drei", "proxy-pw"));
         QCOMPARE(back.send(QStringLiteral("state")), state("keyring", "drei", "proxy-pw"));
     }
-    QVERIFY(!d.fileValue(SettingKey::Password));
-    QVERIFY(!d.fileValue(SettingKey::LoginPW));
+    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("drei"));
 }
 
@@ -239,12 +239,12 @@ void TestKeyring::optionOffBringsThemBackToTheFile()
         QCOMPARE(first.send(QStringLiteral("keyring off")), state("file", "konto", "807419"));
         QVERIFY(first.end());
     }
-    QVERIFY(d.fileValue(SettingKey::Password));
+    QVERIFY(d.fileValue(SettingKey::AccountPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QString());
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + state("file", "konto", "807419"));
     QCOMPARE(second.send(QStringLiteral("keyring on")), state("keyring", "konto", "807419"));
-    QVERIFY(!d.fileValue(SettingKey::Password));
+    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("konto"));
 }
 

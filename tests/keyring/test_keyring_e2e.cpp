@@ -64,7 +64,7 @@ struct Run
     explicit Run(const QString& settingsPath) : backend(settingsPath)
     {
         // The start-info notice is not what this test is about.
-        settings.SaveSettingValue(SettingKey::SID, VersionText(VersionStyle::Plain));
+        settings.SaveSettingValue(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();

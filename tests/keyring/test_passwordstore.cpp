@@ -17,8 +17,8 @@ using Place = PasswordStore::Place;
 
 const QString AccountEntry = PasswordStore::EntryFor(Kind::Account).name;
 const QString ProxyEntry = PasswordStore::EntryFor(Kind::ProxyLogin).name;
-const QString AccountKey = settingKeyName(SettingKey::Password);
-const QString ProxyKey = settingKeyName(SettingKey::LoginPW);
+const QString AccountKey = settingKeyName(SettingKey::AccountPassword);
+const QString ProxyKey = settingKeyName(SettingKey::ProxyLoginPassword);
 
 struct Fixture
 {
@@ -98,8 +98,8 @@ void TestPasswordStore::fileCopyMovesToKeyring()
 {
     QFETCH(QString, inKeyring);
     Fixture f;
-    f.storeInFile(SettingKey::Password, QStringLiteral("Pass wort"));
-    f.storeInFile(SettingKey::LoginPW, QStringLiteral(" mit Blanks "));
+    f.storeInFile(SettingKey::AccountPassword, QStringLiteral("Pass wort"));
+    f.storeInFile(SettingKey::ProxyLoginPassword, QStringLiteral(" mit Blanks "));
     if (inKeyring != QLatin1String("-"))
         f.keyring.secrets.insert(AccountEntry, inKeyring);
     PasswordStore& p = f.start();
@@ -109,8 +109,8 @@ void TestPasswordStore::fileCopyMovesToKeyring()
     QCOMPARE(f.keyring.secrets.value(ProxyEntry), QStringLiteral(" mit Blanks "));
     QCOMPARE(f.keyring.labels.value(AccountEntry), QStringLiteral("Tarnpost: Passwort des Kontos"));
     QCOMPARE(f.keyring.labels.value(ProxyEntry), QStringLiteral("Tarnpost: Passwort der Proxy-Anmeldung"));
-    QVERIFY(!f.inFile(SettingKey::Password));
-    QVERIFY(!f.inFile(SettingKey::LoginPW));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
+    QVERIFY(!f.inFile(SettingKey::ProxyLoginPassword));
     QCOMPARE(p.CurrentPlace(), Place::Keyring);
 
     // The next start finds them in the keyring alone.
@@ -123,7 +123,7 @@ void TestPasswordStore::withoutKeyringTheFileIsUsedAsBefore()
 {
     Fixture f;
     f.keyring.available = false;
-    f.storeInFile(SettingKey::Password, QStringLiteral("geheim"));
+    f.storeInFile(SettingKey::AccountPassword, QStringLiteral("geheim"));
     PasswordStore& p = f.start();
     QVERIFY(p.IsLoaded());
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
@@ -134,8 +134,8 @@ void TestPasswordStore::withoutKeyringTheFileIsUsedAsBefore()
 
     p.Save(Kind::Account, QStringLiteral("neu"));
     p.Save(Kind::ProxyLogin, QStringLiteral(" p "));
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("neu"));
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral(" p "));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("neu"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral(" p "));
     // Only the two reads of the start: a keyring that did not answer is not asked again in this run.
     QCOMPARE(f.keyring.calls.size(), 2);
 }
@@ -148,17 +148,17 @@ void TestPasswordStore::keyringFailingMidRunLosesNothing()
     PasswordStore& p = f.start();
     p.Save(Kind::Account, QStringLiteral("zwei"));
     QCOMPARE(p.CurrentPlace(), Place::Keyring);
-    QVERIFY(!f.inFile(SettingKey::Password));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
 
     QSignalSpy placeChanged(&p, &PasswordStore::placeChanged);
     p.Save(Kind::Account, QStringLiteral("drei"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
     QCOMPARE(placeChanged.count(), 1);
     // Both are in the file now, also the proxy login's that was only in the keyring.
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("drei"));
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral("proxy"));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("drei"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("proxy"));
     p.Save(Kind::Account, QStringLiteral("vier"));
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("vier"));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("vier"));
 
     // Next start without a keyring: everything is there.
     f.keyring.available = false;
@@ -171,8 +171,8 @@ void TestPasswordStore::keyringFailingMidRunLosesNothing()
     PasswordStore& with = f.start();
     QCOMPARE(with.Password(Kind::Account), QStringLiteral("vier"));
     QCOMPARE(f.keyring.secrets.value(AccountEntry), QStringLiteral("vier"));
-    QVERIFY(!f.inFile(SettingKey::Password));
-    QVERIFY(!f.inFile(SettingKey::LoginPW));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
+    QVERIFY(!f.inFile(SettingKey::ProxyLoginPassword));
 }
 
 void TestPasswordStore::typingBeforeTheKeyringAnswersWins()
@@ -198,7 +198,7 @@ void TestPasswordStore::typingBeforeTheKeyringAnswersWins()
 void TestPasswordStore::keystrokesFollowOneAnotherIntoTheKeyring()
 {
     Fixture f;
-    f.storeInFile(SettingKey::Password, QStringLiteral("alt"));
+    f.storeInFile(SettingKey::AccountPassword, QStringLiteral("alt"));
     f.keyring.holdAnswers = true;
     PasswordStore& p = f.start();
     f.keyring.release(2); // the reads; the move of "alt" is on its way now
@@ -210,7 +210,7 @@ void TestPasswordStore::keystrokesFollowOneAnotherIntoTheKeyring()
     f.keyring.release();
     QCOMPARE(f.keyring.calls.count("write " + AccountEntry), 2);
     QCOMPARE(f.keyring.secrets.value(AccountEntry), QStringLiteral("abc"));
-    QVERIFY(!f.inFile(SettingKey::Password));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
     QCOMPARE(f.backend.writes, QStringList({"-" + AccountKey}));
 }
 
@@ -222,8 +222,8 @@ void TestPasswordStore::optionMovesBothPasswords()
     p.SetKeyringWanted(false);
     QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("konto"));
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral("proxy"));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("konto"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("proxy"));
     QVERIFY(f.keyring.secrets.isEmpty());
 
     // Off: the next start does not ask the keyring at all.
@@ -233,14 +233,14 @@ void TestPasswordStore::optionMovesBothPasswords()
     QCOMPARE(off.Password(Kind::Account), QStringLiteral("konto"));
     QCOMPARE(f.keyring.calls, QStringList());
     off.Save(Kind::Account, QStringLiteral("konto2"));
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("konto2"));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("konto2"));
 
     off.SetKeyringWanted(true);
     QCOMPARE(off.CurrentPlace(), Place::Keyring);
     QCOMPARE(f.keyring.secrets.value(AccountEntry), QStringLiteral("konto2"));
     QCOMPARE(f.keyring.secrets.value(ProxyEntry), QStringLiteral("proxy"));
-    QVERIFY(!f.inFile(SettingKey::Password));
-    QVERIFY(!f.inFile(SettingKey::LoginPW));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
+    QVERIFY(!f.inFile(SettingKey::ProxyLoginPassword));
 
     // On again, but the keyring refuses: both stay in the file, and the option keeps the user's choice.
     off.SetKeyringWanted(false);
@@ -248,8 +248,8 @@ void TestPasswordStore::optionMovesBothPasswords()
     off.SetKeyringWanted(true);
     QCOMPARE(off.CurrentPlace(), Place::SettingsFile);
     QVERIFY(off.KeyringWanted());
-    QCOMPARE(f.fileText(SettingKey::Password), QStringLiteral("konto2"));
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral("proxy"));
+    QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("konto2"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("proxy"));
 }
 
 void TestPasswordStore::flushWritesUnconfirmedPasswordsToTheFile()
@@ -260,29 +260,29 @@ void TestPasswordStore::flushWritesUnconfirmedPasswordsToTheFile()
     f.keyring.release();
     QVERIFY(p.Flush(10)); // nothing on its way
     p.Save(Kind::ProxyLogin, QStringLiteral("zuletzt"));
-    QVERIFY(!f.inFile(SettingKey::LoginPW));
+    QVERIFY(!f.inFile(SettingKey::ProxyLoginPassword));
     QVERIFY(!p.Flush(50)); // the keyring never answers
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral("zuletzt"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("zuletzt"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
     // A late confirmation does not take the only sure copy out of the file.
     f.keyring.release();
-    QCOMPARE(f.fileText(SettingKey::LoginPW), QStringLiteral("zuletzt"));
+    QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("zuletzt"));
 }
 
 void TestPasswordStore::fileThatCannotBeWrittenKeepsItsCopyUntilItCan()
 {
     Fixture f;
-    f.storeInFile(SettingKey::Password, QStringLiteral("alt"));
+    f.storeInFile(SettingKey::AccountPassword, QStringLiteral("alt"));
     f.backend.failWrites = true;
     PasswordStore& p = f.start();
     QCOMPARE(f.keyring.secrets.value(AccountEntry), QStringLiteral("alt"));
     // The removal waits in memory: reads of this run find the key gone, the file still has it.
-    QVERIFY(!f.settings.HasSetting(SettingKey::Password));
-    QVERIFY(f.inFile(SettingKey::Password));
+    QVERIFY(!f.settings.HasSetting(SettingKey::AccountPassword));
+    QVERIFY(f.inFile(SettingKey::AccountPassword));
     QCOMPARE(p.Password(Kind::Account), QStringLiteral("alt"));
     f.backend.failWrites = false;
     QVERIFY(f.settings.SavePendingValues());
-    QVERIFY(!f.inFile(SettingKey::Password));
+    QVERIFY(!f.inFile(SettingKey::AccountPassword));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordStore)

@@ -300,7 +300,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(QString, cache);
         Fixture f;
-        f.settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example"));
+        f.settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example"));
         Start(f, action);
         f.reply(reply);
 
@@ -311,7 +311,7 @@ private slots:
             QCOMPARE(f.view.shownLists.first().first, AddressListPage(page));
             QCOMPARE(f.view.shownLists.first().second, payload);
         }
-        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), cache);
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::MenuCache), cache);
         QVERIFY(f.view.communicationAnswers.isEmpty());
     }
 
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(f.view.menuListsStored, stored);
         QVERIFY(f.view.communicationAnswers.isEmpty());
         QCOMPARE(f.dialogs.messages.size(), boxes);
-        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM),
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::MenuCache),
                  stored ? QStringLiteral("c@tarnpost.example") : QString());
     }
 
@@ -649,14 +649,14 @@ private slots:
                                  "können Sie über die neue Adresse verfügen."});
             QCOMPARE(f.clipboard.content, QStringLiteral("neu@tarnpost.example"));
             QCOMPARE(f.clipboard.clears, 1);
-            QCOMPARE(f.settings.GetPlainSetting(SettingKey::VZ), QStringLiteral("neu@tarnpost.example\tForum"));
+            QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
             QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"startInfo", "status"}));
             QCOMPARE(f.status(), QStringLiteral("Neue Adresse angelegt."));
         } else {
             QVERIFY(f.view.startInfos.isEmpty());
             QCOMPARE(f.clipboard.content, QStringLiteral("alt"));
             QCOMPARE(f.clipboard.clears, 0);
-            QVERIFY(f.settings.GetPlainSetting(SettingKey::VZ).isEmpty());
+            QVERIFY(f.settings.GetPlainSetting(SettingKey::PurposeNotes).isEmpty());
         }
     }
 
@@ -686,7 +686,7 @@ private slots:
         f.session().AccountStatusValid = true;
         f.session().AccountStatusText = QStringLiteral("alt");
         f.session().LastAuthCode = 0;
-        f.settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example"));
+        f.settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example"));
         Start(f, listRequest ? "list300" : "auth");
         QString statusAtBox;
         f.dialogs.onMessage = [&](const ShownMessage&) { statusAtBox = f.status(); };
@@ -711,7 +711,7 @@ private slots:
         QVERIFY(f.session().AccountStatusValid);
         QCOMPARE(f.session().AccountStatusText, QStringLiteral("alt"));
         QCOMPARE(f.session().LastAuthCode, 0);
-        QCOMPARE(f.settings.GetPlainSetting(SettingKey::Local4PUM), QStringLiteral("alt@tarnpost.example"));
+        QCOMPARE(f.settings.GetPlainSetting(SettingKey::MenuCache), QStringLiteral("alt@tarnpost.example"));
         QVERIFY(f.view.logins.isEmpty());
         QCOMPARE(f.view.menuListsStored, 0);
     }
@@ -783,8 +783,8 @@ private slots:
         QVERIFY(f.session().UndeletableAddresses.isEmpty());
         QVERIFY(!f.session().AccountStatusValid);
         QVERIFY(f.clipboard.content.isEmpty());
-        QVERIFY(!f.settings.HasSetting(SettingKey::Local4PUM));
-        QVERIFY(!f.settings.HasSetting(SettingKey::VZ));
+        QVERIFY(!f.settings.HasSetting(SettingKey::MenuCache));
+        QVERIFY(!f.settings.HasSetting(SettingKey::PurposeNotes));
         QVERIFY(f.view.communicationAnswers.isEmpty());
         QCOMPARE(f.view.menuListsStored, 0);
         QVERIFY(!f.client.RequestTransfer().IsExecuting());

@@ -85,17 +85,17 @@ private slots:
         f.backend.values.insert(QStringLiteral("User"), QStringLiteral("alt@example.org"));
         f.backend.writeTrouble = DiskFull;
 
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::User, QStringLiteral("neu@example.org")));
-        QVERIFY(!f.store.SavePlainSetting(SettingKey::Password, QStringLiteral("geheim")));
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
-        QCOMPARE(f.store.GetSettingValue(SettingKey::User), QStringLiteral("neu@example.org"));
-        QCOMPARE(f.store.GetPlainSetting(SettingKey::Password), QStringLiteral("geheim"));
-        QVERIFY(f.store.HasSetting(SettingKey::Prefix));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("neu@example.org")));
+        QVERIFY(!f.store.SavePlainSetting(SettingKey::AccountPassword, QStringLiteral("geheim")));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
+        QCOMPARE(f.store.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@example.org"));
+        QCOMPARE(f.store.GetPlainSetting(SettingKey::AccountPassword), QStringLiteral("geheim"));
+        QVERIFY(f.store.HasSetting(SettingKey::DefaultPrefix));
         QCOMPARE(f.told, QList<SettingsProblem>{DiskFull});
         QVERIFY(f.store.hasPendingValues());
 
         f.backend.writeTrouble.reset();
-        QVERIFY(f.store.SaveSettingValue(SettingKey::Suffix, QStringLiteral("s")));
+        QVERIFY(f.store.SaveSettingValue(SettingKey::DefaultSuffix, QStringLiteral("s")));
         QCOMPARE(f.backend.writes, (QStringList{"User", "9455", "Prefix", "Suffix"}));
         QCOMPARE(f.backend.values.value(QStringLiteral("User")), QStringLiteral("neu@example.org"));
         QVERIFY(!f.store.hasPendingValues());
@@ -103,7 +103,7 @@ private slots:
 
         // Saved once more, so the next trouble is told again.
         f.backend.writeTrouble = DiskFull;
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::Suffix, QStringLiteral("t")));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::DefaultSuffix, QStringLiteral("t")));
         QCOMPARE(f.told.size(), 2);
     }
 
@@ -114,7 +114,7 @@ private slots:
         DoubleFixture f;
         f.backend.writeTrouble = DiskFull;
         for (const char* text : {"g", "ge", "geh"})
-            QVERIFY(!f.store.SaveSettingValue(SettingKey::User, QString::fromLatin1(text)));
+            QVERIFY(!f.store.SaveSettingValue(SettingKey::MainAddress, QString::fromLatin1(text)));
         const int tries = f.backend.refusedWrites;
         f.backend.writeTrouble.reset();
         QVERIFY(f.store.SavePendingValues());
@@ -133,13 +133,13 @@ private slots:
         f.backend.readTrouble = NoReading;
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.store.GetSettingValue(SettingKey::ProxyName), QStringLiteral("MeinProxy"));
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
-        QCOMPARE(f.store.GetSettingValue(SettingKey::Prefix), QStringLiteral("p"));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
+        QCOMPARE(f.store.GetSettingValue(SettingKey::DefaultPrefix), QStringLiteral("p"));
         QCOMPARE(f.told, QList<SettingsProblem>{NoReading});
 
         f.backend.readTrouble.reset();
         QCOMPARE(f.store.GetSettingValue(SettingKey::ProxyName), QStringLiteral("proxy.firma.example"));
-        QVERIFY(f.store.SaveSettingValue(SettingKey::Suffix, QStringLiteral("s")));
+        QVERIFY(f.store.SaveSettingValue(SettingKey::DefaultSuffix, QStringLiteral("s")));
         QCOMPARE(f.backend.writes, (QStringList{"Prefix", "Suffix"}));
     }
 
@@ -153,8 +153,8 @@ private slots:
             SettingsStore store(backend, random);
             store.setProblemHandler([&](const SettingsProblem&) { ++told; });
             backend.writeTrouble = DiskFull;
-            QVERIFY(!store.SaveSettingValue(SettingKey::Top, qint64(120)));
-            QVERIFY(!store.SaveSettingValue(SettingKey::Left, qint64(240)));
+            QVERIFY(!store.SaveSettingValue(SettingKey::WindowTop, qint64(120)));
+            QVERIFY(!store.SaveSettingValue(SettingKey::WindowLeft, qint64(240)));
             backend.writeTrouble.reset();
         }
         QCOMPARE(backend.writes, (QStringList{"_Top", "_Left"}));
@@ -164,7 +164,7 @@ private slots:
             SettingsStore store(backend, random);
             store.setProblemHandler([&](const SettingsProblem&) { ++told; });
             backend.writeTrouble = DiskFull;
-            QVERIFY(!store.SaveSettingValue(SettingKey::Top, qint64(1)));
+            QVERIFY(!store.SaveSettingValue(SettingKey::WindowTop, qint64(1)));
         }
         QCOMPARE(told, 2); // the failed save, not the failed last try
     }
@@ -242,19 +242,19 @@ private slots:
             store.setProblemHandler([&](const SettingsProblem& p) { told.append(p); });
 
             const bool readable = access == Access::Write;
-            QCOMPARE(store.GetSettingValue(SettingKey::User),
+            QCOMPARE(store.GetSettingValue(SettingKey::MainAddress),
                      readable ? "alt@example.org" : "meine.adresse@ihr-anbieter.example");
-            QVERIFY(!store.SaveSettingValue(SettingKey::Prefix, big));
-            QVERIFY(!store.SaveSettingValue(SettingKey::Suffix, QStringLiteral("s")));
-            QCOMPARE(store.GetSettingValue(SettingKey::Prefix), big);
-            QCOMPARE(store.GetSettingValue(SettingKey::Suffix), QStringLiteral("s"));
+            QVERIFY(!store.SaveSettingValue(SettingKey::DefaultPrefix, big));
+            QVERIFY(!store.SaveSettingValue(SettingKey::DefaultSuffix, QStringLiteral("s")));
+            QCOMPARE(store.GetSettingValue(SettingKey::DefaultPrefix), big);
+            QCOMPARE(store.GetSettingValue(SettingKey::DefaultSuffix), QStringLiteral("s"));
             QCOMPARE(told.size(), 1);
             QCOMPARE(told.first(), (SettingsProblem{access, cause, path}));
             QVERIFY2(SettingsProblemText(told.first()).contains(words), qPrintable(SettingsProblemText(told.first())));
             mend();
             QCOMPARE(fileBytes(path), before); // never replaced while the fault lasted
 
-            QVERIFY(store.SaveSettingValue(SettingKey::LoginName, QStringLiteral("n")));
+            QVERIFY(store.SaveSettingValue(SettingKey::ProxyLoginName, QStringLiteral("n")));
             QVERIFY(!store.hasPendingValues());
             QCOMPARE(told.size(), 1);
         }
@@ -284,8 +284,8 @@ private slots:
         QObject context;
         ConnectSettingsProblemNotice(f.store, dialogs, &context);
         f.backend.writeTrouble = DiskFull;
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::User, QStringLiteral("a")));
-        QVERIFY(!f.store.SaveSettingValue(SettingKey::User, QStringLiteral("ab")));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("a")));
+        QVERIFY(!f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("ab")));
         QVERIFY(dialogs.messages.isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(dialogs.messages.size(), 1);
@@ -295,12 +295,12 @@ private slots:
         QVERIFY(dialogs.lastText().contains(QDir::toNativeSeparators(DiskFull.path)));
 
         f.backend.writeTrouble.reset();
-        QVERIFY(f.store.SaveSettingValue(SettingKey::User, QStringLiteral("abc")));
+        QVERIFY(f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("abc")));
         {
             QObject gone;
             ConnectSettingsProblemNotice(f.store, dialogs, &gone);
             f.backend.writeTrouble = DiskFull;
-            QVERIFY(!f.store.SaveSettingValue(SettingKey::User, QStringLiteral("abcd")));
+            QVERIFY(!f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("abcd")));
         }
         QCoreApplication::processEvents();
         QCOMPARE(dialogs.messages.size(), 1);

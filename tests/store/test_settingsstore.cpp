@@ -72,23 +72,23 @@ private slots:
                       const QString& expected) {
             QTest::newRow(name) << int(key) << present << stored << plain << expected;
         };
-        row("absent HostList", SettingKey::HostList, false, {}, false, "0");
-        row("absent PUMMode", SettingKey::PUMMode, false, {}, false, "0");
+        row("absent HostList", SettingKey::DefaultDomain, false, {}, false, "0");
+        row("absent PUMMode", SettingKey::CascadingMenu, false, {}, false, "0");
         row("absent UseProxy", SettingKey::UseProxy, false, {}, false, "0");
         row("absent ProxyName", SettingKey::ProxyName, false, {}, false, "MeinProxy");
         row("absent ProxyPort", SettingKey::ProxyPort, false, {}, false, "8080");
-        row("absent LoginName", SettingKey::LoginName, false, {}, false, "IhrLoginName");
-        row("absent _Top", SettingKey::Top, false, {}, false, "-1");
-        row("absent _Left", SettingKey::Left, false, {}, false, "-1");
-        row("absent _SID", SettingKey::SID, false, {}, false, "");
-        row("absent 9455, plain", SettingKey::Password, false, {}, true, "");
-        row("absent LoginPW, plain", SettingKey::LoginPW, false, {}, true, "807419");
-        row("absent Local4Exp, plain", SettingKey::Local4Exp, false, {}, true, "");
+        row("absent LoginName", SettingKey::ProxyLoginName, false, {}, false, "IhrLoginName");
+        row("absent _Top", SettingKey::WindowTop, false, {}, false, "-1");
+        row("absent _Left", SettingKey::WindowLeft, false, {}, false, "-1");
+        row("absent _SID", SettingKey::StartInfoSeenVersion, false, {}, false, "");
+        row("absent 9455, plain", SettingKey::AccountPassword, false, {}, true, "");
+        row("absent LoginPW, plain", SettingKey::ProxyLoginPassword, false, {}, true, "807419");
+        row("absent Local4Exp, plain", SettingKey::ExpiryDates, false, {}, true, "");
         row("absent ExpiryReminder: on", SettingKey::ExpiryReminder, false, {}, false, "1");
         row("absent AddressPicker: the menu", SettingKey::AddressPicker, false, {}, false, "0");
         row("empty ProxyName", SettingKey::ProxyName, true, "", false, "");
-        row("empty _Top", SettingKey::Top, true, "", false, "");
-        row("empty LoginPW, plain", SettingKey::LoginPW, true, "", true, "");
+        row("empty _Top", SettingKey::WindowTop, true, "", false, "");
+        row("empty LoginPW, plain", SettingKey::ProxyLoginPassword, true, "", true, "");
         row("stored ProxyPort", SettingKey::ProxyPort, true, "3128", false, "3128");
     }
 
@@ -156,13 +156,13 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("line");
-        QTest::newRow("9455") << int(SettingKey::Password) << "9455=12";
-        QTest::newRow("_Top") << int(SettingKey::Top) << "_Top=12";
-        QTest::newRow("_Left") << int(SettingKey::Left) << "_Left=12";
-        QTest::newRow("_SID") << int(SettingKey::SID) << "_SID=12";
-        QTest::newRow("Local4PUM") << int(SettingKey::Local4PUM) << "Local4PUM=12";
-        QTest::newRow("HostList") << int(SettingKey::HostList) << "HostList=12";
-        QTest::newRow("Local4Exp") << int(SettingKey::Local4Exp) << "Local4Exp=12";
+        QTest::newRow("9455") << int(SettingKey::AccountPassword) << "9455=12";
+        QTest::newRow("_Top") << int(SettingKey::WindowTop) << "_Top=12";
+        QTest::newRow("_Left") << int(SettingKey::WindowLeft) << "_Left=12";
+        QTest::newRow("_SID") << int(SettingKey::StartInfoSeenVersion) << "_SID=12";
+        QTest::newRow("Local4PUM") << int(SettingKey::MenuCache) << "Local4PUM=12";
+        QTest::newRow("HostList") << int(SettingKey::DefaultDomain) << "HostList=12";
+        QTest::newRow("Local4Exp") << int(SettingKey::ExpiryDates) << "Local4Exp=12";
         QTest::newRow("ExpiryReminder") << int(SettingKey::ExpiryReminder) << "ExpiryReminder=12";
         QTest::newRow("AddressPicker") << int(SettingKey::AddressPicker) << "AddressPicker=12";
     }
@@ -185,12 +185,12 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("scrambled");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("9455") << int(SettingKey::Password) << true << "Passwort 1";
-        QTest::newRow("LoginPW") << int(SettingKey::LoginPW) << true << " mit Leerzeichen ";
-        QTest::newRow("Local4PUM") << int(SettingKey::Local4PUM) << true << "a@b.example;01.02.25\nc@d.example;";
-        QTest::newRow("VZ") << int(SettingKey::VZ) << true << "Notiz";
-        QTest::newRow("Local4Exp") << int(SettingKey::Local4Exp) << true << "a@b.example;01.02.25";
-        QTest::newRow("User is plain") << int(SettingKey::User) << false << "a@b.example";
+        QTest::newRow("9455") << int(SettingKey::AccountPassword) << true << "Passwort 1";
+        QTest::newRow("LoginPW") << int(SettingKey::ProxyLoginPassword) << true << " mit Leerzeichen ";
+        QTest::newRow("Local4PUM") << int(SettingKey::MenuCache) << true << "a@b.example;01.02.25\nc@d.example;";
+        QTest::newRow("VZ") << int(SettingKey::PurposeNotes) << true << "Notiz";
+        QTest::newRow("Local4Exp") << int(SettingKey::ExpiryDates) << true << "a@b.example;01.02.25";
+        QTest::newRow("User is plain") << int(SettingKey::MainAddress) << false << "a@b.example";
     }
 
     void scrambledKeysPlumbing()

@@ -104,16 +104,16 @@ private slots:
         QTest::addColumn<QString>("file"); // under the home folder
         QTest::addColumn<bool>("fileWrittenBefore");
 
-        QTest::newRow("menu cache") << int(SettingKey::Local4PUM) << "cache/Orvikon Software/Tarnpost/menu-cache"
+        QTest::newRow("menu cache") << int(SettingKey::MenuCache) << "cache/Orvikon Software/Tarnpost/menu-cache"
                                     << false;
-        QTest::newRow("expiry dates") << int(SettingKey::Local4Exp) << "cache/Orvikon Software/Tarnpost/expiry-dates"
+        QTest::newRow("expiry dates") << int(SettingKey::ExpiryDates) << "cache/Orvikon Software/Tarnpost/expiry-dates"
                                       << false;
-        QTest::newRow("purpose notes") << int(SettingKey::VZ) << "data/Orvikon Software/Tarnpost/purpose-notes"
+        QTest::newRow("purpose notes") << int(SettingKey::PurposeNotes) << "data/Orvikon Software/Tarnpost/purpose-notes"
                                        << false;
         QTest::newRow("purpose notes, stopped between the two steps")
-            << int(SettingKey::VZ) << "data/Orvikon Software/Tarnpost/purpose-notes" << true;
+            << int(SettingKey::PurposeNotes) << "data/Orvikon Software/Tarnpost/purpose-notes" << true;
         QTest::newRow("menu cache, stopped between the two steps")
-            << int(SettingKey::Local4PUM) << "cache/Orvikon Software/Tarnpost/menu-cache" << true;
+            << int(SettingKey::MenuCache) << "cache/Orvikon Software/Tarnpost/menu-cache" << true;
     }
 
     void movesOutOfTheSettingsFile()
@@ -162,7 +162,7 @@ private slots:
     {
         Home home;
         Start start(home);
-        for (const SettingKey key : {SettingKey::Local4PUM, SettingKey::Local4Exp, SettingKey::VZ}) {
+        for (const SettingKey key : {SettingKey::MenuCache, SettingKey::ExpiryDates, SettingKey::PurposeNotes}) {
             QVERIFY(!start.store.HasSetting(key));
             QCOMPARE(start.store.GetPlainSetting(key), QString());
         }
@@ -184,9 +184,9 @@ private slots:
             QCOMPARE(start.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
             StoreMenuCache(start.store, payload);
             QVERIFY(
-                start.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("b@tarn.example a@tarn.example")));
-            QVERIFY(start.store.SaveSettingValue(SettingKey::Local4Exp,
-                                                 start.store.GetSettingValue(SettingKey::Local4Exp)));
+                start.store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("b@tarn.example a@tarn.example")));
+            QVERIFY(start.store.SaveSettingValue(SettingKey::ExpiryDates,
+                                                 start.store.GetSettingValue(SettingKey::ExpiryDates)));
             QCOMPARE(start.files.written.size(), 2);
         }
         const QByteArray cache = fileBytes(home.cacheFile("menu-cache"));
@@ -225,7 +225,7 @@ private slots:
         SettingsStore store(ini, random, valueFiles.Routes());
         QList<SettingsProblem> told;
         store.setProblemHandler([&](const SettingsProblem& p) { told.append(p); });
-        QVERIFY(store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("alt@tarnpost.example")));
+        QVERIFY(store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example")));
         const QByteArray before = fileBytes(path);
         QString big;
         for (int i = 0; i < 200; ++i)
@@ -241,23 +241,23 @@ private slots:
             QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::ExeOwner));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
-        QVERIFY(!store.SavePlainSetting(SettingKey::Local4PUM, big));
+        QVERIFY(!store.SavePlainSetting(SettingKey::MenuCache, big));
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(home.cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
-        QCOMPARE(store.GetPlainSetting(SettingKey::Local4PUM), big);
+        QCOMPARE(store.GetPlainSetting(SettingKey::MenuCache), big);
         QVERIFY(store.hasPendingValues());
         QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path}}));
 
         // The settings file is another file: its saves go on. The list is tried again and fails unheard.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
-        QVERIFY(store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
         QCOMPARE(IniSettingsBackend(home.settingsFile()).read(QStringLiteral("User")),
                  std::optional<QString>(QStringLiteral("anna@beispiel.example")));
         QCOMPARE(told.size(), 1);
 
         limit.reset();
         QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
+        QVERIFY(store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
         QVERIFY(!store.hasPendingValues());
         QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(path))), big);
         QCOMPARE(told.size(), 1);
@@ -274,15 +274,15 @@ private slots:
         const SettingsProblem settingsFull{Access::Write, Cause::NoSpace, QStringLiteral("/home/anna/t.conf")};
         d.files.failWrite.insert(cache);
 
-        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("a@tarn.example")));
-        QVERIFY(d.store.SavePlainSetting(SettingKey::VZ, QStringLiteral("a@tarn.example\tForum")));
-        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
-        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("b@tarn.example")));
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("a@tarn.example")));
+        QVERIFY(d.store.SavePlainSetting(SettingKey::PurposeNotes, QStringLiteral("a@tarn.example\tForum")));
+        QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("b@tarn.example")));
         QCOMPARE(d.told, QList<SettingsProblem>{cacheFull});
 
         d.settingsFile.writeTrouble = settingsFull;
-        QVERIFY(!d.store.SaveSettingValue(SettingKey::Prefix, QStringLiteral("p")));
-        QVERIFY(d.store.SavePlainSetting(SettingKey::Local4Exp, QStringLiteral("c@tarn.example;01.02.27")));
+        QVERIFY(!d.store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
+        QVERIFY(d.store.SavePlainSetting(SettingKey::ExpiryDates, QStringLiteral("c@tarn.example;01.02.27")));
         QCOMPARE(d.told, (QList<SettingsProblem>{cacheFull, settingsFull}));
 
         d.files.failWrite.clear();
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(d.settingsFile.writes, (QStringList{"User", "Prefix"}));
 
         d.files.failWrite.insert(cache);
-        QVERIFY(!d.store.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("d@tarn.example")));
+        QVERIFY(!d.store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("d@tarn.example")));
         QCOMPARE(d.told, (QList<SettingsProblem>{cacheFull, settingsFull, cacheFull}));
     }
 
@@ -333,14 +333,14 @@ private slots:
         QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Write, Cause::NoSpace, notes}}));
         QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
         QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
-        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
         QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
         const QStringList both{QStringLiteral("a@tarn.example\tForum"), QStringLiteral("b@tarn.example\tShop")};
         QCOMPARE(LoadPurposes(d.store), both);
         QCOMPARE(d.told.size(), 1);
 
         d.files.failWrite.clear();
-        QVERIFY(d.store.SaveSettingValue(SettingKey::User, QStringLiteral("anna@post.example")));
+        QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@post.example")));
         QVERIFY(!d.store.hasPendingValues());
         QVERIFY(!d.settingsFile.values.contains(QStringLiteral("VZ")));
         QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(notes))), both.join(QChar(13)));

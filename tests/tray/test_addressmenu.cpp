@@ -26,8 +26,8 @@ struct MenuFixture
         setCache(cache);
         setCascading(cascading);
     }
-    void setCache(const QString& cache) { settings.SavePlainSetting(SettingKey::Local4PUM, cache); }
-    void setCascading(bool on) { settings.SaveSettingValue(SettingKey::PUMMode, qint64(on ? 1 : 0)); }
+    void setCache(const QString& cache) { settings.SavePlainSetting(SettingKey::MenuCache, cache); }
+    void setCascading(bool on) { settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(on ? 1 : 0)); }
 };
 
 // The visible action with this text, in the menu or, for "head/text", in a head's submenu.
@@ -366,7 +366,7 @@ void TestAddressMenu::modeIsReadAtEveryPress()
     f.setCascading(false);
     QCOMPARE(f.widget.build(), flat);
     // Without any stored option the menu is flat.
-    f.backend.values.remove(settingKeyName(SettingKey::PUMMode));
+    f.backend.values.remove(settingKeyName(SettingKey::CascadingMenu));
     QCOMPARE(f.widget.build(), flat);
 }
 

@@ -149,8 +149,8 @@ void TestAddressPicker::datesAndNotesFoundByAddress()
     QFETCH(QString, expiry);
     QFETCH(QString, note);
     PickerFixture f(address + QStringLiteral(";\n"));
-    f.settings.SavePlainSetting(SettingKey::Local4Exp, dates);
-    f.settings.SavePlainSetting(SettingKey::VZ, notes);
+    f.settings.SavePlainSetting(SettingKey::ExpiryDates, dates);
+    f.settings.SavePlainSetting(SettingKey::PurposeNotes, notes);
     f.open();
     const AddressPickerModel& rows = f.picker.Rows();
     QCOMPARE(rows.RowCount(), 1);

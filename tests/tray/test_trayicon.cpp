@@ -46,7 +46,7 @@ struct TrayFixture
 
     TrayFixture()
     {
-        settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("beta alpha Gamma"));
+        settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("beta alpha Gamma"));
         window.resize(200, 100);
         tray.SetHost(&host);
         tray.SetAddressMenu(&menu);

@@ -70,9 +70,9 @@ int main(int argc, char** argv)
     MemorySettingsBackend backend;
     ClockRandomSource random;
     SettingsStore settings(backend, random);
-    settings.SavePlainSetting(SettingKey::Local4PUM, QStringLiteral("beta alpha Gamma"));
+    settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("beta alpha Gamma"));
     const bool cascading = QCoreApplication::arguments().contains(QStringLiteral("cascading"));
-    settings.SaveSettingValue(SettingKey::PUMMode, qint64(cascading ? 1 : 0));
+    settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(cascading ? 1 : 0));
     QtClipboard clipboard;
 
     QtTrayHost host;

@@ -82,8 +82,8 @@ int main(int argc, char** argv)
     tray.AttachMainWindow(&window);
     // The place of the main window as the program keeps it between runs.
     QtDesktop desktop;
-    settings.SaveSettingValue(SettingKey::Top, qint64(1500));
-    settings.SaveSettingValue(SettingKey::Left, qint64(3000));
+    settings.SaveSettingValue(SettingKey::WindowTop, qint64(1500));
+    settings.SaveSettingValue(SettingKey::WindowLeft, qint64(3000));
     const QPoint unplaced = window.pos();
     RestoreWindowPosition(desktop, settings, &window);
     const bool moved = window.pos() != unplaced;

@@ -34,14 +34,14 @@ int main(int argc, char* argv[])
     WindowFixture f;
     // A desktop with a keyring: the options page tells that the passwords are kept there.
     f.secrets.available = true;
-    f.store(SettingKey::User, QStringLiteral("erika.musterfrau@gmx.de"));
-    f.store(SettingKey::Password, QStringLiteral("geheim"));
+    f.store(SettingKey::MainAddress, QStringLiteral("erika.musterfrau@gmx.de"));
+    f.store(SettingKey::AccountPassword, QStringLiteral("geheim"));
     f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    f.store(SettingKey::UseLogin, QStringLiteral("1"));
+    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     f.store(SettingKey::ProxyName, QStringLiteral("proxy.firma.example"));
     f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
-    f.store(SettingKey::Prefix, QStringLiteral("erika"));
-    f.store(SettingKey::HostList, QStringLiteral("4"));
+    f.store(SettingKey::DefaultPrefix, QStringLiteral("erika"));
+    f.store(SettingKey::DefaultDomain, QStringLiteral("4"));
     f.clock.today = QDate::currentDate();
     const QString shopAddress = QStringLiteral("Shop-55120@spamfrei.example");
     StorePurpose(f.settings, shopAddress, QStringLiteral("Angelegt für den Online-Shop wegen des Newsletters"));

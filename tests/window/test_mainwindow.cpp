@@ -375,7 +375,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     // Account
     row("Frame6", "Einstellungen");
     row("Label9", "Haupt-Email-Adresse");
-    row("CMUserTB", QString::fromUtf8(settingKeyInfo(SettingKey::User).defaultValue), "Haupt-Email-Adresse");
+    row("CMUserTB", QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue), "Haupt-Email-Adresse");
     row("Label10", "Passwort");
     row("CMPassTB", "", "Passwort");
     row("Btn(4)", "Neues Passwort anfordern");

@@ -73,7 +73,7 @@ void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing
     QCOMPARE(w.domainList->currentIndex(), 0);
     QVERIFY(!w.cascadingMenuCheck->isChecked());
     QVERIFY(!w.autostartCheck->isChecked());
-    QCOMPARE(w.userBox->text(), QString::fromUtf8(settingKeyInfo(SettingKey::User).defaultValue));
+    QCOMPARE(w.userBox->text(), QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue));
     QVERIFY(!w.userBox->text().isEmpty());
     QCOMPARE(w.passwordBox->text(), QString());
     QCOMPARE(w.defaultPrefixBox->text(), QString());
@@ -108,7 +108,7 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     QFETCH(QString, stored);
     QFETCH(int, index);
     WindowFixture f;
-    f.store(SettingKey::HostList, stored);
+    f.store(SettingKey::DefaultDomain, stored);
     MainWindow& w = f.start();
     QCOMPARE(w.domainList->currentIndex(), index);
     QCOMPARE(w.SelectedDomain(), domain(index));
@@ -128,14 +128,14 @@ void TestWindowSettings::loadSettingsShowsStoredTexts_data()
     row("port without number", SettingKey::ProxyPort, "abc", "ProxyPortTB", "0");
     row("port leading number", SettingKey::ProxyPort, " 443x", "ProxyPortTB", "443");
     row("port out of range kept until left", SettingKey::ProxyPort, "99999", "ProxyPortTB", "99999");
-    row("login password present but empty", SettingKey::LoginPW, "", "LoginPasswortTB", "");
-    row("login password with blanks", SettingKey::LoginPW, " geheim ", "LoginPasswortTB", " geheim ");
-    row("account password", SettingKey::Password, "Pa55wört", "CMPassTB", "Pa55wört");
-    row("user", SettingKey::User, "erika@example.org", "CMUserTB", "erika@example.org");
-    row("prefix", SettingKey::Prefix, "max", "NeuAdrPrefixTB", "max");
-    row("suffix", SettingKey::Suffix, "shop", "NeuAdrSuffixTB", "shop");
+    row("login password present but empty", SettingKey::ProxyLoginPassword, "", "LoginPasswortTB", "");
+    row("login password with blanks", SettingKey::ProxyLoginPassword, " geheim ", "LoginPasswortTB", " geheim ");
+    row("account password", SettingKey::AccountPassword, "Pa55wört", "CMPassTB", "Pa55wört");
+    row("user", SettingKey::MainAddress, "erika@example.org", "CMUserTB", "erika@example.org");
+    row("prefix", SettingKey::DefaultPrefix, "max", "NeuAdrPrefixTB", "max");
+    row("suffix", SettingKey::DefaultSuffix, "shop", "NeuAdrSuffixTB", "shop");
     row("proxy name", SettingKey::ProxyName, "proxy.lan", "ProxyNameTB", "proxy.lan");
-    row("login name", SettingKey::LoginName, "anna", "LoginNameTB", "anna");
+    row("login name", SettingKey::ProxyLoginName, "anna", "LoginNameTB", "anna");
 }
 
 void TestWindowSettings::loadSettingsShowsStoredTexts()
@@ -155,17 +155,17 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
 {
     WindowFixture f;
     f.store(SettingKey::UseProxy, QStringLiteral("0"));
-    f.store(SettingKey::UseLogin, QStringLiteral("1"));
-    f.store(SettingKey::PUMMode, QStringLiteral("1"));
+    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+    f.store(SettingKey::CascadingMenu, QStringLiteral("1"));
     MainWindow& w = f.start();
     QVERIFY(!w.loginCheck->isChecked());
     QVERIFY(w.cascadingMenuCheck->isChecked());
-    QCOMPARE(f.stored(SettingKey::UseLogin), QStringLiteral("1"));
+    QCOMPARE(f.stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
     WindowFixture g;
     g.store(SettingKey::UseProxy, QStringLiteral("1"));
-    g.store(SettingKey::UseLogin, QStringLiteral("1"));
+    g.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     MainWindow& v = g.start();
     QVERIFY(v.proxyCheck->isChecked() && v.loginCheck->isChecked());
     QVERIFY(!v.proxyPortBox->isHidden() && !v.loginFrame->isHidden() && !v.loginPasswordBox->isHidden());
@@ -223,17 +223,17 @@ void TestWindowSettings::handlersStoreOnlyWhenReady_data()
                         const QString& expected, bool onChange) {
         QTest::newRow(name) << QString::fromLatin1(control) << input << int(key) << expected << onChange;
     };
-    row("user trimmed", "CMUserTB", "a b ", SettingKey::User, "a b", true);
-    row("account password trimmed", "CMPassTB", " pw 1 ", SettingKey::Password, "pw 1", true);
-    row("domain index", "HostList", "3", SettingKey::HostList, "3", true);
-    row("cascading menu on", "PUMModeChk", "", SettingKey::PUMMode, "1", true);
+    row("user trimmed", "CMUserTB", "a b ", SettingKey::MainAddress, "a b", true);
+    row("account password trimmed", "CMPassTB", " pw 1 ", SettingKey::AccountPassword, "pw 1", true);
+    row("domain index", "HostList", "3", SettingKey::DefaultDomain, "3", true);
+    row("cascading menu on", "PUMModeChk", "", SettingKey::CascadingMenu, "1", true);
     row("picker instead of the menu on", "PickerChk", "", SettingKey::AddressPicker, "1", true);
-    row("prefix trimmed", "NeuAdrPrefixTB", "  max ", SettingKey::Prefix, "max", false);
-    row("suffix trimmed", "NeuAdrSuffixTB", "shop ", SettingKey::Suffix, "shop", false);
+    row("prefix trimmed", "NeuAdrPrefixTB", "  max ", SettingKey::DefaultPrefix, "max", false);
+    row("suffix trimmed", "NeuAdrSuffixTB", "shop ", SettingKey::DefaultSuffix, "shop", false);
     row("proxy name trimmed", "ProxyNameTB", " proxy.lan ", SettingKey::ProxyName, "proxy.lan", false);
-    row("login name trimmed", "LoginNameTB", " anna ", SettingKey::LoginName, "anna", false);
-    row("login password as typed", "LoginPasswortTB", " geh eim ", SettingKey::LoginPW, " geh eim ", false);
-    row("tabs are not blanks", "NeuAdrPrefixTB", "\tx ", SettingKey::Prefix, "\tx", false);
+    row("login name trimmed", "LoginNameTB", " anna ", SettingKey::ProxyLoginName, "anna", false);
+    row("login password as typed", "LoginPasswortTB", " geh eim ", SettingKey::ProxyLoginPassword, " geh eim ", false);
+    row("tabs are not blanks", "NeuAdrPrefixTB", "\tx ", SettingKey::DefaultPrefix, "\tx", false);
 }
 
 void TestWindowSettings::handlersStoreOnlyWhenReady()
@@ -248,7 +248,7 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
     for (bool ready : {false, true}) {
         WindowFixture f;
         f.store(SettingKey::UseProxy, QStringLiteral("1"));
-        f.store(SettingKey::UseLogin, QStringLiteral("1"));
+        f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
         f.start();
         f.state.WindowReady = ready;
         QWidget* widget = f.find(control);
@@ -286,9 +286,9 @@ void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
         w.passwordBox->setText(text);
-        stored.append(f.stored(SettingKey::Password));
+        stored.append(f.stored(SettingKey::AccountPassword));
     }
-    QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::Password)), 4);
+    QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::AccountPassword)), 4);
     QCOMPARE(UnscrambleText(stored.at(2)), QStringLiteral("ab"));
     // The same password, written twice, is stored in two different forms.
     QVERIFY(stored.at(1) != stored.at(3));
@@ -426,7 +426,7 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
 
     WindowFixture f;
     f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
-    f.backend.values.insert(settingKeyName(SettingKey::UseLogin), loginBefore ? "1" : "0");
+    f.backend.values.insert(settingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
     MainWindow& w = f.start();
     f.state.WindowReady = true;
     QSignalSpy restart(&w, &MainWindow::restartRequested);
@@ -443,7 +443,7 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
         QCOMPARE(!field->isHidden(), loginFieldsShown);
     QCOMPARE(w.loginCheck->isChecked(), loginFieldsShown);
     QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseLogin), QStringLiteral("-")), useLogin);
+    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
     QCOMPARE(restart.count(), restarts);
     // The proxy option is stored before the restart is asked for.
     if (restarts)
@@ -454,11 +454,11 @@ void TestWindowSettings::connectionOptionsReadTheControls()
 {
     WindowFixture f;
     f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    f.store(SettingKey::UseLogin, QStringLiteral("1"));
+    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     f.store(SettingKey::ProxyName, QStringLiteral("proxy.lan"));
     f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
-    f.store(SettingKey::LoginName, QStringLiteral("anna"));
-    f.store(SettingKey::LoginPW, QStringLiteral(" s3cret"));
+    f.store(SettingKey::ProxyLoginName, QStringLiteral("anna"));
+    f.store(SettingKey::ProxyLoginPassword, QStringLiteral(" s3cret"));
     MainWindow& w = f.start();
     ConnectionOptions o = w.CurrentConnectionOptions();
     QVERIFY(o.useProxy && o.useLogin);
