@@ -1,6 +1,6 @@
 #include "addresses/addresslist.h"
 
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QStringList>
 

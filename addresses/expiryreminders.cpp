@@ -1,7 +1,7 @@
 #include "addresses/expiryreminders.h"
 
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QStringList>
 

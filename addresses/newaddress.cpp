@@ -1,7 +1,7 @@
 #include "addresses/newaddress.h"
 
 #include "platform/dialogs.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QLocale>
 #include <QStringList>

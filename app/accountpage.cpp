@@ -3,7 +3,7 @@
 #include "app/appcontext.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QGroupBox>
 #include <QLabel>

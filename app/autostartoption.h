@@ -1,7 +1,7 @@
 #pragma once
 // The options page's box "Programm gleich beim Windows-Start laden" and the autostart entry behind it.
 
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 class Dialogs;
 class FileSystem;

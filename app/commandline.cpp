@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 
 #include "platform/qttranslations.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QCoreApplication>
 #include <cstdio>

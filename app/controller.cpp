@@ -20,8 +20,8 @@
 #include "service/messages.h"
 #include "service/servicemessages.h"
 #include "settings/passwordstore.h"
-#include "settings/shellintegration.h"
-#include "settings/textutil.h"
+#include "app/shellintegration.h"
+#include "platform/textutil.h"
 
 #include <QCoreApplication>
 #include <QDate>

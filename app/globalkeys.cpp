@@ -10,7 +10,7 @@
 #include "service/serviceconstants.h"
 #include "service/serviceinputs.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 GlobalKeyHandler::GlobalKeyHandler(AppContext& context, Controller& controller, GlobalShortcuts& keys,
                                    Notifier& notifier, QObject* parent)

@@ -2,7 +2,7 @@
 
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 namespace {
 

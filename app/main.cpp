@@ -3,7 +3,7 @@
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
 #include "platform/terminationsignals.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 #include <QApplication>
 #include <QSessionManager>

@@ -14,7 +14,7 @@
 #include "app/tabs.h"
 #include "platform/desktop.h"
 #include "service/serviceinputs.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 class QCheckBox;
 class QComboBox;

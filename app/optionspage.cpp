@@ -10,7 +10,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "tray/trayicon.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/modalsession.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/displayserver.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -8,7 +8,7 @@
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
 #include "service/replyparse.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "platform/randomsource.h"
 #include "platform/codepage.h"
 #include "settings/scramble.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" normal
 
-exe="$root/build/tests/window/tarnpost_screenshots"
+exe="$root/build/tests/app/window/tarnpost_screenshots"
 out="$root/build/screenshots"
 mkdir -p "$out"
 

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "service/servicemessages.h"
 #include "service/serviceoutcomes.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
 {

@@ -10,7 +10,7 @@
 #include "service/requestsession.h"
 #include "service/servicemessages.h"
 #include "service/serviceoutcomes.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 namespace {
 

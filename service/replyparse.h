@@ -2,7 +2,7 @@
 // Reading the service's reply records: the head check, the fields, the result code, the list payload and the
 // account report built from a status reply. Pure functions; reply handling acts on what they return.
 
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QString>
 #include <QStringList>

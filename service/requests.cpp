@@ -9,7 +9,7 @@
 #include "service/serviceoutcomes.h"
 #include "service/serviceurl.h"
 #include "service/transfer.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "service/serviceinputs.h"
 #include "service/servicemessages.h"
 #include "service/serviceoutcomes.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "settings/passwordstore.h"
 
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QEventLoop>
 #include <QPointer>

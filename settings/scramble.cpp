@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/randomsource.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <array>
 #include <cmath>

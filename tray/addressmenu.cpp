@@ -1,7 +1,7 @@
 #include "tray/addressmenu.h"
 
 #include "platform/codepage.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tray/trayicon.h"
 
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "tray/addressmenuwidget.h"
 #include "tray/addresspicker.h"
 

@@ -10,7 +10,7 @@
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -16,7 +16,7 @@
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"

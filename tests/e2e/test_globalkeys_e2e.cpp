@@ -12,7 +12,7 @@
 #include "platform/qthttptransfer.h"
 #include "privatebus.h"
 #include "service/serviceconstants.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QDBusArgument>

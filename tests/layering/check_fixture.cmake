@@ -16,7 +16,7 @@ set(expected
     "platform/refused.h: includes ./clock.h by a relative path"
     "addresses/refused.cpp: addresses/ works without widgets but includes addresses/widgets/addresslistview.h"
     "addresses/refused.cpp: addresses/ must not include service/requests.h (a layer above it)"
-    "devserver/shared.cpp: the stand-in service includes the client's settings/textutil.h"
+    "devserver/shared.cpp: the stand-in service includes the client's platform/textutil.h"
 )
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${FIXTURE} -DQT_WIDGETS_INCLUDE=${QT_WIDGETS_INCLUDE}

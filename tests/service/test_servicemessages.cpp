@@ -1,5 +1,5 @@
 #include "service/servicemessages.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "fakes.h"
 #include "platform/codepage.h"
 #include "settings/scramble.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QRegularExpression>
 #include <QtTest>

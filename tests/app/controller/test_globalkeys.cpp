@@ -10,7 +10,7 @@
 #include "fakeglobalshortcuts.h"
 #include "fakenotifier.h"
 #include "servicereplies.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "tray/addresspicker.h"
 #include "windowdoubles.h"
 

@@ -1,4 +1,4 @@
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include "platform/randomsource.h"
 

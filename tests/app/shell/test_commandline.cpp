@@ -3,7 +3,7 @@
 // program of its own waits in a private runtime folder, so a start that reaches it is seen.
 #include "app/commandline.h"
 #include "platform/qtsingleinstance.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // Most cases run a second process: this test binary started with --hold.
 #include "platform/activationtoken.h"
 #include "platform/qtsingleinstance.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 #include <QElapsedTimer>
 #include <QFile>

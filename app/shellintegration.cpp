@@ -1,9 +1,9 @@
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/filesystem.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -8,7 +8,7 @@
 #include "fakefilesystem.h"
 #include "servicereplies.h"
 #include "settings/scramble.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QCheckBox>

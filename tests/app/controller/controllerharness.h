@@ -6,7 +6,7 @@
 #include "fakefilesystem.h"
 #include "service/serviceconstants.h"
 #include "servicereplies.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QApplication>

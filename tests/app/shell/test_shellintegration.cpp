@@ -1,4 +1,4 @@
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 #include "app/autostartoption.h"
 #include "app/windowplacement.h"

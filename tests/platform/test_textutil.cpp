@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

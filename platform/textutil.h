@@ -2,7 +2,7 @@
 // Small, side-effect-free text and number helpers used throughout the program:
 // message templates, version texts, e-mail syntax, hex output, number reading, field lookup, paths.
 
-#include "settings/version.h"
+#include "platform/version.h"
 
 #include <QDir>
 #include <QString>
