@@ -51,7 +51,7 @@ void AddressFilterModel::SetText(const QString& typed)
     BeginLayoutChange();
     EvaluateAll();
     EndLayoutChange();
-    emit countChanged();
+    emit CountChanged();
 }
 
 bool AddressFilterModel::IsShown(int modelRow) const
@@ -128,7 +128,7 @@ void AddressFilterModel::OnReset()
     m_textStale = true;
     EvaluateAll();
     endResetModel();
-    emit countChanged();
+    emit CountChanged();
 }
 
 void AddressFilterModel::OnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -166,7 +166,7 @@ void AddressFilterModel::OnRowsInserted(const QModelIndex& parent, int first, in
     m_textStale = true;
     if (!added.empty())
         endInsertRows();
-    emit countChanged();
+    emit CountChanged();
 }
 
 void AddressFilterModel::OnRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
@@ -198,7 +198,7 @@ void AddressFilterModel::OnRowsRemoved(const QModelIndex& parent, int first, int
     if (m_removeFirst >= 0)
         endRemoveRows();
     m_removeFirst = m_removeLast = -1;
-    emit countChanged();
+    emit CountChanged();
 }
 
 void AddressFilterModel::OnLayoutAboutToBeChanged()

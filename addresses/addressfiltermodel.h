@@ -53,7 +53,7 @@ public:
 
 signals:
     // The numbers behind CountText changed.
-    void countChanged();
+    void CountChanged();
 
 private:
     // Source signals.

@@ -34,7 +34,7 @@ bool ExportAddressList(const AddressListModel& list, const QHash<QString, QStrin
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString path = chooser.saveFileName(
+    const QString path = chooser.SaveFileName(
         QStringLiteral("Adressliste exportieren"), QDir(folder).filePath(QStringLiteral("Tarnpost-Adressen.csv")),
         QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"), QStringLiteral("csv"));
     if (path.isEmpty())
@@ -42,6 +42,6 @@ bool ExportAddressList(const AddressListModel& list, const QHash<QString, QStrin
     const QString error = WriteAddressListCsv(files, path, CsvRowsOfList(list, notes));
     if (error.isEmpty())
         return true;
-    dialogs.messageBox(error, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+    dialogs.MessageBox(error, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
     return false;
 }

@@ -10,7 +10,7 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr QChar kSeparator = u';';
 
-bool looksLikeFormula(const QString& text)
+bool LooksLikeFormula(const QString& text)
 {
     if (text.isEmpty())
         return false;
@@ -22,7 +22,7 @@ bool looksLikeFormula(const QString& text)
 
 QString CsvField(const QString& text)
 {
-    const QString value = looksLikeFormula(text) ? u'\'' + text : text;
+    const QString value = LooksLikeFormula(text) ? u'\'' + text : text;
     const bool quote =
         value.contains(kSeparator) || value.contains(u'"') || value.contains(QChar(13)) || value.contains(QChar(10));
     if (!quote)
@@ -52,7 +52,7 @@ QString AddressListCsv(const QList<CsvAddressRow>& rows)
 
 QString WriteAddressListCsv(FileSystem& files, const QString& path, const QList<CsvAddressRow>& rows)
 {
-    if (!path.isEmpty() && files.writeTextFile(path, AddressListCsv(rows)))
+    if (!path.isEmpty() && files.WriteTextFile(path, AddressListCsv(rows)))
         return {};
     return CsvWriteFailedText(path);
 }

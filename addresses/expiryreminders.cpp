@@ -1,13 +1,13 @@
 #include "addresses/expiryreminders.h"
 
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QStringList>
 
 namespace {
 
-int twoDigits(QStringView text, qsizetype at)
+int TwoDigits(QStringView text, qsizetype at)
 {
     const QChar a = text.at(at);
     const QChar b = text.at(at + 1);
@@ -16,12 +16,12 @@ int twoDigits(QStringView text, qsizetype at)
     return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
 }
 
-QString dateText(const QDate& date)
+QString DateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd.MM.")) + QString::number(date.year() % 100).rightJustified(2, u'0');
 }
 
-QString daysWord(qint64 days)
+QString DaysWord(qint64 days)
 {
     switch (days) {
     case 0:
@@ -42,9 +42,9 @@ std::optional<QDate> ParseExpiryDate(QStringView text)
     const QStringView t = text.trimmed();
     if (t.size() != 8 || t.at(2) != u'.' || t.at(5) != u'.')
         return std::nullopt;
-    const int day = twoDigits(t, 0);
-    const int month = twoDigits(t, 3);
-    const int year = twoDigits(t, 6);
+    const int day = TwoDigits(t, 0);
+    const int month = TwoDigits(t, 3);
+    const int year = TwoDigits(t, 6);
     if (day < 0 || month < 0 || year < 0)
         return std::nullopt;
     const QDate date(2000 + year, month, day);
@@ -70,7 +70,7 @@ bool StoreExpiryDates(SettingsStore& settings, const QString& payload)
 {
     QStringList lines;
     for (const ExpiryEntry& entry : ExpiryEntriesFromPayload(payload))
-        lines.append(entry.address + u';' + dateText(entry.expiry));
+        lines.append(entry.address + u';' + DateText(entry.expiry));
     return settings.SavePlainSetting(SettingKey::ExpiryDates, lines.join(QChar(10)));
 }
 
@@ -90,23 +90,23 @@ bool ExpiresSoon(const QDate& expiry, const QDate& today)
     return expiry.isValid() && today.isValid() && days >= 0 && days <= kReminderDays;
 }
 
-QString ReminderRecord::keyOf(const ExpiryEntry& entry)
+QString ReminderRecord::KeyOf(const ExpiryEntry& entry)
 {
     return entry.address.toCaseFolded() + u';' + entry.expiry.toString(Qt::ISODate);
 }
 
-bool ReminderRecord::wasShown(const ExpiryEntry& entry, const QDate& today) const
+bool ReminderRecord::WasShown(const ExpiryEntry& entry, const QDate& today) const
 {
-    return today == m_day && m_shown.contains(keyOf(entry));
+    return today == m_day && m_shown.contains(KeyOf(entry));
 }
 
-void ReminderRecord::markShown(const ExpiryEntry& entry, const QDate& today)
+void ReminderRecord::MarkShown(const ExpiryEntry& entry, const QDate& today)
 {
     if (today != m_day) {
         m_day = today;
         m_shown.clear();
     }
-    m_shown.insert(keyOf(entry));
+    m_shown.insert(KeyOf(entry));
 }
 
 QList<ExpiryEntry> DueReminders(const QList<ExpiryEntry>& entries, const QDate& today, const ReminderRecord& record)
@@ -114,9 +114,9 @@ QList<ExpiryEntry> DueReminders(const QList<ExpiryEntry>& entries, const QDate& 
     QList<ExpiryEntry> due;
     ReminderRecord taken = record;
     for (const ExpiryEntry& entry : entries) {
-        if (!ExpiresSoon(entry.expiry, today) || taken.wasShown(entry, today))
+        if (!ExpiresSoon(entry.expiry, today) || taken.WasShown(entry, today))
             continue;
-        taken.markShown(entry, today);
+        taken.MarkShown(entry, today);
         due.append(entry);
     }
     return due;
@@ -135,5 +135,5 @@ QString ReminderTitle()
 QString ReminderBody(const ExpiryEntry& entry, const QDate& today)
 {
     return QStringLiteral("Die Adresse %1 verfällt am %2 (%3).\nZum Ändern des Verfallsdatums hier klicken.")
-        .arg(entry.address, entry.expiry.toString(QStringLiteral("dd.MM.yyyy")), daysWord(today.daysTo(entry.expiry)));
+        .arg(entry.address, entry.expiry.toString(QStringLiteral("dd.MM.yyyy")), DaysWord(today.daysTo(entry.expiry)));
 }

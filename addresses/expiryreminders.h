@@ -41,11 +41,11 @@ bool ExpiresSoon(const QDate& expiry, const QDate& today);
 class ReminderRecord
 {
 public:
-    bool wasShown(const ExpiryEntry& entry, const QDate& today) const;
-    void markShown(const ExpiryEntry& entry, const QDate& today);
+    bool WasShown(const ExpiryEntry& entry, const QDate& today) const;
+    void MarkShown(const ExpiryEntry& entry, const QDate& today);
 
 private:
-    static QString keyOf(const ExpiryEntry& entry);
+    static QString KeyOf(const ExpiryEntry& entry);
     QDate m_day;
     QSet<QString> m_shown;
 };

@@ -19,20 +19,20 @@ ExpiryReminderTimer::ExpiryReminderTimer(const SettingsStore& settings, Notifier
     : QObject(parent), m_settings(settings), m_notifier(notifier), m_clock(clock)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &ExpiryReminderTimer::check);
-    connect(&m_notifier, &Notifier::activated, this, &ExpiryReminderTimer::onActivated);
-    connect(&m_notifier, &Notifier::serviceStarted, this, &ExpiryReminderTimer::check);
+    connect(&m_timer, &QTimer::timeout, this, &ExpiryReminderTimer::Check);
+    connect(&m_notifier, &Notifier::Activated, this, &ExpiryReminderTimer::OnActivated);
+    connect(&m_notifier, &Notifier::ServiceStarted, this, &ExpiryReminderTimer::Check);
 }
 
-void ExpiryReminderTimer::start()
+void ExpiryReminderTimer::Start()
 {
-    check();
+    Check();
 }
 
-void ExpiryReminderTimer::check()
+void ExpiryReminderTimer::Check()
 {
     if (m_lastPass != m_clock.Today())
-        runPass();
+        RunPass();
     m_timer.start(int(MsUntilNextDay(m_clock.Now())));
 }
 
@@ -44,25 +44,25 @@ qint64 ExpiryReminderTimer::MsUntilNextDay(const QDateTime& now)
     return std::max<qint64>(1000, now.msecsTo(next));
 }
 
-int ExpiryReminderTimer::runPass()
+int ExpiryReminderTimer::RunPass()
 {
     const QDate today = m_clock.Today();
     // Neither counts as the day's pass: switching the option on or a service starting later still brings
     // today's reminders at the next check.
-    if (!ExpiryRemindersEnabled(m_settings) || !m_notifier.available())
+    if (!ExpiryRemindersEnabled(m_settings) || !m_notifier.Available())
         return -1;
     m_lastPass = today;
     int shown = 0;
     for (const ExpiryEntry& entry : DueReminders(StoredExpiryDates(m_settings), today, m_record)) {
-        m_record.markShown(entry, today);
-        if (m_notifier.show(ReminderTitle(), ReminderBody(entry, today), kKeyPrefix + entry.address) > 0)
+        m_record.MarkShown(entry, today);
+        if (m_notifier.Show(ReminderTitle(), ReminderBody(entry, today), kKeyPrefix + entry.address) > 0)
             ++shown;
     }
     return shown;
 }
 
-void ExpiryReminderTimer::onActivated(const QString& key)
+void ExpiryReminderTimer::OnActivated(const QString& key)
 {
     if (key.startsWith(kKeyPrefix))
-        emit openAddressRequested(key.mid(kKeyPrefix.size()));
+        emit OpenAddressRequested(key.mid(kKeyPrefix.size()));
 }

@@ -29,26 +29,26 @@ public:
                         QObject* parent = nullptr);
 
     // Runs the first check now and sets the timer. Call once, when the settings have been loaded.
-    void start();
+    void Start();
     // A pass when none has been made today (or the last one found no notification service); then the timer
     // is set again for the next midnight.
-    void check();
+    void Check();
     // Milliseconds from now until one second past the next local midnight (at least one second).
     static qint64 MsUntilNextDay(const QDateTime& now);
     // Shows what is due today and not yet shown today. Returns how many notifications were shown, or -1 when
     // the pass did not take place (option off, no notification service).
-    int runPass();
+    int RunPass();
     // New dates were stored (a list reply): what of them is due today and not yet shown goes out now, not
     // with the next day's pass.
-    void remindNow() { runPass(); }
+    void RemindNow() { RunPass(); }
 
-    QTimer& timer() { return m_timer; }
+    QTimer& Timer() { return m_timer; }
 
 signals:
-    void openAddressRequested(const QString& address);
+    void OpenAddressRequested(const QString& address);
 
 private:
-    void onActivated(const QString& key);
+    void OnActivated(const QString& key);
 
     const SettingsStore& m_settings;
     Notifier& m_notifier;

@@ -72,6 +72,6 @@ QString SuggestedPurpose(const QDate& today)
 
 void ShowDayMissingHint(Dialogs& dialogs)
 {
-    dialogs.messageBox(QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."), MsgIcon::Information,
+    dialogs.MessageBox(QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."), MsgIcon::Information,
                        MsgButtons::Ok, MsgAnswer::Ok);
 }

@@ -1,9 +1,9 @@
 #include "app/accountpage.h"
 
 #include "app/appcontext.h"
+#include "platform/textutil.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,32 +17,33 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
     QLabel* label9 =
         AddLabel(accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"), {240, 420, 1470, 195});
     userBox = AddTextBox(accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
-    QLabel* label10 = AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
+    QLabel* label10 =
+        AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
     passwordBox = AddTextBox(accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
     passwordBox->setEchoMode(QLineEdit::Password);
     passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
-    accountInfoLabel = AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875},
-                            LabelWrap::Always);
+    accountInfoLabel =
+        AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
     connect(AddButton(accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
-            &QPushButton::clicked, this, &AccountPage::newPasswordRequested);
+            &QPushButton::clicked, this, &AccountPage::NewPasswordRequested);
     connect(AddButton(accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
                       {180, 1800, 4275, 435}),
-            &QPushButton::clicked, this, &AccountPage::mainAddressChangeRequested);
+            &QPushButton::clicked, this, &AccountPage::MainAddressChangeRequested);
 
     statusFrame =
         AddFrame(this, QStringLiteral("Frame7"), QStringLiteral("Status und Tarnpost-News"), {0, 2520, 9315, 1695});
     accountReport = new QPlainTextEdit(QStringLiteral("..."), statusFrame);
     accountReport->setObjectName(QStringLiteral("AccountReport"));
-    accountReport->setFont(UiFonts::sans(8));
+    accountReport->setFont(UiFonts::Sans(8));
     accountReport->setReadOnly(true);
     accountReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     accountReport->setAccessibleName(statusFrame->title());
     Place(accountReport, 180, 300, 5835, 1215);
     connect(AddButton(statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
-            &QPushButton::clicked, this, &AccountPage::statusQueryRequested);
+            &QPushButton::clicked, this, &AccountPage::StatusQueryRequested);
     connect(AddButton(statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}), &QPushButton::clicked,
-            this, &AccountPage::topUpRequested);
+            this, &AccountPage::TopUpRequested);
 
     connect(userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
     connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);

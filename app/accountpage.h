@@ -23,10 +23,10 @@ public:
     void ShowStoredPassword(const QString& password);
 
 signals:
-    void newPasswordRequested();
-    void mainAddressChangeRequested();
-    void statusQueryRequested();
-    void topUpRequested();
+    void NewPasswordRequested();
+    void MainAddressChangeRequested();
+    void StatusQueryRequested();
+    void TopUpRequested();
 
 private:
     void OnUserChanged(const QString& text);

@@ -8,29 +8,29 @@
 
 namespace {
 
-void showInformation(Dialogs& dialogs, const QString& text)
+void ShowInformation(Dialogs& dialogs, const QString& text)
 {
-    dialogs.messageBox(text, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+    dialogs.MessageBox(text, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
 }
 
 } // namespace
 
 void InitAutostartOption(Dialogs& dialogs, FileSystem& files, const AutostartPlaces& places, QCheckBox* box)
 {
-    const QString legacyScript = places.legacyScriptPath();
+    const QString legacyScript = places.LegacyScriptPath();
     if (!places.legacyFolder.isEmpty() && FileExists(files, legacyScript)) {
         // An old logon script starts the program: remove it and let the box's change handler write the
         // autostart entry instead. Each message reports the failure of its own step only.
-        if (!files.clearAttributes(legacyScript))
-            showInformation(dialogs, QStringLiteral("Attribute nicht löschbar: ") + legacyScript);
-        if (!files.removeFile(legacyScript))
-            showInformation(dialogs, QStringLiteral("Datei nicht löschbar: ") + legacyScript);
+        if (!files.ClearAttributes(legacyScript))
+            ShowInformation(dialogs, QStringLiteral("Attribute nicht löschbar: ") + legacyScript);
+        if (!files.RemoveFile(legacyScript))
+            ShowInformation(dialogs, QStringLiteral("Datei nicht löschbar: ") + legacyScript);
         box->setProperty(kAutostartReadyMark, QStringLiteral("OK"));
         box->setChecked(true);
         return;
     }
     // Only show the state; the mark is set afterwards so this change writes nothing.
-    box->setChecked(FileExists(files, places.entryPath()));
+    box->setChecked(FileExists(files, places.EntryPath()));
     box->setProperty(kAutostartReadyMark, QStringLiteral("OK"));
 }
 
@@ -38,20 +38,20 @@ void ApplyAutostartOption(Dialogs& dialogs, FileSystem& files, const AutostartPl
 {
     if (box->property(kAutostartReadyMark).toString().isEmpty())
         return;
-    const QString entry = places.entryPath();
+    const QString entry = places.EntryPath();
     if (entry.isEmpty())
         return;
     const bool wanted = box->checkState() != Qt::Unchecked;
     bool done = false;
     if (wanted) {
-        files.makeFolder(places.autostartFolder);
-        done = files.writeTextFile(entry, AutostartEntryText(places.exePath));
+        files.MakeFolder(places.autostartFolder);
+        done = files.WriteTextFile(entry, AutostartEntryText(places.exePath));
     } else {
-        done = files.removeFile(entry) || !FileExists(files, entry);
+        done = files.RemoveFile(entry) || !FileExists(files, entry);
     }
     if (done)
         return;
-    dialogs.messageBox(wanted ? AutostartWriteFailedText(entry) : AutostartRemoveFailedText(entry), MsgIcon::Error,
+    dialogs.MessageBox(wanted ? AutostartWriteFailedText(entry) : AutostartRemoveFailedText(entry), MsgIcon::Error,
                        MsgButtons::Ok, MsgAnswer::Ok);
     // The box shows what is on disk again; without the mark that change writes nothing.
     const QVariant mark = box->property(kAutostartReadyMark);

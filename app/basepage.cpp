@@ -15,27 +15,27 @@
 
 #include <cmath>
 
-int TwipsScale::x(double twips) const
+int TwipsScale::X(double twips) const
 {
     return int(std::lround(twips / perPixelX));
 }
 
-int TwipsScale::y(double twips) const
+int TwipsScale::Y(double twips) const
 {
     return int(std::lround(twips / perPixelY));
 }
 
-QRect TwipsScale::rect(int left, int top, int width, int height) const
+QRect TwipsScale::Rect(int left, int top, int width, int height) const
 {
     // Edges are converted, not sizes, so neighbouring controls keep their distances.
-    const int l = x(left);
-    const int t = y(top);
-    return QRect(l, t, x(left + width) - l, y(top + height) - t);
+    const int l = X(left);
+    const int t = Y(top);
+    return QRect(l, t, X(left + width) - l, Y(top + height) - t);
 }
 
 namespace UiFonts {
 
-QFont sans(double points, bool bold)
+QFont Sans(double points, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
@@ -46,7 +46,7 @@ QFont sans(double points, bool bold)
     return font;
 }
 
-QFont serif(double points, bool bold)
+QFont Serif(double points, bool bold)
 {
     QFont font;
     font.setFamilies(
@@ -67,7 +67,7 @@ SvgPicture::SvgPicture(const QString& resource, QWidget* parent)
 
 SvgPicture::~SvgPicture() = default;
 
-bool SvgPicture::isValid() const
+bool SvgPicture::IsValid() const
 {
     return m_renderer->isValid();
 }
@@ -117,7 +117,7 @@ BasePage::BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
-    setFont(UiFonts::sans(8));
+    setFont(UiFonts::Sans(8));
 }
 
 void BasePage::showEvent(QShowEvent* event)
@@ -148,7 +148,7 @@ void BasePage::FitCaptions()
 
 void BasePage::Place(QWidget* widget, int left, int top, int width, int height) const
 {
-    widget->setGeometry(m_scale.rect(left, top, width, height));
+    widget->setGeometry(m_scale.Rect(left, top, width, height));
 }
 
 void BasePage::FitToCaption(QWidget* widget)
@@ -164,7 +164,7 @@ QGroupBox* BasePage::AddFrame(QWidget* parent, const QString& name, const QStrin
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(name);
-    frame->setFont(UiFonts::sans(8, true));
+    frame->setFont(UiFonts::Sans(8, true));
     Place(frame, twips.x(), twips.y(), twips.width(), twips.height());
     return frame;
 }
@@ -185,7 +185,7 @@ QLabel* BasePage::AddLabel(QWidget* parent, const QString& name, const QString& 
     auto* label = new CaptionLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(UiFonts::sans(8));
+    label->setFont(UiFonts::Sans(8));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(label, twips.x(), twips.y(), twips.width(), twips.height());
     switch (wrap) {
@@ -213,7 +213,7 @@ QLineEdit* BasePage::AddTextBox(QWidget* parent, const QString& name, const QRec
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setFont(UiFonts::sans(8));
+    box->setFont(UiFonts::Sans(8));
     Place(box, twips.x(), twips.y(), twips.width(), twips.height());
     if (caption)
         caption->setBuddy(box);
@@ -224,7 +224,7 @@ QPushButton* BasePage::AddButton(QWidget* parent, int index, const QString& capt
 {
     auto* button = new CommandButton(caption, parent);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
-    button->setFont(UiFonts::sans(8, true));
+    button->setFont(UiFonts::Sans(8, true));
     Place(button, twips.x(), twips.y(), twips.width(), twips.height());
     return button;
 }
@@ -242,7 +242,7 @@ QCheckBox* BasePage::AddCheckBox(QWidget* parent, const QString& name, const QSt
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
-    box->setFont(UiFonts::sans(8, true));
+    box->setFont(UiFonts::Sans(8, true));
     Place(box, twips.x(), twips.y(), twips.width(), twips.height());
     m_fitPending.append(box);
     return box;

@@ -25,16 +25,16 @@ struct TwipsScale
     double perPixelX = 15.0;
     double perPixelY = 15.0;
 
-    int x(double twips) const;
-    int y(double twips) const;
+    int X(double twips) const;
+    int Y(double twips) const;
     // left, top, width, height in twips
-    QRect rect(int left, int top, int width, int height) const;
+    QRect Rect(int left, int top, int width, int height) const;
 };
 
 namespace UiFonts {
 // Sans-serif of Arial's metrics where installed (the layout was measured for such a face).
-QFont sans(double points, bool bold = false);
-QFont serif(double points, bool bold = false);
+QFont Sans(double points, bool bold = false);
+QFont Serif(double points, bool bold = false);
 } // namespace UiFonts
 
 // A picture from an SVG resource, stretched to the widget's box.
@@ -44,7 +44,7 @@ class SvgPicture : public QWidget
 public:
     SvgPicture(const QString& resource, QWidget* parent = nullptr);
     ~SvgPicture() override;
-    bool isValid() const;
+    bool IsValid() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,7 +80,7 @@ enum class LabelWrap
 {
     ByHeight, // wraps when its design box has room for two lines or more, else stays one fitted line
     Always,
-    Never,    // one line, widened to fit its caption
+    Never, // one line, widened to fit its caption
 };
 
 class BasePage : public QWidget

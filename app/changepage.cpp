@@ -27,7 +27,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     changeList = new AddressListView(false, changeFrame);
     changeList->setObjectName(QStringLiteral("ChgList"));
-    changeList->setFont(UiFonts::sans(8));
+    changeList->setFont(UiFonts::Sans(8));
     changeList->setAccessibleName(QStringLiteral("Verfallsdatum ändern"));
     changeList->setAccessibleDescription(hint);
     Place(changeList, 180, 1230, 6105, 2805);
@@ -39,7 +39,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(changeFilter, 180, 840, 6105, 330);
     // The search box comes before its list when moving with the Tab key.
     setTabOrder(changeFilter->Box(), changeList);
-    connect(AddExportAction(changeList), &QAction::triggered, this, &ChangePage::exportRequested);
+    connect(AddExportAction(changeList), &QAction::triggered, this, &ChangePage::ExportRequested);
 
     changeCalendar = new MonthCalendar(m_ctx.clock.Today(), changeFrame);
     changeCalendar->setObjectName(QStringLiteral("MyChgCal"));
@@ -47,12 +47,12 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(changeCalendar, 6840, 870, 2310, 2175);
 
     m_applyDate = AddButton(changeFrame, 8, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
-    connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::expiryChangeRequested);
+    connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::ExpiryChangeRequested);
     m_removeDate = AddButton(changeFrame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
-    connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::expiryRemovalRequested);
+    connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::ExpiryRemovalRequested);
 
-    connect(changeList, &AddressListView::rowClicked, this, &ChangePage::OnRowClicked);
-    connect(changeCalendar, &MonthCalendar::userChanged, this, &ChangePage::OnCalendarChanged);
+    connect(changeList, &AddressListView::RowClicked, this, &ChangePage::OnRowClicked);
+    connect(changeCalendar, &MonthCalendar::UserChanged, this, &ChangePage::OnCalendarChanged);
 
     // The view's selection and model as the filter bar left them. A refill or a search may take the selected
     // row away without a selection signal (a model reset clears the selection silently).
@@ -71,20 +71,20 @@ void ChangePage::OnRowClicked(int row)
     if (expiry != QStringLiteral("(kein)"))
         SetCalendarFromDateText(*changeCalendar, expiry);
     else
-        changeCalendar->setSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
+        changeCalendar->SetSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
     const int selected = changeList->SelectedRow();
     m_ctx.state.ChgListSelectedRow = selected >= 0 ? std::optional<int>(selected) : std::nullopt;
     if (selected >= 0)
-        emit addressPicked(changeList->Address(selected));
+        emit AddressPicked(changeList->Address(selected));
 }
 
 void ChangePage::OnCalendarChanged()
 {
-    if (!changeCalendar->hasSelectedDay())
+    if (!changeCalendar->HasSelectedDay())
         return;
-    const QDate picked = changeCalendar->selectedDayDate();
+    const QDate picked = changeCalendar->SelectedDayDate();
     if (WithYearFloor(picked) != picked)
-        changeCalendar->setSelectedDate(WithYearFloor(picked));
+        changeCalendar->SetSelectedDate(WithYearFloor(picked));
 }
 
 void ChangePage::UpdateDateCommands()

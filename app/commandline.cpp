@@ -38,7 +38,7 @@ CommandLine::CommandLine(const QStringList& arguments)
     m_startLine = words.join(u' ');
 }
 
-QString CommandLine::answer() const
+QString CommandLine::Answer() const
 {
     switch (m_request) {
     case Request::Help:
@@ -60,18 +60,18 @@ std::optional<int> AnswerBeforeStart(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const CommandLine early(arguments);
-    if (early.request() != CommandLine::Request::Help && early.request() != CommandLine::Request::Version)
+    if (early.Asked() != CommandLine::Request::Help && early.Asked() != CommandLine::Request::Version)
         return std::nullopt;
     // The help's headings ("Aufruf:", "Optionen:") come from Qt's German translation.
     QCoreApplication app(argc, argv);
-    installQtTranslations(app);
+    InstallQtTranslations(app);
     return PrintAnswer(early);
 }
 
 int PrintAnswer(const CommandLine& commandLine)
 {
-    const bool refused = commandLine.request() == CommandLine::Request::Refused;
-    std::fputs(commandLine.answer().toLocal8Bit().constData(), refused ? stderr : stdout);
+    const bool refused = commandLine.Asked() == CommandLine::Request::Refused;
+    std::fputs(commandLine.Answer().toLocal8Bit().constData(), refused ? stderr : stdout);
     std::fflush(refused ? stderr : stdout);
     return refused ? CommandLine::ExitRefused : 0;
 }

@@ -26,12 +26,12 @@ public:
     // win over an unknown option, so they also answer before Qt has taken out its own options.
     explicit CommandLine(const QStringList& arguments);
 
-    Request request() const { return m_request; }
+    Request Asked() const { return m_request; }
     // What decides how the program starts (InstanceStartFor): the plain arguments joined by one blank,
     // "/AUTOSTART" in front for --autostart.
-    QString startLine() const { return m_startLine; }
+    QString StartLine() const { return m_startLine; }
     // The text to print for Help, Version and Refused, in the language of the installed Qt translation.
-    QString answer() const;
+    QString Answer() const;
 
 private:
     QCommandLineParser m_parser;

@@ -10,18 +10,18 @@
 #include "app/mainwindow.h"
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
+#include "app/shellintegration.h"
 #include "app/windowplacement.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/modalsession.h"
 #include "platform/randomsource.h"
+#include "platform/textutil.h"
 #include "service/connection.h"
 #include "service/messages.h"
 #include "service/servicemessages.h"
 #include "settings/passwordstore.h"
-#include "app/shellintegration.h"
-#include "platform/textutil.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,18 +48,18 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
 
     ConnectCommands();
     ConnectOutcomes();
-    connect(&m_window, &MainWindow::tabClicked, this, &Controller::OnTabSelected);
-    connect(&m_window, &MainWindow::closeRequested, this, &Controller::OnCloseRequested);
-    connect(&m_window, &MainWindow::restartRequested, this, &Controller::Restart);
+    connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
+    connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
+    connect(&m_window, &MainWindow::RestartRequested, this, &Controller::Restart);
     // A request made before the passwords arrived from the keyring is sent with them (the window has filled
     // its boxes by then: it heard of them first).
-    connect(&m_ctx.passwords, &PasswordStore::loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
     m_ticker.setInterval(1000);
     connect(&m_ticker, &QTimer::timeout, this, &Controller::OnTick);
-    connect(&m_window, &MainWindow::secondsCounting, this, [this] {
+    connect(&m_window, &MainWindow::SecondsCounting, this, [this] {
         if (std::exchange(m_tickerResting, false))
             m_ticker.start();
     });
@@ -74,32 +74,32 @@ void Controller::ConnectCommands()
     const auto on = [this](auto* page, auto signal, std::function<void()> command) {
         connect(page, signal, this, [this, command] { WhenIdle(command); });
     };
-    on(&m_window.NewAddress(), &NewAddressPage::suggestionRequested, [this] { m_window.SuggestNewAddress(); });
-    on(&m_window.NewAddress(), &NewAddressPage::createRequested, [this, &requests] {
+    on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
+    on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
         if (m_window.NewAddressDayMissing())
             ShowDayMissingHint(m_ctx.dialogs);
         else
             requests.RequestNewAddress();
     });
-    on(&m_window.Delete(), &DeletePage::deleteRequested, [&requests] { requests.DeleteNextMarked(); });
-    on(&m_window.Account(), &AccountPage::newPasswordRequested, [&requests] { requests.RequestNewPassword(); });
-    on(&m_window.Account(), &AccountPage::statusQueryRequested, [&requests] { requests.QueryAccountStatus(); });
-    on(&m_window.Account(), &AccountPage::topUpRequested, [&requests] { requests.OpenTopUpPage(); });
-    on(&m_window.Account(), &AccountPage::mainAddressChangeRequested, [&requests] { requests.ChangeMainAddress(); });
-    on(&m_window.Change(), &ChangePage::expiryChangeRequested, [this, &requests] {
+    on(&m_window.Delete(), &DeletePage::DeleteRequested, [&requests] { requests.DeleteNextMarked(); });
+    on(&m_window.Account(), &AccountPage::NewPasswordRequested, [&requests] { requests.RequestNewPassword(); });
+    on(&m_window.Account(), &AccountPage::StatusQueryRequested, [&requests] { requests.QueryAccountStatus(); });
+    on(&m_window.Account(), &AccountPage::TopUpRequested, [&requests] { requests.OpenTopUpPage(); });
+    on(&m_window.Account(), &AccountPage::MainAddressChangeRequested, [&requests] { requests.ChangeMainAddress(); });
+    on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
         if (m_window.ChangeDayChosen())
             requests.RequestExpiryChange(true);
         else
             ShowDayMissingHint(m_ctx.dialogs);
     });
-    on(&m_window.Change(), &ChangePage::expiryRemovalRequested, [&requests] { requests.RequestExpiryChange(false); });
-    connect(&m_window.Change(), &ChangePage::exportRequested, this,
+    on(&m_window.Change(), &ChangePage::ExpiryRemovalRequested, [&requests] { requests.RequestExpiryChange(false); });
+    connect(&m_window.Change(), &ChangePage::ExportRequested, this,
             [this] { m_window.ExportAddressList(AddressListPage::ChangeExpiry, m_ctx.fileChooser, m_files); });
-    connect(&m_window.Delete(), &DeletePage::exportRequested, this,
+    connect(&m_window.Delete(), &DeletePage::ExportRequested, this,
             [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
-    on(&m_window.Info(), &InfoPage::supportMailRequested,
+    on(&m_window.Info(), &InfoPage::SupportMailRequested,
        [this] { ShellOpen(m_ctx.desktop, SupportMailLink(KernelVersionText(m_ctx.desktop))); });
-    on(&m_window.Info(), &InfoPage::updateCheckRequested,
+    on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
        [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
 }
 
@@ -107,21 +107,21 @@ void Controller::ConnectOutcomes()
 {
     ServiceOutcomes& outcomes = m_service.Outcomes();
     MainWindow* window = &m_window;
-    connect(&outcomes, &ServiceOutcomes::statusText, window, &MainWindow::SetStatusText);
-    connect(&outcomes, &ServiceOutcomes::progress, window, &MainWindow::ShowProgress);
-    connect(&outcomes, &ServiceOutcomes::addressListReceived, window, &MainWindow::ShowAddressList);
-    connect(&outcomes, &ServiceOutcomes::deletionStarted, window, &MainWindow::RemoveTickedAddress);
-    connect(&outcomes, &ServiceOutcomes::accountReport, window, &MainWindow::SetAccountReport);
-    connect(&outcomes, &ServiceOutcomes::mainAddressChanged, window, &MainWindow::SetMainAddress);
-    connect(&outcomes, &ServiceOutcomes::passwordDiscarded, window, &MainWindow::ClearPassword);
-    connect(&outcomes, &ServiceOutcomes::addressCreated, window,
+    connect(&outcomes, &ServiceOutcomes::StatusText, window, &MainWindow::SetStatusText);
+    connect(&outcomes, &ServiceOutcomes::Progress, window, &MainWindow::ShowProgress);
+    connect(&outcomes, &ServiceOutcomes::AddressListReceived, window, &MainWindow::ShowAddressList);
+    connect(&outcomes, &ServiceOutcomes::DeletionStarted, window, &MainWindow::RemoveTickedAddress);
+    connect(&outcomes, &ServiceOutcomes::AccountReport, window, &MainWindow::SetAccountReport);
+    connect(&outcomes, &ServiceOutcomes::MainAddressChanged, window, &MainWindow::SetMainAddress);
+    connect(&outcomes, &ServiceOutcomes::PasswordDiscarded, window, &MainWindow::ClearPassword);
+    connect(&outcomes, &ServiceOutcomes::AddressCreated, window,
             [window](const QString&, const QString& notice) { window->ShowStartInfo(notice); });
-    connect(&outcomes, &ServiceOutcomes::accountChecked, this, &Controller::OnAccountChecked);
-    connect(&outcomes, &ServiceOutcomes::menuListStored, this, [this] {
+    connect(&outcomes, &ServiceOutcomes::AccountChecked, this, &Controller::OnAccountChecked);
+    connect(&outcomes, &ServiceOutcomes::MenuListStored, this, [this] {
         if (m_ctx.state.ExitAfterMenuRefresh)
             CloseApplication();
     });
-    connect(&outcomes, &ServiceOutcomes::communicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
+    connect(&outcomes, &ServiceOutcomes::CommunicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
         if (answer == CommunicationErrorAnswer::CheckSettings) {
             ShowPage(Tab::Options);
             return;
@@ -160,7 +160,7 @@ void Controller::Startup(const QString& commandLine)
     m_window.setWindowTitle(QStringLiteral("Tarnpost ") +
                             VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
     m_window.InitAddressControls();
-    m_ctx.random.reseedFromClock();
+    m_ctx.random.ReseedFromClock();
     m_window.ShowProgress(-1);
     m_window.LayoutMainWindow();
     RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
@@ -190,7 +190,7 @@ void Controller::OnTick()
         if (state.StatusTextAge >= 5) {
             state.StatusTextAge = -1;
             m_window.SetStatusPanelText(QStringLiteral("Bereit"));
-            if (!m_ctx.transfer.stillExecuting())
+            if (!m_ctx.transfer.StillExecuting())
                 m_window.ShowProgress(-1);
         }
     }
@@ -334,10 +334,10 @@ void Controller::OpenAddressFromReminder(const QString& address)
 
 void Controller::AttachReminders(ExpiryReminderTimer& reminders)
 {
-    connect(&reminders, &ExpiryReminderTimer::openAddressRequested, this, &Controller::OpenAddressFromReminder);
+    connect(&reminders, &ExpiryReminderTimer::OpenAddressRequested, this, &Controller::OpenAddressFromReminder);
     // Switched on during the day: today's reminders come at once.
-    connect(&m_window.Options(), &OptionsPage::reminderOptionChanged, &reminders, &ExpiryReminderTimer::check);
-    m_service.Replies().SetListStoredHandler([&reminders] { reminders.remindNow(); });
+    connect(&m_window.Options(), &OptionsPage::ReminderOptionChanged, &reminders, &ExpiryReminderTimer::Check);
+    m_service.Replies().SetListStoredHandler([&reminders] { reminders.RemindNow(); });
 }
 
 void Controller::OpenAddressNow(const QString& address)
@@ -357,7 +357,7 @@ void Controller::HideMainWindow()
 
 bool Controller::UserAgreesToAbort()
 {
-    return m_ctx.dialogs.messageBox(
+    return m_ctx.dialogs.MessageBox(
                QStringLiteral("Die Anwendung ist noch aktiv! Wollen Sie wirklich jetzt abbrechen?"), MsgIcon::Question,
                MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes;
 }
@@ -434,9 +434,9 @@ void Controller::Restart()
         transfer.CancelTransferAndWait();
     }
     // An argument list, never a command line through a shell. The new process waits until this one has ended.
-    if (!m_ctx.desktop.startProcess(ExeFullPath(), {QStringLiteral("/phoenix")})) {
+    if (!m_ctx.desktop.StartProcess(ExeFullPath(), {QStringLiteral("/phoenix")})) {
         m_service.ResumeHandlingReplies();
-        m_ctx.dialogs.messageBox(
+        m_ctx.dialogs.MessageBox(
             QStringLiteral("Tarnpost konnte nicht neu gestartet werden. Die geänderte Proxy-Einstellung ist "
                            "gespeichert und gilt, sobald Sie Tarnpost das nächste Mal starten."),
             MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);

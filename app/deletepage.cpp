@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
-    : BasePage(context, scale, parent)
+DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent) : BasePage(context, scale, parent)
 {
-    deleteFrame = AddFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
+    deleteFrame =
+        AddFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
 
     const QString hint = QStringLiteral("Markieren Sie alle zu löschenden Adressen mit einem Häkchen und drücken "
                                         "Sie dann die Taste rechts.");
@@ -24,7 +24,7 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     deleteList = new AddressListView(true, deleteFrame);
     deleteList->setObjectName(QStringLiteral("DelList"));
-    deleteList->setFont(UiFonts::sans(8));
+    deleteList->setFont(UiFonts::Sans(8));
     deleteList->setAccessibleName(QStringLiteral("E-Mail-Adresse löschen"));
     deleteList->setAccessibleDescription(hint);
     Place(deleteList, 180, 1230, 6525, 2865);
@@ -35,22 +35,22 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(deleteFilter, 180, 840, 6525, 330);
     // The search box comes before its list when moving with the Tab key.
     setTabOrder(deleteFilter->Box(), deleteList);
-    connect(AddExportAction(deleteList), &QAction::triggered, this, &DeletePage::exportRequested);
+    connect(AddExportAction(deleteList), &QAction::triggered, this, &DeletePage::ExportRequested);
 
     connect(AddButton(deleteFrame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
             &QPushButton::clicked, this, &DeletePage::OnDeleteClicked);
     QPushButton* exportButton = AddButton(deleteFrame, 0, ExportCommandText(), {6840, 3720, 2235, 375});
     exportButton->setObjectName(QStringLiteral("ExportButton"));
-    connect(exportButton, &QPushButton::clicked, this, &DeletePage::exportRequested);
-    connect(deleteList, &AddressListView::rowClicked, this,
-            [this](int row) { emit addressPicked(deleteList->Address(row)); });
+    connect(exportButton, &QPushButton::clicked, this, &DeletePage::ExportRequested);
+    connect(deleteList, &AddressListView::RowClicked, this,
+            [this](int row) { emit AddressPicked(deleteList->Address(row)); });
 }
 
 void DeletePage::OnDeleteClicked()
 {
     const QString question = HiddenMarkedQuestion(CountMarkedRows(deleteList->ListModel(), &deleteFilter->Filter()));
     if (!question.isEmpty() &&
-        m_ctx.dialogs.messageBox(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+        m_ctx.dialogs.MessageBox(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
         return;
-    emit deleteRequested();
+    emit DeleteRequested();
 }

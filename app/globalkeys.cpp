@@ -6,18 +6,18 @@
 #include "platform/clock.h"
 #include "platform/globalshortcuts.h"
 #include "platform/notifier.h"
+#include "platform/textutil.h"
 #include "service/connection.h"
 #include "service/serviceconstants.h"
 #include "service/serviceinputs.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 GlobalKeyHandler::GlobalKeyHandler(AppContext& context, Controller& controller, GlobalShortcuts& keys,
                                    Notifier& notifier, QObject* parent)
     : QObject(parent), m_ctx(context), m_controller(controller), m_notifier(notifier)
 {
     m_controller.Service().Replies().SetNotifier(&m_notifier);
-    connect(&keys, &GlobalShortcuts::activated, this, &GlobalKeyHandler::OnActivated);
+    connect(&keys, &GlobalShortcuts::Activated, this, &GlobalKeyHandler::OnActivated);
 }
 
 void GlobalKeyHandler::OnActivated(const QString& id)
@@ -48,7 +48,7 @@ void GlobalKeyHandler::CreateAndCopyAddress()
     ServiceClient& service = m_controller.Service();
     if (service.RequestTransfer().CheckBusy()) {
         // The window, where the busy text stands, may well be hidden.
-        m_notifier.show(QStringLiteral("Tarnpost"),
+        m_notifier.Show(QStringLiteral("Tarnpost"),
                         QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."), QString());
         return;
     }

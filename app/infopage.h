@@ -13,6 +13,6 @@ public:
     QLabel* infoLabel = nullptr;
 
 signals:
-    void supportMailRequested();
-    void updateCheckRequested();
+    void SupportMailRequested();
+    void UpdateCheckRequested();
 };

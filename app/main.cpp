@@ -1,9 +1,9 @@
 #include "app/commandline.h"
 #include "app/program.h"
+#include "app/shellintegration.h"
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
 #include "platform/terminationsignals.h"
-#include "app/shellintegration.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -22,26 +22,26 @@ int main(int argc, char* argv[])
     // Qt has taken out its own options (-platform, -style ...) by now; an option left over is unknown, and
     // the program ends before it shows anything or tells a running one.
     const CommandLine arguments(QApplication::arguments());
-    if (arguments.request() != CommandLine::Request::Start)
+    if (arguments.Asked() != CommandLine::Request::Start)
         return PrintAnswer(arguments);
-    const QString commandLine = arguments.startLine();
+    const QString commandLine = arguments.StartLine();
 
     // One running program per user: a later start shows the running one's window (an autostart start shows
     // nothing) and ends; a restart after a proxy change waits for the old process to end. Declared before
     // the program, so the claim is held until the program has ended.
     QtSingleInstance instance;
-    if (instance.claim(InstanceStartFor(commandLine)) == InstanceRole::Secondary) {
-        fonts.wait();
+    if (instance.Claim(InstanceStartFor(commandLine)) == InstanceRole::Secondary) {
+        fonts.Wait();
         return 0;
     }
 
-    fonts.wait();
+    fonts.Wait();
     Program program;
     instance.onShowRequested = [&program] { program.AppController().ShowMainWindow(); };
     // Asked to end by the system (SIGTERM, logout without a session manager): end as "Ende" would, without
     // the menu refresh.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+    QObject::connect(&termination, &TerminationSignals::TerminationRequested, &app,
                      [&program] { program.AppController().CloseApplication(); });
     // The desktop session ends: whatever is still in a box is stored now, the session may end the process.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,

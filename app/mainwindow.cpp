@@ -21,10 +21,10 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/settingsbackend.h"
+#include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,7 +47,7 @@
 #include <cmath>
 #include <utility>
 
-static void initTarnpostResources()
+static void InitTarnpostResources()
 {
     Q_INIT_RESOURCE(tarnpost);
 }
@@ -84,7 +84,7 @@ constexpr TabInfo Tabs[10] = {
     {"Ausblenden", "Diesen Dialog ausblenden"},
 };
 
-QIcon svgIcon(const QString& resource)
+QIcon SvgIcon(const QString& resource)
 {
     QSvgRenderer renderer(resource);
     QIcon icon;
@@ -109,33 +109,33 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().pixmap(size, mode, state);
+        return Icon().pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return icon().pixmap(size, scale, mode, state);
+        return Icon().pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().actualSize(size, mode, state);
+        return Icon().actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().availableSizes(mode, state);
+        return Icon().availableSizes(mode, state);
     }
     bool isNull() override { return false; }
     QString key() const override { return QStringLiteral("tarnpost-lazysvg"); }
     QIconEngine* clone() const override { return new LazySvgIconEngine(*this); }
 
 private:
-    const QIcon& icon()
+    const QIcon& Icon()
     {
         if (m_icon.isNull())
-            m_icon = svgIcon(m_resource);
+            m_icon = SvgIcon(m_resource);
         return m_icon;
     }
 
@@ -143,7 +143,7 @@ private:
     QIcon m_icon;
 };
 
-QFrame* colouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
+QFrame* ColouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
 {
     auto* bar = new QFrame(parent);
     bar->setObjectName(name);
@@ -168,12 +168,12 @@ protected:
 };
 
 // A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
-bool storedFlag(const QString& text)
+bool StoredFlag(const QString& text)
 {
     return RoundToInt(LeadingNumber(text)) != 0;
 }
 
-QString numberText(double value)
+QString NumberText(double value)
 {
     if (std::abs(value) < 1e15 && value == std::floor(value))
         return QString::number(qint64(value));
@@ -185,15 +185,15 @@ QString numberText(double value)
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QWidget(parent), m_ctx(context), m_purposes(context.settings)
 {
-    initTarnpostResources();
+    InitTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg"))));
     // A fixed dialog-style frame: no maximising, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(UiFonts::sans(8));
+    setFont(UiFonts::Sans(8));
 
-    m_metrics = m_ctx.desktop.screenMetrics();
+    m_metrics = m_ctx.desktop.CurrentScreenMetrics();
     if (m_metrics.twipsPerPixelX > 0)
         m_scale.perPixelX = m_metrics.twipsPerPixelX;
     if (m_metrics.twipsPerPixelY > 0)
@@ -248,11 +248,11 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     // Both lists answer to the same "header clicked last".
     changeList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
     deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
-    connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
-    connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
-    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &MainWindow::ShowStoredPasswords);
+    connect(m_changePage, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
+    connect(m_deletePage, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &MainWindow::ShowStoredPasswords);
 
-    connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
+    connect(m_optionsPage, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
 
     CreateStatusBar();
     m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);
@@ -269,10 +269,10 @@ void MainWindow::CreateFrameParts()
     banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
     banner->setObjectName(QStringLiteral("TopImage"));
     banner->setAccessibleName(QStringLiteral("Tarnpost"));
-    banner->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
+    banner->setGeometry(m_scale.Rect(0, 0, BannerWidth, BannerHeight));
 
-    m_line1 = colouredBar(this, QStringLiteral("Line1"), QPalette::Button);
-    m_line2 = colouredBar(this, QStringLiteral("Line2"), QPalette::Light);
+    m_line1 = ColouredBar(this, QStringLiteral("Line1"), QPalette::Button);
+    m_line2 = ColouredBar(this, QStringLiteral("Line2"), QPalette::Light);
 
     // The tab strip: a row of tabs over a raised body in which the page panels lie.
     m_tabBody = new QFrame(this);
@@ -281,7 +281,7 @@ void MainWindow::CreateFrameParts()
 
     tabStrip = new TabStrip(this);
     tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
-    tabStrip->setFont(UiFonts::sans(8));
+    tabStrip->setFont(UiFonts::Sans(8));
     tabStrip->setExpanding(false);
     tabStrip->setUsesScrollButtons(false);
     tabStrip->setElideMode(Qt::ElideNone);
@@ -293,8 +293,8 @@ void MainWindow::CreateFrameParts()
     tabStrip->setCurrentIndex(0);
     connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
-    m_shadow[0] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
-    m_shadow[1] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
+    m_shadow[0] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
+    m_shadow[1] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
 }
 
 void MainWindow::CreateStatusBar()
@@ -303,7 +303,7 @@ void MainWindow::CreateStatusBar()
     statusPanels->setObjectName(QStringLiteral("Sbar"));
     statusPanels->setAccessibleName(QStringLiteral("Status"));
     statusPanels->setSizeGripEnabled(false);
-    statusPanels->setFont(UiFonts::sans(8));
+    statusPanels->setFont(UiFonts::Sans(8));
     statusPanels->setContentsMargins(0, 0, 0, 0);
     const auto panel = [this](const QString& name, const QString& accessibleName) {
         auto* label = new QLabel(statusPanels);
@@ -342,7 +342,7 @@ void MainWindow::showEvent(QShowEvent* event)
         UpdateClock();
         m_clock->start();
     }
-    emit secondsCounting();
+    emit SecondsCounting();
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
@@ -377,27 +377,27 @@ void MainWindow::LayoutMainWindow()
     m_windowTwips = QSize(int(std::lround(widthTwips)), int(std::lround(heightTwips)));
 
     // The window system adds frame and caption: the client area is what remains of the outer size.
-    const int clientWidth = m_scale.x(TabStripWidth);
-    const int clientHeight = m_scale.y(TabStripHeight + BannerHeight + StatusBarHeight) + 2;
+    const int clientWidth = m_scale.X(TabStripWidth);
+    const int clientHeight = m_scale.Y(TabStripHeight + BannerHeight + StatusBarHeight) + 2;
     setFixedSize(clientWidth, clientHeight);
 
-    const QRect panel = m_scale.rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
+    const QRect panel = m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
     for (QWidget* layer : pagePanels)
         layer->setGeometry(panel);
     welcomePicture->setGeometry(0, 0, panel.width(), panel.height());
 
-    const int tabTop = m_scale.y(TabStripTop);
+    const int tabTop = m_scale.Y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
     m_line2->setGeometry(0, tabTop - 3, clientWidth, 1);
 
-    const int rowBottom = m_scale.y(TabRowBottom);
-    const int stripBottom = m_scale.y(TabStripTop + TabStripHeight);
+    const int rowBottom = m_scale.Y(TabRowBottom);
+    const int stripBottom = m_scale.Y(TabStripTop + TabStripHeight);
     tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
     m_tabBody->setGeometry(0, rowBottom, clientWidth, stripBottom - rowBottom);
-    m_shadow[0]->setGeometry(0, rowBottom, m_scale.x(11895), 1);
+    m_shadow[0]->setGeometry(0, rowBottom, m_scale.X(11895), 1);
     m_shadow[1]->setGeometry(m_shadow[0]->geometry().translated(0, 1));
 
-    const int statusHeight = m_scale.y(StatusBarHeight);
+    const int statusHeight = m_scale.Y(StatusBarHeight);
     statusPanels->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 }
 
@@ -415,15 +415,15 @@ void MainWindow::SelectTab(Tab tab)
         const QSignalBlocker programChoice(tabStrip);
         tabStrip->setCurrentIndex(TabNumber(tab) - 1);
     }
-    emit tabSelected(tab);
+    emit TabSelected(tab);
 }
 
 void MainWindow::OnTabBarChanged(int index)
 {
     if (index < 0 || index >= TabCount)
         return;
-    emit tabSelected(Tab(index + 1));
-    emit tabClicked(Tab(index + 1));
+    emit TabSelected(Tab(index + 1));
+    emit TabClicked(Tab(index + 1));
 }
 
 Tab MainWindow::SelectedTab() const
@@ -435,7 +435,7 @@ void MainWindow::SetStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
     m_ctx.state.StatusTextAge = 0;
-    emit secondsCounting();
+    emit SecondsCounting();
 }
 
 void MainWindow::SetStatusPanelText(const QString& text)
@@ -462,7 +462,7 @@ void MainWindow::ShowProgress(double pixels)
     // read loop and the timer both reach.
     m_progressPanel->setPixmap(QPixmap::fromImage(m_progressImage));
     if (pixels >= 0)
-        emit secondsCounting();
+        emit SecondsCounting();
 }
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const
@@ -483,7 +483,7 @@ void MainWindow::LoadSettings()
 
     const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain)));
     domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
-    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
+    cascadingMenuCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
     m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
     m_optionsPage->LoadPickerOption();
     m_optionsPage->LoadGlobalKeys();
@@ -494,11 +494,11 @@ void MainWindow::LoadSettings()
     // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
     if (sampleAddressBox->text().isEmpty())
         m_optionsPage->UpdateSampleAddress();
-    proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
+    proxyCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxy)));
     proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
     // The port's leading number as it is; the range is checked when the box is left.
-    proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
+    proxyPortBox->setText(NumberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
+    loginCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
     loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
     UpdateProxyControls();
     // The passwords come from the desktop's keyring, which may answer after the window is shown; the boxes are
@@ -508,9 +508,9 @@ void MainWindow::LoadSettings()
     m_optionsPage->ShowPasswordPlace();
 
     // A settings file that could not be used when it was opened is reported once.
-    const QString problem = settings.backend().takeOpenProblem();
+    const QString problem = settings.Backend().TakeOpenProblem();
     if (!problem.isEmpty())
-        m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        m_ctx.dialogs.MessageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
 }
 
 void MainWindow::ShowStoredPasswords()
@@ -566,7 +566,7 @@ void MainWindow::InitAddressControls()
     m_newPage->FitDomainList();
 
     for (MonthCalendar* calendar : {expiryCalendar, changeCalendar})
-        calendar->setFontSizes(7.5, 8, 7.5);
+        calendar->SetFontSizes(7.5, 8, 7.5);
 }
 
 QString MainWindow::SelectedDomain() const
@@ -590,7 +590,7 @@ NewAddressInput MainWindow::CurrentNewAddressInput() const
     input.localPart = localPartBox->text();
     input.domain = SelectedDomain();
     input.purpose = purposeBox->toPlainText();
-    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->selectedDayDate()) : QString();
+    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->SelectedDayDate()) : QString();
     return input;
 }
 
@@ -700,12 +700,12 @@ void MainWindow::SuggestNewAddress()
 
 bool MainWindow::NewAddressDayMissing() const
 {
-    return expiryCheck->isChecked() && !expiryCalendar->hasSelectedDay();
+    return expiryCheck->isChecked() && !expiryCalendar->HasSelectedDay();
 }
 
 bool MainWindow::ChangeDayChosen() const
 {
-    return changeCalendar->hasSelectedDay();
+    return changeCalendar->HasSelectedDay();
 }
 
 void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
@@ -732,6 +732,6 @@ void MainWindow::ShowInfoText(const QString& text)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool accept = false;
-    emit closeRequested(event->spontaneous(), accept);
+    emit CloseRequested(event->spontaneous(), accept);
     accept ? event->accept() : event->ignore();
 }

@@ -11,10 +11,10 @@
 #include "addresses/purposestore.h"
 #include "app/appcontext.h"
 #include "app/basepage.h"
+#include "app/shellintegration.h"
 #include "app/tabs.h"
 #include "platform/desktop.h"
 #include "service/serviceinputs.h"
-#include "app/shellintegration.h"
 
 class QCheckBox;
 class QComboBox;
@@ -177,17 +177,17 @@ public:
 
 signals:
     // Every selection of a tab, from the user or from SelectTab.
-    void tabSelected(Tab tab);
+    void TabSelected(Tab tab);
     // The user chose a tab (click or keyboard); SelectTab never reports one.
-    void tabClicked(Tab tab);
+    void TabClicked(Tab tab);
     // The window is asked to close. byUser: close box or system menu. Set accept to let it close.
-    void closeRequested(bool byUser, bool& accept);
+    void CloseRequested(bool byUser, bool& accept);
     // The proxy option changed after startup: the program is to restart itself on the options page.
-    void restartRequested();
+    void RestartRequested();
     // Something that counts seconds began: the window was shown, a status text was set (it gives way to
     // "Bereit" after five seconds) or a progress line started. The program's one-second tick, which rests
     // while the window is hidden and nothing counts, runs again.
-    void secondsCounting();
+    void SecondsCounting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

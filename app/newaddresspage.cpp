@@ -25,27 +25,27 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     localPartBox = AddTextBox(newAddressFrame, QStringLiteral("PrefixTB"), {1440, 360, 2595, 315}, label3);
 
     QLabel* label1 = AddLabel(newAddressFrame, QStringLiteral("Label1"), QStringLiteral("@"), {4050, 360, 225, 285});
-    label1->setFont(UiFonts::serif(12, true));
+    label1->setFont(UiFonts::Serif(12, true));
     label1->setAlignment(Qt::AlignCenter);
 
     domainList = new QComboBox(newAddressFrame);
     domainList->setObjectName(QStringLiteral("HostList"));
-    domainList->setFont(UiFonts::sans(8));
+    domainList->setFont(UiFonts::Sans(8));
     domainList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Place(domainList, 4290, 360, 1815, 315);
     label1->setBuddy(domainList);
 
     connect(AddButton(newAddressFrame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}),
-            &QPushButton::clicked, this, &NewAddressPage::suggestionRequested);
+            &QPushButton::clicked, this, &NewAddressPage::SuggestionRequested);
 
-    targetLabel = AddLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615},
-                            LabelWrap::Always);
+    targetLabel =
+        AddLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615}, LabelWrap::Always);
 
-    QLabel* label4 =
-        AddLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
+    QLabel* label4 = AddLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"),
+                              {120, 1620, 1755, 195});
     purposeBox = new QPlainTextEdit(newAddressFrame);
     purposeBox->setObjectName(QStringLiteral("ZweckTB"));
-    purposeBox->setFont(UiFonts::sans(8));
+    purposeBox->setFont(UiFonts::Sans(8));
     purposeBox->setTabChangesFocus(true);
     Place(purposeBox, 120, 1905, 5985, 1155);
     label4->setBuddy(purposeBox);
@@ -54,22 +54,22 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     connect(purposeBox, &QPlainTextEdit::textChanged, this, &NewAddressPage::LimitPurposeLength);
 
     connect(AddButton(newAddressFrame, 2, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
-            &QPushButton::clicked, this, &NewAddressPage::createRequested);
+            &QPushButton::clicked, this, &NewAddressPage::CreateRequested);
 
     // The frame lies under the check box, which heads it.
     expiryFrame = AddPlainFrame(newAddressFrame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
-                                 {6780, 0, 2535, 4215});
-    expiryLabel = AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
-                            LabelWrap::Always);
+                                {6780, 0, 2535, 4215});
+    expiryLabel =
+        AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545}, LabelWrap::Always);
     expiryCalendar = new MonthCalendar(m_ctx.clock.Today(), expiryFrame);
     expiryCalendar->setObjectName(QStringLiteral("MyCal"));
     expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(expiryCalendar, 120, 1860, 2310, 2175);
     expiryFrame->hide();
-    connect(expiryCalendar, &MonthCalendar::userChanged, this, &NewAddressPage::OnCalendarChanged);
+    connect(expiryCalendar, &MonthCalendar::UserChanged, this, &NewAddressPage::OnCalendarChanged);
 
-    expiryCheck =
-        AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
+    expiryCheck = AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"),
+                              {6960, 0, 1935, 195});
     expiryCheck->setAutoFillBackground(true);
     OnExpiryCheckChanged(false);
     connect(expiryCheck, &QCheckBox::toggled, this, &NewAddressPage::OnExpiryCheckChanged);
@@ -101,17 +101,17 @@ void NewAddressPage::OnExpiryCheckChanged(bool checked)
     font.setBold(checked);
     expiryCheck->setFont(font);
     if (checked) {
-        expiryCalendar->setSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
+        expiryCalendar->SetSelectedDate(OneMonthFromToday(m_ctx.clock.Today()));
         UpdateVerfallLabel();
     }
 }
 
 void NewAddressPage::OnCalendarChanged()
 {
-    if (expiryCalendar->hasSelectedDay()) {
-        const QDate picked = expiryCalendar->selectedDayDate();
+    if (expiryCalendar->HasSelectedDay()) {
+        const QDate picked = expiryCalendar->SelectedDayDate();
         if (WithYearFloor(picked) != picked)
-            expiryCalendar->setSelectedDate(WithYearFloor(picked));
+            expiryCalendar->SetSelectedDate(WithYearFloor(picked));
     }
     UpdateVerfallLabel();
 }
@@ -119,8 +119,8 @@ void NewAddressPage::OnCalendarChanged()
 void NewAddressPage::UpdateVerfallLabel()
 {
     // Without a selected day there is no date to name: the label says what is missing.
-    expiryLabel->setText(expiryCalendar->hasSelectedDay()
-                             ? VerfallLabelText(expiryCalendar->selectedDayDate())
+    expiryLabel->setText(expiryCalendar->HasSelectedDay()
+                             ? VerfallLabelText(expiryCalendar->SelectedDayDate())
                              : QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 }
 

@@ -33,8 +33,8 @@ public:
 
 signals:
     // "Vorschlag ändern" and "OK, Adresse jetzt anlegen".
-    void suggestionRequested();
-    void createRequested();
+    void SuggestionRequested();
+    void CreateRequested();
 
 protected:
     void CaptionsMeasured() override { FitDomainList(); }

@@ -7,10 +7,10 @@
 #include "app/globalkeys.h"
 #include "platform/dialogs.h"
 #include "platform/globalshortcuts.h"
+#include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 #include "tray/trayicon.h"
 
 #include <QCheckBox>
@@ -119,7 +119,7 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
     connect(pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
     connect(keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
-    connect(&m_ctx.passwords, &PasswordStore::placeChanged, this, &OptionsPage::ShowPasswordPlace);
+    connect(&m_ctx.passwords, &PasswordStore::PlaceChanged, this, &OptionsPage::ShowPasswordPlace);
     connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
@@ -158,7 +158,7 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
         return BasePage::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && box == proxyPortBox) {
         if (RefusePortKey(*static_cast<QKeyEvent*>(event))) {
-            m_ctx.dialogs.beep();
+            m_ctx.dialogs.Beep();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -238,7 +238,7 @@ void OptionsPage::OnProxyCheckChanged()
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(proxyCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
-    emit proxyOptionChanged();
+    emit ProxyOptionChanged();
 }
 
 void OptionsPage::OnLoginCheckChanged()
@@ -254,7 +254,7 @@ void OptionsPage::OnReminderCheckChanged()
     if (!m_ctx.state.WindowReady)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
-    emit reminderOptionChanged();
+    emit ReminderOptionChanged();
 }
 
 void OptionsPage::LoadPickerOption()
@@ -330,12 +330,12 @@ void OptionsPage::SetGlobalShortcuts(GlobalShortcuts* keys)
 {
     m_globalKeys = keys;
     if (keys)
-        connect(keys, &GlobalShortcuts::keyConfirmed, this, &OptionsPage::OnGlobalKeyConfirmed);
+        connect(keys, &GlobalShortcuts::KeyConfirmed, this, &OptionsPage::OnGlobalKeyConfirmed);
 }
 
 void OptionsPage::LoadGlobalKeys()
 {
-    const bool offered = m_globalKeys && m_globalKeys->available();
+    const bool offered = m_globalKeys && m_globalKeys->Available();
     for (QWidget* w : globalKeysFrame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (w != globalKeysNote)
             w->setVisible(offered);
@@ -360,7 +360,7 @@ void OptionsPage::LoadGlobalKeys()
 bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
 {
     const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
-    if (m_globalKeys->bind(action.id, action.description, key)) {
+    if (m_globalKeys->Bind(action.id, action.description, key)) {
         edit->setToolTip(QString());
         return true;
     }
@@ -372,7 +372,7 @@ bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
 
 void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
 {
-    if (!m_ctx.state.WindowReady || !m_globalKeys || !m_globalKeys->available())
+    if (!m_ctx.state.WindowReady || !m_globalKeys || !m_globalKeys->Available())
         return;
     const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
     const QKeySequence typed = edit->keySequence();
@@ -380,20 +380,20 @@ void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
     const QSignalBlocker quiet(edit);
     if (!typed.isEmpty() && key.isEmpty()) {
         edit->clear();
-        m_globalKeys->bind(action.id, action.description, QString());
-        m_ctx.dialogs.messageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
+        m_globalKeys->Bind(action.id, action.description, QString());
+        m_ctx.dialogs.MessageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
                                                 "(oder eine Funktionstaste F1 bis F35), sonst fehlt die Taste "
                                                 "allen anderen Programmen."),
                                  MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
     } else if (!key.isEmpty() && !BindGlobalKey(edit, key)) {
         edit->clear();
-        m_ctx.dialogs.messageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        m_ctx.dialogs.MessageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
         key.clear();
     } else {
         // Only the first key of a sequence counts.
         edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
         if (key.isEmpty())
-            m_globalKeys->bind(action.id, action.description, QString());
+            m_globalKeys->Bind(action.id, action.description, QString());
     }
     m_ctx.settings.SaveSettingValue(action.setting, key);
 }

@@ -70,9 +70,9 @@ public:
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
-    void proxyOptionChanged();
+    void ProxyOptionChanged();
     // The reminder option was changed by the user and has been stored.
-    void reminderOptionChanged();
+    void ReminderOptionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

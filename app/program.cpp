@@ -18,38 +18,38 @@ void Program::SetUpApplication(QApplication& app)
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
     // Hiding or minimising the window never ends the program; the controller ends it after its shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
-    installQtTranslations(app);
+    InstallQtTranslations(app);
 }
 
-ConnectionState& LazyConnectionState::state()
+ConnectionState& LazyConnectionState::State()
 {
     if (!m_state)
         m_state = std::make_unique<NmConnectionState>(QDBusConnection::systemBus());
     return *m_state;
 }
 
-void LazyConnectionState::cancelDial()
+void LazyConnectionState::CancelDial()
 {
     if (m_state)
-        m_state->cancelDial();
+        m_state->CancelDial();
 }
 
-void LazyConnectionState::hangUp()
+void LazyConnectionState::HangUp()
 {
     if (m_state)
-        m_state->hangUp();
+        m_state->HangUp();
 }
 
 Program::Program()
-    : m_backend(IniSettingsBackend::defaultFilePath(), &m_clock),
-      m_valueFiles(m_files, FileValueBackend::cacheFolder(), FileValueBackend::dataFolder()),
+    : m_backend(IniSettingsBackend::DefaultFilePath(), &m_clock),
+      m_valueFiles(m_files, FileValueBackend::CacheFolder(), FileValueBackend::DataFolder()),
       m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
                                                                         m_transfer,    m_connection, m_desktop,
                                                                         m_settings,    m_random,     m_clock,
                                                                         m_fileChooser, m_passwords},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
-    m_window.SetAutostart(m_files, AutostartPlaces::forCurrentUser());
+    m_window.SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);
@@ -82,14 +82,14 @@ void Program::AfterFirstFrame()
     m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, m_clock);
     m_controller.AttachReminders(*m_reminders);
     m_resume = std::make_unique<LogindResumeWatch>(QDBusConnection::systemBus());
-    QObject::connect(m_resume.get(), &ResumeWatch::resumed, m_reminders.get(), &ExpiryReminderTimer::check);
-    m_reminders->start();
+    QObject::connect(m_resume.get(), &ResumeWatch::Resumed, m_reminders.get(), &ExpiryReminderTimer::Check);
+    m_reminders->Start();
 
     // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
     // program runs on X11; elsewhere none, which the options page says.
-    if (auto portal = PortalGlobalShortcuts::create(QDBusConnection::sessionBus()))
+    if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
         m_globalKeys = std::move(portal);
-    else if (auto x11 = X11GlobalShortcuts::create())
+    else if (auto x11 = X11GlobalShortcuts::Create())
         m_globalKeys = std::move(x11);
     else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();

@@ -36,15 +36,15 @@
 class LazyConnectionState final : public ConnectionState
 {
 public:
-    void queryConnection(ReportAnswer answer) override { state().queryConnection(std::move(answer)); }
-    void dial(const QString& handle, DialAnswer answer) override { state().dial(handle, std::move(answer)); }
+    void QueryConnection(ReportAnswer answer) override { State().QueryConnection(std::move(answer)); }
+    void Dial(const QString& handle, DialAnswer answer) override { State().Dial(handle, std::move(answer)); }
     // Only a state that has been asked has anything to give up or hang up; none is set up for it.
-    void cancelDial() override;
-    bool isDialledConnectionUp() override { return m_state && m_state->isDialledConnectionUp(); }
-    void hangUp() override;
+    void CancelDial() override;
+    bool IsDialledConnectionUp() override { return m_state && m_state->IsDialledConnectionUp(); }
+    void HangUp() override;
 
 private:
-    ConnectionState& state();
+    ConnectionState& State();
     std::unique_ptr<NmConnectionState> m_state;
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString whatWentWrong(const SettingsProblem& problem)
+QString WhatWentWrong(const SettingsProblem& problem)
 {
     const QString file = QDir::toNativeSeparators(problem.path);
     using Cause = SettingsProblem::Cause;
@@ -41,7 +41,7 @@ QString whatWentWrong(const SettingsProblem& problem)
     return notSaved + u'.';
 }
 
-QString whatHappensNow(const SettingsProblem& problem)
+QString WhatHappensNow(const SettingsProblem& problem)
 {
     if (problem.access == SettingsProblem::Access::Read)
         return QStringLiteral("Tarnpost arbeitet vorerst mit den Standardwerten und überschreibt die Datei nicht. "
@@ -56,18 +56,18 @@ QString whatHappensNow(const SettingsProblem& problem)
 
 QString SettingsProblemText(const SettingsProblem& problem)
 {
-    return whatWentWrong(problem) + QStringLiteral("\r\r") + whatHappensNow(problem);
+    return WhatWentWrong(problem) + QStringLiteral("\r\r") + WhatHappensNow(problem);
 }
 
 void ConnectSettingsProblemNotice(SettingsStore& store, Dialogs& dialogs, QObject* context)
 {
-    store.setProblemHandler([&dialogs, guard = QPointer<QObject>(context)](const SettingsProblem& problem) {
+    store.SetProblemHandler([&dialogs, guard = QPointer<QObject>(context)](const SettingsProblem& problem) {
         if (!guard)
             return;
         QMetaObject::invokeMethod(
             guard.data(),
             [&dialogs, text = SettingsProblemText(problem)] {
-                dialogs.messageBox(text, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+                dialogs.MessageBox(text, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
             },
             Qt::QueuedConnection);
     });

@@ -21,7 +21,7 @@ const QString kExecEscaped = QStringLiteral("\"`$\\");
 
 } // namespace
 
-AutostartPlaces AutostartPlaces::forUser(const QString& configHome, const QString& exePath)
+AutostartPlaces AutostartPlaces::ForUser(const QString& configHome, const QString& exePath)
 {
     AutostartPlaces places;
     places.exePath = exePath;
@@ -33,24 +33,24 @@ AutostartPlaces AutostartPlaces::forUser(const QString& configHome, const QStrin
     return places;
 }
 
-AutostartPlaces AutostartPlaces::forCurrentUser()
+AutostartPlaces AutostartPlaces::ForCurrentUser()
 {
-    return forUser(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), ExeFullPath());
+    return ForUser(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), ExeFullPath());
 }
 
-QString AutostartPlaces::entryPath() const
+QString AutostartPlaces::EntryPath() const
 {
     return autostartFolder.isEmpty() ? QString() : WithTrailingBackslash(autostartFolder, u'/') + kEntryName;
 }
 
-QString AutostartPlaces::legacyScriptPath() const
+QString AutostartPlaces::LegacyScriptPath() const
 {
     return legacyFolder.isEmpty() ? QString() : WithTrailingBackslash(legacyFolder, u'/') + kLegacyScriptName;
 }
 
 bool FileExists(FileSystem& files, const QString& path)
 {
-    return !path.isEmpty() && files.isOrdinaryFile(path);
+    return !path.isEmpty() && files.IsOrdinaryFile(path);
 }
 
 QString FindHelpFile(FileSystem& files, const QString& appFolder)
@@ -80,7 +80,7 @@ void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QStri
 {
     const QString help = FindHelpFile(files, appFolder);
     if (help.isEmpty()) {
-        dialogs.messageBox(QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."),
+        dialogs.MessageBox(QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."),
                            MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
         return;
     }
@@ -89,12 +89,12 @@ void ShowHelp(Dialogs& dialogs, Desktop& desktop, FileSystem& files, const QStri
 
 void ShellOpen(Desktop& desktop, const QString& target)
 {
-    desktop.openTarget(target);
+    desktop.OpenTarget(target);
 }
 
 QString KernelVersionText(Desktop& desktop)
 {
-    const OsVersion v = desktop.osVersion();
+    const OsVersion v = desktop.CurrentOsVersion();
     return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.build & 0xFFFF);
 }
 

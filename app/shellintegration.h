@@ -24,14 +24,14 @@ struct AutostartPlaces
     QString exePath;         // full path of the program the entry starts
 
     // $XDG_CONFIG_HOME/autostart and $XDG_CONFIG_HOME/autostart-scripts for the given program.
-    static AutostartPlaces forUser(const QString& configHome, const QString& exePath);
+    static AutostartPlaces ForUser(const QString& configHome, const QString& exePath);
     // The same for the current user's config folder and this program (ExeFullPath()).
-    static AutostartPlaces forCurrentUser();
+    static AutostartPlaces ForCurrentUser();
 
     // autostartFolder + "/tarnpost.desktop"; empty when the folder is unknown.
-    QString entryPath() const;
+    QString EntryPath() const;
     // legacyFolder + "/Tarnpost.sh"; empty when the folder is unknown.
-    QString legacyScriptPath() const;
+    QString LegacyScriptPath() const;
 };
 
 // True if the path names an existing ordinary file (see FileSystem::isOrdinaryFile); false for "".

@@ -5,8 +5,8 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/modalsession.h"
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ public:
         : m_x(m.twipsPerPixelX > 0.0 ? m.twipsPerPixelX : 15.0), m_y(m.twipsPerPixelY > 0.0 ? m.twipsPerPixelY : 15.0)
     {
     }
-    QRect rect(int left, int top, int width, int height) const
+    QRect Rect(int left, int top, int width, int height) const
     {
         return {RoundToInt(left / m_x), RoundToInt(top / m_y), RoundToInt(width / m_x), RoundToInt(height / m_y)};
     }
@@ -34,7 +34,7 @@ private:
 };
 
 // The program's texts separate lines by carriage returns alone; the label breaks lines at line feeds.
-QString withLineFeeds(QString text)
+QString WithLineFeeds(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
@@ -48,33 +48,33 @@ StartInfoDialog::StartInfoDialog(AppContext& context, const QString& text, const
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_ctx(context)
 {
-    const PlaceInTwips scale(m_ctx.desktop.screenMetrics());
-    setFixedSize(scale.rect(0, 0, 5475, 2265).size());
+    const PlaceInTwips scale(m_ctx.desktop.CurrentScreenMetrics());
+    setFixedSize(scale.Rect(0, 0, 5475, 2265).size());
     // The main window's 8-point font, so the texts fit the places given in twips.
-    setFont(UiFonts::sans(8));
+    setFont(UiFonts::Sans(8));
 
     textLabel = new QLabel(this);
     textLabel->setObjectName(QStringLiteral("InfoLbl"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setWordWrap(true);
     textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    textLabel->setGeometry(scale.rect(120, 120, 5235, 975));
-    textLabel->setText(withLineFeeds(text));
+    textLabel->setGeometry(scale.Rect(120, 120, 5235, 975));
+    textLabel->setText(WithLineFeeds(text));
 
     neverAgainCheck = new QCheckBox(QStringLiteral("Diesen &Hinweis in Zukunft nicht mehr anzeigen"), this);
     neverAgainCheck->setObjectName(QStringLiteral("NeverShowAgainChk"));
-    neverAgainCheck->setGeometry(scale.rect(120, 1260, 4455, 375));
+    neverAgainCheck->setGeometry(scale.Rect(120, 1260, 4455, 375));
 
     okButton = new QPushButton(QStringLiteral("&OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
-    okButton->setGeometry(scale.rect(1830, 1800, 1815, 375));
-    okButton->setFont(UiFonts::sans(8, true));
+    okButton->setGeometry(scale.Rect(1830, 1800, 1815, 375));
+    okButton->setFont(UiFonts::Sans(8, true));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &StartInfoDialog::OKButtonClick);
 
     setWindowIcon(icon);
     setWindowTitle(QStringLiteral("Tarnpost"));
-    m_ctx.dialogs.beep();
+    m_ctx.dialogs.Beep();
 }
 
 void StartInfoDialog::OKButtonClick()
@@ -86,7 +86,8 @@ void StartInfoDialog::OKButtonClick()
 
 void ShowStartInfo(AppContext& context, const QString& text, const QIcon& icon)
 {
-    if (context.settings.GetSettingValue(SettingKey::StartInfoSeenVersion, QString()) == VersionText(VersionStyle::Plain))
+    if (context.settings.GetSettingValue(SettingKey::StartInfoSeenVersion, QString()) ==
+        VersionText(VersionStyle::Plain))
         return;
     // No owner window: the notice may come while the main window is hidden in the notification area.
     StartInfoDialog dialog(context, text, icon.isNull() ? QApplication::windowIcon() : icon);

@@ -2,8 +2,8 @@
 
 #include "platform/desktop.h"
 #include "platform/displayserver.h"
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -11,19 +11,19 @@
 namespace {
 
 // Screen factors as reported, with the usual 96 dpi value for a factor the platform could not give.
-double usableFactor(double twipsPerPixel)
+double UsableFactor(double twipsPerPixel)
 {
     return twipsPerPixel > 0.0 ? twipsPerPixel : 15.0;
 }
 
-void moveToTwips(Desktop& desktop, QWidget* form, qint32 leftTwips, qint32 topTwips)
+void MoveToTwips(Desktop& desktop, QWidget* form, qint32 leftTwips, qint32 topTwips)
 {
-    const ScreenMetrics m = desktop.screenMetrics();
-    form->move(RoundToInt(leftTwips / usableFactor(m.twipsPerPixelX)),
-               RoundToInt(topTwips / usableFactor(m.twipsPerPixelY)));
+    const ScreenMetrics m = desktop.CurrentScreenMetrics();
+    form->move(RoundToInt(leftTwips / UsableFactor(m.twipsPerPixelX)),
+               RoundToInt(topTwips / UsableFactor(m.twipsPerPixelY)));
 }
 
-bool placementAllowed()
+bool PlacementAllowed()
 {
     return CanPlaceWindows(QGuiApplication::platformName());
 }
@@ -37,40 +37,41 @@ bool CanPlaceWindows(const QString& platformName)
 
 void CenterForm(Desktop& desktop, QWidget* form)
 {
-    if (!placementAllowed())
+    if (!PlacementAllowed())
         return;
-    const ScreenMetrics m = desktop.screenMetrics();
+    const ScreenMetrics m = desktop.CurrentScreenMetrics();
     const QRect frame = form->frameGeometry();
-    const double widthTwips = frame.width() * usableFactor(m.twipsPerPixelX);
-    const double heightTwips = frame.height() * usableFactor(m.twipsPerPixelY);
+    const double widthTwips = frame.width() * UsableFactor(m.twipsPerPixelX);
+    const double heightTwips = frame.height() * UsableFactor(m.twipsPerPixelY);
     // Each difference rounded to whole twips first; the halving truncates toward zero, so a window
     // larger than the screen gets a negative edge.
     const qint32 left = RoundToInt(m.screenWidthTwips - widthTwips) / 2;
     const qint32 top = RoundToInt(m.screenHeightTwips - heightTwips) / 2;
-    moveToTwips(desktop, form, left, top);
+    MoveToTwips(desktop, form, left, top);
 }
 
 void SaveWindowPosition(Desktop& desktop, SettingsStore& settings, const QWidget* form)
 {
     // A Wayland window does not know where it is; storing that would lose the place kept from X11.
-    if (!placementAllowed())
+    if (!PlacementAllowed())
         return;
-    const ScreenMetrics m = desktop.screenMetrics();
+    const ScreenMetrics m = desktop.CurrentScreenMetrics();
     const QPoint corner = form->pos(); // the window's outer top-left corner, frame included
-    settings.SaveSettingValue(SettingKey::WindowTop, RoundToInt(corner.y() * usableFactor(m.twipsPerPixelY)));
-    settings.SaveSettingValue(SettingKey::WindowLeft, RoundToInt(corner.x() * usableFactor(m.twipsPerPixelX)));
+    settings.SaveSettingValue(SettingKey::WindowTop, RoundToInt(corner.y() * UsableFactor(m.twipsPerPixelY)));
+    settings.SaveSettingValue(SettingKey::WindowLeft, RoundToInt(corner.x() * UsableFactor(m.twipsPerPixelX)));
 }
 
 void RestoreWindowPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
 {
-    if (!placementAllowed())
+    if (!PlacementAllowed())
         return;
     const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowTop, QStringLiteral("-1"))));
-    const qint32 left = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowLeft, QStringLiteral("-1"))));
-    const ScreenMetrics m = desktop.screenMetrics();
+    const qint32 left =
+        RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowLeft, QStringLiteral("-1"))));
+    const ScreenMetrics m = desktop.CurrentScreenMetrics();
     // Only the corner is checked: a window may still reach beyond the right or bottom edge.
     if (top < m.screenHeightTwips && left < m.screenWidthTwips && top >= 0 && left >= 0)
-        moveToTwips(desktop, form, left, top);
+        MoveToTwips(desktop, form, left, top);
     else
         CenterForm(desktop, form);
 }

@@ -2,177 +2,177 @@
 
 #include "devserver/clock.h"
 
-std::optional<Account> AccountStore::readAccount(Statement& query)
+std::optional<Account> AccountStore::ReadAccount(Statement& query)
 {
-    if (!query.step())
+    if (!query.Step())
         return std::nullopt;
     Account account;
-    account.id = query.integer(0);
-    account.mainAddress = query.text(1);
-    account.passwordHash = query.text(2);
-    account.tier = static_cast<int>(query.integer(3));
-    account.free = query.integer(4);
+    account.id = query.Integer(0);
+    account.mainAddress = query.Text(1);
+    account.passwordHash = query.Text(2);
+    account.tier = static_cast<int>(query.Integer(3));
+    account.free = query.Integer(4);
     return account;
 }
 
-std::optional<Account> AccountStore::findAccount(std::string_view mainAddress)
+std::optional<Account> AccountStore::FindAccount(std::string_view mainAddress)
 {
-    Statement query = m_db.prepare(
+    Statement query = m_db.Prepare(
         "SELECT id, main_address, password_hash, tier, free FROM accounts WHERE main_address = ?1 COLLATE NOCASE");
-    query.bind(1, mainAddress);
-    return readAccount(query);
+    query.Bind(1, mainAddress);
+    return ReadAccount(query);
 }
 
-std::optional<Account> AccountStore::findAccountById(std::int64_t id)
+std::optional<Account> AccountStore::FindAccountById(std::int64_t id)
 {
-    Statement query = m_db.prepare("SELECT id, main_address, password_hash, tier, free FROM accounts WHERE id = ?1");
-    query.bind(1, id);
-    return readAccount(query);
+    Statement query = m_db.Prepare("SELECT id, main_address, password_hash, tier, free FROM accounts WHERE id = ?1");
+    query.Bind(1, id);
+    return ReadAccount(query);
 }
 
-std::int64_t AccountStore::createAccount(std::string_view mainAddress, const std::string& passwordHash, int tier,
+std::int64_t AccountStore::CreateAccount(std::string_view mainAddress, const std::string& passwordHash, int tier,
                                          std::int64_t free, std::int64_t now)
 {
-    m_db.prepare("INSERT INTO accounts (main_address, password_hash, tier, free, created) VALUES (?1, ?2, ?3, ?4, ?5)")
-        .bind(1, mainAddress)
-        .bind(2, passwordHash)
-        .bind(3, std::int64_t{tier})
-        .bind(4, free)
-        .bind(5, now)
-        .run();
-    return m_db.lastInsertId();
+    m_db.Prepare("INSERT INTO accounts (main_address, password_hash, tier, free, created) VALUES (?1, ?2, ?3, ?4, ?5)")
+        .Bind(1, mainAddress)
+        .Bind(2, passwordHash)
+        .Bind(3, std::int64_t{tier})
+        .Bind(4, free)
+        .Bind(5, now)
+        .Run();
+    return m_db.LastInsertId();
 }
 
-void AccountStore::setPasswordHash(std::int64_t accountId, const std::string& passwordHash)
+void AccountStore::SetPasswordHash(std::int64_t accountId, const std::string& passwordHash)
 {
-    m_db.prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1").bind(1, accountId).bind(2, passwordHash).run();
+    m_db.Prepare("UPDATE accounts SET password_hash = ?2 WHERE id = ?1").Bind(1, accountId).Bind(2, passwordHash).Run();
 }
 
-void AccountStore::setMainAddress(std::int64_t accountId, std::string_view mainAddress)
+void AccountStore::SetMainAddress(std::int64_t accountId, std::string_view mainAddress)
 {
-    m_db.prepare("UPDATE accounts SET main_address = ?2 WHERE id = ?1").bind(1, accountId).bind(2, mainAddress).run();
+    m_db.Prepare("UPDATE accounts SET main_address = ?2 WHERE id = ?1").Bind(1, accountId).Bind(2, mainAddress).Run();
 }
 
-void AccountStore::setTierAndFree(std::int64_t accountId, int tier, std::int64_t free)
+void AccountStore::SetTierAndFree(std::int64_t accountId, int tier, std::int64_t free)
 {
-    m_db.prepare("UPDATE accounts SET tier = ?2, free = ?3 WHERE id = ?1")
-        .bind(1, accountId)
-        .bind(2, std::int64_t{tier})
-        .bind(3, free)
-        .run();
+    m_db.Prepare("UPDATE accounts SET tier = ?2, free = ?3 WHERE id = ?1")
+        .Bind(1, accountId)
+        .Bind(2, std::int64_t{tier})
+        .Bind(3, free)
+        .Run();
 }
 
-std::int64_t AccountStore::countAddresses(std::int64_t accountId)
+std::int64_t AccountStore::CountAddresses(std::int64_t accountId)
 {
-    Statement query = m_db.prepare("SELECT count(*) FROM addresses WHERE account_id = ?1");
-    query.bind(1, accountId);
-    return query.step() ? query.integer(0) : 0;
+    Statement query = m_db.Prepare("SELECT count(*) FROM addresses WHERE account_id = ?1");
+    query.Bind(1, accountId);
+    return query.Step() ? query.Integer(0) : 0;
 }
 
-std::string AccountStore::listPayload(std::int64_t accountId)
+std::string AccountStore::ListPayload(std::int64_t accountId)
 {
     Statement query =
-        m_db.prepare("SELECT local_part, domain, expiry FROM addresses WHERE account_id = ?1 ORDER BY id");
-    query.bind(1, accountId);
+        m_db.Prepare("SELECT local_part, domain, expiry FROM addresses WHERE account_id = ?1 ORDER BY id");
+    query.Bind(1, accountId);
     std::string payload;
-    while (query.step()) {
-        payload += query.textView(0);
+    while (query.Step()) {
+        payload += query.TextView(0);
         payload += '@';
-        payload += query.textView(1);
+        payload += query.TextView(1);
         payload += ';';
-        if (!query.isNull(2)) {
-            if (const auto date = parseIsoDate(query.textView(2)))
-                payload += formatExpiryDateText(*date);
+        if (!query.IsNull(2)) {
+            if (const auto date = ParseIsoDate(query.TextView(2)))
+                payload += FormatExpiryDateText(*date);
         }
         payload += '\n';
     }
     return payload;
 }
 
-bool AccountStore::addressExists(std::string_view localPart, std::string_view domain)
+bool AccountStore::AddressExists(std::string_view localPart, std::string_view domain)
 {
-    Statement query = m_db.prepare("SELECT 1 FROM addresses WHERE local_part = ?1 AND domain = ?2");
-    query.bind(1, localPart).bind(2, domain);
-    return query.step();
+    Statement query = m_db.Prepare("SELECT 1 FROM addresses WHERE local_part = ?1 AND domain = ?2");
+    query.Bind(1, localPart).Bind(2, domain);
+    return query.Step();
 }
 
-std::optional<ForwardingAddress> AccountStore::findAddress(std::int64_t accountId, std::string_view localPart,
+std::optional<ForwardingAddress> AccountStore::FindAddress(std::int64_t accountId, std::string_view localPart,
                                                            std::string_view domain)
 {
     Statement query =
-        m_db.prepare("SELECT id, created FROM addresses WHERE account_id = ?1 AND local_part = ?2 AND domain = ?3");
-    query.bind(1, accountId).bind(2, localPart).bind(3, domain);
-    if (!query.step())
+        m_db.Prepare("SELECT id, created FROM addresses WHERE account_id = ?1 AND local_part = ?2 AND domain = ?3");
+    query.Bind(1, accountId).Bind(2, localPart).Bind(3, domain);
+    if (!query.Step())
         return std::nullopt;
-    return ForwardingAddress{query.integer(0), query.integer(1)};
+    return ForwardingAddress{query.Integer(0), query.Integer(1)};
 }
 
-void AccountStore::insertAddress(std::int64_t accountId, std::string_view localPart, std::string_view domain,
+void AccountStore::InsertAddress(std::int64_t accountId, std::string_view localPart, std::string_view domain,
                                  const std::optional<std::string>& expiryIso, std::int64_t now)
 {
-    Statement insert = m_db.prepare(
+    Statement insert = m_db.Prepare(
         "INSERT INTO addresses (account_id, local_part, domain, expiry, created) VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bind(1, accountId).bind(2, localPart).bind(3, domain).bind(5, now);
+    insert.Bind(1, accountId).Bind(2, localPart).Bind(3, domain).Bind(5, now);
     if (expiryIso)
-        insert.bind(4, *expiryIso);
+        insert.Bind(4, *expiryIso);
     else
-        insert.bindNull(4);
-    insert.run();
+        insert.BindNull(4);
+    insert.Run();
 }
 
-void AccountStore::setExpiry(std::int64_t addressId, const std::optional<std::string>& expiryIso)
+void AccountStore::SetExpiry(std::int64_t addressId, const std::optional<std::string>& expiryIso)
 {
-    Statement update = m_db.prepare("UPDATE addresses SET expiry = ?2, reminded = 0 WHERE id = ?1");
-    update.bind(1, addressId);
+    Statement update = m_db.Prepare("UPDATE addresses SET expiry = ?2, reminded = 0 WHERE id = ?1");
+    update.Bind(1, addressId);
     if (expiryIso)
-        update.bind(2, *expiryIso);
+        update.Bind(2, *expiryIso);
     else
-        update.bindNull(2);
-    update.run();
+        update.BindNull(2);
+    update.Run();
 }
 
-void AccountStore::deleteAddress(std::int64_t addressId)
+void AccountStore::DeleteAddress(std::int64_t addressId)
 {
-    m_db.prepare("DELETE FROM addresses WHERE id = ?1").bind(1, addressId).run();
+    m_db.Prepare("DELETE FROM addresses WHERE id = ?1").Bind(1, addressId).Run();
 }
 
-std::vector<DueReminder> AccountStore::dueReminders(const std::string& todayIso, const std::string& limitIso)
+std::vector<DueReminder> AccountStore::DueReminders(const std::string& todayIso, const std::string& limitIso)
 {
-    Statement query = m_db.prepare("SELECT a.id, a.local_part || '@' || a.domain, a.expiry, c.main_address "
+    Statement query = m_db.Prepare("SELECT a.id, a.local_part || '@' || a.domain, a.expiry, c.main_address "
                                    "FROM addresses a JOIN accounts c ON c.id = a.account_id "
                                    "WHERE a.expiry IS NOT NULL AND a.reminded = 0 AND a.expiry > ?1 AND a.expiry <= ?2 "
                                    "ORDER BY a.id");
-    query.bind(1, todayIso).bind(2, limitIso);
+    query.Bind(1, todayIso).Bind(2, limitIso);
     std::vector<DueReminder> due;
-    while (query.step())
-        due.push_back(DueReminder{query.integer(0), query.text(1), query.text(2), query.text(3)});
+    while (query.Step())
+        due.push_back(DueReminder{query.Integer(0), query.Text(1), query.Text(2), query.Text(3)});
     return due;
 }
 
-void AccountStore::markReminded(std::int64_t addressId)
+void AccountStore::MarkReminded(std::int64_t addressId)
 {
-    m_db.prepare("UPDATE addresses SET reminded = 1 WHERE id = ?1").bind(1, addressId).run();
+    m_db.Prepare("UPDATE addresses SET reminded = 1 WHERE id = ?1").Bind(1, addressId).Run();
 }
 
-int AccountStore::deleteExpired(const std::string& todayIso)
+int AccountStore::DeleteExpired(const std::string& todayIso)
 {
-    m_db.prepare("DELETE FROM addresses WHERE expiry IS NOT NULL AND expiry <= ?1").bind(1, todayIso).run();
-    return m_db.changes();
+    m_db.Prepare("DELETE FROM addresses WHERE expiry IS NOT NULL AND expiry <= ?1").Bind(1, todayIso).Run();
+    return m_db.Changes();
 }
 
-std::optional<std::string> AccountStore::meta(std::string_view key)
+std::optional<std::string> AccountStore::Meta(std::string_view key)
 {
-    Statement query = m_db.prepare("SELECT value FROM meta WHERE key = ?1");
-    query.bind(1, key);
-    if (!query.step())
+    Statement query = m_db.Prepare("SELECT value FROM meta WHERE key = ?1");
+    query.Bind(1, key);
+    if (!query.Step())
         return std::nullopt;
-    return query.text(0);
+    return query.Text(0);
 }
 
-void AccountStore::setMeta(std::string_view key, std::string_view value)
+void AccountStore::SetMeta(std::string_view key, std::string_view value)
 {
-    m_db.prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
-        .bind(1, key)
-        .bind(2, value)
-        .run();
+    m_db.Prepare("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .Bind(1, key)
+        .Bind(2, value)
+        .Run();
 }

@@ -39,39 +39,39 @@ public:
     explicit AccountStore(Database& db) : m_db(db) {}
 
     // Main addresses are compared without regard to letter case.
-    std::optional<Account> findAccount(std::string_view mainAddress);
-    std::optional<Account> findAccountById(std::int64_t id);
-    std::int64_t createAccount(std::string_view mainAddress, const std::string& passwordHash, int tier,
+    std::optional<Account> FindAccount(std::string_view mainAddress);
+    std::optional<Account> FindAccountById(std::int64_t id);
+    std::int64_t CreateAccount(std::string_view mainAddress, const std::string& passwordHash, int tier,
                                std::int64_t free, std::int64_t now);
-    void setPasswordHash(std::int64_t accountId, const std::string& passwordHash);
-    void setMainAddress(std::int64_t accountId, std::string_view mainAddress);
-    void setTierAndFree(std::int64_t accountId, int tier, std::int64_t free);
+    void SetPasswordHash(std::int64_t accountId, const std::string& passwordHash);
+    void SetMainAddress(std::int64_t accountId, std::string_view mainAddress);
+    void SetTierAndFree(std::int64_t accountId, int tier, std::int64_t free);
 
-    std::int64_t countAddresses(std::int64_t accountId);
+    std::int64_t CountAddresses(std::int64_t accountId);
     // One line per address in the order they were created: "address;DD.MM.YY" or "address;", each ending in LF.
-    std::string listPayload(std::int64_t accountId);
+    std::string ListPayload(std::int64_t accountId);
 
     // Local part and domain are stored in lower case; callers pass them lowered.
-    bool addressExists(std::string_view localPart, std::string_view domain);
-    std::optional<ForwardingAddress> findAddress(std::int64_t accountId, std::string_view localPart,
+    bool AddressExists(std::string_view localPart, std::string_view domain);
+    std::optional<ForwardingAddress> FindAddress(std::int64_t accountId, std::string_view localPart,
                                                  std::string_view domain);
-    void insertAddress(std::int64_t accountId, std::string_view localPart, std::string_view domain,
+    void InsertAddress(std::int64_t accountId, std::string_view localPart, std::string_view domain,
                        const std::optional<std::string>& expiryIso, std::int64_t now);
     // Sets or (nothing) removes the expiry date; a changed date gets its own reminder again.
-    void setExpiry(std::int64_t addressId, const std::optional<std::string>& expiryIso);
-    void deleteAddress(std::int64_t addressId);
+    void SetExpiry(std::int64_t addressId, const std::optional<std::string>& expiryIso);
+    void DeleteAddress(std::int64_t addressId);
 
     // Addresses expiring after today but no later than the limit, not yet reminded of.
-    std::vector<DueReminder> dueReminders(const std::string& todayIso, const std::string& limitIso);
-    void markReminded(std::int64_t addressId);
+    std::vector<DueReminder> DueReminders(const std::string& todayIso, const std::string& limitIso);
+    void MarkReminded(std::int64_t addressId);
     // Removes every address whose expiry date is today or earlier; returns how many.
-    int deleteExpired(const std::string& todayIso);
+    int DeleteExpired(const std::string& todayIso);
 
-    std::optional<std::string> meta(std::string_view key);
-    void setMeta(std::string_view key, std::string_view value);
+    std::optional<std::string> Meta(std::string_view key);
+    void SetMeta(std::string_view key, std::string_view value);
 
 private:
-    std::optional<Account> readAccount(Statement& query);
+    std::optional<Account> ReadAccount(Statement& query);
 
     Database& m_db;
 };

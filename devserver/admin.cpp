@@ -28,38 +28,38 @@ constexpr DemoAddress DemoAddresses[] = {
     {"gewinnspiel", 4, 10}, {"reisebuero", 3, 0},  {"verein", 5, 90},
 };
 
-std::string domainName(int index)
+std::string DomainName(int index)
 {
     return std::string(ServiceConstants::MailDomains[static_cast<std::size_t>(index)]);
 }
 
-bool seedDemo(Database& db, Passwords& passwords, const Clock& clock)
+bool SeedDemo(Database& db, Passwords& passwords, const Clock& clock)
 {
     AccountStore store(db);
     // The password nobody knows until --set-password sets one.
-    const std::string hash = passwords.hash(Passwords::randomPassword());
+    const std::string hash = passwords.Hash(Passwords::RandomPassword());
     Transaction transaction(db);
-    if (!store.meta("news"))
-        store.setMeta("news", DemoNews);
-    if (!store.findAccount(DemoAccountAddress)) {
-        const std::int64_t yesterday = clock.nowSeconds() - 86400;
-        const std::int64_t id = store.createAccount(DemoAccountAddress, hash, Tier::Plus, 17, yesterday);
+    if (!store.Meta("news"))
+        store.SetMeta("news", DemoNews);
+    if (!store.FindAccount(DemoAccountAddress)) {
+        const std::int64_t yesterday = clock.NowSeconds() - 86400;
+        const std::int64_t id = store.CreateAccount(DemoAccountAddress, hash, Tier::Plus, 17, yesterday);
         for (const DemoAddress& address : DemoAddresses) {
             std::optional<std::string> expiry;
             if (address.expiresInDays > 0)
-                expiry = isoDate(addDays(clock.today(), address.expiresInDays));
-            if (!store.addressExists(address.localPart, domainName(address.domainIndex)))
-                store.insertAddress(id, address.localPart, domainName(address.domainIndex), expiry, yesterday);
+                expiry = IsoDate(AddDays(clock.Today(), address.expiresInDays));
+            if (!store.AddressExists(address.localPart, DomainName(address.domainIndex)))
+                store.InsertAddress(id, address.localPart, DomainName(address.domainIndex), expiry, yesterday);
         }
     }
-    transaction.commit();
+    transaction.Commit();
     return true;
 }
 
-bool setPassword(Database& db, Passwords& passwords, const Clock& clock, const std::string& address,
+bool SetPassword(Database& db, Passwords& passwords, const Clock& clock, const std::string& address,
                  std::string password, std::string& error)
 {
-    if (!isMailAddressSyntaxOk(address)) {
+    if (!IsMailAddressSyntaxOk(address)) {
         error = "not a mail address: " + address;
         return false;
     }
@@ -73,18 +73,18 @@ bool setPassword(Database& db, Passwords& passwords, const Clock& clock, const s
         error = "the password must not be empty";
         return false;
     }
-    const std::string hash = passwords.hash(password);
+    const std::string hash = passwords.Hash(password);
     AccountStore store(db);
     Transaction transaction(db);
-    if (const auto account = store.findAccount(address))
-        store.setPasswordHash(account->id, hash);
+    if (const auto account = store.FindAccount(address))
+        store.SetPasswordHash(account->id, hash);
     else
-        store.createAccount(address, hash, Tier::Trial, Tier::TrialFreeAddresses, clock.nowSeconds());
-    transaction.commit();
+        store.CreateAccount(address, hash, Tier::Trial, Tier::TrialFreeAddresses, clock.NowSeconds());
+    transaction.Commit();
     return true;
 }
 
-bool fill(Database& db, const Clock& clock, const std::string& address, const std::string& countText,
+bool Fill(Database& db, const Clock& clock, const std::string& address, const std::string& countText,
           std::string& error)
 {
     int count = 0;
@@ -95,41 +95,41 @@ bool fill(Database& db, const Clock& clock, const std::string& address, const st
     }
     AccountStore store(db);
     Transaction transaction(db);
-    const auto account = store.findAccount(address);
+    const auto account = store.FindAccount(address);
     if (!account) {
         error = "no account for " + address;
         return false;
     }
-    const std::int64_t yesterday = clock.nowSeconds() - 86400;
+    const std::int64_t yesterday = clock.NowSeconds() - 86400;
     int added = 0;
     for (int n = 1; added < count; ++n) {
         char localPart[32];
         std::snprintf(localPart, sizeof localPart, "adresse%05d", n);
-        const std::string domain = domainName(n % 6);
-        if (store.addressExists(localPart, domain))
+        const std::string domain = DomainName(n % 6);
+        if (store.AddressExists(localPart, domain))
             continue;
         std::optional<std::string> expiry;
         if (n % 3 == 0)
-            expiry = isoDate(addDays(clock.today(), 30 + n % 300));
-        store.insertAddress(account->id, localPart, domain, expiry, yesterday);
+            expiry = IsoDate(AddDays(clock.Today(), 30 + n % 300));
+        store.InsertAddress(account->id, localPart, domain, expiry, yesterday);
         ++added;
     }
-    transaction.commit();
+    transaction.Commit();
     return true;
 }
 
 } // namespace
 
-bool runAdminAction(const AdminAction& action, Database& db, Passwords& passwords, const Clock& clock,
+bool RunAdminAction(const AdminAction& action, Database& db, Passwords& passwords, const Clock& clock,
                     std::string& error)
 {
     switch (action.kind) {
     case AdminAction::SeedDemo:
-        return seedDemo(db, passwords, clock);
+        return SeedDemo(db, passwords, clock);
     case AdminAction::SetPassword:
-        return setPassword(db, passwords, clock, action.address, action.argument, error);
+        return SetPassword(db, passwords, clock, action.address, action.argument, error);
     case AdminAction::Fill:
-        return fill(db, clock, action.address, action.argument, error);
+        return Fill(db, clock, action.address, action.argument, error);
     }
     return false;
 }

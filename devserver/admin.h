@@ -11,5 +11,5 @@
 inline constexpr const char* DemoAccountAddress = "demo@beispiel.example";
 
 // Runs one action; on failure returns false with a message in error.
-bool runAdminAction(const AdminAction& action, Database& db, Passwords& passwords, const Clock& clock,
+bool RunAdminAction(const AdminAction& action, Database& db, Passwords& passwords, const Clock& clock,
                     std::string& error);

@@ -5,14 +5,14 @@
 
 using namespace std::chrono;
 
-std::int64_t Clock::nowSeconds() const
+std::int64_t Clock::NowSeconds() const
 {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() + m_offsetSeconds;
 }
 
-year_month_day Clock::today() const
+year_month_day Clock::Today() const
 {
-    const std::time_t t = static_cast<std::time_t>(nowSeconds());
+    const std::time_t t = static_cast<std::time_t>(NowSeconds());
     std::tm local{};
     localtime_r(&t, &local);
     return year_month_day{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
@@ -22,7 +22,7 @@ year_month_day Clock::today() const
 namespace {
 
 // Two ASCII digits at text[pos], or -1.
-int twoDigits(std::string_view text, std::size_t pos)
+int TwoDigits(std::string_view text, std::size_t pos)
 {
     const char a = text[pos];
     const char b = text[pos + 1];
@@ -33,13 +33,13 @@ int twoDigits(std::string_view text, std::size_t pos)
 
 } // namespace
 
-std::optional<year_month_day> parseExpiryDateText(std::string_view text)
+std::optional<year_month_day> ParseExpiryDateText(std::string_view text)
 {
     if (text.size() != 8 || text[2] != '.' || text[5] != '.')
         return std::nullopt;
-    const int d = twoDigits(text, 0);
-    const int m = twoDigits(text, 3);
-    const int y = twoDigits(text, 6);
+    const int d = TwoDigits(text, 0);
+    const int m = TwoDigits(text, 3);
+    const int y = TwoDigits(text, 6);
     if (d < 0 || m < 0 || y < 0)
         return std::nullopt;
     const year_month_day date{year{2000 + y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
@@ -48,7 +48,7 @@ std::optional<year_month_day> parseExpiryDateText(std::string_view text)
     return date;
 }
 
-std::string formatExpiryDateText(year_month_day date)
+std::string FormatExpiryDateText(year_month_day date)
 {
     const auto d = static_cast<unsigned>(date.day());
     const auto m = static_cast<unsigned>(date.month());
@@ -59,7 +59,7 @@ std::string formatExpiryDateText(year_month_day date)
     return std::string(text, sizeof text);
 }
 
-std::string isoDate(year_month_day date)
+std::string IsoDate(year_month_day date)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
@@ -67,14 +67,14 @@ std::string isoDate(year_month_day date)
     return text;
 }
 
-std::optional<year_month_day> parseIsoDate(std::string_view text)
+std::optional<year_month_day> ParseIsoDate(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    const int hi = twoDigits(text, 0);
-    const int lo = twoDigits(text, 2);
-    const int m = twoDigits(text, 5);
-    const int d = twoDigits(text, 8);
+    const int hi = TwoDigits(text, 0);
+    const int lo = TwoDigits(text, 2);
+    const int m = TwoDigits(text, 5);
+    const int d = TwoDigits(text, 8);
     if (hi < 0 || lo < 0 || m < 0 || d < 0)
         return std::nullopt;
     const year_month_day date{year{hi * 100 + lo}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
@@ -83,7 +83,7 @@ std::optional<year_month_day> parseIsoDate(std::string_view text)
     return date;
 }
 
-year_month_day addDays(year_month_day date, int days)
+year_month_day AddDays(year_month_day date, int days)
 {
     return year_month_day{sys_days{date} + std::chrono::days{days}};
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, const std::string& what)
+[[noreturn]] void Fail(sqlite3* db, const std::string& what)
 {
     throw DatabaseError(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -42,7 +42,7 @@ CREATE TABLE meta (
 Statement::Statement(sqlite3* db, const char* sql) : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        fail(db, "prepare");
+        Fail(db, "prepare");
 }
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse) : m_db(db), m_stmt(stmt), m_inUse(inUse)
@@ -61,59 +61,59 @@ Statement::~Statement()
     }
 }
 
-Statement& Statement::bind(int index, std::string_view text)
+Statement& Statement::Bind(int index, std::string_view text)
 {
     if (sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
-        fail(m_db, "bind");
+        Fail(m_db, "bind");
     return *this;
 }
 
-Statement& Statement::bind(int index, std::int64_t value)
+Statement& Statement::Bind(int index, std::int64_t value)
 {
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
-        fail(m_db, "bind");
+        Fail(m_db, "bind");
     return *this;
 }
 
-Statement& Statement::bindNull(int index)
+Statement& Statement::BindNull(int index)
 {
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
-        fail(m_db, "bind");
+        Fail(m_db, "bind");
     return *this;
 }
 
-bool Statement::step()
+bool Statement::Step()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(m_db, "step");
+    Fail(m_db, "step");
 }
 
-void Statement::run()
+void Statement::Run()
 {
-    while (step()) {
+    while (Step()) {
     }
 }
 
-bool Statement::isNull(int column) const
+bool Statement::IsNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-std::int64_t Statement::integer(int column) const
+std::int64_t Statement::Integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
 }
 
-std::string Statement::text(int column) const
+std::string Statement::Text(int column) const
 {
-    return std::string(textView(column));
+    return std::string(TextView(column));
 }
 
-std::string_view Statement::textView(int column) const
+std::string_view Statement::TextView(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int size = sqlite3_column_bytes(m_stmt, column);
@@ -130,11 +130,11 @@ Database::Database(const std::string& path)
     }
     try {
         sqlite3_busy_timeout(m_db, 5000);
-        exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA journal_mode=WAL");
         // FULL: a commit is on disk before the reply that acknowledges it goes out.
-        exec("PRAGMA synchronous=FULL");
-        exec("PRAGMA foreign_keys=ON");
-        migrate();
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -148,7 +148,7 @@ Database::~Database()
     sqlite3_close(m_db);
 }
 
-Statement Database::prepare(const char* sql)
+Statement Database::Prepare(const char* sql)
 {
     CachedStatement& cached = m_statements[sql];
     // A statement still stepping (the same query nested in itself) gets a copy of its own.
@@ -156,11 +156,11 @@ Statement Database::prepare(const char* sql)
         return Statement(m_db, sql);
     if (!cached.stmt &&
         sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached.stmt, nullptr) != SQLITE_OK)
-        fail(m_db, "prepare");
+        Fail(m_db, "prepare");
     return Statement(m_db, cached.stmt, &cached.inUse);
 }
 
-void Database::exec(const char* sql)
+void Database::Exec(const char* sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -170,58 +170,58 @@ void Database::exec(const char* sql)
     }
 }
 
-std::int64_t Database::lastInsertId() const
+std::int64_t Database::LastInsertId() const
 {
     return sqlite3_last_insert_rowid(m_db);
 }
 
-int Database::changes() const
+int Database::Changes() const
 {
     return sqlite3_changes(m_db);
 }
 
-std::int64_t Database::dataVersion()
+std::int64_t Database::DataVersion()
 {
-    Statement query = prepare("PRAGMA data_version");
-    return query.step() ? query.integer(0) : 0;
+    Statement query = Prepare("PRAGMA data_version");
+    return query.Step() ? query.Integer(0) : 0;
 }
 
-void Database::migrate()
+void Database::Migrate()
 {
     Transaction transaction(*this);
     int version = 0;
     {
         Statement query(m_db, "PRAGMA user_version");
-        if (query.step())
-            version = static_cast<int>(query.integer(0));
+        if (query.Step())
+            version = static_cast<int>(query.Integer(0));
     }
     if (version > SchemaVersion)
         throw DatabaseError("the database was written by a newer stand-in (schema " + std::to_string(version) + ")");
     if (version < 1) {
-        exec(SchemaV1);
-        exec("PRAGMA user_version = 1");
+        Exec(SchemaV1);
+        Exec("PRAGMA user_version = 1");
     }
-    transaction.commit();
+    transaction.Commit();
 }
 
 Transaction::Transaction(Database& db) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    m_db.Exec("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
 {
     if (!m_done) {
         try {
-            m_db.exec("ROLLBACK");
+            m_db.Exec("ROLLBACK");
         } catch (const DatabaseError&) {
             // Nothing more can be done; SQLite rolls back by itself when the connection closes.
         }
     }
 }
 
-void Transaction::commit()
+void Transaction::Commit()
 {
-    m_db.exec("COMMIT");
+    m_db.Exec("COMMIT");
     m_done = true;
 }

@@ -29,20 +29,20 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     // Parameters are numbered from 1, as in "?1".
-    Statement& bind(int index, std::string_view text);
-    Statement& bind(int index, std::int64_t value);
-    Statement& bindNull(int index);
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, std::int64_t value);
+    Statement& BindNull(int index);
 
     // True while a row is available; false when the statement is done.
-    bool step();
+    bool Step();
     // Runs a statement that returns no rows.
-    void run();
+    void Run();
 
-    bool isNull(int column) const;
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
+    bool IsNull(int column) const;
+    std::int64_t Integer(int column) const;
+    std::string Text(int column) const;
     // Valid until the next step or reset.
-    std::string_view textView(int column) const;
+    std::string_view TextView(int column) const;
 
 private:
     sqlite3* m_db;
@@ -59,18 +59,18 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void exec(const char* sql);
+    void Exec(const char* sql);
     // sql must be a string literal: its address keys a cache of prepared statements.
-    Statement prepare(const char* sql);
-    std::int64_t lastInsertId() const;
-    int changes() const;
+    Statement Prepare(const char* sql);
+    std::int64_t LastInsertId() const;
+    int Changes() const;
     // Changes whenever another connection (another process) has committed since the last call.
-    std::int64_t dataVersion();
+    std::int64_t DataVersion();
 
     static constexpr int SchemaVersion = 1;
 
 private:
-    void migrate();
+    void Migrate();
 
     struct CachedStatement
     {
@@ -90,7 +90,7 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    void commit();
+    void Commit();
 
 private:
     Database& m_db;

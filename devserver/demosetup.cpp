@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    IniSettingsBackend backend(IniSettingsBackend::defaultFilePath());
+    IniSettingsBackend backend(IniSettingsBackend::DefaultFilePath());
     ClockRandomSource random;
     SettingsStore store(backend, random);
     store.SaveSettingValue(SettingKey::MainAddress, args.at(1));
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     if (store.GetSettingValue(SettingKey::MainAddress, {}) != args.at(1) ||
         store.GetPlainSetting(SettingKey::AccountPassword) != password) {
         std::fprintf(stderr, "tarnpost-demo-setup: could not write %s\n",
-                     qPrintable(IniSettingsBackend::defaultFilePath()));
+                     qPrintable(IniSettingsBackend::DefaultFilePath()));
         return 1;
     }
     return 0;

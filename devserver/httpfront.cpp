@@ -19,14 +19,14 @@ constexpr const char* TextType = "text/plain; charset=utf-8";
 constexpr const char* HtmlType = "text/html; charset=utf-8";
 
 // The result code of a reply record, for the log.
-std::string replyCode(const std::string& reply)
+std::string ReplyCode(const std::string& reply)
 {
     const std::size_t start = ServiceConstants::ReplyMarker.size() + 1;
     const std::size_t end = reply.find(':', start);
     return reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string elapsed(std::chrono::steady_clock::time_point since)
+std::string Elapsed(std::chrono::steady_clock::time_point since)
 {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
     char text[32];
@@ -38,7 +38,7 @@ std::string elapsed(std::chrono::steady_clock::time_point since)
 
 namespace {
 
-std::unique_ptr<httplib::Server> makeServer(const std::string& certFile, const std::string& keyFile)
+std::unique_ptr<httplib::Server> MakeServer(const std::string& certFile, const std::string& keyFile)
 {
     if (certFile.empty())
         return std::make_unique<httplib::Server>();
@@ -49,7 +49,7 @@ std::unique_ptr<httplib::Server> makeServer(const std::string& certFile, const s
 
 HttpFront::HttpFront(Service& service, WebPages& pages, int threads, const std::string& tlsCertFile,
                      const std::string& tlsKeyFile)
-    : m_service(service), m_pages(pages), m_server(makeServer(tlsCertFile, tlsKeyFile)), m_tls(!tlsCertFile.empty())
+    : m_service(service), m_pages(pages), m_server(MakeServer(tlsCertFile, tlsKeyFile)), m_tls(!tlsCertFile.empty())
 {
     const std::size_t poolSize = threads > 0 ? static_cast<std::size_t>(threads) : 1;
     m_server->new_task_queue = [poolSize] { return new httplib::ThreadPool(poolSize); };
@@ -69,17 +69,17 @@ HttpFront::HttpFront(Service& service, WebPages& pages, int threads, const std::
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         m_listenSocket = socket;
     });
-    setUpRoutes();
+    SetUpRoutes();
 }
 
 HttpFront::~HttpFront() = default;
 
-bool HttpFront::isValid() const
+bool HttpFront::IsValid() const
 {
     return m_server->is_valid();
 }
 
-int HttpFront::bind(const std::string& host, int port)
+int HttpFront::Bind(const std::string& host, int port)
 {
     const int bound = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
     // The library listens with a backlog of 5: a burst of connections would overflow it and wait for the
@@ -89,31 +89,31 @@ int HttpFront::bind(const std::string& host, int port)
     return bound;
 }
 
-bool HttpFront::run()
+bool HttpFront::Run()
 {
     return m_server->listen_after_bind();
 }
 
-void HttpFront::stop()
+void HttpFront::Stop()
 {
     m_server->stop();
 }
 
-void HttpFront::setUpRoutes()
+void HttpFront::SetUpRoutes()
 {
     m_server->Get("/", [this](const httplib::Request& request, httplib::Response& response) {
         const auto started = std::chrono::steady_clock::now();
         const std::size_t mark = request.target.find('?');
         const std::string_view rawQuery =
             mark == std::string::npos ? std::string_view() : std::string_view(request.target).substr(mark + 1);
-        const std::vector<std::string_view> pieces = splitQuery(rawQuery);
+        const std::vector<std::string_view> pieces = SplitQuery(rawQuery);
         const std::string_view first = pieces.front();
 
         if (rawQuery.empty()) {
-            const WebPage page = m_pages.home();
+            const WebPage page = m_pages.Home();
             response.status = page.status;
             response.set_content(page.html, HtmlType);
-            logLine(request.remote_addr + " GET / -> " + std::to_string(page.status));
+            LogLine(request.remote_addr + " GET / -> " + std::to_string(page.status));
             return;
         }
         if (first.starts_with("upgrade=") || first == "find_update") {
@@ -121,37 +121,37 @@ void HttpFront::setUpRoutes()
             if (first == "find_update") {
                 std::vector<std::string> params;
                 for (std::size_t i = 1; i < pieces.size(); ++i)
-                    params.push_back(percentDecode(pieces[i]));
-                page = m_pages.findUpdate(params);
+                    params.push_back(PercentDecode(pieces[i]));
+                page = m_pages.FindUpdate(params);
             } else {
-                page = m_pages.upgrade(percentDecode(first.substr(8)));
+                page = m_pages.Upgrade(PercentDecode(first.substr(8)));
             }
             response.status = page.status;
             response.set_content(page.html, HtmlType);
-            logLine(request.remote_addr + " GET /?" + maskedQuery({first}) + " -> " + std::to_string(page.status));
+            LogLine(request.remote_addr + " GET /?" + MaskedQuery({first}) + " -> " + std::to_string(page.status));
             return;
         }
 
         std::string reply;
         if (first != ServiceConstants::ClientToken) {
-            reply = Service::reply(ResultCode::AccessDenied);
+            reply = Service::Reply(ResultCode::AccessDenied);
         } else {
-            const std::string command = pieces.size() > 1 ? percentDecode(pieces[1]) : std::string();
+            const std::string command = pieces.size() > 1 ? PercentDecode(pieces[1]) : std::string();
             std::vector<std::string> values;
             for (std::size_t i = 2; i < pieces.size(); ++i)
-                values.push_back(percentDecode(pieces[i]));
-            reply = m_service.handle(command, values);
+                values.push_back(PercentDecode(pieces[i]));
+            reply = m_service.Handle(command, values);
         }
         response.set_content(reply, TextType);
-        logLine(request.remote_addr + " GET /?" + maskedQuery(pieces) + " -> " + replyCode(reply) + " (" +
-                elapsed(started) + ")");
+        LogLine(request.remote_addr + " GET /?" + MaskedQuery(pieces) + " -> " + ReplyCode(reply) + " (" +
+                Elapsed(started) + ")");
     });
 
     m_server->Post(WebPages::TopUpPath, [this](const httplib::Request& request, httplib::Response& response) {
-        const WebPage page = m_pages.topUp(request.get_param_value("token"));
+        const WebPage page = m_pages.TopUp(request.get_param_value("token"));
         response.status = page.status;
         response.set_content(page.html, HtmlType);
-        logLine(request.remote_addr + " POST " + WebPages::TopUpPath + " -> " + std::to_string(page.status));
+        LogLine(request.remote_addr + " POST " + WebPages::TopUpPath + " -> " + std::to_string(page.status));
     });
 
     m_server->set_exception_handler(
@@ -165,7 +165,7 @@ void HttpFront::setUpRoutes()
             }
             response.status = 500;
             response.set_content("Interner Fehler des Tarnpost-Ersatzdienstes.\n", TextType);
-            logLine(request.remote_addr + " " + request.method + " " + request.path + " -> 500: " + what);
+            LogLine(request.remote_addr + " " + request.method + " " + request.path + " -> 500: " + what);
         });
 
     m_server->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
@@ -173,7 +173,7 @@ void HttpFront::setUpRoutes()
             response.set_content("Fehler " + std::to_string(response.status) + "\n", TextType);
         if (response.status != 500) {
             const std::string method = request.method.empty() ? std::string("(unreadable request)") : request.method;
-            logLine(request.remote_addr + " " + method + " -> " + std::to_string(response.status));
+            LogLine(request.remote_addr + " " + method + " -> " + std::to_string(response.status));
         }
     });
 }

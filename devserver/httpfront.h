@@ -24,17 +24,17 @@ public:
     HttpFront& operator=(const HttpFront&) = delete;
 
     // False when the certificate or key could not be loaded.
-    bool isValid() const;
-    bool isTls() const { return m_tls; }
+    bool IsValid() const;
+    bool IsTls() const { return m_tls; }
     // Binds the listening socket; port 0 picks a free port. Returns the port, or -1 on failure.
-    int bind(const std::string& host, int port);
+    int Bind(const std::string& host, int port);
     // Serves until stop(); in-flight requests are finished before it returns.
-    bool run();
+    bool Run();
     // Stops accepting; safe from another thread, also before run() has started.
-    void stop();
+    void Stop();
 
 private:
-    void setUpRoutes();
+    void SetUpRoutes();
 
     Service& m_service;
     WebPages& m_pages;

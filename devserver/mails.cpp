@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-Mail passwordMail(const std::string& mainAddress, const std::string& password)
+Mail PasswordMail(const std::string& mainAddress, const std::string& password)
 {
     Mail mail;
     mail.to = mainAddress;
@@ -26,7 +26,7 @@ Mail passwordMail(const std::string& mainAddress, const std::string& password)
     return mail;
 }
 
-Mail expiryReminderMail(const std::string& mainAddress, const std::string& address, std::chrono::year_month_day expiry)
+Mail ExpiryReminderMail(const std::string& mainAddress, const std::string& address, std::chrono::year_month_day expiry)
 {
     char date[16];
     std::snprintf(date, sizeof date, "%02u.%02u.%04d", static_cast<unsigned>(expiry.day()),

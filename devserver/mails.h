@@ -6,5 +6,5 @@
 #include <chrono>
 #include <string>
 
-Mail passwordMail(const std::string& mainAddress, const std::string& password);
-Mail expiryReminderMail(const std::string& mainAddress, const std::string& address, std::chrono::year_month_day expiry);
+Mail PasswordMail(const std::string& mainAddress, const std::string& password);
+Mail ExpiryReminderMail(const std::string& mainAddress, const std::string& address, std::chrono::year_month_day expiry);

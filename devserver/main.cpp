@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::chrono::seconds SweepInterval{30};
 
-std::string readFile(const std::string& path)
+std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -54,7 +54,7 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    void start()
+    void Start()
     {
         m_thread = std::thread([this] {
             bool stopping = false;
@@ -62,12 +62,12 @@ public:
             while (!m_done) {
                 siginfo_t info;
                 if (sigtimedwait(&m_signals, &info, &wait) > 0 && !stopping) {
-                    logLine("signal " + std::to_string(info.si_signo) + ": finishing open requests");
+                    LogLine("signal " + std::to_string(info.si_signo) + ": finishing open requests");
                     stopping = true;
                 }
                 // Repeated because a stop before the server loop started would be lost.
                 if (stopping)
-                    m_front.stop();
+                    m_front.Stop();
             }
         });
     }
@@ -90,9 +90,9 @@ public:
             while (!m_cv.wait_for(lock, SweepInterval, [this] { return m_done; })) {
                 lock.unlock();
                 try {
-                    m_service.sweep();
+                    m_service.Sweep();
                 } catch (const std::exception& e) {
-                    logLine(std::string("sweep failed: ") + e.what());
+                    LogLine(std::string("sweep failed: ") + e.what());
                 }
                 lock.lock();
             }
@@ -116,17 +116,17 @@ private:
     std::thread m_thread;
 };
 
-int serve(const Options& options, Database& db, Passwords& passwords, const Clock& clock)
+int Serve(const Options& options, Database& db, Passwords& passwords, const Clock& clock)
 {
     ServiceSettings settings = options.settings;
     if (options.newsFile)
-        settings.news = readFile(*options.newsFile);
+        settings.news = ReadFile(*options.newsFile);
     Outbox outbox(options.dataDir + "/outbox.mbox");
     Service service(db, passwords, outbox, clock, settings);
-    service.sweep();
+    service.Sweep();
     WebPages pages(service);
     HttpFront front(service, pages, options.threads, options.tlsCertFile, options.tlsKeyFile);
-    if (!front.isValid()) {
+    if (!front.IsValid()) {
         std::fprintf(stderr, "tarnpost-devserver: cannot use the certificate %s with the key %s\n",
                      options.tlsCertFile.c_str(), options.tlsKeyFile.c_str());
         return 1;
@@ -134,20 +134,20 @@ int serve(const Options& options, Database& db, Passwords& passwords, const Cloc
     // Before any server thread exists, so they all inherit the blocked signals.
     SignalWatcher signals(front);
 
-    const int port = front.bind(options.host, options.port);
+    const int port = front.Bind(options.host, options.port);
     if (port < 0) {
         std::fprintf(stderr, "tarnpost-devserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
     }
     const bool v6 = options.host.find(':') != std::string::npos;
-    std::printf("tarnpost-devserver: listening on %s://%s%s%s:%d\n", front.isTls() ? "https" : "http", v6 ? "[" : "",
+    std::printf("tarnpost-devserver: listening on %s://%s%s%s:%d\n", front.IsTls() ? "https" : "http", v6 ? "[" : "",
                 options.host.c_str(), v6 ? "]" : "", port);
     std::fflush(stdout);
 
-    signals.start();
+    signals.Start();
     Sweeper sweeper(service);
-    front.run();
-    logLine("stopped");
+    front.Run();
+    LogLine("stopped");
     return 0;
 }
 
@@ -159,13 +159,13 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    const auto options = parseOptions(argc, argv, error);
+    const auto options = ParseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "tarnpost-devserver: %s\n\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "tarnpost-devserver: %s\n\n%s", error.c_str(), UsageText());
         return 2;
     }
     if (options->help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(UsageText(), stdout);
         return 0;
     }
     try {
@@ -175,14 +175,14 @@ int main(int argc, char** argv)
         Passwords passwords;
         if (!options->adminActions.empty()) {
             for (const AdminAction& action : options->adminActions) {
-                if (!runAdminAction(action, db, passwords, clock, error)) {
+                if (!RunAdminAction(action, db, passwords, clock, error)) {
                     std::fprintf(stderr, "tarnpost-devserver: %s\n", error.c_str());
                     return 1;
                 }
             }
             return 0;
         }
-        return serve(*options, db, passwords, clock);
+        return Serve(*options, db, passwords, clock);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarnpost-devserver: %s\n", e.what());
         return 1;

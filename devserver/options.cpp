@@ -7,14 +7,14 @@
 
 namespace {
 
-template <typename Number> bool parseNumber(std::string_view text, Number& value)
+template <typename Number> bool ParseNumber(std::string_view text, Number& value)
 {
     const auto* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-bool parseListen(std::string_view text, Options& options)
+bool ParseListen(std::string_view text, Options& options)
 {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos)
@@ -23,7 +23,7 @@ bool parseListen(std::string_view text, Options& options)
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
     int port = -1;
-    if (host.empty() || !parseNumber(text.substr(colon + 1), port) || port < 0 || port > 65535)
+    if (host.empty() || !ParseNumber(text.substr(colon + 1), port) || port < 0 || port > 65535)
         return false;
     options.host = std::string(host);
     options.port = port;
@@ -32,7 +32,7 @@ bool parseListen(std::string_view text, Options& options)
 
 } // namespace
 
-const char* usageText()
+const char* UsageText()
 {
     return "Usage: tarnpost-devserver --data DIR [options]\n"
            "\n"
@@ -56,7 +56,7 @@ const char* usageText()
            "  --fill ADDRESS COUNT             add COUNT generated addresses to an existing account\n";
 }
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
 {
     Options options;
     bool offsetGiven = false;
@@ -78,7 +78,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
         } else if (arg == "--listen") {
             if (!next(1))
                 return std::nullopt;
-            if (!parseListen(argv[++i], options)) {
+            if (!ParseListen(argv[++i], options)) {
                 error = "--listen expects HOST:PORT";
                 return std::nullopt;
             }
@@ -99,13 +99,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
                 return std::nullopt;
             options.settings.noMailerDomains.emplace_back(argv[++i]);
         } else if (arg == "--clock-offset") {
-            if (!next(1) || !parseNumber(std::string_view(argv[++i]), options.clockOffset)) {
+            if (!next(1) || !ParseNumber(std::string_view(argv[++i]), options.clockOffset)) {
                 error = "--clock-offset expects a number of seconds";
                 return std::nullopt;
             }
             offsetGiven = true;
         } else if (arg == "--threads") {
-            if (!next(1) || !parseNumber(std::string_view(argv[++i]), options.threads) || options.threads < 1 ||
+            if (!next(1) || !ParseNumber(std::string_view(argv[++i]), options.threads) || options.threads < 1 ||
                 options.threads > 1024) {
                 error = "--threads expects a number from 1 to 1024";
                 return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
     }
     if (!offsetGiven) {
         if (const char* env = std::getenv(ClockOffsetEnv); env && *env) {
-            if (!parseNumber(std::string_view(env), options.clockOffset)) {
+            if (!ParseNumber(std::string_view(env), options.clockOffset)) {
                 error = std::string(ClockOffsetEnv) + " must be a number of seconds";
                 return std::nullopt;
             }

@@ -39,8 +39,8 @@ struct Options
 
 // Nothing, with error set, when the command line is not usable. The clock offset falls back to the
 // environment variable ClockOffsetEnv.
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 
-const char* usageText();
+const char* UsageText();
 
 inline constexpr const char* ClockOffsetEnv = "TARNPOST_DEVSERVER_CLOCK_OFFSET";

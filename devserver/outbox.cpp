@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string formatTime(std::int64_t seconds, const char* pattern)
+std::string FormatTime(std::int64_t seconds, const char* pattern)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -22,7 +22,7 @@ std::string formatTime(std::int64_t seconds, const char* pattern)
 }
 
 // RFC 2047 "B" encoding for a header text that is not plain ASCII.
-std::string encodeHeaderText(const std::string& text)
+std::string EncodeHeaderText(const std::string& text)
 {
     bool ascii = true;
     for (unsigned char c : text)
@@ -36,7 +36,7 @@ std::string encodeHeaderText(const std::string& text)
     return "=?UTF-8?B?" + encoded + "?=";
 }
 
-std::string messageId()
+std::string MessageId()
 {
     unsigned char random[12];
     randombytes_buf(random, sizeof random);
@@ -47,16 +47,16 @@ std::string messageId()
 
 } // namespace
 
-std::string Outbox::format(const Mail& mail, std::int64_t sentAt)
+std::string Outbox::Format(const Mail& mail, std::int64_t sentAt)
 {
     const std::string sender(ServiceConstants::SupportMail);
     std::string text;
-    text += "From " + sender + " " + formatTime(sentAt, "%a %b %e %H:%M:%S %Y") + "\n";
+    text += "From " + sender + " " + FormatTime(sentAt, "%a %b %e %H:%M:%S %Y") + "\n";
     text += "From: Tarnpost <" + sender + ">\n";
     text += "To: <" + mail.to + ">\n";
-    text += "Date: " + formatTime(sentAt, "%a, %d %b %Y %H:%M:%S %z") + "\n";
-    text += "Subject: " + encodeHeaderText(mail.subject) + "\n";
-    text += "Message-ID: " + messageId() + "\n";
+    text += "Date: " + FormatTime(sentAt, "%a, %d %b %Y %H:%M:%S %z") + "\n";
+    text += "Subject: " + EncodeHeaderText(mail.subject) + "\n";
+    text += "Message-ID: " + MessageId() + "\n";
     text += "MIME-Version: 1.0\n";
     text += "Content-Type: text/plain; charset=utf-8\n";
     text += "Content-Transfer-Encoding: 8bit\n";
@@ -79,9 +79,9 @@ std::string Outbox::format(const Mail& mail, std::int64_t sentAt)
     return text;
 }
 
-void Outbox::append(const Mail& mail, std::int64_t sentAt)
+void Outbox::Append(const Mail& mail, std::int64_t sentAt)
 {
-    const std::string text = format(mail, sentAt);
+    const std::string text = Format(mail, sentAt);
     std::lock_guard lock(m_mutex);
     std::FILE* file = std::fopen(m_path.c_str(), "ab");
     if (!file)

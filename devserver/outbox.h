@@ -19,10 +19,10 @@ public:
 
     // Appends one message (separator line, headers, body) and syncs the file. Throws std::runtime_error when
     // the file cannot be written. sentAt is seconds since the epoch.
-    void append(const Mail& mail, std::int64_t sentAt);
+    void Append(const Mail& mail, std::int64_t sentAt);
 
     // The mbox text of one message, as append writes it.
-    static std::string format(const Mail& mail, std::int64_t sentAt);
+    static std::string Format(const Mail& mail, std::int64_t sentAt);
 
 private:
     std::string m_path;

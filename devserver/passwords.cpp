@@ -27,7 +27,7 @@ Passwords::Passwords()
         throw std::runtime_error("libsodium could not be initialised");
 }
 
-std::string Passwords::hash(std::string_view password)
+std::string Passwords::Hash(std::string_view password)
 {
     char out[crypto_pwhash_STRBYTES];
     SlotGuard slot(m_hashSlots);
@@ -37,14 +37,14 @@ std::string Passwords::hash(std::string_view password)
     return out;
 }
 
-bool Passwords::verify(const std::string& storedHash, std::string_view password)
+bool Passwords::Verify(const std::string& storedHash, std::string_view password)
 {
-    const std::string key = cacheKey(storedHash, password);
+    const std::string key = CacheKey(storedHash, password);
     std::promise<bool> result;
     std::shared_future<bool> pending;
     {
         std::lock_guard lock(m_cacheMutex);
-        if (cachedLocked(key))
+        if (CachedLocked(key))
             return true;
         if (const auto running = m_inFlight.find(key); running != m_inFlight.end())
             pending = running->second;
@@ -61,14 +61,14 @@ bool Passwords::verify(const std::string& storedHash, std::string_view password)
     {
         std::lock_guard lock(m_cacheMutex);
         if (ok)
-            rememberLocked(key);
+            RememberLocked(key);
         m_inFlight.erase(key);
     }
     result.set_value(ok);
     return ok;
 }
 
-std::string Passwords::randomPassword()
+std::string Passwords::RandomPassword()
 {
     constexpr std::string_view alphabet = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     std::string password(12, ' ');
@@ -77,7 +77,7 @@ std::string Passwords::randomPassword()
     return password;
 }
 
-std::string Passwords::cacheKey(const std::string& storedHash, std::string_view password) const
+std::string Passwords::CacheKey(const std::string& storedHash, std::string_view password) const
 {
     unsigned char digest[crypto_generichash_BYTES];
     crypto_generichash_state state;
@@ -90,7 +90,7 @@ std::string Passwords::cacheKey(const std::string& storedHash, std::string_view 
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-bool Passwords::cachedLocked(const std::string& key)
+bool Passwords::CachedLocked(const std::string& key)
 {
     const auto it = m_verified.find(key);
     if (it == m_verified.end())
@@ -102,7 +102,7 @@ bool Passwords::cachedLocked(const std::string& key)
     return true;
 }
 
-void Passwords::rememberLocked(const std::string& key)
+void Passwords::RememberLocked(const std::string& key)
 {
     const TimePoint now = std::chrono::steady_clock::now();
     if (m_verified.size() >= CacheLimit) {

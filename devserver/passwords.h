@@ -22,16 +22,16 @@ public:
     Passwords();
 
     // The stored form (crypto_pwhash_str, Argon2id). Throws std::runtime_error when out of memory.
-    std::string hash(std::string_view password);
-    bool verify(const std::string& storedHash, std::string_view password);
+    std::string Hash(std::string_view password);
+    bool Verify(const std::string& storedHash, std::string_view password);
 
     // A new random password: 12 characters from letters and digits that are hard to confuse.
-    static std::string randomPassword();
+    static std::string RandomPassword();
 
 private:
-    std::string cacheKey(const std::string& storedHash, std::string_view password) const;
-    bool cachedLocked(const std::string& key);
-    void rememberLocked(const std::string& key);
+    std::string CacheKey(const std::string& storedHash, std::string_view password) const;
+    bool CachedLocked(const std::string& key);
+    void RememberLocked(const std::string& key);
 
     using TimePoint = std::chrono::steady_clock::time_point;
     static constexpr std::chrono::minutes CacheLifetime{10};

@@ -30,7 +30,7 @@ constexpr std::array<PasswordCommand, 6> PasswordCommands = {{
 constexpr std::size_t MaxLoggedPiece = 120;
 
 // Keeps the log one line per request and readable: control characters and bytes above ASCII become '?'.
-std::string printable(std::string_view text)
+std::string Printable(std::string_view text)
 {
     std::string out;
     for (char c : text.substr(0, MaxLoggedPiece)) {
@@ -44,7 +44,7 @@ std::string printable(std::string_view text)
 
 } // namespace
 
-void logLine(const std::string& text)
+void LogLine(const std::string& text)
 {
     static std::mutex mutex;
     const std::time_t now = std::time(nullptr);
@@ -57,7 +57,7 @@ void logLine(const std::string& text)
     std::fflush(stderr);
 }
 
-std::string maskedQuery(const std::vector<std::string_view>& pieces)
+std::string MaskedQuery(const std::vector<std::string_view>& pieces)
 {
     // Values start at index 2 (after the token and the command word).
     const bool tokenOk = !pieces.empty() && pieces[0] == ServiceConstants::ClientToken;
@@ -85,7 +85,7 @@ std::string maskedQuery(const std::vector<std::string_view>& pieces)
         if (isValue && (maskAll || (maskSecond && i == 3)))
             out += "***";
         else
-            out += printable(pieces[i]);
+            out += Printable(pieces[i]);
     }
     return out;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-void logLine(const std::string& text);
+void LogLine(const std::string& text);
 
 // The request's query as it may be logged: the raw pieces (still percent-encoded), with every value that
 // is or may be a password replaced by "***". pieces are the query split at '&'.
-std::string maskedQuery(const std::vector<std::string_view>& pieces);
+std::string MaskedQuery(const std::vector<std::string_view>& pieces);

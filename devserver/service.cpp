@@ -10,13 +10,13 @@
 
 namespace {
 
-const std::string& valueAt(const std::vector<std::string>& values, std::size_t index)
+const std::string& ValueAt(const std::vector<std::string>& values, std::size_t index)
 {
     static const std::string empty;
     return index < values.size() ? values[index] : empty;
 }
 
-std::string record(int code, const std::string& fields = {})
+std::string Record(int code, const std::string& fields = {})
 {
     std::string text(ServiceConstants::ReplyMarker);
     text += ':';
@@ -30,12 +30,12 @@ std::string record(int code, const std::string& fields = {})
 }
 
 // A valid expiry date text that lies after today, as the ISO date kept in the database.
-std::optional<std::string> futureExpiry(const std::string& text, std::chrono::year_month_day today)
+std::optional<std::string> FutureExpiry(const std::string& text, std::chrono::year_month_day today)
 {
-    const auto date = parseExpiryDateText(text);
+    const auto date = ParseExpiryDateText(text);
     if (!date || std::chrono::sys_days{*date} <= std::chrono::sys_days{today})
         return std::nullopt;
-    return isoDate(*date);
+    return IsoDate(*date);
 }
 
 } // namespace
@@ -44,53 +44,53 @@ Service::Service(Database& db, Passwords& passwords, Outbox& outbox, const Clock
     : m_db(db), m_store(db), m_passwords(passwords), m_outbox(outbox), m_clock(clock), m_settings(std::move(settings))
 {
     for (std::string& domain : m_settings.noMailerDomains)
-        domain = asciiLower(domain);
+        domain = AsciiLower(domain);
 }
 
-std::string Service::reply(int code)
+std::string Service::Reply(int code)
 {
-    return record(code);
+    return Record(code);
 }
 
-std::string Service::handle(const std::string& command, const std::vector<std::string>& values)
+std::string Service::Handle(const std::string& command, const std::vector<std::string>& values)
 {
-    sweepIfNewDay();
+    SweepIfNewDay();
     if (command == "auth")
-        return auth(values);
+        return Auth(values);
     if (command == "reqpw")
-        return requestPassword(values);
+        return RequestPassword(values);
     if (command == "add")
-        return add(values);
+        return Add(values);
     if (command == "list")
-        return list(values);
+        return List(values);
     if (command == "date")
-        return changeExpiry(values);
+        return ChangeExpiry(values);
     if (command == "del")
-        return remove(values);
+        return Remove(values);
     if (command == "hearen")
-        return moveAccount(values);
-    return record(ResultCode::UnknownCommand);
+        return MoveAccount(values);
+    return Record(ResultCode::UnknownCommand);
 }
 
-Service::Login Service::login(const std::string& mainAddress, const std::string& password)
+Service::Login Service::LogIn(const std::string& mainAddress, const std::string& password)
 {
     std::optional<Account> account;
     {
         std::lock_guard lock(m_dbMutex);
-        account = m_store.findAccount(mainAddress);
+        account = m_store.FindAccount(mainAddress);
     }
     if (!account)
         return {ResultCode::NoAccount, {}};
     // The slow part (Argon2id) runs without the database lock.
-    if (!m_passwords.verify(account->passwordHash, password))
+    if (!m_passwords.Verify(account->passwordHash, password))
         return {ResultCode::WrongPassword, {}};
     return {ResultCode::Ok, *account};
 }
 
-std::optional<Account> Service::stillValid(const Login& login, int& code)
+std::optional<Account> Service::StillValid(const Login& login, int& code)
 {
-    auto current = m_store.findAccountById(login.account.id);
-    if (!current || !equalsIgnoringCase(current->mainAddress, login.account.mainAddress)) {
+    auto current = m_store.FindAccountById(login.account.id);
+    if (!current || !EqualsIgnoringCase(current->mainAddress, login.account.mainAddress)) {
         code = ResultCode::NoAccount;
         return std::nullopt;
     }
@@ -102,7 +102,7 @@ std::optional<Account> Service::stillValid(const Login& login, int& code)
 }
 
 template <typename Work>
-std::string Service::withValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit)
+std::string Service::WithValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit)
 {
     std::lock_guard lock(m_dbMutex);
     bool committed = false;
@@ -110,23 +110,23 @@ std::string Service::withValidAccount(const Login& verified, Work&& work, AfterC
     {
         Transaction transaction(m_db);
         int code = 0;
-        const auto account = stillValid(verified, code);
+        const auto account = StillValid(verified, code);
         if (!account)
-            return record(code);
+            return Record(code);
         const auto commit = [&transaction, &committed] {
-            transaction.commit();
+            transaction.Commit();
             committed = true;
         };
         reply = work(*account, commit);
     }
     if (committed && afterCommit == AfterCommit::Sweep)
-        trySweepLocked();
+        TrySweepLocked();
     return reply;
 }
 
-bool Service::hasMailer(const std::string& domain) const
+bool Service::HasMailer(const std::string& domain) const
 {
-    const std::string lower = asciiLower(domain);
+    const std::string lower = AsciiLower(domain);
     const auto under = [&lower](const std::string& parent) {
         return lower == parent || (lower.size() > parent.size() && lower.ends_with("." + parent));
     };
@@ -135,115 +135,115 @@ bool Service::hasMailer(const std::string& domain) const
     return std::none_of(m_settings.noMailerDomains.begin(), m_settings.noMailerDomains.end(), under);
 }
 
-std::string Service::news()
+std::string Service::News()
 {
     std::string text = m_settings.news
                            ? *m_settings.news
-                           : m_store.meta("news").value_or("Keine Neuigkeiten vom lokalen Tarnpost-Dienst.");
+                           : m_store.Meta("news").value_or("Keine Neuigkeiten vom lokalen Tarnpost-Dienst.");
     std::erase(text, '\r');
     return text;
 }
 
-std::string Service::auth(const std::vector<std::string>& values)
+std::string Service::Auth(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    return withValidAccount(verified, [this](const Account& account, const auto& commit) {
-        const std::int64_t active = m_store.countAddresses(account.id);
+        return Record(verified.code);
+    return WithValidAccount(verified, [this](const Account& account, const auto& commit) {
+        const std::int64_t active = m_store.CountAddresses(account.id);
         const std::string fields = std::to_string(account.tier) + ":" + std::to_string(account.free) + ":" +
-                                   std::to_string(active) + ":" + m_settings.versionLine + "\n" + news();
+                                   std::to_string(active) + ":" + m_settings.versionLine + "\n" + News();
         commit();
-        return record(ResultCode::Ok, fields);
+        return Record(ResultCode::Ok, fields);
     });
 }
 
-std::string Service::requestPassword(const std::vector<std::string>& values)
+std::string Service::RequestPassword(const std::vector<std::string>& values)
 {
-    const std::string& mainAddress = valueAt(values, 0);
-    if (!isMailAddressSyntaxOk(mainAddress))
-        return record(ResultCode::BadMainAddress);
-    const std::string domain(domainOf(mainAddress));
-    if (mailDomainIndex(domain) >= 0)
-        return record(ResultCode::MainIsServiceAddress);
-    if (!hasMailer(domain))
-        return record(ResultCode::MainHasNoMailer);
+    const std::string& mainAddress = ValueAt(values, 0);
+    if (!IsMailAddressSyntaxOk(mainAddress))
+        return Record(ResultCode::BadMainAddress);
+    const std::string domain(DomainOf(mainAddress));
+    if (MailDomainIndex(domain) >= 0)
+        return Record(ResultCode::MainIsServiceAddress);
+    if (!HasMailer(domain))
+        return Record(ResultCode::MainHasNoMailer);
 
-    const std::string password = Passwords::randomPassword();
-    const std::string hash = m_passwords.hash(password);
+    const std::string password = Passwords::RandomPassword();
+    const std::string hash = m_passwords.Hash(password);
     std::lock_guard lock(m_dbMutex);
     Transaction transaction(m_db);
     std::string recipient = mainAddress;
-    if (const auto account = m_store.findAccount(mainAddress)) {
-        m_store.setPasswordHash(account->id, hash);
+    if (const auto account = m_store.FindAccount(mainAddress)) {
+        m_store.SetPasswordHash(account->id, hash);
         recipient = account->mainAddress;
     } else {
-        m_store.createAccount(mainAddress, hash, Tier::Trial, Tier::TrialFreeAddresses, m_clock.nowSeconds());
+        m_store.CreateAccount(mainAddress, hash, Tier::Trial, Tier::TrialFreeAddresses, m_clock.NowSeconds());
     }
     // Mailed before the commit: should the commit fail, the mail holds a password that was never set, which
     // a further request mends; the other order could set a password nobody ever learns.
-    m_outbox.append(passwordMail(recipient, password), m_clock.nowSeconds());
-    transaction.commit();
-    return record(ResultCode::Ok);
+    m_outbox.Append(PasswordMail(recipient, password), m_clock.NowSeconds());
+    transaction.Commit();
+    return Record(ResultCode::Ok);
 }
 
-std::string Service::add(const std::vector<std::string>& values)
+std::string Service::Add(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    const std::string& localPart = valueAt(values, 2);
-    const std::string& domain = valueAt(values, 3);
-    const std::string& target = valueAt(values, 4);
-    const std::string& expiryText = valueAt(values, 5);
+        return Record(verified.code);
+    const std::string& localPart = ValueAt(values, 2);
+    const std::string& domain = ValueAt(values, 3);
+    const std::string& target = ValueAt(values, 4);
+    const std::string& expiryText = ValueAt(values, 5);
 
-    if (!equalsIgnoringCase(target, verified.account.mainAddress))
-        return record(ResultCode::TargetNotAllowed);
-    const int domainIndex = mailDomainIndex(domain);
+    if (!EqualsIgnoringCase(target, verified.account.mainAddress))
+        return Record(ResultCode::TargetNotAllowed);
+    const int domainIndex = MailDomainIndex(domain);
     if (domainIndex < 0)
-        return record(ResultCode::DomainNotAllowed);
-    if (!isForwardingLocalPartOk(localPart))
-        return record(ResultCode::BadLocalPart);
+        return Record(ResultCode::DomainNotAllowed);
+    if (!IsForwardingLocalPartOk(localPart))
+        return Record(ResultCode::BadLocalPart);
     std::optional<std::string> expiry;
     if (!expiryText.empty()) {
-        expiry = futureExpiry(expiryText, m_clock.today());
+        expiry = FutureExpiry(expiryText, m_clock.Today());
         if (!expiry)
-            return record(ResultCode::NoSuchEntry);
+            return Record(ResultCode::NoSuchEntry);
     }
-    const std::string lowerLocal = asciiLower(localPart);
+    const std::string lowerLocal = AsciiLower(localPart);
     const std::string lowerDomain(ServiceConstants::MailDomains[static_cast<std::size_t>(domainIndex)]);
 
-    return withValidAccount(
+    return WithValidAccount(
         verified,
         [&](const Account& account, const auto& commit) {
-            if (m_store.addressExists(lowerLocal, lowerDomain))
-                return record(ResultCode::AddressTaken);
+            if (m_store.AddressExists(lowerLocal, lowerDomain))
+                return Record(ResultCode::AddressTaken);
             if (account.free <= 0)
-                return record(account.tier == Tier::Trial ? ResultCode::TrialExhausted : ResultCode::NoFreeAddresses);
-            m_store.insertAddress(account.id, lowerLocal, lowerDomain, expiry, m_clock.nowSeconds());
-            m_store.setTierAndFree(account.id, account.tier, account.free - 1);
+                return Record(account.tier == Tier::Trial ? ResultCode::TrialExhausted : ResultCode::NoFreeAddresses);
+            m_store.InsertAddress(account.id, lowerLocal, lowerDomain, expiry, m_clock.NowSeconds());
+            m_store.SetTierAndFree(account.id, account.tier, account.free - 1);
             commit();
-            forgetLists();
-            return record(ResultCode::Ok);
+            ForgetLists();
+            return Record(ResultCode::Ok);
         },
         expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
 
-std::string Service::list(const std::vector<std::string>& values)
+std::string Service::List(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    return withValidAccount(verified, [this](const Account& account, const auto& commit) {
-        const std::int64_t dataVersion = m_db.dataVersion();
+        return Record(verified.code);
+    return WithValidAccount(verified, [this](const Account& account, const auto& commit) {
+        const std::int64_t dataVersion = m_db.DataVersion();
         if (dataVersion != m_listsDataVersion || m_lists.size() > 1000) {
             m_lists.clear();
             m_listsDataVersion = dataVersion;
         }
         auto cached = m_lists.find(account.id);
         if (cached == m_lists.end())
-            cached = m_lists.emplace(account.id, m_store.listPayload(account.id)).first;
-        std::string text = record(ResultCode::Ok, "");
+            cached = m_lists.emplace(account.id, m_store.ListPayload(account.id)).first;
+        std::string text = Record(ResultCode::Ok, "");
         text += ':';
         text += cached->second;
         commit();
@@ -251,156 +251,156 @@ std::string Service::list(const std::vector<std::string>& values)
     });
 }
 
-std::string Service::changeExpiry(const std::vector<std::string>& values)
+std::string Service::ChangeExpiry(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    const std::string localPart = asciiLower(valueAt(values, 2));
-    const std::string domain = asciiLower(valueAt(values, 3));
-    const std::string& expiryText = valueAt(values, 5);
+        return Record(verified.code);
+    const std::string localPart = AsciiLower(ValueAt(values, 2));
+    const std::string domain = AsciiLower(ValueAt(values, 3));
+    const std::string& expiryText = ValueAt(values, 5);
 
     std::optional<std::string> expiry;
     if (!expiryText.empty()) {
-        expiry = futureExpiry(expiryText, m_clock.today());
+        expiry = FutureExpiry(expiryText, m_clock.Today());
         if (!expiry)
-            return record(ResultCode::NoSuchEntry);
+            return Record(ResultCode::NoSuchEntry);
     }
-    return withValidAccount(
+    return WithValidAccount(
         verified,
         [&](const Account& account, const auto& commit) {
-            const auto address = m_store.findAddress(account.id, localPart, domain);
+            const auto address = m_store.FindAddress(account.id, localPart, domain);
             if (!address)
-                return record(ResultCode::NoSuchEntry);
-            m_store.setExpiry(address->id, expiry);
+                return Record(ResultCode::NoSuchEntry);
+            m_store.SetExpiry(address->id, expiry);
             commit();
-            forgetLists();
-            return record(ResultCode::Ok);
+            ForgetLists();
+            return Record(ResultCode::Ok);
         },
         expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
 
-std::string Service::remove(const std::vector<std::string>& values)
+std::string Service::Remove(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    const std::string localPart = asciiLower(valueAt(values, 2));
-    const std::string domain = asciiLower(valueAt(values, 3));
+        return Record(verified.code);
+    const std::string localPart = AsciiLower(ValueAt(values, 2));
+    const std::string domain = AsciiLower(ValueAt(values, 3));
 
-    return withValidAccount(verified, [&](const Account& account, const auto& commit) {
-        const auto address = m_store.findAddress(account.id, localPart, domain);
+    return WithValidAccount(verified, [&](const Account& account, const auto& commit) {
+        const auto address = m_store.FindAddress(account.id, localPart, domain);
         if (!address)
-            return record(ResultCode::NoSuchEntry);
-        if (m_clock.nowSeconds() - address->created < DeleteGuardSeconds)
-            return record(ResultCode::TooNewToDelete);
-        m_store.deleteAddress(address->id);
+            return Record(ResultCode::NoSuchEntry);
+        if (m_clock.NowSeconds() - address->created < DeleteGuardSeconds)
+            return Record(ResultCode::TooNewToDelete);
+        m_store.DeleteAddress(address->id);
         commit();
-        forgetLists();
-        return record(ResultCode::Ok);
+        ForgetLists();
+        return Record(ResultCode::Ok);
     });
 }
 
-std::string Service::moveAccount(const std::vector<std::string>& values)
+std::string Service::MoveAccount(const std::vector<std::string>& values)
 {
-    const Login verified = login(valueAt(values, 0), valueAt(values, 1));
+    const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
     if (verified.code != ResultCode::Ok)
-        return record(verified.code);
-    const std::string& current = valueAt(values, 2);
-    const std::string& newMain = valueAt(values, 3);
+        return Record(verified.code);
+    const std::string& current = ValueAt(values, 2);
+    const std::string& newMain = ValueAt(values, 3);
     if (verified.account.tier == Tier::Trial)
-        return record(ResultCode::NotForTrial);
-    if (!equalsIgnoringCase(current, verified.account.mainAddress))
-        return record(ResultCode::TargetNotAllowed);
-    if (!isMailAddressSyntaxOk(newMain))
-        return record(ResultCode::BadNewMain);
-    const std::string domain(domainOf(newMain));
-    if (mailDomainIndex(domain) >= 0)
-        return record(ResultCode::NewMainIsServiceAddress);
-    if (!hasMailer(domain))
-        return record(ResultCode::NewMainHasNoMailer);
+        return Record(ResultCode::NotForTrial);
+    if (!EqualsIgnoringCase(current, verified.account.mainAddress))
+        return Record(ResultCode::TargetNotAllowed);
+    if (!IsMailAddressSyntaxOk(newMain))
+        return Record(ResultCode::BadNewMain);
+    const std::string domain(DomainOf(newMain));
+    if (MailDomainIndex(domain) >= 0)
+        return Record(ResultCode::NewMainIsServiceAddress);
+    if (!HasMailer(domain))
+        return Record(ResultCode::NewMainHasNoMailer);
 
-    return withValidAccount(verified, [&](const Account& account, const auto& commit) {
-        if (m_store.findAccount(newMain))
-            return record(ResultCode::NewMainTaken);
-        m_store.setMainAddress(account.id, newMain);
+    return WithValidAccount(verified, [&](const Account& account, const auto& commit) {
+        if (m_store.FindAccount(newMain))
+            return Record(ResultCode::NewMainTaken);
+        m_store.SetMainAddress(account.id, newMain);
         commit();
-        return record(ResultCode::Ok);
+        return Record(ResultCode::Ok);
     });
 }
 
-void Service::sweepIfNewDay()
+void Service::SweepIfNewDay()
 {
-    const std::int64_t day = std::chrono::sys_days{m_clock.today()}.time_since_epoch().count();
+    const std::int64_t day = std::chrono::sys_days{m_clock.Today()}.time_since_epoch().count();
     if (m_lastSweepDay.load() == day)
         return;
     std::lock_guard lock(m_dbMutex);
     if (m_lastSweepDay.load() != day)
-        trySweepLocked();
+        TrySweepLocked();
     // Also after a failure: the periodic sweep tries again, requests need not wait for it.
     m_lastSweepDay = day;
 }
 
-void Service::trySweepLocked()
+void Service::TrySweepLocked()
 {
     try {
-        sweepLocked();
+        SweepLocked();
     } catch (const std::exception& e) {
-        logLine(std::string("sweep failed: ") + e.what());
+        LogLine(std::string("sweep failed: ") + e.what());
     }
 }
 
-void Service::sweep()
+void Service::Sweep()
 {
     std::lock_guard lock(m_dbMutex);
-    sweepLocked();
+    SweepLocked();
 }
 
-void Service::sweepLocked()
+void Service::SweepLocked()
 {
-    const auto today = m_clock.today();
-    const std::string todayIso = isoDate(today);
+    const auto today = m_clock.Today();
+    const std::string todayIso = IsoDate(today);
     // One transaction per reminder: each is marked as sent right after it is mailed, so a failure further
     // on cannot mail it a second time.
-    for (const DueReminder& due : m_store.dueReminders(todayIso, isoDate(addDays(today, ReminderDays)))) {
+    for (const DueReminder& due : m_store.DueReminders(todayIso, IsoDate(AddDays(today, ReminderDays)))) {
         Transaction transaction(m_db);
-        const auto expiry = parseIsoDate(due.expiryIso);
+        const auto expiry = ParseIsoDate(due.expiryIso);
         if (expiry)
-            m_outbox.append(expiryReminderMail(due.mainAddress, due.address, *expiry), m_clock.nowSeconds());
-        m_store.markReminded(due.addressId);
-        transaction.commit();
+            m_outbox.Append(ExpiryReminderMail(due.mainAddress, due.address, *expiry), m_clock.NowSeconds());
+        m_store.MarkReminded(due.addressId);
+        transaction.Commit();
     }
     Transaction transaction(m_db);
-    if (m_store.deleteExpired(todayIso) > 0)
-        forgetLists();
-    transaction.commit();
+    if (m_store.DeleteExpired(todayIso) > 0)
+        ForgetLists();
+    transaction.Commit();
     m_lastSweepDay = std::chrono::sys_days{today}.time_since_epoch().count();
 }
 
-std::optional<AccountView> Service::accountView(const std::string& mainAddress)
+std::optional<AccountView> Service::AccountViewFor(const std::string& mainAddress)
 {
     std::lock_guard lock(m_dbMutex);
     Transaction transaction(m_db);
-    const auto account = m_store.findAccount(mainAddress);
+    const auto account = m_store.FindAccount(mainAddress);
     if (!account)
         return std::nullopt;
     AccountView view{account->id, account->mainAddress, account->tier, account->free,
-                     m_store.countAddresses(account->id)};
-    transaction.commit();
+                     m_store.CountAddresses(account->id)};
+    transaction.Commit();
     return view;
 }
 
-std::optional<AccountView> Service::topUp(std::int64_t accountId)
+std::optional<AccountView> Service::TopUp(std::int64_t accountId)
 {
     std::lock_guard lock(m_dbMutex);
     Transaction transaction(m_db);
-    const auto account = m_store.findAccountById(accountId);
+    const auto account = m_store.FindAccountById(accountId);
     if (!account)
         return std::nullopt;
     const int tier = std::max(account->tier, Tier::Entry);
     const std::int64_t free = account->free + Tier::TopUpFreeAddresses;
-    m_store.setTierAndFree(account->id, tier, free);
-    AccountView view{account->id, account->mainAddress, tier, free, m_store.countAddresses(account->id)};
-    transaction.commit();
+    m_store.SetTierAndFree(account->id, tier, free);
+    AccountView view{account->id, account->mainAddress, tier, free, m_store.CountAddresses(account->id)};
+    transaction.Commit();
     return view;
 }

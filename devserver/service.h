@@ -42,20 +42,20 @@ public:
 
     // command: the command word; values: the positional values, already percent-decoded (index 0 is the
     // first value). Returns the whole reply text. Throws on database or outbox failure.
-    std::string handle(const std::string& command, const std::vector<std::string>& values);
+    std::string Handle(const std::string& command, const std::vector<std::string>& values);
 
     // Replies the HTTP layer needs without a command.
-    static std::string reply(int code);
+    static std::string Reply(int code);
 
     // Removes expired addresses and mails due reminders. Runs by itself on the first request of a new day;
     // call it at start-up and now and then.
-    void sweep();
+    void Sweep();
 
     // For the web pages.
-    std::optional<AccountView> accountView(const std::string& mainAddress);
+    std::optional<AccountView> AccountViewFor(const std::string& mainAddress);
     // Tops the account up (tier at least "Einstieg", more free addresses); nothing when it is gone.
-    std::optional<AccountView> topUp(std::int64_t accountId);
-    const std::string& versionLine() const { return m_settings.versionLine; }
+    std::optional<AccountView> TopUp(std::int64_t accountId);
+    const std::string& VersionLine() const { return m_settings.versionLine; }
 
 private:
     struct Login
@@ -63,9 +63,9 @@ private:
         int code = 0;
         Account account;
     };
-    Login login(const std::string& mainAddress, const std::string& password);
+    Login LogIn(const std::string& mainAddress, const std::string& password);
     // Inside the command's transaction: the account as verified, unless it changed meanwhile.
-    std::optional<Account> stillValid(const Login& login, int& code);
+    std::optional<Account> StillValid(const Login& login, int& code);
     enum class AfterCommit
     {
         Nothing,
@@ -76,23 +76,23 @@ private:
     // calls commit() for what it keeps and returns the reply. AfterCommit::Sweep runs trySweepLocked once
     // work has committed, still under the lock but outside the transaction (the sweep opens its own).
     template <typename Work>
-    std::string withValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit = AfterCommit::Nothing);
-    bool hasMailer(const std::string& domain) const;
-    void sweepIfNewDay();
-    void sweepLocked();
+    std::string WithValidAccount(const Login& verified, Work&& work, AfterCommit afterCommit = AfterCommit::Nothing);
+    bool HasMailer(const std::string& domain) const;
+    void SweepIfNewDay();
+    void SweepLocked();
     // sweepLocked, logging a failure instead of throwing: the request's own work is done by then.
-    void trySweepLocked();
-    std::string news();
+    void TrySweepLocked();
+    std::string News();
     // Called with the lock held after every write that may change a list.
-    void forgetLists() { m_lists.clear(); }
+    void ForgetLists() { m_lists.clear(); }
 
-    std::string auth(const std::vector<std::string>& values);
-    std::string requestPassword(const std::vector<std::string>& values);
-    std::string add(const std::vector<std::string>& values);
-    std::string list(const std::vector<std::string>& values);
-    std::string changeExpiry(const std::vector<std::string>& values);
-    std::string remove(const std::vector<std::string>& values);
-    std::string moveAccount(const std::vector<std::string>& values);
+    std::string Auth(const std::vector<std::string>& values);
+    std::string RequestPassword(const std::vector<std::string>& values);
+    std::string Add(const std::vector<std::string>& values);
+    std::string List(const std::vector<std::string>& values);
+    std::string ChangeExpiry(const std::vector<std::string>& values);
+    std::string Remove(const std::vector<std::string>& values);
+    std::string MoveAccount(const std::vector<std::string>& values);
 
     Database& m_db;
     AccountStore m_store;

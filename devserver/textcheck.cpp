@@ -4,7 +4,7 @@
 
 namespace {
 
-int hexValue(char c)
+int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -15,49 +15,49 @@ int hexValue(char c)
     return -1;
 }
 
-bool isAsciiAlpha(char c)
+bool IsAsciiAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isAsciiDigit(char c)
+bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool isAtomChar(char c)
+bool IsAtomChar(char c)
 {
-    if (isAsciiAlpha(c) || isAsciiDigit(c))
+    if (IsAsciiAlpha(c) || IsAsciiDigit(c))
         return true;
     constexpr std::string_view specials = "!#$%&'*+/=?^_`{|}~-";
     return specials.find(c) != std::string_view::npos;
 }
 
-bool isDotAtom(std::string_view text)
+bool IsDotAtom(std::string_view text)
 {
     if (text.empty() || text.front() == '.' || text.back() == '.')
         return false;
     char previous = 0;
     for (char c : text) {
-        if (c == '.' ? previous == '.' : !isAtomChar(c))
+        if (c == '.' ? previous == '.' : !IsAtomChar(c))
             return false;
         previous = c;
     }
     return true;
 }
 
-bool isDomainLabel(std::string_view label)
+bool IsDomainLabel(std::string_view label)
 {
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
         return false;
     for (char c : label) {
-        if (!isAsciiAlpha(c) && !isAsciiDigit(c) && c != '-')
+        if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '-')
             return false;
     }
     return true;
 }
 
-bool isDomainSyntaxOk(std::string_view domain)
+bool IsDomainSyntaxOk(std::string_view domain)
 {
     if (domain.empty() || domain.size() > 253)
         return false;
@@ -67,7 +67,7 @@ bool isDomainSyntaxOk(std::string_view domain)
     while (true) {
         const std::size_t dot = domain.find('.', start);
         const std::string_view label = domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (!isDomainLabel(label))
+        if (!IsDomainLabel(label))
             return false;
         ++labels;
         last = label;
@@ -78,7 +78,7 @@ bool isDomainSyntaxOk(std::string_view domain)
     if (labels < 2 || last.size() < 2)
         return false;
     for (char c : last) {
-        if (!isAsciiAlpha(c))
+        if (!IsAsciiAlpha(c))
             return false;
     }
     return true;
@@ -86,7 +86,7 @@ bool isDomainSyntaxOk(std::string_view domain)
 
 } // namespace
 
-std::vector<std::string_view> splitQuery(std::string_view rawQuery)
+std::vector<std::string_view> SplitQuery(std::string_view rawQuery)
 {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
@@ -101,14 +101,14 @@ std::vector<std::string_view> splitQuery(std::string_view rawQuery)
     }
 }
 
-std::string percentDecode(std::string_view text)
+std::string PercentDecode(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = HexValue(text[i + 1]);
+            const int lo = HexValue(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 i += 2;
@@ -120,7 +120,7 @@ std::string percentDecode(std::string_view text)
     return out;
 }
 
-std::string asciiLower(std::string_view text)
+std::string AsciiLower(std::string_view text)
 {
     std::string out(text);
     for (char& c : out) {
@@ -130,49 +130,49 @@ std::string asciiLower(std::string_view text)
     return out;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && asciiLower(a) == asciiLower(b);
+    return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
 }
 
-bool isMailAddressSyntaxOk(std::string_view address)
+bool IsMailAddressSyntaxOk(std::string_view address)
 {
     const std::size_t at = address.rfind('@');
     if (at == std::string_view::npos)
         return false;
     const std::string_view local = address.substr(0, at);
-    if (local.size() > 64 || !isDotAtom(local))
+    if (local.size() > 64 || !IsDotAtom(local))
         return false;
-    return isDomainSyntaxOk(address.substr(at + 1));
+    return IsDomainSyntaxOk(address.substr(at + 1));
 }
 
-bool isForwardingLocalPartOk(std::string_view localPart)
+bool IsForwardingLocalPartOk(std::string_view localPart)
 {
     if (localPart.empty() || localPart.size() > 64)
         return false;
     for (char c : localPart) {
-        if (!isAsciiAlpha(c) && !isAsciiDigit(c) && c != '.' && c != '-' && c != '_')
+        if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '.' && c != '-' && c != '_')
             return false;
     }
     return true;
 }
 
-int mailDomainIndex(std::string_view domain)
+int MailDomainIndex(std::string_view domain)
 {
     for (std::size_t i = 0; i < ServiceConstants::MailDomains.size(); ++i) {
-        if (equalsIgnoringCase(domain, ServiceConstants::MailDomains[i]))
+        if (EqualsIgnoringCase(domain, ServiceConstants::MailDomains[i]))
             return static_cast<int>(i);
     }
     return -1;
 }
 
-std::string_view domainOf(std::string_view address)
+std::string_view DomainOf(std::string_view address)
 {
     const std::size_t at = address.rfind('@');
     return at == std::string_view::npos ? address : address.substr(at + 1);
 }
 
-std::string htmlEscape(std::string_view text)
+std::string HtmlEscape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());

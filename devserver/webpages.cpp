@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* tierWord(int tier)
+const char* TierWord(int tier)
 {
     switch (tier) {
     case Tier::Trial:
@@ -23,20 +23,20 @@ const char* tierWord(int tier)
     }
 }
 
-std::string page(const std::string& title, const std::string& body)
+std::string Page(const std::string& title, const std::string& body)
 {
-    return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscape(title) +
-           "</title>\n</head>\n<body>\n<h1>" + htmlEscape(title) + "</h1>\n" + body + "</body>\n</html>\n";
+    return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscape(title) +
+           "</title>\n</head>\n<body>\n<h1>" + HtmlEscape(title) + "</h1>\n" + body + "</body>\n</html>\n";
 }
 
-std::string accountSentence(const AccountView& account)
+std::string AccountSentence(const AccountView& account)
 {
-    return "<p>Konto: <b>" + htmlEscape(account.mainAddress) + "</b><br>\n" + tierWord(account.tier) + "-Account mit " +
+    return "<p>Konto: <b>" + HtmlEscape(account.mainAddress) + "</b><br>\n" + TierWord(account.tier) + "-Account mit " +
            std::to_string(account.active) + " aktiven und " + std::to_string(account.free) + " freien Adressen.</p>\n";
 }
 
 // The leading decimal digits of a text as a number (0 when there are none); large values saturate.
-long long leadingNumber(const std::string& text)
+long long LeadingNumber(const std::string& text)
 {
     long long value = 0;
     for (char c : text) {
@@ -47,7 +47,7 @@ long long leadingNumber(const std::string& text)
     return value;
 }
 
-std::vector<long long> versionNumbers(const std::string& text)
+std::vector<long long> VersionNumbers(const std::string& text)
 {
     std::vector<long long> numbers;
     std::size_t start = 0;
@@ -55,7 +55,7 @@ std::vector<long long> versionNumbers(const std::string& text)
         std::size_t dot = text.find('.', start);
         if (dot == std::string::npos)
             dot = text.size();
-        numbers.push_back(leadingNumber(text.substr(start, dot - start)));
+        numbers.push_back(LeadingNumber(text.substr(start, dot - start)));
         start = dot + 1;
     }
     return numbers;
@@ -63,10 +63,10 @@ std::vector<long long> versionNumbers(const std::string& text)
 
 } // namespace
 
-int compareVersions(const std::string& a, const std::string& b)
+int CompareVersions(const std::string& a, const std::string& b)
 {
-    const auto left = versionNumbers(a);
-    const auto right = versionNumbers(b);
+    const auto left = VersionNumbers(a);
+    const auto right = VersionNumbers(b);
     for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
         const long long l = i < left.size() ? left[i] : 0;
         const long long r = i < right.size() ? right[i] : 0;
@@ -76,42 +76,42 @@ int compareVersions(const std::string& a, const std::string& b)
     return 0;
 }
 
-WebPage WebPages::home() const
+WebPage WebPages::Home() const
 {
-    return {200, page("Tarnpost", "<p>Dies ist der lokale Ersatzdienst für Tarnpost. Mails werden hier nicht "
+    return {200, Page("Tarnpost", "<p>Dies ist der lokale Ersatzdienst für Tarnpost. Mails werden hier nicht "
                                   "zugestellt, sondern in einer Postausgangsdatei gesammelt.</p>\n")};
 }
 
-WebPage WebPages::upgrade(const std::string& mainAddress)
+WebPage WebPages::Upgrade(const std::string& mainAddress)
 {
-    const auto account = m_service.accountView(mainAddress);
+    const auto account = m_service.AccountViewFor(mainAddress);
     if (!account) {
-        return {404, page("Konto aufladen", "<p>Für die Adresse <b>" + htmlEscape(mainAddress) +
+        return {404, Page("Konto aufladen", "<p>Für die Adresse <b>" + HtmlEscape(mainAddress) +
                                                 "</b> gibt es noch kein Tarnpost-Konto.</p>\n")};
     }
-    const std::string body = accountSentence(*account) +
+    const std::string body = AccountSentence(*account) +
                              "<p>Eine Aufladung macht aus einem Probe-Account einen Einstieg-Account und "
                              "bringt " +
                              std::to_string(Tier::TopUpFreeAddresses) +
                              " weitere freie Adressen.</p>\n<form method=\"post\" action=\"" + TopUpPath +
-                             "\">\n<input type=\"hidden\" name=\"token\" value=\"" + issueToken(account->id) +
+                             "\">\n<input type=\"hidden\" name=\"token\" value=\"" + IssueToken(account->id) +
                              "\">\n<button type=\"submit\">Jetzt aufladen</button>\n</form>\n";
-    return {200, page("Konto aufladen", body)};
+    return {200, Page("Konto aufladen", body)};
 }
 
-WebPage WebPages::topUp(const std::string& token)
+WebPage WebPages::TopUp(const std::string& token)
 {
-    const auto accountId = takeToken(token);
-    const auto account = accountId ? m_service.topUp(*accountId) : std::nullopt;
+    const auto accountId = TakeToken(token);
+    const auto account = accountId ? m_service.TopUp(*accountId) : std::nullopt;
     if (!account) {
-        return {400, page("Konto aufladen", "<p>Dieser Aufladen-Knopf ist ungültig oder wurde bereits benutzt. "
+        return {400, Page("Konto aufladen", "<p>Dieser Aufladen-Knopf ist ungültig oder wurde bereits benutzt. "
                                             "Bitte öffnen Sie die Seite zum Aufladen erneut.</p>\n")};
     }
     return {200,
-            page("Konto aufgeladen", "<p>Vielen Dank! Ihr Konto wurde aufgeladen.</p>\n" + accountSentence(*account))};
+            Page("Konto aufgeladen", "<p>Vielen Dank! Ihr Konto wurde aufgeladen.</p>\n" + AccountSentence(*account))};
 }
 
-WebPage WebPages::findUpdate(const std::vector<std::string>& params) const
+WebPage WebPages::FindUpdate(const std::vector<std::string>& params) const
 {
     std::string app;
     std::string version;
@@ -121,17 +121,17 @@ WebPage WebPages::findUpdate(const std::vector<std::string>& params) const
         else if (param.starts_with("ver="))
             version = param.substr(4);
     }
-    const std::string& newest = m_service.versionLine();
-    std::string body = "<p>Programm: " + htmlEscape(app.empty() ? "Tarnpost" : app) +
-                       "<br>\nIhre Version: " + htmlEscape(version.empty() ? "unbekannt" : version) + "</p>\n";
-    if (compareVersions(newest, version) > 0)
-        body += "<p>Es gibt eine neuere Version: <b>" + htmlEscape(newest) + "</b>.</p>\n";
+    const std::string& newest = m_service.VersionLine();
+    std::string body = "<p>Programm: " + HtmlEscape(app.empty() ? "Tarnpost" : app) +
+                       "<br>\nIhre Version: " + HtmlEscape(version.empty() ? "unbekannt" : version) + "</p>\n";
+    if (CompareVersions(newest, version) > 0)
+        body += "<p>Es gibt eine neuere Version: <b>" + HtmlEscape(newest) + "</b>.</p>\n";
     else
         body += "<p>Sie benutzen die aktuellste Version von Tarnpost.</p>\n";
-    return {200, page("Tarnpost-Aktualisierung", body)};
+    return {200, Page("Tarnpost-Aktualisierung", body)};
 }
 
-std::string WebPages::issueToken(std::int64_t accountId)
+std::string WebPages::IssueToken(std::int64_t accountId)
 {
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
@@ -147,7 +147,7 @@ std::string WebPages::issueToken(std::int64_t accountId)
     return hex;
 }
 
-std::optional<std::int64_t> WebPages::takeToken(const std::string& token)
+std::optional<std::int64_t> WebPages::TakeToken(const std::string& token)
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_tokens.find(token);

@@ -22,19 +22,19 @@ class WebPages
 public:
     explicit WebPages(Service& service) : m_service(service) {}
 
-    WebPage home() const;
+    WebPage Home() const;
     // "/?upgrade=ADDRESS": the account's state and a button that posts a one-time token to TopUpPath.
-    WebPage upgrade(const std::string& mainAddress);
+    WebPage Upgrade(const std::string& mainAddress);
     // The button's target: tops the account up once per token.
-    WebPage topUp(const std::string& token);
+    WebPage TopUp(const std::string& token);
     // "/?find_update&app=..&ver=..&win=..": params are the decoded "name=value" pieces after "find_update".
-    WebPage findUpdate(const std::vector<std::string>& params) const;
+    WebPage FindUpdate(const std::vector<std::string>& params) const;
 
     static constexpr const char* TopUpPath = "/aufladen";
 
 private:
-    std::string issueToken(std::int64_t accountId);
-    std::optional<std::int64_t> takeToken(const std::string& token);
+    std::string IssueToken(std::int64_t accountId);
+    std::optional<std::int64_t> TakeToken(const std::string& token);
 
     struct PendingTopUp
     {
@@ -50,4 +50,4 @@ private:
 };
 
 // Compares two dotted version texts number by number (missing numbers count as 0): <0, 0 or >0.
-int compareVersions(const std::string& a, const std::string& b);
+int CompareVersions(const std::string& a, const std::string& b);

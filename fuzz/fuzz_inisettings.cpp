@@ -19,7 +19,7 @@ namespace {
 QTemporaryDir* workDir = nullptr;
 
 // Keys worth asking for: the left side of every line with "=" and two keys of the program.
-QStringList keysIn(const QByteArray& file)
+QStringList KeysIn(const QByteArray& file)
 {
     QStringList keys{QStringLiteral("User"), QStringLiteral("9455")};
     for (const QByteArray& line : file.split('\n')) {
@@ -34,7 +34,7 @@ QStringList keysIn(const QByteArray& file)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::silenceQtMessages();
+    fuzz::SilenceQtMessages();
     // A folder in memory when there is one: every input writes files.
     const QString shm = QStringLiteral("/dev/shm");
     workDir = QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/tarnpost-fuzz-XXXXXX"))
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
+    using fuzz::Check;
     if (!workDir)
         LLVMFuzzerInitialize(nullptr, nullptr);
-    const QByteArray input = fuzz::bytes(data, size);
-    const QList<QByteArray> part = fuzz::parts(input, 3);
+    const QByteArray input = fuzz::Bytes(data, size);
+    const QList<QByteArray> part = fuzz::Parts(input, 3);
     const bool writes = input.contains('\0');
 
     const QString folder = workDir->filePath(QStringLiteral("run"));
@@ -57,29 +57,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = folder + QStringLiteral("/Tarnpost.conf");
     {
         QFile file(path);
-        check(file.open(QIODevice::WriteOnly) && file.write(part.at(0)) == part.at(0).size(), "input written");
+        Check(file.open(QIODevice::WriteOnly) && file.write(part.at(0)) == part.at(0).size(), "input written");
     }
 
     IniSettingsBackend store(path);
     QMap<QString, std::optional<QString>> before;
-    for (const QString& key : keysIn(part.at(0)))
-        before.insert(key, store.read(key));
-    (void)store.takeOpenProblem();
+    for (const QString& key : KeysIn(part.at(0)))
+        before.insert(key, store.Read(key));
+    (void)store.TakeOpenProblem();
     if (!writes)
         return 0;
 
     const QString key = QString::fromUtf8(part.at(1));
     const QString value = QString::fromUtf8(part.at(2));
-    if (!store.write(key, value))
+    if (!store.Write(key, value))
         return 0; // a key the file cannot hold
-    check(store.read(key) == value, "the written value is read back");
+    Check(store.Read(key) == value, "the written value is read back");
 
     IniSettingsBackend fresh(path);
-    check(fresh.read(key) == value, "the written value is on disk");
-    check(fresh.takeOpenProblem().isEmpty(), "a written file is never damaged");
+    Check(fresh.Read(key) == value, "the written value is on disk");
+    Check(fresh.TakeOpenProblem().isEmpty(), "a written file is never damaged");
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() != key)
-            check(fresh.read(it.key()) == it.value(), "other keys are kept");
+            Check(fresh.Read(it.key()) == it.value(), "other keys are kept");
     }
     return 0;
 }

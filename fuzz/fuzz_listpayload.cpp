@@ -8,20 +8,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
-    const QString payload = QtHttpTransfer::decodeResponse(fuzz::bytes(data, size));
+    using fuzz::Check;
+    const QString payload = QtHttpTransfer::DecodeResponse(fuzz::Bytes(data, size));
     const QList<AddressRow> rows = ParseAddressList(payload);
 
     QStringList lines = payload.split(QChar(10));
     lines.removeAll(QString());
-    check(rows.size() == lines.size(), "one row per non-empty line");
+    Check(rows.size() == lines.size(), "one row per non-empty line");
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const AddressRow& row = rows.at(i);
         const QString& line = lines.at(i);
-        check(row.address == line.section(u';', 0, 0), "the address is the first field");
-        check(!row.address.contains(QChar(10)) && !row.address.contains(u';'), "the address is one field");
+        Check(row.address == line.section(u';', 0, 0), "the address is the first field");
+        Check(!row.address.contains(QChar(10)) && !row.address.contains(u';'), "the address is one field");
         const QString second = line.section(u';', 1, 1);
-        check(row.expiry == (second.size() > 1 ? second : QStringLiteral("(kein)")), "the expiry text");
+        Check(row.expiry == (second.size() > 1 ? second : QStringLiteral("(kein)")), "the expiry text");
     }
     return 0;
 }

@@ -7,15 +7,15 @@
 #include "addresses/menucache.h"
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
-    const QString payload = QtHttpTransfer::decodeResponse(fuzz::bytes(data, size));
+    using fuzz::Check;
+    const QString payload = QtHttpTransfer::DecodeResponse(fuzz::Bytes(data, size));
 
     // The settings file, and the cache folder's files as the program routes the two keys there.
     fuzz::MemoryBackend backend;
@@ -23,25 +23,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::FixedRandom random;
     SettingsStore settings(backend, random, {{SettingKey::MenuCache, &cache}, {SettingKey::ExpiryDates, &cache}});
     StoreMenuCache(settings, payload);
-    check(backend.values.isEmpty(), "nothing of the list goes to the settings file");
+    Check(backend.values.isEmpty(), "nothing of the list goes to the settings file");
 
-    const QString stored = cache.values.value(settingKeyName(SettingKey::MenuCache));
-    check(stored.size() % 4 == 0 && stored.size() >= 4, "stored as whole groups with a seed");
+    const QString stored = cache.values.value(SettingKeyName(SettingKey::MenuCache));
+    Check(stored.size() % 4 == 0 && stored.size() >= 4, "stored as whole groups with a seed");
     for (const QChar c : stored)
-        check((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'), "stored as upper-case hex");
+        Check((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'), "stored as upper-case hex");
 
     QStringList addresses;
     for (const AddressRow& row : ParseAddressList(payload))
         addresses << row.address;
     const QString cached = settings.GetPlainSetting(SettingKey::MenuCache);
-    check(cached == fuzz::inCodePage(TrimBlanks(addresses.join(u' '))), "the addresses come back in order");
+    Check(cached == fuzz::InCodePage(TrimBlanks(addresses.join(u' '))), "the addresses come back in order");
 
     const QList<ExpiryEntry> dated = ExpiryEntriesFromPayload(payload);
     const QList<ExpiryEntry> kept = StoredExpiryDates(settings);
-    check(kept.size() == dated.size(), "every dated row is kept");
+    Check(kept.size() == dated.size(), "every dated row is kept");
     for (qsizetype i = 0; i < kept.size(); ++i) {
-        check(kept.at(i).expiry == dated.at(i).expiry, "the dates come back");
-        check(kept.at(i).address == fuzz::inCodePage(dated.at(i).address), "the addresses beside them come back");
+        Check(kept.at(i).expiry == dated.at(i).expiry, "the dates come back");
+        Check(kept.at(i).address == fuzz::InCodePage(dated.at(i).address), "the addresses beside them come back");
     }
     return 0;
 }

@@ -15,15 +15,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
-    const QList<QByteArray> input = fuzz::parts(fuzz::bytes(data, size), 3);
+    using fuzz::Check;
+    const QList<QByteArray> input = fuzz::Parts(fuzz::Bytes(data, size), 3);
     const QString stored = QString::fromUtf8(input.at(0));
     QString address = QString::fromUtf8(input.at(1));
     for (const QChar c : {QChar(9), QChar(10), QChar(13)})
         address.replace(c, u'_');
     const QString note = QString::fromUtf8(input.at(2));
 
-    const QString key = settingKeyName(SettingKey::PurposeNotes);
+    const QString key = SettingKeyName(SettingKey::PurposeNotes);
 
     const QString before = UnscrambleText(stored);
     QStringList expected = before.isEmpty() ? QStringList() : before.split(QChar(13));
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         expected.append(entry);
     for (QString& e : expected)
-        e = fuzz::inCodePage(e);
+        e = fuzz::InCodePage(e);
 
     for (const bool inSettingsFile : {false, true}) {
         fuzz::MemoryBackend backend;
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         StorePurpose(settings, address, note);
         const QString after = settings.GetPlainSetting(SettingKey::PurposeNotes);
-        check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
-        check(!backend.values.contains(key) && UnscrambleText(notes.values.value(key)) == after,
+        Check(after.split(QChar(13)) == expected, "entries kept, the note in its place");
+        Check(!backend.values.contains(key) && UnscrambleText(notes.values.value(key)) == after,
               "the notes are in their own file only");
     }
 
     const QString cleaned = CleanPurposeText(note);
-    check(!cleaned.contains(QChar(9)) && !cleaned.contains(QChar(10)) && !cleaned.contains(QChar(13)),
+    Check(!cleaned.contains(QChar(9)) && !cleaned.contains(QChar(10)) && !cleaned.contains(QChar(13)),
           "a cleaned note is one field on one line");
-    check(cleaned.size() <= note.size(), "cleaning never lengthens");
+    Check(cleaned.size() <= note.size(), "cleaning never lengthens");
     return 0;
 }

@@ -3,29 +3,29 @@
 // status reply (also formatted, as the account page shows it).
 #include "fuzzsupport.h"
 #include "platform/qthttptransfer.h"
-#include "service/replyparse.h"
 #include "platform/textutil.h"
+#include "service/replyparse.h"
 
 #include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
-    const QString text = QtHttpTransfer::decodeResponse(fuzz::bytes(data, size));
+    using fuzz::Check;
+    const QString text = QtHttpTransfer::DecodeResponse(fuzz::Bytes(data, size));
     const ReplyRecord record = SplitReply(text);
 
-    check((record.problem == ReplyProblem::Empty) == text.isEmpty(), "only an empty text is empty");
+    Check((record.problem == ReplyProblem::Empty) == text.isEmpty(), "only an empty text is empty");
     if (record.problem == ReplyProblem::None) {
         const qsizetype colon = text.indexOf(u':');
-        check(!record.fields.isEmpty(), "a record has fields");
-        check(record.fields.join(u':') == text.mid(colon + 1), "the fields are the rest after the head");
+        Check(!record.fields.isEmpty(), "a record has fields");
+        Check(record.fields.join(u':') == text.mid(colon + 1), "the fields are the rest after the head");
     } else {
-        check(record.fields.isEmpty(), "a bad record has no fields");
+        Check(record.fields.isEmpty(), "a bad record has no fields");
     }
 
     (void)ResultCode(record);
     const std::optional<QString> payload = ListPayload(record);
-    check(payload.has_value() == (record.fields.size() >= 3), "a list payload is the third field");
+    Check(payload.has_value() == (record.fields.size() >= 3), "a list payload is the third field");
     for (const QString& field : record.fields) {
         (void)TierWord(field);
         (void)ServiceVersionNumber(field);
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const AppVersion& version : {kAppVersion, AppVersion{0, 0, 0}, AppVersion{2147, 483, 647}}) {
         const std::optional<QString> report = StatusReportText(record, version);
         if (record.fields.size() < 6)
-            check(!report, "a status report needs six fields");
+            Check(!report, "a status report needs six fields");
         if (report) {
-            check(report->startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:\r\n")), "report head");
+            Check(report->startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:\r\n")), "report head");
             (void)FormatText(*report, {});
         }
     }

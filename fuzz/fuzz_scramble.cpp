@@ -10,21 +10,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using fuzz::check;
+    using fuzz::Check;
     if (size == 0)
         return 0;
-    const QByteArray rest = fuzz::bytes(data + 1, size - 1);
+    const QByteArray rest = fuzz::Bytes(data + 1, size - 1);
     const QString stored = data[0] & 1 ? QString::fromUtf8(rest) : QString::fromLatin1(rest);
 
     const QString plain = UnscrambleText(stored);
-    check(plain.size() == (stored.size() > 4 ? (stored.size() - 1) / 4 : 0), "one character per group");
+    Check(plain.size() == (stored.size() > 4 ? (stored.size() - 1) / 4 : 0), "one character per group");
     for (const QChar c : plain)
-        check(CharToWindows1252(c) >= 0, "decoded characters are in the code page");
+        Check(CharToWindows1252(c) >= 0, "decoded characters are in the code page");
 
     fuzz::FixedRandom random;
     const QString again = ScrambleText(plain, true, random);
-    check(again.size() == 4 * (plain.size() + 1), "scrambled length");
-    check(UnscrambleText(again) == plain, "round trip");
-    check(ScrambleText(again, false, random) == plain, "decoding through ScrambleText");
+    Check(again.size() == 4 * (plain.size() + 1), "scrambled length");
+    Check(UnscrambleText(again) == plain, "round trip");
+    Check(ScrambleText(again, false, random) == plain, "decoding through ScrambleText");
     return 0;
 }

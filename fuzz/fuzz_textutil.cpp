@@ -1,9 +1,9 @@
 // Fuzz target for number reading, message formatting and the decoding of scrambled texts.
 // The first input byte picks the operation and how the remaining bytes become a text.
-#include "platform/randomsource.h"
 #include "platform/codepage.h"
-#include "settings/scramble.h"
+#include "platform/randomsource.h"
 #include "platform/textutil.h"
+#include "settings/scramble.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@
 
 namespace {
 
-void check(bool condition, const char* what)
+void Check(bool condition, const char* what)
 {
     if (!condition) {
         std::fprintf(stderr, "check failed: %s\n", what);
@@ -25,7 +25,7 @@ void check(bool condition, const char* what)
 
 // Even selector: every byte is one character (Latin-1), so digits, "&H" and escapes are easy to reach.
 // Odd selector: byte pairs are UTF-16 code units, so surrogates and characters outside the code page occur.
-QString textFrom(const uint8_t* data, size_t size, bool utf16)
+QString TextFrom(const uint8_t* data, size_t size, bool utf16)
 {
     if (!utf16)
         return QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -40,8 +40,8 @@ class BytesRandom final : public RandomSource
 {
 public:
     explicit BytesRandom(const QString& text) : m_text(text) {}
-    void reseedFromClock() override {}
-    double next() override
+    void ReseedFromClock() override {}
+    double Next() override
     {
         if (m_text.isEmpty())
             return 0.0;
@@ -55,7 +55,7 @@ private:
 };
 
 // The stored format's definition of decoding, reading each group through LeadingNumber.
-QString referenceUnscramble(const QString& scrambled)
+QString ReferenceUnscramble(const QString& scrambled)
 {
     const int seed = RoundToInt(LeadingNumber(QStringLiteral("&H") + scrambled.right(4)));
     QString out;
@@ -68,15 +68,15 @@ QString referenceUnscramble(const QString& scrambled)
     return out;
 }
 
-void fuzzLeadingNumber(const QString& text)
+void FuzzLeadingNumber(const QString& text)
 {
     const double value = LeadingNumber(text);
-    check(std::isfinite(value), "LeadingNumber is finite");
+    Check(std::isfinite(value), "LeadingNumber is finite");
     (void)RoundToInt(value);
     (void)RoundToInt(value * 1e300);
 }
 
-void fuzzFormatText(const QString& input)
+void FuzzFormatText(const QString& input)
 {
     // U+0001 separates the template from the arguments.
     const QStringList parts = input.split(QChar(1));
@@ -84,17 +84,17 @@ void fuzzFormatText(const QString& input)
     const QStringList args = parts.mid(1);
     const QString formatted = FormatText(templ, args);
     if (!templ.contains(u'%') && !templ.contains(u'\\'))
-        check(formatted == templ, "a template without placeholders or escapes is unchanged");
-    check(DecodeEscapes(templ).size() <= templ.size(), "decoding escapes never lengthens");
+        Check(formatted == templ, "a template without placeholders or escapes is unchanged");
+    Check(DecodeEscapes(templ).size() <= templ.size(), "decoding escapes never lengthens");
     (void)GetField(templ, args.size() + 1, args.value(0), args.size() % 2 ? CompareMode::Text : CompareMode::Binary);
     (void)IsEmailSyntaxOk(templ);
 }
 
-void fuzzScramble(const QString& text)
+void FuzzScramble(const QString& text)
 {
     const QString decoded = UnscrambleText(text);
-    check(decoded.size() == (text.size() > 4 ? (text.size() - 1) / 4 : 0), "one character per group");
-    check(decoded == referenceUnscramble(text), "decoding agrees with the number reading");
+    Check(decoded.size() == (text.size() > 4 ? (text.size() - 1) / 4 : 0), "one character per group");
+    Check(decoded == ReferenceUnscramble(text), "decoding agrees with the number reading");
 
     BytesRandom random(text);
     const QString scrambled = ScrambleText(text, true, random);
@@ -109,8 +109,8 @@ void fuzzScramble(const QString& text)
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
     }
-    check(scrambled.size() == 4 * (expected.size() + 1), "scrambled length");
-    check(UnscrambleText(scrambled) == expected, "round trip");
+    Check(scrambled.size() == 4 * (expected.size() + 1), "scrambled length");
+    Check(UnscrambleText(scrambled) == expected, "round trip");
 }
 
 } // namespace
@@ -127,16 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t selector = data[0];
-    const QString text = textFrom(data + 1, size - 1, selector & 1);
+    const QString text = TextFrom(data + 1, size - 1, selector & 1);
     switch ((selector >> 1) % 3) {
     case 0:
-        fuzzLeadingNumber(text);
+        FuzzLeadingNumber(text);
         break;
     case 1:
-        fuzzFormatText(text);
+        FuzzFormatText(text);
         break;
     default:
-        fuzzScramble(text);
+        FuzzScramble(text);
         break;
     }
     return 0;

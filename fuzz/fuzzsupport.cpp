@@ -9,7 +9,7 @@
 
 namespace fuzz {
 
-void check(bool condition, const char* what)
+void Check(bool condition, const char* what)
 {
     if (!condition) {
         std::fprintf(stderr, "check failed: %s\n", what);
@@ -17,12 +17,12 @@ void check(bool condition, const char* what)
     }
 }
 
-QByteArray bytes(const uint8_t* data, size_t size)
+QByteArray Bytes(const uint8_t* data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-QList<QByteArray> parts(const QByteArray& input, int count)
+QList<QByteArray> Parts(const QByteArray& input, int count)
 {
     QList<QByteArray> out;
     qsizetype from = 0;
@@ -37,7 +37,7 @@ QList<QByteArray> parts(const QByteArray& input, int count)
     return out;
 }
 
-QString inCodePage(const QString& text)
+QString InCodePage(const QString& text)
 {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -53,30 +53,30 @@ QString inCodePage(const QString& text)
     return out;
 }
 
-void silenceQtMessages()
+void SilenceQtMessages()
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
-std::optional<QString> MemoryBackend::read(const QString& key)
+std::optional<QString> MemoryBackend::Read(const QString& key)
 {
     const auto it = values.constFind(key);
     return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
-bool MemoryBackend::write(const QString& key, const QString& value)
+bool MemoryBackend::Write(const QString& key, const QString& value)
 {
     values.insert(key, value);
     return true;
 }
 
-bool MemoryBackend::remove(const QString& key)
+bool MemoryBackend::Remove(const QString& key)
 {
     values.remove(key);
     return true;
 }
 
-double FixedRandom::next()
+double FixedRandom::Next()
 {
     return double((m_n++ * 7919) % 65536) / 65536.0;
 }

@@ -16,28 +16,28 @@
 namespace fuzz {
 
 // A broken property is a crash, so libFuzzer keeps the input and the replay test fails.
-void check(bool condition, const char* what);
+void Check(bool condition, const char* what);
 
-QByteArray bytes(const uint8_t* data, size_t size);
+QByteArray Bytes(const uint8_t* data, size_t size);
 
 // The input cut at NUL bytes into exactly `count` parts; missing parts are empty, the last part keeps any
 // further NUL bytes.
-QList<QByteArray> parts(const QByteArray& input, int count);
+QList<QByteArray> Parts(const QByteArray& input, int count);
 
 // The text as a scrambled setting keeps it: every character outside Windows-1252 becomes "?" (a surrogate
 // pair counts as one character).
-QString inCodePage(const QString& text);
+QString InCodePage(const QString& text);
 
 // Drops Qt's warnings: damaged input is expected here, and printing it would only slow the fuzzer down.
-void silenceQtMessages();
+void SilenceQtMessages();
 
 // Settings kept in memory.
 class MemoryBackend final : public SettingsBackend
 {
 public:
-    std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
+    std::optional<QString> Read(const QString& key) override;
+    bool Write(const QString& key, const QString& value) override;
+    bool Remove(const QString& key) override;
     QHash<QString, QString> values;
 };
 
@@ -45,8 +45,8 @@ public:
 class FixedRandom final : public RandomSource
 {
 public:
-    void reseedFromClock() override { m_n = 0; }
-    double next() override;
+    void ReseedFromClock() override { m_n = 0; }
+    double Next() override;
 
 private:
     std::uint64_t m_n = 0;

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool collect(const fs::path& path, std::vector<fs::path>& files)
+bool Collect(const fs::path& path, std::vector<fs::path>& files)
 {
     std::error_code error;
     if (fs::is_directory(path, error)) {
@@ -48,10 +48,10 @@ int main(int argc, char** argv)
     bool ok = true;
     if (argc > 1) {
         for (int i = 1; i < argc; ++i)
-            ok = collect(argv[i], files) && ok;
+            ok = Collect(argv[i], files) && ok;
     } else {
 #ifdef TARNPOST_FUZZ_CORPUS
-        ok = collect(TARNPOST_FUZZ_CORPUS, files);
+        ok = Collect(TARNPOST_FUZZ_CORPUS, files);
 #endif
     }
     if (!ok || files.empty()) {

@@ -6,7 +6,7 @@ class Clipboard
 {
 public:
     virtual ~Clipboard() = default;
-    virtual void clear() = 0;
-    virtual void setText(const QString& text) = 0;
-    virtual QString text() const = 0;
+    virtual void Clear() = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual QString Text() const = 0;
 };

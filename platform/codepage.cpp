@@ -20,7 +20,7 @@ constexpr std::array<char16_t, 32> kHighBytes = {
 using Reverse = std::array<std::pair<char16_t, uchar>, 32>;
 
 // The same 32 characters sorted by character, for the way back.
-constexpr Reverse buildReverse()
+constexpr Reverse BuildReverse()
 {
     Reverse reverse{};
     for (std::size_t i = 0; i < kHighBytes.size(); ++i)
@@ -29,9 +29,9 @@ constexpr Reverse buildReverse()
     return reverse;
 }
 
-constexpr Reverse kReverse = buildReverse();
+constexpr Reverse kReverse = BuildReverse();
 
-constexpr char16_t toUnicode(uchar code)
+constexpr char16_t ToUnicode(uchar code)
 {
     return code >= 0x80 && code < 0xA0 ? kHighBytes[code - 0x80] : char16_t(code);
 }
@@ -51,7 +51,7 @@ int CharToWindows1252(QChar c)
 
 QChar Windows1252ToChar(uchar code)
 {
-    return QChar(toUnicode(code));
+    return QChar(ToUnicode(code));
 }
 
 QString DecodeWindows1252(const QByteArray& bytes)
@@ -59,6 +59,6 @@ QString DecodeWindows1252(const QByteArray& bytes)
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* dst = out.data();
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = QChar(toUnicode(uchar(bytes[i])));
+        dst[i] = QChar(ToUnicode(uchar(bytes[i])));
     return out;
 }

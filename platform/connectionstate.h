@@ -15,7 +15,7 @@ struct ConnectionReport
     QString dialUpName;
     QString dialUpHandle;
 
-    bool isModemConnection() const { return !dialUpHandle.isEmpty(); }
+    bool IsModemConnection() const { return !dialUpHandle.isEmpty(); }
 };
 
 class ConnectionState
@@ -26,14 +26,14 @@ public:
 
     virtual ~ConnectionState() = default;
     // Asks for the connection state; answer comes exactly once, at once or later, within a bounded time.
-    virtual void queryConnection(ReportAnswer answer) = 0;
+    virtual void QueryConnection(ReportAnswer answer) = 0;
     // Dials the connection of a report's dialUpHandle; answer(true) once it is up, answer(false) when it failed
     // or did not come up within the dial time-out. Exactly once, unless cancelDial() comes first.
-    virtual void dial(const QString& handle, DialAnswer answer) = 0;
+    virtual void Dial(const QString& handle, DialAnswer answer) = 0;
     // The program ends during a dial: no answer comes, and what the dial brings up is taken down again.
-    virtual void cancelDial() = 0;
+    virtual void CancelDial() = 0;
     // True while the connection that the last successful dial brought up is still up.
-    virtual bool isDialledConnectionUp() = 0;
+    virtual bool IsDialledConnectionUp() = 0;
     // Hangs up the connection that the last successful dial brought up, when it is still up; no other one.
-    virtual void hangUp() = 0;
+    virtual void HangUp() = 0;
 };

@@ -16,7 +16,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
 
-QDBusMessage notificationCall(const QString& method)
+QDBusMessage NotificationCall(const QString& method)
 {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
@@ -28,15 +28,15 @@ DBusNotifier::DBusNotifier(const QDBusConnection& bus, QObject* parent) : Notifi
     if (!m_bus.isConnected())
         return;
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                  SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+                  SLOT(OnActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(OnClosed(uint, uint)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
-                  SLOT(onActivationToken(uint, QString)));
+                  SLOT(OnActivationToken(uint, QString)));
     m_serviceWatch = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(m_serviceWatch, &QDBusServiceWatcher::serviceRegistered, this, &Notifier::serviceStarted);
+    connect(m_serviceWatch, &QDBusServiceWatcher::serviceRegistered, this, &Notifier::ServiceStarted);
 }
 
-bool DBusNotifier::available()
+bool DBusNotifier::Available()
 {
     if (!m_bus.isConnected() || !m_bus.interface())
         return false;
@@ -47,27 +47,27 @@ bool DBusNotifier::available()
     return activatable.isValid() && activatable.value().contains(kService);
 }
 
-quint32 DBusNotifier::show(const QString& title, const QString& body, const QString& key)
+quint32 DBusNotifier::Show(const QString& title, const QString& body, const QString& key)
 {
-    if (!available())
+    if (!Available())
         return 0;
     const Pending notification{m_nextHandle++, title, body, key};
     if (m_bodyMarkup.has_value()) {
-        send(notification);
+        Send(notification);
     } else {
         m_waiting.append(notification);
-        askCapabilities();
+        AskCapabilities();
     }
     return notification.handle;
 }
 
-void DBusNotifier::askCapabilities()
+void DBusNotifier::AskCapabilities()
 {
     if (m_askingCapabilities)
         return;
     m_askingCapabilities = true;
     auto* watcher =
-        new QDBusPendingCallWatcher(m_bus.asyncCall(notificationCall(QStringLiteral("GetCapabilities"))), this);
+        new QDBusPendingCallWatcher(m_bus.asyncCall(NotificationCall(QStringLiteral("GetCapabilities"))), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         m_askingCapabilities = false;
@@ -76,18 +76,18 @@ void DBusNotifier::askCapabilities()
         m_bodyMarkup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
         const QList<Pending> waiting = std::exchange(m_waiting, {});
         for (const Pending& notification : waiting)
-            send(notification);
+            Send(notification);
     });
 }
 
-void DBusNotifier::send(const Pending& notification)
+void DBusNotifier::Send(const Pending& notification)
 {
     // A service that reads markup would swallow "<" and "&" of an address.
     const QString body = m_bodyMarkup.value_or(false) ? notification.body.toHtmlEscaped() : notification.body;
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarnpost"));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
-    QDBusMessage call = notificationCall(QStringLiteral("Notify"));
+    QDBusMessage call = NotificationCall(QStringLiteral("Notify"));
     call << QStringLiteral("Tarnpost") << uint(0) << QStringLiteral("tarnpost") << notification.title << body
          << QStringList{kDefaultAction, QStringLiteral("Öffnen")} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -104,17 +104,17 @@ void DBusNotifier::send(const Pending& notification)
             return;
         m_keyOfId.insert(reply.value(), key);
         if (clickedEarly)
-            emit activated(key);
+            emit Activated(key);
     });
 }
 
-void DBusNotifier::onActionInvoked(uint id, const QString& action)
+void DBusNotifier::OnActionInvoked(uint id, const QString& action)
 {
     if (action != kDefaultAction)
         return;
     const auto it = m_keyOfId.constFind(id);
     if (it != m_keyOfId.constEnd()) {
-        emit activated(*it);
+        emit Activated(*it);
         return;
     }
     // Replies and signals reach us on separate paths, so a click may come before the id it is for. Kept only
@@ -123,7 +123,7 @@ void DBusNotifier::onActionInvoked(uint id, const QString& action)
         m_earlyClicks.insert(id);
 }
 
-void DBusNotifier::onActivationToken(uint id, const QString& token)
+void DBusNotifier::OnActivationToken(uint id, const QString& token)
 {
     // Sent just before ActionInvoked: the window the click leads to may take the focus with it. Only for
     // notifications of ours; other programs' tokens are theirs.
@@ -131,7 +131,7 @@ void DBusNotifier::onActivationToken(uint id, const QString& token)
         HandOverActivationToken(token);
 }
 
-void DBusNotifier::onClosed(uint id, uint)
+void DBusNotifier::OnClosed(uint id, uint)
 {
     m_keyOfId.remove(id);
 }

@@ -21,13 +21,13 @@ public:
     // The bus is injected so that tests can use a private one; the program passes the session bus.
     explicit DBusNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
-    bool available() override;
-    quint32 show(const QString& title, const QString& body, const QString& key) override;
+    bool Available() override;
+    quint32 Show(const QString& title, const QString& body, const QString& key) override;
 
 private slots:
-    void onActionInvoked(uint id, const QString& action);
-    void onClosed(uint id, uint reason);
-    void onActivationToken(uint id, const QString& token);
+    void OnActionInvoked(uint id, const QString& action);
+    void OnClosed(uint id, uint reason);
+    void OnActivationToken(uint id, const QString& token);
 
 private:
     struct Pending
@@ -38,8 +38,8 @@ private:
         QString key;
     };
 
-    void askCapabilities();
-    void send(const Pending& notification);
+    void AskCapabilities();
+    void Send(const Pending& notification);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_serviceWatch = nullptr;

@@ -28,9 +28,9 @@ public:
     virtual ~Desktop() = default;
     // Opens a file, web link or mail link with its default handler, which decides how its window opens.
     // Failures are silent.
-    virtual void openTarget(const QString& target) = 0;
-    virtual OsVersion osVersion() = 0;
-    virtual ScreenMetrics screenMetrics() = 0;
+    virtual void OpenTarget(const QString& target) = 0;
+    virtual OsVersion CurrentOsVersion() = 0;
+    virtual ScreenMetrics CurrentScreenMetrics() = 0;
     // Starts a new process of a program with an argument list (never through a shell). True when started.
-    virtual bool startProcess(const QString& program, const QStringList& arguments) = 0;
+    virtual bool StartProcess(const QString& program, const QStringList& arguments) = 0;
 };

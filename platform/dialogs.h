@@ -32,9 +32,9 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
     // Modal; returns the button pressed.
-    virtual MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
+    virtual MsgAnswer MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
                                  const QString& title = QStringLiteral("Tarnpost")) = 0;
     // Modal text input; the cancel button answers with the empty text.
-    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
-    virtual void beep() = 0;
+    virtual QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual void Beep() = 0;
 };

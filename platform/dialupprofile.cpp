@@ -5,7 +5,7 @@
 
 namespace {
 
-QStringList stringList(const QVariant& value)
+QStringList StringList(const QVariant& value)
 {
     // A string array arrives as a QStringList, or still marshalled when it came inside another container.
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
@@ -15,14 +15,14 @@ QStringList stringList(const QVariant& value)
 
 // Whether an entry of "connection.permissions" names the user: "user:NAME" with an optional ":" and a
 // reserved part after it.
-bool namesUser(const QString& entry, const QString& userName)
+bool NamesUser(const QString& entry, const QString& userName)
 {
     const QStringList parts = entry.split(u':');
     return parts.size() >= 2 && parts.at(0) == u"user" && parts.at(1) == userName;
 }
 
 // Autoconnecting profiles first, higher priority among them, then the more recent use.
-bool preferred(const DialUpProfile& a, const DialUpProfile& b)
+bool Preferred(const DialUpProfile& a, const DialUpProfile& b)
 {
     if (a.autoconnect != b.autoconnect)
         return a.autoconnect;
@@ -33,7 +33,7 @@ bool preferred(const DialUpProfile& a, const DialUpProfile& b)
 
 } // namespace
 
-DialUpProfile dialUpProfileFromSettings(const QString& path, const ProfileSettings& settings)
+DialUpProfile DialUpProfileFromSettings(const QString& path, const ProfileSettings& settings)
 {
     const QVariantMap connection = settings.value(QStringLiteral("connection"));
     DialUpProfile profile;
@@ -44,11 +44,11 @@ DialUpProfile dialUpProfileFromSettings(const QString& path, const ProfileSettin
     profile.autoconnect = connection.value(QStringLiteral("autoconnect"), true).toBool();
     profile.priority = connection.value(QStringLiteral("autoconnect-priority"), 0).toInt();
     profile.timestamp = connection.value(QStringLiteral("timestamp"), 0).toULongLong();
-    profile.permissions = stringList(connection.value(QStringLiteral("permissions")));
+    profile.permissions = StringList(connection.value(QStringLiteral("permissions")));
     return profile;
 }
 
-bool isDialUpProfile(const DialUpProfile& profile, const QString& userName)
+bool IsDialUpProfile(const DialUpProfile& profile, const QString& userName)
 {
     const bool dialUp = profile.type == u"gsm" || profile.type == u"cdma" || profile.type == u"pppoe" ||
                         (profile.type == u"bluetooth" && profile.bluetoothType == u"dun");
@@ -57,17 +57,17 @@ bool isDialUpProfile(const DialUpProfile& profile, const QString& userName)
     if (profile.permissions.isEmpty())
         return true;
     for (const QString& entry : profile.permissions) {
-        if (namesUser(entry, userName))
+        if (NamesUser(entry, userName))
             return true;
     }
     return false;
 }
 
-std::optional<DialUpProfile> chooseDialUpProfile(const QList<DialUpProfile>& profiles, const QString& userName)
+std::optional<DialUpProfile> ChooseDialUpProfile(const QList<DialUpProfile>& profiles, const QString& userName)
 {
     std::optional<DialUpProfile> best;
     for (const DialUpProfile& profile : profiles) {
-        if (isDialUpProfile(profile, userName) && (!best || preferred(profile, *best)))
+        if (IsDialUpProfile(profile, userName) && (!best || Preferred(profile, *best)))
             best = profile;
     }
     return best;

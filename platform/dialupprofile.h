@@ -26,11 +26,11 @@ struct DialUpProfile
 using ProfileSettings = QMap<QString, QVariantMap>;
 
 // Absent keys keep NetworkManager's defaults (connect automatically, priority 0, never used, every user).
-DialUpProfile dialUpProfileFromSettings(const QString& path, const ProfileSettings& settings);
+DialUpProfile DialUpProfileFromSettings(const QString& path, const ProfileSettings& settings);
 
 // Mobile broadband (GSM, CDMA), PPPoE or Bluetooth DUN, and the user may activate it.
-bool isDialUpProfile(const DialUpProfile& profile, const QString& userName);
+bool IsDialUpProfile(const DialUpProfile& profile, const QString& userName);
 
 // Among the user's dial-up profiles the one marked to connect automatically with the highest priority
 // (the most recently used of equals), else the most recently used; none when there is no dial-up profile.
-std::optional<DialUpProfile> chooseDialUpProfile(const QList<DialUpProfile>& profiles, const QString& userName);
+std::optional<DialUpProfile> ChooseDialUpProfile(const QList<DialUpProfile>& profiles, const QString& userName);

@@ -13,65 +13,65 @@ FileValueBackend::FileValueBackend(FileSystem& files, const QString& folder,
         m_fileNames.insert(key, fileName);
 }
 
-QString FileValueBackend::cacheFolder()
+QString FileValueBackend::CacheFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
 }
 
-QString FileValueBackend::dataFolder()
+QString FileValueBackend::DataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString FileValueBackend::filePath(const QString& key) const
+QString FileValueBackend::FilePath(const QString& key) const
 {
     const auto it = m_fileNames.constFind(key);
     return it == m_fileNames.constEnd() ? QString() : m_folder + u'/' + *it;
 }
 
-bool FileValueBackend::refuse(SettingsProblem::Access access, int error, const QString& path,
+bool FileValueBackend::Refuse(SettingsProblem::Access access, int error, const QString& path,
                               std::optional<SettingsProblem>& slot)
 {
-    slot = SettingsProblem{access, SettingsProblem::causeOf(error), path};
+    slot = SettingsProblem{access, SettingsProblem::CauseOf(error), path};
     return false;
 }
 
-bool FileValueBackend::load(const QString& key, Value& value)
+bool FileValueBackend::Load(const QString& key, Value& value)
 {
     if (value.loaded)
         return true;
-    const QString path = filePath(key);
-    std::optional<QString> text = m_files.readTextFile(path);
-    const int error = m_files.lastError();
+    const QString path = FilePath(key);
+    std::optional<QString> text = m_files.ReadTextFile(path);
+    const int error = m_files.LastError();
     if (!text && error != ENOENT) {
         qWarning("Settings: could not read %s", qUtf8Printable(path));
         // Looked at again with the next read: the user may mend the rights meanwhile.
-        return refuse(SettingsProblem::Access::Read, error, path, m_readProblem);
+        return Refuse(SettingsProblem::Access::Read, error, path, m_readProblem);
     }
     value = {true, std::move(text)};
     return true;
 }
 
-std::optional<QString> FileValueBackend::read(const QString& key)
+std::optional<QString> FileValueBackend::Read(const QString& key)
 {
     m_readProblem.reset();
     if (!m_fileNames.contains(key))
         return std::nullopt;
     Value& value = m_values[key];
-    if (!load(key, value))
+    if (!Load(key, value))
         return std::nullopt;
     return value.text;
 }
 
-bool FileValueBackend::write(const QString& key, const QString& text)
+bool FileValueBackend::Write(const QString& key, const QString& text)
 {
-    const QString path = filePath(key);
+    const QString path = FilePath(key);
     if (path.isEmpty()) {
         qWarning("Settings: the key \"%s\" has no file of its own", qUtf8Printable(key));
-        return refuse(SettingsProblem::Access::Write, 0, m_folder, m_writeProblem);
+        return Refuse(SettingsProblem::Access::Write, 0, m_folder, m_writeProblem);
     }
     Value& value = m_values[key];
-    if (!load(key, value)) {
+    if (!Load(key, value)) {
         m_writeProblem = m_readProblem;
         return false;
     }
@@ -79,16 +79,16 @@ bool FileValueBackend::write(const QString& key, const QString& text)
         m_writeProblem.reset();
         return true; // already on disk
     }
-    if (!m_files.makeFolder(m_folder) || !m_files.writePrivateTextFile(path, text))
-        return refuse(SettingsProblem::Access::Write, m_files.lastError(), path, m_writeProblem);
+    if (!m_files.MakeFolder(m_folder) || !m_files.WritePrivateTextFile(path, text))
+        return Refuse(SettingsProblem::Access::Write, m_files.LastError(), path, m_writeProblem);
     value.text = text;
     m_writeProblem.reset();
     return true;
 }
 
-bool FileValueBackend::remove(const QString& key)
+bool FileValueBackend::Remove(const QString& key)
 {
-    const QString path = filePath(key);
+    const QString path = FilePath(key);
     if (path.isEmpty()) {
         m_writeProblem.reset();
         return true; // never kept here
@@ -98,8 +98,8 @@ bool FileValueBackend::remove(const QString& key)
         m_writeProblem.reset();
         return true;
     }
-    if (!m_files.removeFile(path) && m_files.lastError() != ENOENT)
-        return refuse(SettingsProblem::Access::Write, m_files.lastError(), path, m_writeProblem);
+    if (!m_files.RemoveFile(path) && m_files.LastError() != ENOENT)
+        return Refuse(SettingsProblem::Access::Write, m_files.LastError(), path, m_writeProblem);
     value = {true, std::nullopt};
     m_writeProblem.reset();
     return true;

@@ -25,19 +25,19 @@ public:
 
     // The program's folder for data it can make again (the cached lists): $XDG_CACHE_HOME (default ~/.cache)
     // + "/<organisation>/<application>".
-    static QString cacheFolder();
+    static QString CacheFolder();
     // The program's folder for the user's own data: $XDG_DATA_HOME (default ~/.local/share)
     // + "/<organisation>/<application>".
-    static QString dataFolder();
+    static QString DataFolder();
 
-    std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
-    std::optional<SettingsProblem> readProblem() const override { return m_readProblem; }
-    std::optional<SettingsProblem> writeProblem() const override { return m_writeProblem; }
+    std::optional<QString> Read(const QString& key) override;
+    bool Write(const QString& key, const QString& value) override;
+    bool Remove(const QString& key) override;
+    std::optional<SettingsProblem> ReadProblem() const override { return m_readProblem; }
+    std::optional<SettingsProblem> WriteProblem() const override { return m_writeProblem; }
 
     // The key's file; empty for a key this backend does not keep.
-    QString filePath(const QString& key) const;
+    QString FilePath(const QString& key) const;
 
 private:
     struct Value
@@ -46,8 +46,8 @@ private:
         std::optional<QString> text;
     };
     // Reads the key's file unless it was read before; false when it is there but cannot be read.
-    bool load(const QString& key, Value& value);
-    bool refuse(SettingsProblem::Access access, int error, const QString& path, std::optional<SettingsProblem>& slot);
+    bool Load(const QString& key, Value& value);
+    bool Refuse(SettingsProblem::Access access, int error, const QString& path, std::optional<SettingsProblem>& slot);
 
     FileSystem& m_files;
     QString m_folder;

@@ -14,19 +14,19 @@ public:
     ~GlobalShortcuts() override = default;
 
     // True when this desktop can deliver a global key at all. Answers at once.
-    virtual bool available() const = 0;
+    virtual bool Available() const = 0;
     // Binds the key to id, replacing an earlier key of id; an empty key removes it. description names the
     // action for the desktop's own list of keys. False when the key cannot be had (another program holds it,
     // a key the desktop cannot grab, or no way at all); id then has no key. A desktop that asks the user
     // first answers true and reports the key it settles on with keyConfirmed.
-    virtual bool bind(const QString& id, const QString& description, const QString& key) = 0;
+    virtual bool Bind(const QString& id, const QString& description, const QString& key) = 0;
 
 signals:
     // The key bound to id was pressed.
-    void activated(const QString& id);
+    void Activated(const QString& id);
     // The desktop settled on this key for id (the user chose or changed it in the desktop's own dialog);
     // empty when it took the key away.
-    void keyConfirmed(const QString& id, const QString& key);
+    void KeyConfirmed(const QString& id, const QString& key);
 };
 
 // Where the desktop offers no way to global keys.
@@ -34,6 +34,6 @@ class NoGlobalShortcuts final : public GlobalShortcuts
 {
 public:
     using GlobalShortcuts::GlobalShortcuts;
-    bool available() const override { return false; }
-    bool bind(const QString&, const QString&, const QString&) override { return false; }
+    bool Available() const override { return false; }
+    bool Bind(const QString&, const QString&, const QString&) override { return false; }
 };

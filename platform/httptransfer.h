@@ -15,7 +15,7 @@ enum class TransferState
 
 struct TransferChunk
 {
-    QString text;      // empty: nothing left
+    QString text; // empty: nothing left
     bool failed = false;
     int errorNumber = 0;
     QString errorDescription;
@@ -28,24 +28,24 @@ public:
     using QObject::QObject;
 
     // Direct access, or through a named proxy given as "host:port".
-    virtual void setDirect() = 0;
-    virtual void setNamedProxy(const QString& hostColonPort) = 0;
-    virtual void setRemotePort(int port) = 0;
+    virtual void SetDirect() = 0;
+    virtual void SetNamedProxy(const QString& hostColonPort) = 0;
+    virtual void SetRemotePort(int port) = 0;
     // Credentials; sent to a proxy that asks for a login.
-    virtual void setUserName(const QString& name) = 0;
-    virtual void setPassword(const QString& password) = 0;
+    virtual void SetUserName(const QString& name) = 0;
+    virtual void SetPassword(const QString& password) = 0;
 
     // Starts a GET and returns at once. One transfer at a time: while one still executes, another GET is a
     // mistake of the caller; it is refused (false, with a critical log message) and the running one goes on.
-    virtual bool startGet(const QUrl& url) = 0;
-    virtual bool stillExecuting() const = 0;
-    virtual void cancel() = 0;
+    virtual bool StartGet(const QUrl& url) = 0;
+    virtual bool StillExecuting() const = 0;
+    virtual void Cancel() = 0;
 
-    virtual int responseCode() const = 0;
-    virtual QString responseText() const = 0;
+    virtual int ResponseCode() const = 0;
+    virtual QString ResponseText() const = 0;
     // Next chunk of at most maxChars characters of the response; empty text when nothing is left.
-    virtual TransferChunk readChunk(int maxChars) = 0;
+    virtual TransferChunk ReadChunk(int maxChars) = 0;
 
 signals:
-    void stateChanged(TransferState state);
+    void StateChanged(TransferState state);
 };

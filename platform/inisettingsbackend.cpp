@@ -43,7 +43,7 @@ struct IniLine
     QStringView rawValue; // entries: the text after "=", surrounding blanks removed
 };
 
-IniLine classifyLine(QStringView line)
+IniLine ClassifyLine(QStringView line)
 {
     const QStringView text = line.trimmed();
     if (text.isEmpty())
@@ -66,7 +66,7 @@ IniLine classifyLine(QStringView line)
 
 // ---- Values ------------------------------------------------------------------------------------------
 
-int hexDigit(QChar c)
+int HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -79,7 +79,7 @@ int hexDigit(QChar c)
 }
 
 // Decodes one escape starting after the backslash at raw[i]; advances i past it. False when invalid.
-bool decodeEscape(QStringView raw, qsizetype& i, QString& out)
+bool DecodeEscape(QStringView raw, qsizetype& i, QString& out)
 {
     if (i >= raw.size())
         return false;
@@ -101,8 +101,8 @@ bool decodeEscape(QStringView raw, qsizetype& i, QString& out)
     case u'x': {
         if (i + 2 > raw.size())
             return false;
-        const int high = hexDigit(raw[i]);
-        const int low = hexDigit(raw[i + 1]);
+        const int high = HexDigit(raw[i]);
+        const int low = HexDigit(raw[i + 1]);
         if (high < 0 || low < 0)
             return false;
         out += QChar(char16_t(high * 16 + low));
@@ -114,7 +114,7 @@ bool decodeEscape(QStringView raw, qsizetype& i, QString& out)
     }
 }
 
-std::optional<QString> decodeValue(QStringView raw)
+std::optional<QString> DecodeValue(QStringView raw)
 {
     const bool quoted = raw.startsWith(u'"');
     QString out;
@@ -123,7 +123,7 @@ std::optional<QString> decodeValue(QStringView raw)
     while (i < raw.size()) {
         const QChar c = raw[i++];
         if (c == u'\\') {
-            if (!decodeEscape(raw, i, out))
+            if (!DecodeEscape(raw, i, out))
                 return std::nullopt;
         } else if (quoted && c == u'"') {
             // The closing quote must end the line.
@@ -139,7 +139,7 @@ std::optional<QString> decodeValue(QStringView raw)
     return out;
 }
 
-QString encodeValue(const QString& value)
+QString EncodeValue(const QString& value)
 {
     QString body;
     body.reserve(value.size() + 8);
@@ -172,7 +172,7 @@ QString encodeValue(const QString& value)
     return quote ? u'"' + body + u'"' : body;
 }
 
-bool isStorableKey(const QString& key)
+bool IsStorableKey(const QString& key)
 {
     if (key.isEmpty() || key.front().isSpace() || key.back().isSpace())
         return false;
@@ -194,7 +194,7 @@ struct ParsedIni
 };
 
 // Nothing when the data breaks the file rules (see the header).
-std::optional<ParsedIni> parseIni(QByteArray data)
+std::optional<ParsedIni> ParseIni(QByteArray data)
 {
     if (data.contains('\0'))
         return std::nullopt;
@@ -214,13 +214,13 @@ std::optional<ParsedIni> parseIni(QByteArray data)
     for (QString& line : parsed.lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        const IniLine l = classifyLine(line);
+        const IniLine l = ClassifyLine(line);
         if (l.kind == LineKind::Bad)
             return std::nullopt;
         if (l.kind == LineKind::Section)
             section = l.name;
         if (l.kind == LineKind::Entry && section == kSection) {
-            auto value = decodeValue(l.rawValue);
+            auto value = DecodeValue(l.rawValue);
             if (!value)
                 return std::nullopt;
             parsed.values.insert(l.name, *value);
@@ -231,14 +231,14 @@ std::optional<ParsedIni> parseIni(QByteArray data)
 
 // The lines with the key set to the encoded value: every line of the key in [Tarnpost] is replaced;
 // a new key goes after the section's last entry, and a missing section is added at the end.
-QStringList withValue(QStringList lines, const QString& key, const QString& encoded)
+QStringList WithValue(QStringList lines, const QString& key, const QString& encoded)
 {
     const QString entry = key + u'=' + encoded;
     QString section;
     qsizetype insertAt = -1;
     bool replaced = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const IniLine l = classifyLine(lines.at(i));
+        const IniLine l = ClassifyLine(lines.at(i));
         if (l.kind == LineKind::Section) {
             section = l.name;
             if (section == kSection)
@@ -265,11 +265,11 @@ QStringList withValue(QStringList lines, const QString& key, const QString& enco
 }
 
 // The lines without any line of the key in [Tarnpost]; everything else stays as it stands.
-QStringList withoutKey(QStringList lines, const QString& key)
+QStringList WithoutKey(QStringList lines, const QString& key)
 {
     QString section;
     for (qsizetype i = 0; i < lines.size();) {
-        const IniLine l = classifyLine(lines.at(i));
+        const IniLine l = ClassifyLine(lines.at(i));
         if (l.kind == LineKind::Section)
             section = l.name;
         if (l.kind == LineKind::Entry && section == kSection && l.name == key)
@@ -283,19 +283,19 @@ QStringList withoutKey(QStringList lines, const QString& key)
 // ---- File system -------------------------------------------------------------------------------------
 
 // Creates the folder and any missing parents, readable by the owner only.
-bool ensureFolder(const QString& path)
+bool EnsureFolder(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir())
         return true;
     const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !ensureFolder(parent))
+    if (parent != info.absoluteFilePath() && !EnsureFolder(parent))
         return false;
     return QDir().mkdir(path, kOwnerOnly | QFile::ExeOwner) || QFileInfo(path).isDir();
 }
 
 // Takes away group and other rights; the file holds the scrambled passwords.
-void tightenPermissions(const QString& path)
+void TightenPermissions(const QString& path)
 {
     constexpr QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -306,7 +306,7 @@ void tightenPermissions(const QString& path)
 }
 
 // Makes the rename of a replaced file durable, not only its contents.
-void syncFolder(const QString& folder)
+void SyncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -316,7 +316,7 @@ void syncFolder(const QString& folder)
 }
 
 // Waits for the lock in short steps (QLockFile's own waiting starts at 100 ms and doubles).
-bool acquireLock(QLockFile& lock)
+bool AcquireLock(QLockFile& lock)
 {
     const QDeadlineTimer deadline(kLockTimeoutMs);
     for (;;) {
@@ -328,7 +328,7 @@ bool acquireLock(QLockFile& lock)
     }
 }
 
-IniSettingsBackend::FileStamp stampFromStat(const struct stat& st)
+IniSettingsBackend::FileStamp StampFromStat(const struct stat& st)
 {
     return {true,
             st.st_dev,
@@ -338,35 +338,35 @@ IniSettingsBackend::FileStamp stampFromStat(const struct stat& st)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-IniSettingsBackend::FileStamp stampOf(const QString& path)
+IniSettingsBackend::FileStamp StampOf(const QString& path)
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return stampFromStat(st);
+    return StampFromStat(st);
 }
 
-IniSettingsBackend::FileStamp stampOfOpenFile(int fd)
+IniSettingsBackend::FileStamp StampOfOpenFile(int fd)
 {
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
         return {};
-    return stampFromStat(st);
+    return StampFromStat(st);
 }
 
-QString lockPathFor(const QString& filePath)
+QString LockPathFor(const QString& filePath)
 {
     return filePath + QStringLiteral(".lock");
 }
 
-SettingsProblem::Cause causeOf(int error)
+SettingsProblem::Cause CauseOf(int error)
 {
-    return SettingsProblem::causeOf(error);
+    return SettingsProblem::CauseOf(error);
 }
 
-SettingsProblem::Cause causeOf(const QLockFile& lock, int error)
+SettingsProblem::Cause CauseOf(const QLockFile& lock, int error)
 {
-    return lock.error() == QLockFile::PermissionError ? SettingsProblem::Cause::NoPermission : causeOf(error);
+    return lock.error() == QLockFile::PermissionError ? SettingsProblem::Cause::NoPermission : CauseOf(error);
 }
 
 } // namespace
@@ -374,62 +374,62 @@ SettingsProblem::Cause causeOf(const QLockFile& lock, int error)
 IniSettingsBackend::IniSettingsBackend(const QString& filePath, const Clock* clock)
     : m_filePath(filePath), m_clock(clock ? *clock : SystemClock::Instance())
 {
-    tightenPermissions(m_filePath);
-    load(false);
+    TightenPermissions(m_filePath);
+    Load(false);
 }
 
 IniSettingsBackend::~IniSettingsBackend() = default;
 
-QString IniSettingsBackend::defaultFilePath()
+QString IniSettingsBackend::DefaultFilePath()
 {
     // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is unset.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/Orvikon Software/Tarnpost.conf");
 }
 
-std::optional<QString> IniSettingsBackend::read(const QString& key)
+std::optional<QString> IniSettingsBackend::Read(const QString& key)
 {
-    if (!m_loaded || stampOf(m_filePath) != m_stamp)
-        load(false);
+    if (!m_loaded || StampOf(m_filePath) != m_stamp)
+        Load(false);
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         return std::nullopt;
     return *it;
 }
 
-bool IniSettingsBackend::write(const QString& key, const QString& value)
+bool IniSettingsBackend::Write(const QString& key, const QString& value)
 {
-    return change(key, value);
+    return Change(key, value);
 }
 
-bool IniSettingsBackend::remove(const QString& key)
+bool IniSettingsBackend::Remove(const QString& key)
 {
-    return change(key, std::nullopt);
+    return Change(key, std::nullopt);
 }
 
-bool IniSettingsBackend::change(const QString& key, const std::optional<QString>& value)
+bool IniSettingsBackend::Change(const QString& key, const std::optional<QString>& value)
 {
-    if (!isStorableKey(key)) {
+    if (!IsStorableKey(key)) {
         qWarning("Settings: the key \"%s\" cannot be stored", qUtf8Printable(key));
-        return refuseWrite(SettingsProblem::Cause::Other);
+        return RefuseWrite(SettingsProblem::Cause::Other);
     }
     const QString folder = QFileInfo(m_filePath).absolutePath();
     errno = 0;
-    if (!ensureFolder(folder)) {
+    if (!EnsureFolder(folder)) {
         const int error = errno;
         qWarning("Settings: could not create the folder %s", qUtf8Printable(folder));
-        return refuseWrite(causeOf(error));
+        return RefuseWrite(CauseOf(error));
     }
-    QLockFile lock(lockPathFor(m_filePath));
+    QLockFile lock(LockPathFor(m_filePath));
     errno = 0;
-    if (!acquireLock(lock)) {
+    if (!AcquireLock(lock)) {
         const int error = errno;
         qWarning("Settings: could not lock %s", qUtf8Printable(m_filePath));
-        return refuseWrite(causeOf(lock, error));
+        return RefuseWrite(CauseOf(lock, error));
     }
     // Read the file again under the lock so that keys written by another process are kept. A file
     // that could not be read is never replaced.
-    if (load(true) != LoadResult::Loaded) {
+    if (Load(true) != LoadResult::Loaded) {
         m_writeProblem = m_readProblem;
         return false;
     }
@@ -440,7 +440,7 @@ bool IniSettingsBackend::change(const QString& key, const std::optional<QString>
         return true; // already on disk
     }
 
-    const QStringList lines = value ? withValue(m_lines, key, encodeValue(*value)) : withoutKey(m_lines, key);
+    const QStringList lines = value ? WithValue(m_lines, key, EncodeValue(*value)) : WithoutKey(m_lines, key);
     const QByteArray data = lines.join(u'\n').toUtf8() + '\n';
     QSaveFile out(m_filePath);
     // Unbuffered, so that a short write (disk full) shows in the count below; a buffered QSaveFile can
@@ -454,50 +454,50 @@ bool IniSettingsBackend::change(const QString& key, const std::optional<QString>
         const int error = errno;
         qWarning("Settings: could not write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
         out.cancelWriting();
-        return refuseWrite(out.error() == QFileDevice::ResourceError ? SettingsProblem::Cause::NoSpace
-                                                                     : causeOf(error));
+        return RefuseWrite(out.error() == QFileDevice::ResourceError ? SettingsProblem::Cause::NoSpace
+                                                                     : CauseOf(error));
     }
     errno = 0;
     if (!out.commit()) {
         const int error = errno;
         qWarning("Settings: could not save %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(out.errorString()));
-        return refuseWrite(causeOf(error));
+        return RefuseWrite(CauseOf(error));
     }
-    syncFolder(folder);
+    SyncFolder(folder);
     m_lines = lines;
     if (value)
         m_values.insert(key, *value);
     else
         m_values.remove(key);
-    m_stamp = stampOf(m_filePath);
+    m_stamp = StampOf(m_filePath);
     m_writeProblem.reset();
     return true;
 }
 
-bool IniSettingsBackend::refuseWrite(SettingsProblem::Cause cause)
+bool IniSettingsBackend::RefuseWrite(SettingsProblem::Cause cause)
 {
     m_writeProblem = SettingsProblem{SettingsProblem::Access::Write, cause, m_filePath};
     return false;
 }
 
-QString IniSettingsBackend::takeOpenProblem()
+QString IniSettingsBackend::TakeOpenProblem()
 {
     return std::exchange(m_openProblem, QString());
 }
 
-void IniSettingsBackend::forget()
+void IniSettingsBackend::Forget()
 {
     m_lines.clear();
     m_values.clear();
 }
 
-IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
+IniSettingsBackend::LoadResult IniSettingsBackend::Load(bool haveLock)
 {
     QFile file(m_filePath);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
-        forget();
+        Forget();
         if (!QFileInfo::exists(m_filePath)) {
             m_stamp = {};
             m_loaded = true;
@@ -506,20 +506,20 @@ IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
         }
         qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
         // Reads give the defaults until the file changes; writes look again under the lock and refuse.
-        return loadFailed(causeOf(error), stampOf(m_filePath));
+        return LoadFailed(CauseOf(error), StampOf(m_filePath));
     }
     // The stamp is taken from the open file so that it belongs to the contents read.
-    const FileStamp stamp = stampOfOpenFile(file.handle());
+    const FileStamp stamp = StampOfOpenFile(file.handle());
     errno = 0;
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         const int error = errno;
         qWarning("Settings: could not read %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
-        return loadFailed(causeOf(error), stamp);
+        return LoadFailed(CauseOf(error), stamp);
     }
     file.close();
 
-    if (auto parsed = parseIni(data)) {
+    if (auto parsed = ParseIni(data)) {
         m_lines = std::move(parsed->lines);
         m_values = std::move(parsed->values);
         m_stamp = stamp;
@@ -528,19 +528,19 @@ IniSettingsBackend::LoadResult IniSettingsBackend::load(bool haveLock)
         return LoadResult::Loaded;
     }
     if (haveLock)
-        return keepDamagedFileAside();
+        return KeepDamagedFileAside();
     // Another process may be replacing the file right now: look again under the lock. Without the lock
     // the damaged file cannot be kept aside either.
-    QLockFile lock(lockPathFor(m_filePath));
-    if (!acquireLock(lock))
-        return loadFailed(SettingsProblem::Cause::Damaged, stamp);
-    return load(true);
+    QLockFile lock(LockPathFor(m_filePath));
+    if (!AcquireLock(lock))
+        return LoadFailed(SettingsProblem::Cause::Damaged, stamp);
+    return Load(true);
 }
 
 // Reads give nothing until the file changes (stamp), and writes refuse while it cannot be read.
-IniSettingsBackend::LoadResult IniSettingsBackend::loadFailed(SettingsProblem::Cause cause, const FileStamp& stamp)
+IniSettingsBackend::LoadResult IniSettingsBackend::LoadFailed(SettingsProblem::Cause cause, const FileStamp& stamp)
 {
-    forget();
+    Forget();
     m_stamp = stamp;
     m_loaded = true;
     m_readProblem = SettingsProblem{SettingsProblem::Access::Read, cause, m_filePath};
@@ -549,24 +549,24 @@ IniSettingsBackend::LoadResult IniSettingsBackend::loadFailed(SettingsProblem::C
 
 // Called under the lock with a file that breaks the rules: renames it to a name that is not taken
 // yet, so nothing the user had is lost, and starts empty.
-IniSettingsBackend::LoadResult IniSettingsBackend::keepDamagedFileAside()
+IniSettingsBackend::LoadResult IniSettingsBackend::KeepDamagedFileAside()
 {
-    forget();
-    const QString base = m_filePath + QStringLiteral(".unreadable-") +
-                         m_clock.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    Forget();
+    const QString base =
+        m_filePath + QStringLiteral(".unreadable-") + m_clock.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n <= 100; ++n) {
         const QString kept = n == 1 ? base : base + u'-' + QString::number(n);
         if (QFileInfo::exists(kept))
             continue;
         // QFile::rename never replaces an existing file.
         if (QFile::rename(m_filePath, kept)) {
-            tightenPermissions(kept);
+            TightenPermissions(kept);
             qWarning("Settings: %s could not be parsed and was kept as %s", qUtf8Printable(m_filePath),
                      qUtf8Printable(kept));
             m_openProblem = QStringLiteral("Die Einstellungsdatei war beschädigt und wurde unter %1 aufbewahrt. "
                                            "Tarnpost verwendet die Standardwerte.")
                                 .arg(QDir::toNativeSeparators(kept));
-            m_stamp = stampOf(m_filePath);
+            m_stamp = StampOf(m_filePath);
             m_loaded = true;
             m_readProblem.reset();
             return LoadResult::Loaded;
@@ -576,5 +576,5 @@ IniSettingsBackend::LoadResult IniSettingsBackend::keepDamagedFileAside()
     }
     qWarning("Settings: %s could not be parsed and could not be kept aside", qUtf8Printable(m_filePath));
     // As with a file that cannot be read: defaults until the file changes, and no writes.
-    return loadFailed(SettingsProblem::Cause::Damaged, stampOf(m_filePath));
+    return LoadFailed(SettingsProblem::Cause::Damaged, StampOf(m_filePath));
 }

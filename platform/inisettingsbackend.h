@@ -33,16 +33,16 @@ public:
     IniSettingsBackend& operator=(const IniSettingsBackend&) = delete;
 
     // $XDG_CONFIG_HOME (default ~/.config) + "/Orvikon Software/Tarnpost.conf".
-    static QString defaultFilePath();
+    static QString DefaultFilePath();
 
-    std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
-    QString takeOpenProblem() override;
-    std::optional<SettingsProblem> readProblem() const override { return m_readProblem; }
-    std::optional<SettingsProblem> writeProblem() const override { return m_writeProblem; }
+    std::optional<QString> Read(const QString& key) override;
+    bool Write(const QString& key, const QString& value) override;
+    bool Remove(const QString& key) override;
+    QString TakeOpenProblem() override;
+    std::optional<SettingsProblem> ReadProblem() const override { return m_readProblem; }
+    std::optional<SettingsProblem> WriteProblem() const override { return m_writeProblem; }
 
-    QString filePath() const { return m_filePath; }
+    QString FilePath() const { return m_filePath; }
 
     // Identity and time stamps of the file as last read; tells whether it changed since.
     struct FileStamp
@@ -63,12 +63,12 @@ private:
         Failed, // the file exists but could not be read, or a damaged file could not be kept aside
     };
     // Writes the key's new value, or takes the key out when there is none.
-    bool change(const QString& key, const std::optional<QString>& value);
-    LoadResult load(bool haveLock);
-    LoadResult keepDamagedFileAside();
-    LoadResult loadFailed(SettingsProblem::Cause cause, const FileStamp& stamp);
-    void forget();
-    bool refuseWrite(SettingsProblem::Cause cause);
+    bool Change(const QString& key, const std::optional<QString>& value);
+    LoadResult Load(bool haveLock);
+    LoadResult KeepDamagedFileAside();
+    LoadResult LoadFailed(SettingsProblem::Cause cause, const FileStamp& stamp);
+    void Forget();
+    bool RefuseWrite(SettingsProblem::Cause cause);
 
     QString m_filePath;
     QString m_openProblem;

@@ -35,14 +35,14 @@ constexpr int ActivateCallTimeoutMs = 10 * 60 * 1000;
 // What the program waits at most for an answer when it ends.
 constexpr int ShutdownCallTimeoutMs = 2000;
 
-QString currentUserName()
+QString CurrentUserName()
 {
     if (const passwd* entry = getpwuid(geteuid()))
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
 }
 
-QDBusMessage methodCall(const QString& service, const QString& path, const QString& interface, const QString& method,
+QDBusMessage MethodCall(const QString& service, const QString& path, const QString& interface, const QString& method,
                         const QVariantList& arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
@@ -52,18 +52,18 @@ QDBusMessage methodCall(const QString& service, const QString& path, const QStri
     return message;
 }
 
-QDBusMessage propertyCall(const QString& service, const QString& path, const QString& interface, const QString& name)
+QDBusMessage PropertyCall(const QString& service, const QString& path, const QString& interface, const QString& name)
 {
-    return methodCall(service, path, PropertiesInterface, QStringLiteral("Get"), {interface, name});
+    return MethodCall(service, path, PropertiesInterface, QStringLiteral("Get"), {interface, name});
 }
 
-bool isReply(const QDBusMessage& message)
+bool IsReply(const QDBusMessage& message)
 {
     return message.type() == QDBusMessage::ReplyMessage && !message.arguments().isEmpty();
 }
 
 // The bus says that nobody owns the name (or there is no bus): NetworkManager does not run.
-bool isAbsent(const QDBusMessage& message)
+bool IsAbsent(const QDBusMessage& message)
 {
     if (message.type() != QDBusMessage::ErrorMessage)
         return false;
@@ -72,14 +72,14 @@ bool isAbsent(const QDBusMessage& message)
            error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner";
 }
 
-QVariant propertyValue(const QDBusMessage& reply)
+QVariant PropertyValue(const QDBusMessage& reply)
 {
-    if (!isReply(reply))
+    if (!IsReply(reply))
         return {};
     return qdbus_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
 }
 
-QVariant objectPath(const QString& path)
+QVariant ObjectPath(const QString& path)
 {
     return QVariant::fromValue(QDBusObjectPath(path));
 }
@@ -106,15 +106,15 @@ NmConnectionState::NmConnectionState(const QDBusConnection& bus, std::chrono::mi
     : QObject(parent), m_bus(bus), m_dialTimeout(dialTimeout), m_answerTimeout(answerTimeout)
 {
     m_dialTimer.setSingleShot(true);
-    connect(&m_dialTimer, &QTimer::timeout, this, [this] { endDial(DialOutcome::GivenUp); });
+    connect(&m_dialTimer, &QTimer::timeout, this, [this] { EndDial(DialOutcome::GivenUp); });
 }
 
 NmConnectionState::~NmConnectionState()
 {
-    cancelDial();
+    CancelDial();
 }
 
-void NmConnectionState::send(const QDBusMessage& call, int timeoutMs, QObject* context,
+void NmConnectionState::Send(const QDBusMessage& call, int timeoutMs, QObject* context,
                              std::function<void(const QDBusMessage&)> then) const
 {
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, timeoutMs), context);
@@ -124,7 +124,7 @@ void NmConnectionState::send(const QDBusMessage& call, int timeoutMs, QObject* c
     });
 }
 
-void NmConnectionState::queryConnection(ReportAnswer answer)
+void NmConnectionState::QueryConnection(ReportAnswer answer)
 {
     if (!m_bus.isConnected()) {
         answer(Connected);
@@ -133,53 +133,53 @@ void NmConnectionState::queryConnection(ReportAnswer answer)
     auto* query = new Query(std::move(answer), this);
     const int timeoutMs = int(m_answerTimeout.count());
     // No answer in time: not connected, and no dial-up profile known, so nothing can be dialled.
-    QTimer::singleShot(m_answerTimeout, query, [this, query] { finishQuery(query, NotConnected); });
-    send(propertyCall(Service, ManagerPath, ManagerInterface, QStringLiteral("State")), timeoutMs, query,
+    QTimer::singleShot(m_answerTimeout, query, [this, query] { FinishQuery(query, NotConnected); });
+    Send(PropertyCall(Service, ManagerPath, ManagerInterface, QStringLiteral("State")), timeoutMs, query,
          [this, query](const QDBusMessage& reply) {
-             if (isAbsent(reply))
-                 return finishQuery(query, Connected);
-             const QVariant state = propertyValue(reply);
+             if (IsAbsent(reply))
+                 return FinishQuery(query, Connected);
+             const QVariant state = PropertyValue(reply);
              if (!state.isValid())
-                 return finishQuery(query, NotConnected);
+                 return FinishQuery(query, NotConnected);
              // While NetworkManager itself does not know, nothing is dialled.
              if (state.toUInt() == StateUnknown || state.toUInt() >= StateConnectedSite)
-                 return finishQuery(query, Connected);
-             listProfiles(query);
+                 return FinishQuery(query, Connected);
+             ListProfiles(query);
          });
 }
 
-void NmConnectionState::listProfiles(Query* query)
+void NmConnectionState::ListProfiles(Query* query)
 {
     const int timeoutMs = int(m_answerTimeout.count());
-    send(methodCall(Service, SettingsPath, SettingsInterface, QStringLiteral("ListConnections"), {}), timeoutMs, query,
+    Send(MethodCall(Service, SettingsPath, SettingsInterface, QStringLiteral("ListConnections"), {}), timeoutMs, query,
          [this, query, timeoutMs](const QDBusMessage& listed) {
-             if (!isReply(listed))
-                 return finishQuery(query, NotConnected);
+             if (!IsReply(listed))
+                 return FinishQuery(query, NotConnected);
              const auto paths = qdbus_cast<QList<QDBusObjectPath>>(listed.arguments().constFirst());
              if (paths.isEmpty())
-                 return finishQuery(query, NotConnected);
+                 return FinishQuery(query, NotConnected);
              query->settingsPending = paths.size();
              for (const QDBusObjectPath& path : paths) {
-                 send(methodCall(Service, path.path(), ProfileInterface, QStringLiteral("GetSettings"), {}), timeoutMs,
+                 Send(MethodCall(Service, path.path(), ProfileInterface, QStringLiteral("GetSettings"), {}), timeoutMs,
                       query, [this, query, path = path.path()](const QDBusMessage& settings) {
-                          if (isReply(settings)) {
-                              query->profiles.append(dialUpProfileFromSettings(
+                          if (IsReply(settings)) {
+                              query->profiles.append(DialUpProfileFromSettings(
                                   path, qdbus_cast<ProfileSettings>(settings.arguments().constFirst())));
                           }
                           if (--query->settingsPending > 0)
                               return;
                           ConnectionReport report = NotConnected;
-                          if (const auto chosen = chooseDialUpProfile(query->profiles, currentUserName())) {
+                          if (const auto chosen = ChooseDialUpProfile(query->profiles, CurrentUserName())) {
                               report.dialUpName = chosen->name;
                               report.dialUpHandle = chosen->path;
                           }
-                          finishQuery(query, report);
+                          FinishQuery(query, report);
                       });
              }
          });
 }
 
-void NmConnectionState::finishQuery(Query* query, const ConnectionReport& report)
+void NmConnectionState::FinishQuery(Query* query, const ConnectionReport& report)
 {
     if (query->answered)
         return;
@@ -190,7 +190,7 @@ void NmConnectionState::finishQuery(Query* query, const ConnectionReport& report
     answer(report);
 }
 
-void NmConnectionState::dial(const QString& handle, DialAnswer answer)
+void NmConnectionState::Dial(const QString& handle, DialAnswer answer)
 {
     if (m_dialling || handle.isEmpty() || !m_bus.isConnected()) {
         answer(false);
@@ -203,93 +203,93 @@ void NmConnectionState::dial(const QString& handle, DialAnswer answer)
     m_activeOwner.clear();
     m_serviceWatcher = new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this] { endDial(DialOutcome::Failed); });
+            [this] { EndDial(DialOutcome::Failed); });
 
     // No device and no specific object: NetworkManager takes the device the profile fits.
     const QDBusMessage activate =
-        methodCall(Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"),
-                   {objectPath(handle), objectPath(QStringLiteral("/")), objectPath(QStringLiteral("/"))});
+        MethodCall(Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"),
+                   {ObjectPath(handle), ObjectPath(QStringLiteral("/")), ObjectPath(QStringLiteral("/"))});
     m_activateCall = new QDBusPendingCallWatcher(m_bus.asyncCall(activate, ActivateCallTimeoutMs), this);
-    connect(m_activateCall, &QDBusPendingCallWatcher::finished, this, &NmConnectionState::onActivateReply);
+    connect(m_activateCall, &QDBusPendingCallWatcher::finished, this, &NmConnectionState::OnActivateReply);
     m_dialTimer.start(m_dialTimeout);
 }
 
-void NmConnectionState::cancelDial()
+void NmConnectionState::CancelDial()
 {
-    endDial(DialOutcome::Cancelled);
+    EndDial(DialOutcome::Cancelled);
 }
 
-bool NmConnectionState::isDialledConnectionUp()
+bool NmConnectionState::IsDialledConnectionUp()
 {
     if (m_dialledPath.isEmpty() || !m_bus.isConnected())
         return false;
     // Asked of the NetworkManager that brought it up: gone with it when it stopped. Only at shutdown, so the
     // answer is waited for, briefly.
     const QDBusMessage reply =
-        m_bus.call(propertyCall(m_dialledOwner, m_dialledPath, ActiveInterface, QStringLiteral("State")), QDBus::Block,
+        m_bus.call(PropertyCall(m_dialledOwner, m_dialledPath, ActiveInterface, QStringLiteral("State")), QDBus::Block,
                    ShutdownCallTimeoutMs);
-    const QVariant state = propertyValue(reply);
+    const QVariant state = PropertyValue(reply);
     return state.isValid() && state.toUInt() == ActiveActivated;
 }
 
-void NmConnectionState::hangUp()
+void NmConnectionState::HangUp()
 {
-    if (isDialledConnectionUp())
-        deactivate(m_dialledOwner, m_dialledPath, true);
+    if (IsDialledConnectionUp())
+        Deactivate(m_dialledOwner, m_dialledPath, true);
     m_dialledPath.clear();
     m_dialledOwner.clear();
 }
 
-void NmConnectionState::onActivateReply(QDBusPendingCallWatcher* call)
+void NmConnectionState::OnActivateReply(QDBusPendingCallWatcher* call)
 {
     call->deleteLater();
     const bool current = m_dialling && call == m_activateCall;
     if (current)
         m_activateCall = nullptr;
     const QDBusMessage reply = call->reply();
-    if (!isReply(reply)) {
+    if (!IsReply(reply)) {
         if (current)
-            endDial(DialOutcome::Failed);
+            EndDial(DialOutcome::Failed);
         return;
     }
     const QString path = qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
     if (!current) {
         // A dial that was given up has come through after all; nobody would hang it up.
-        deactivate(reply.service(), path, false);
+        Deactivate(reply.service(), path, false);
         return;
     }
     m_activePath = path;
     m_activeOwner = reply.service();
     m_bus.connect(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("StateChanged"), this,
-                  SLOT(onActiveStateChanged(uint, uint)));
+                  SLOT(OnActiveStateChanged(uint, uint)));
     // Asked after the signal is subscribed, so that no change in between is missed.
     const quint64 serial = m_dialSerial;
-    send(propertyCall(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("State")),
+    Send(PropertyCall(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("State")),
          int(m_answerTimeout.count()), this, [this, serial](const QDBusMessage& stateReply) {
              if (!m_dialling || serial != m_dialSerial)
                  return;
-             const QVariant state = propertyValue(stateReply);
+             const QVariant state = PropertyValue(stateReply);
              // The active connection is gone already: the activation failed at once.
              if (!state.isValid())
-                 return endDial(DialOutcome::Failed);
-             applyActiveState(state.toUInt());
+                 return EndDial(DialOutcome::Failed);
+             ApplyActiveState(state.toUInt());
          });
 }
 
-void NmConnectionState::onActiveStateChanged(uint state, uint /*reason*/)
+void NmConnectionState::OnActiveStateChanged(uint state, uint /*reason*/)
 {
-    applyActiveState(state);
+    ApplyActiveState(state);
 }
 
-void NmConnectionState::applyActiveState(uint state)
+void NmConnectionState::ApplyActiveState(uint state)
 {
     if (state == ActiveActivated)
-        endDial(DialOutcome::Activated);
+        EndDial(DialOutcome::Activated);
     else if (state >= ActiveDeactivating)
-        endDial(DialOutcome::Failed);
+        EndDial(DialOutcome::Failed);
 }
 
-void NmConnectionState::endDial(DialOutcome outcome)
+void NmConnectionState::EndDial(DialOutcome outcome)
 {
     if (!m_dialling)
         return;
@@ -302,25 +302,25 @@ void NmConnectionState::endDial(DialOutcome outcome)
     m_activateCall = nullptr;
     if (!m_activePath.isEmpty()) {
         m_bus.disconnect(m_activeOwner, m_activePath, ActiveInterface, QStringLiteral("StateChanged"), this,
-                         SLOT(onActiveStateChanged(uint, uint)));
+                         SLOT(OnActiveStateChanged(uint, uint)));
     }
     if (outcome == DialOutcome::Activated) {
         m_dialledPath = m_activePath;
         m_dialledOwner = m_activeOwner;
     } else if (outcome != DialOutcome::Failed && !m_activePath.isEmpty()) {
         // Given up: a connection that comes up now would stay up unasked, so the activation is withdrawn.
-        deactivate(m_activeOwner, m_activePath, outcome == DialOutcome::Cancelled);
+        Deactivate(m_activeOwner, m_activePath, outcome == DialOutcome::Cancelled);
     }
     const DialAnswer answer = std::exchange(m_dialAnswer, nullptr);
     if (answer && outcome != DialOutcome::Cancelled)
         answer(outcome == DialOutcome::Activated);
 }
 
-void NmConnectionState::deactivate(const QString& service, const QString& activePath, bool wait) const
+void NmConnectionState::Deactivate(const QString& service, const QString& activePath, bool wait) const
 {
     // The answer does not matter: a connection that is down already is down.
-    const QDBusMessage message = methodCall(service, ManagerPath, ManagerInterface,
-                                            QStringLiteral("DeactivateConnection"), {objectPath(activePath)});
+    const QDBusMessage message = MethodCall(service, ManagerPath, ManagerInterface,
+                                            QStringLiteral("DeactivateConnection"), {ObjectPath(activePath)});
     if (wait)
         m_bus.call(message, QDBus::Block, ShutdownCallTimeoutMs);
     else

@@ -42,19 +42,19 @@ public:
     // A dial still in progress is given up.
     ~NmConnectionState() override;
 
-    void queryConnection(ReportAnswer answer) override;
-    void dial(const QString& handle, DialAnswer answer) override;
-    void cancelDial() override;
-    bool isDialledConnectionUp() override;
-    void hangUp() override;
+    void QueryConnection(ReportAnswer answer) override;
+    void Dial(const QString& handle, DialAnswer answer) override;
+    void CancelDial() override;
+    bool IsDialledConnectionUp() override;
+    void HangUp() override;
 
-    bool isDialling() const { return m_dialling; }
+    bool IsDialling() const { return m_dialling; }
     // The object path of the active connection the last successful dial brought up; empty when none.
-    QString dialledConnection() const { return m_dialledPath; }
+    QString DialledConnection() const { return m_dialledPath; }
 
 private slots:
-    void onActivateReply(QDBusPendingCallWatcher* call);
-    void onActiveStateChanged(uint state, uint reason);
+    void OnActivateReply(QDBusPendingCallWatcher* call);
+    void OnActiveStateChanged(uint state, uint reason);
 
 private:
     class Query;
@@ -67,15 +67,15 @@ private:
     };
 
     // Sends a call and hands its reply (or error) to then() on this thread, unless context is gone first.
-    void send(const QDBusMessage& call, int timeoutMs, QObject* context,
+    void Send(const QDBusMessage& call, int timeoutMs, QObject* context,
               std::function<void(const QDBusMessage&)> then) const;
-    void listProfiles(Query* query);
-    void finishQuery(Query* query, const ConnectionReport& report);
-    void applyActiveState(uint state);
-    void endDial(DialOutcome outcome);
+    void ListProfiles(Query* query);
+    void FinishQuery(Query* query, const ConnectionReport& report);
+    void ApplyActiveState(uint state);
+    void EndDial(DialOutcome outcome);
     // Asks NetworkManager to take down an active connection; waits for it (bounded) only when the program
     // may end right after.
-    void deactivate(const QString& service, const QString& activePath, bool wait) const;
+    void Deactivate(const QString& service, const QString& activePath, bool wait) const;
 
     QDBusConnection m_bus;
     std::chrono::milliseconds m_dialTimeout;

@@ -14,14 +14,14 @@ public:
 
     // True when a notification service is there to show one. Answers at once; it never waits for a
     // service to start.
-    virtual bool available() = 0;
+    virtual bool Available() = 0;
     // Shows a notification. key comes back with activated() when the user clicks it. Returns a handle
     // greater than 0 for a notification handed to the service, 0 when nothing could be shown. Never blocks.
-    virtual quint32 show(const QString& title, const QString& body, const QString& key) = 0;
+    virtual quint32 Show(const QString& title, const QString& body, const QString& key) = 0;
 
 signals:
     // The user clicked the notification shown with this key.
-    void activated(const QString& key);
+    void Activated(const QString& key);
     // A notification service appeared on the desktop (it may start after the program, at log-in).
-    void serviceStarted();
+    void ServiceStarted();
 };

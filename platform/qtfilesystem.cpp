@@ -10,7 +10,7 @@
 namespace {
 
 // What Qt says of a full disk, else errno right after the failed step.
-int errorOf(const QFileDevice& file, int error)
+int ErrorOf(const QFileDevice& file, int error)
 {
     if (file.error() == QFileDevice::ResourceError)
         return ENOSPC;
@@ -19,7 +19,7 @@ int errorOf(const QFileDevice& file, int error)
 
 } // namespace
 
-bool QtFileSystem::isOrdinaryFile(const QString& path)
+bool QtFileSystem::IsOrdinaryFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
@@ -27,7 +27,7 @@ bool QtFileSystem::isOrdinaryFile(const QString& path)
     return info.isFile() && info.isReadable() && !info.fileName().startsWith(u'.');
 }
 
-bool QtFileSystem::clearAttributes(const QString& path)
+bool QtFileSystem::ClearAttributes(const QString& path)
 {
     const QFileInfo info(path);
     // A symbolic link has no permissions of its own; changing them would change the file it points to.
@@ -42,49 +42,49 @@ bool QtFileSystem::clearAttributes(const QString& path)
     return QFile::setPermissions(path, current | wanted);
 }
 
-bool QtFileSystem::removeFile(const QString& path)
+bool QtFileSystem::RemoveFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
     QFile file(path);
     errno = 0;
     if (!file.remove()) {
-        m_lastError = errorOf(file, errno);
+        m_lastError = ErrorOf(file, errno);
         return false;
     }
     m_lastError = 0;
     return true;
 }
 
-std::optional<QString> QtFileSystem::readTextFile(const QString& path)
+std::optional<QString> QtFileSystem::ReadTextFile(const QString& path)
 {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = errorOf(file, errno);
+        m_lastError = ErrorOf(file, errno);
         return std::nullopt;
     }
     errno = 0;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        m_lastError = errorOf(file, errno);
+        m_lastError = ErrorOf(file, errno);
         return std::nullopt;
     }
     m_lastError = 0;
     return QString::fromUtf8(bytes);
 }
 
-bool QtFileSystem::writeTextFile(const QString& path, const QString& text)
+bool QtFileSystem::WriteTextFile(const QString& path, const QString& text)
 {
-    return write(path, text, false);
+    return Write(path, text, false);
 }
 
-bool QtFileSystem::writePrivateTextFile(const QString& path, const QString& text)
+bool QtFileSystem::WritePrivateTextFile(const QString& path, const QString& text)
 {
-    return write(path, text, true);
+    return Write(path, text, true);
 }
 
-bool QtFileSystem::write(const QString& path, const QString& text, bool ownerOnly)
+bool QtFileSystem::Write(const QString& path, const QString& text, bool ownerOnly)
 {
     QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile writes at commit and then renames even a cut-off file into place, so a
@@ -98,14 +98,14 @@ bool QtFileSystem::write(const QString& path, const QString& text, bool ownerOnl
     const QByteArray bytes = text.toUtf8();
     ok = ok && file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError;
     if (!ok) {
-        m_lastError = errorOf(file, errno);
+        m_lastError = ErrorOf(file, errno);
         qWarning("Could not write %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         file.cancelWriting();
         return false;
     }
     errno = 0;
     if (!file.commit()) {
-        m_lastError = errorOf(file, errno);
+        m_lastError = ErrorOf(file, errno);
         qWarning("Could not save %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
@@ -113,7 +113,7 @@ bool QtFileSystem::write(const QString& path, const QString& text, bool ownerOnl
     return true;
 }
 
-bool QtFileSystem::makeFolder(const QString& path)
+bool QtFileSystem::MakeFolder(const QString& path)
 {
     if (path.isEmpty())
         return false;

@@ -6,16 +6,16 @@
 class QtFileSystem final : public FileSystem
 {
 public:
-    bool isOrdinaryFile(const QString& path) override;
-    bool clearAttributes(const QString& path) override;
-    bool removeFile(const QString& path) override;
-    std::optional<QString> readTextFile(const QString& path) override;
-    bool writeTextFile(const QString& path, const QString& text) override;
-    bool writePrivateTextFile(const QString& path, const QString& text) override;
-    bool makeFolder(const QString& path) override;
-    int lastError() const override { return m_lastError; }
+    bool IsOrdinaryFile(const QString& path) override;
+    bool ClearAttributes(const QString& path) override;
+    bool RemoveFile(const QString& path) override;
+    std::optional<QString> ReadTextFile(const QString& path) override;
+    bool WriteTextFile(const QString& path, const QString& text) override;
+    bool WritePrivateTextFile(const QString& path, const QString& text) override;
+    bool MakeFolder(const QString& path) override;
+    int LastError() const override { return m_lastError; }
 
 private:
-    bool write(const QString& path, const QString& text, bool ownerOnly);
+    bool Write(const QString& path, const QString& text, bool ownerOnly);
     int m_lastError = 0;
 };

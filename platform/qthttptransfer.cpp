@@ -74,71 +74,71 @@ QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent), m_maxRep
 {
     m_timeoutTimer.setSingleShot(true);
     m_timeoutTimer.setInterval(DefaultTimeout);
-    connect(&m_timeoutTimer, &QTimer::timeout, this, &QtHttpTransfer::onTimeout);
+    connect(&m_timeoutTimer, &QTimer::timeout, this, &QtHttpTransfer::OnTimeout);
     m_deadlineTimer.setSingleShot(true);
     m_deadlineTimer.setInterval(DefaultDeadline);
-    connect(&m_deadlineTimer, &QTimer::timeout, this, &QtHttpTransfer::onDeadline);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &QtHttpTransfer::OnDeadline);
 }
 
-QNetworkAccessManager& QtHttpTransfer::manager()
+QNetworkAccessManager& QtHttpTransfer::Manager()
 {
     if (!m_manager) {
         m_manager = std::make_unique<QNetworkAccessManager>();
         m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         connect(m_manager.get(), &QNetworkAccessManager::proxyAuthenticationRequired, this,
-                &QtHttpTransfer::onProxyAuthenticationRequired);
+                &QtHttpTransfer::OnProxyAuthenticationRequired);
     }
     return *m_manager;
 }
 
 QtHttpTransfer::~QtHttpTransfer()
 {
-    cancel();
+    Cancel();
 }
 
-void QtHttpTransfer::setDirect()
+void QtHttpTransfer::SetDirect()
 {
     m_useProxy = false;
     m_proxySetting.clear();
 }
 
-void QtHttpTransfer::setNamedProxy(const QString& hostColonPort)
+void QtHttpTransfer::SetNamedProxy(const QString& hostColonPort)
 {
     m_useProxy = true;
     m_proxySetting = hostColonPort;
 }
 
-void QtHttpTransfer::setRemotePort(int port)
+void QtHttpTransfer::SetRemotePort(int port)
 {
     m_remotePort = port;
 }
 
-void QtHttpTransfer::setUserName(const QString& name)
+void QtHttpTransfer::SetUserName(const QString& name)
 {
     m_userName = name;
 }
 
-void QtHttpTransfer::setPassword(const QString& password)
+void QtHttpTransfer::SetPassword(const QString& password)
 {
     m_password = password;
 }
 
-void QtHttpTransfer::setTransferTimeout(std::chrono::milliseconds timeout)
+void QtHttpTransfer::SetTransferTimeout(std::chrono::milliseconds timeout)
 {
     m_timeoutTimer.setInterval(timeout);
 }
 
-void QtHttpTransfer::setOverallDeadline(std::chrono::milliseconds deadline)
+void QtHttpTransfer::SetOverallDeadline(std::chrono::milliseconds deadline)
 {
     m_deadlineTimer.setInterval(deadline);
 }
 
-void QtHttpTransfer::setMaximumReplySize(qint64 bytes)
+void QtHttpTransfer::SetMaximumReplySize(qint64 bytes)
 {
     m_maxReplySize = bytes;
 }
 
-bool QtHttpTransfer::startGet(const QUrl& url)
+bool QtHttpTransfer::StartGet(const QUrl& url)
 {
     // One transfer at a time. The running one is never dropped for a new one: its reply would be lost
     // without a word, and the new one handled as if it were the old one's.
@@ -146,7 +146,7 @@ bool QtHttpTransfer::startGet(const QUrl& url)
         qCritical("HTTP transfer: a GET was started while another one still runs; refused, the running one goes on");
         return false;
     }
-    cancel(); // what may be left of an earlier one (an end still on its way)
+    Cancel(); // what may be left of an earlier one (an end still on its way)
     ++m_generation;
     m_executing = true;
     m_endedBy = Ended::NotByUs;
@@ -160,23 +160,23 @@ bool QtHttpTransfer::startGet(const QUrl& url)
     // The query carries the account password: it leaves this computer only encrypted.
     const QString refusal = TransportRefusal(url);
     if (!refusal.isEmpty()) {
-        fail(QNetworkReply::ProtocolUnknownError, refusal);
+        Fail(QNetworkReply::ProtocolUnknownError, refusal);
         return true;
     }
 
     if (m_useProxy) {
         const ProxyAddress proxy = ParseProxy(m_proxySetting);
         if (!proxy.valid) {
-            fail(QNetworkReply::ProxyNotFoundError,
+            Fail(QNetworkReply::ProxyNotFoundError,
                  QStringLiteral("Die Proxy-Angabe \"%1\" ist ungültig: Name und Port (1 bis 65535) werden benötigt.")
                      .arg(m_proxySetting));
             return true;
         }
         m_proxyDisplay = proxy.host + QLatin1Char(':') + QString::number(proxy.port);
-        manager().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
+        Manager().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port, m_userName, m_password));
     } else {
         m_proxyDisplay.clear();
-        manager().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        Manager().setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
 
     m_tunnel = m_useProxy && url.scheme() == QLatin1String("https");
@@ -191,46 +191,46 @@ bool QtHttpTransfer::startGet(const QUrl& url)
     if (target.scheme() == QLatin1String("https")) {
         const TlsSetup tls = ServiceTlsSetup();
         if (!tls.problem.isEmpty()) {
-            fail(QNetworkReply::SslHandshakeFailedError, tls.problem);
+            Fail(QNetworkReply::SslHandshakeFailedError, tls.problem);
             return true;
         }
         request.setSslConfiguration(tls.configuration);
     }
 
-    QNetworkReply* reply = manager().get(request);
+    QNetworkReply* reply = Manager().get(request);
     m_reply = reply;
     // Qt stops reading from the network once somewhat more than the cap is waiting (it fills the buffer up
     // to the limit in pieces, so the limit leaves room for the piece that passes the cap): a server that
     // sends without end then fills no memory and cannot flood the network thread, so the abort that follows
     // takes effect at once.
     reply->setReadBufferSize(m_maxReplySize + ReadBufferMargin);
-    connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::onFinished);
+    connect(reply, &QNetworkReply::finished, this, &QtHttpTransfer::OnFinished);
     // Certificate errors are kept for the error text and never ignored: the reply then fails.
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { m_sslErrors += errors; });
     // Any sign of life restarts the idle time-out; the deadline runs from the start whatever comes in.
     auto progressed = [this] { m_timeoutTimer.start(); };
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         m_timeoutTimer.start();
-        checkReplySize(received, total);
+        CheckReplySize(received, total);
     });
     connect(reply, &QNetworkReply::uploadProgress, this, progressed);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         m_timeoutTimer.start();
-        checkReplySize(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        CheckReplySize(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
     // What is buffered counts as well: a compressed body can grow when it is unpacked.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { checkReplySize(reply->bytesAvailable(), -1); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { CheckReplySize(reply->bytesAvailable(), -1); });
     m_timeoutTimer.start();
     m_deadlineTimer.start();
     return true;
 }
 
-bool QtHttpTransfer::stillExecuting() const
+bool QtHttpTransfer::StillExecuting() const
 {
     return m_executing;
 }
 
-void QtHttpTransfer::cancel()
+void QtHttpTransfer::Cancel()
 {
     ++m_generation; // drops an end that is still on its way
     m_timeoutTimer.stop();
@@ -244,17 +244,17 @@ void QtHttpTransfer::cancel()
     m_executing = false;
 }
 
-int QtHttpTransfer::responseCode() const
+int QtHttpTransfer::ResponseCode() const
 {
     return m_code;
 }
 
-QString QtHttpTransfer::responseText() const
+QString QtHttpTransfer::ResponseText() const
 {
     return m_text;
 }
 
-TransferChunk QtHttpTransfer::readChunk(int maxChars)
+TransferChunk QtHttpTransfer::ReadChunk(int maxChars)
 {
     TransferChunk chunk;
     const qsizetype left = m_response.size() - m_readPos;
@@ -267,7 +267,7 @@ TransferChunk QtHttpTransfer::readChunk(int maxChars)
     return chunk;
 }
 
-QString QtHttpTransfer::decodeResponse(const QByteArray& bytes)
+QString QtHttpTransfer::DecodeResponse(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -276,7 +276,7 @@ QString QtHttpTransfer::decodeResponse(const QByteArray& bytes)
     return DecodeWindows1252(bytes);
 }
 
-void QtHttpTransfer::onFinished()
+void QtHttpTransfer::OnFinished()
 {
     QNetworkReply* reply = m_reply;
     if (!reply || sender() != reply)
@@ -289,12 +289,12 @@ void QtHttpTransfer::onFinished()
     TransferState state = TransferState::ResponseCompleted;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300 && status < 400) {
-        describeRedirect(reply, status);
+        DescribeRedirect(reply, status);
         state = TransferState::Error;
     } else if (reply->error() == QNetworkReply::NoError) {
-        m_response = decodeResponse(reply->readAll());
+        m_response = DecodeResponse(reply->readAll());
     } else {
-        describeFailure(reply);
+        DescribeFailure(reply);
         state = TransferState::Error;
     }
     reply->deleteLater();
@@ -302,27 +302,27 @@ void QtHttpTransfer::onFinished()
     // cancel without running inside the reply's own signal.
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
-        this, [this, generation, state] { deliver(generation, state); }, Qt::QueuedConnection);
+        this, [this, generation, state] { Deliver(generation, state); }, Qt::QueuedConnection);
 }
 
-void QtHttpTransfer::fail(int code, const QString& text)
+void QtHttpTransfer::Fail(int code, const QString& text)
 {
     m_code = code;
     m_text = text;
     const quint64 generation = m_generation;
     QMetaObject::invokeMethod(
-        this, [this, generation] { deliver(generation, TransferState::Error); }, Qt::QueuedConnection);
+        this, [this, generation] { Deliver(generation, TransferState::Error); }, Qt::QueuedConnection);
 }
 
-void QtHttpTransfer::deliver(quint64 generation, TransferState state)
+void QtHttpTransfer::Deliver(quint64 generation, TransferState state)
 {
     if (generation != m_generation || !m_executing)
         return;
     m_executing = false;
-    emit stateChanged(state);
+    emit StateChanged(state);
 }
 
-void QtHttpTransfer::onProxyAuthenticationRequired(const QNetworkProxy&, QAuthenticator* authenticator)
+void QtHttpTransfer::OnProxyAuthenticationRequired(const QNetworkProxy&, QAuthenticator* authenticator)
 {
     // Offer the configured login once per request, and never the pair that the proxy already refused;
     // leaving the authenticator untouched makes the request fail with the proxy's 407. A CONNECT tunnel
@@ -337,7 +337,7 @@ void QtHttpTransfer::onProxyAuthenticationRequired(const QNetworkProxy&, QAuthen
     authenticator->setPassword(m_password);
 }
 
-void QtHttpTransfer::onTimeout()
+void QtHttpTransfer::OnTimeout()
 {
     if (!m_reply)
         return;
@@ -345,7 +345,7 @@ void QtHttpTransfer::onTimeout()
     m_reply->abort(); // finishes the reply, which reports the time-out
 }
 
-void QtHttpTransfer::onDeadline()
+void QtHttpTransfer::OnDeadline()
 {
     if (!m_reply)
         return;
@@ -354,7 +354,7 @@ void QtHttpTransfer::onDeadline()
 }
 
 // received: bytes that came in so far; announced: the length the server gave, -1 when unknown.
-void QtHttpTransfer::checkReplySize(qint64 received, qint64 announced)
+void QtHttpTransfer::CheckReplySize(qint64 received, qint64 announced)
 {
     if (!m_reply || m_endedBy != Ended::NotByUs)
         return;
@@ -364,7 +364,7 @@ void QtHttpTransfer::checkReplySize(qint64 received, qint64 announced)
     m_reply->abort();
 }
 
-void QtHttpTransfer::describeRedirect(QNetworkReply* reply, int status)
+void QtHttpTransfer::DescribeRedirect(QNetworkReply* reply, int status)
 {
     const QUrl url = reply->request().url();
     const QUrl target = url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
@@ -377,7 +377,7 @@ void QtHttpTransfer::describeRedirect(QNetworkReply* reply, int status)
     m_text = RedirectRefusedText(HostAndPort(url));
 }
 
-void QtHttpTransfer::describeFailure(QNetworkReply* reply)
+void QtHttpTransfer::DescribeFailure(QNetworkReply* reply)
 {
     const QUrl url = reply->request().url();
     const QNetworkReply::NetworkError error = reply->error();

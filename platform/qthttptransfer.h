@@ -30,45 +30,45 @@ public:
     explicit QtHttpTransfer(QObject* parent = nullptr);
     ~QtHttpTransfer() override;
 
-    void setDirect() override;
-    void setNamedProxy(const QString& hostColonPort) override;
+    void SetDirect() override;
+    void SetNamedProxy(const QString& hostColonPort) override;
     // The port used for a URL that names none; unset (0), the scheme's own (80 for http, 443 for https).
-    void setRemotePort(int port) override;
-    void setUserName(const QString& name) override;
-    void setPassword(const QString& password) override;
+    void SetRemotePort(int port) override;
+    void SetUserName(const QString& name) override;
+    void SetPassword(const QString& password) override;
 
-    bool startGet(const QUrl& url) override;
-    bool stillExecuting() const override;
-    void cancel() override;
+    bool StartGet(const QUrl& url) override;
+    bool StillExecuting() const override;
+    void Cancel() override;
 
-    int responseCode() const override;
-    QString responseText() const override;
-    TransferChunk readChunk(int maxChars) override;
+    int ResponseCode() const override;
+    QString ResponseText() const override;
+    TransferChunk ReadChunk(int maxChars) override;
 
     // How long a transfer may go without any progress before it fails.
-    void setTransferTimeout(std::chrono::milliseconds timeout);
+    void SetTransferTimeout(std::chrono::milliseconds timeout);
     // How long a transfer may take in all, from the start of the GET to the last byte.
-    void setOverallDeadline(std::chrono::milliseconds deadline);
+    void SetOverallDeadline(std::chrono::milliseconds deadline);
     // The largest reply body taken, in bytes; a longer one (announced or received) ends the transfer.
-    void setMaximumReplySize(qint64 bytes);
+    void SetMaximumReplySize(qint64 bytes);
 
     // Response bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
-    static QString decodeResponse(const QByteArray& bytes);
+    static QString DecodeResponse(const QByteArray& bytes);
 
 private:
-    void onFinished();
-    void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
-    void onTimeout();
-    void onDeadline();
-    void checkReplySize(qint64 received, qint64 announced);
-    void fail(int code, const QString& text);
-    void deliver(quint64 generation, TransferState state);
-    void describeFailure(QNetworkReply* reply);
+    void OnFinished();
+    void OnProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void OnTimeout();
+    void OnDeadline();
+    void CheckReplySize(qint64 received, qint64 announced);
+    void Fail(int code, const QString& text);
+    void Deliver(quint64 generation, TransferState state);
+    void DescribeFailure(QNetworkReply* reply);
     // A 3xx answer: never followed, an error of its own.
-    void describeRedirect(QNetworkReply* reply, int status);
+    void DescribeRedirect(QNetworkReply* reply, int status);
 
     // Made with the first request: the network stack costs the start-up nothing.
-    QNetworkAccessManager& manager();
+    QNetworkAccessManager& Manager();
     std::unique_ptr<QNetworkAccessManager> m_manager;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timeoutTimer;

@@ -8,7 +8,7 @@
 
 namespace {
 
-SecretStore::Outcome outcomeOf(const QKeychain::Job& job)
+SecretStore::Outcome OutcomeOf(const QKeychain::Job& job)
 {
     switch (job.error()) {
     case QKeychain::NoError:
@@ -22,7 +22,7 @@ SecretStore::Outcome outcomeOf(const QKeychain::Job& job)
 
 // A job deletes itself once it has finished. It is not a child of the store: the keyring's answer may come
 // after the store is gone, and then it still needs its job; the store's callbacks are cut off with the store.
-template <typename Job> Job* newJob(const SecretStore::Entry& entry)
+template <typename Job> Job* NewJob(const SecretStore::Entry& entry)
 {
     auto* job = new Job(entry.label);
     job->setKey(entry.name);
@@ -65,7 +65,7 @@ void QtSecretStore::OnLibraryLoaded()
         job->start();
 }
 
-void QtSecretStore::startWhenReady(QKeychain::Job* job)
+void QtSecretStore::StartWhenReady(QKeychain::Job* job)
 {
     if (m_ready)
         job->start();
@@ -73,30 +73,30 @@ void QtSecretStore::startWhenReady(QKeychain::Job* job)
         m_waiting.append(job);
 }
 
-void QtSecretStore::read(const Entry& entry, ReadDone done)
+void QtSecretStore::Read(const Entry& entry, ReadDone done)
 {
-    auto* job = newJob<QKeychain::ReadPasswordJob>(entry);
+    auto* job = NewJob<QKeychain::ReadPasswordJob>(entry);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
-        const Outcome outcome = outcomeOf(*job);
+        const Outcome outcome = OutcomeOf(*job);
         done(outcome, outcome == Outcome::Done ? job->textData() : QString());
     });
-    startWhenReady(job);
+    StartWhenReady(job);
 }
 
-void QtSecretStore::write(const Entry& entry, const QString& secret, Done done)
+void QtSecretStore::Write(const Entry& entry, const QString& secret, Done done)
 {
-    auto* job = newJob<QKeychain::WritePasswordJob>(entry);
+    auto* job = NewJob<QKeychain::WritePasswordJob>(entry);
     job->setTextData(secret);
-    connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] { done(outcomeOf(*job)); });
-    startWhenReady(job);
+    connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] { done(OutcomeOf(*job)); });
+    StartWhenReady(job);
 }
 
-void QtSecretStore::remove(const Entry& entry, Done done)
+void QtSecretStore::Remove(const Entry& entry, Done done)
 {
-    auto* job = newJob<QKeychain::DeletePasswordJob>(entry);
+    auto* job = NewJob<QKeychain::DeletePasswordJob>(entry);
     connect(job, &QKeychain::Job::finished, this, [job, done = std::move(done)] {
-        const Outcome outcome = outcomeOf(*job);
+        const Outcome outcome = OutcomeOf(*job);
         done(outcome == Outcome::NotFound ? Outcome::Done : outcome);
     });
-    startWhenReady(job);
+    StartWhenReady(job);
 }

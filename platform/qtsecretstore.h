@@ -33,13 +33,13 @@ public:
     // Starts loading the library (once; later calls do nothing).
     void LoadLibrary();
 
-    void read(const Entry& entry, ReadDone done) override;
-    void write(const Entry& entry, const QString& secret, Done done) override;
-    void remove(const Entry& entry, Done done) override;
+    void Read(const Entry& entry, ReadDone done) override;
+    void Write(const Entry& entry, const QString& secret, Done done) override;
+    void Remove(const Entry& entry, Done done) override;
 
 private:
     // Starts the job now, or once the library is loaded.
-    void startWhenReady(QKeychain::Job* job);
+    void StartWhenReady(QKeychain::Job* job);
     void OnLibraryLoaded();
 
     QThread* m_loader = nullptr;

@@ -23,7 +23,7 @@ constexpr int kRequestTimeoutMs = 2000;
 
 // A normal start passes on the activation token it was started with, so the running program may take the
 // focus with it: the user asked for the window through whoever started this process.
-QByteArray requestFor(InstanceStart start, const QString& activationToken)
+QByteArray RequestFor(InstanceStart start, const QString& activationToken)
 {
     if (start == InstanceStart::Autostart)
         return QByteArrayLiteral("autostart\n");
@@ -36,7 +36,7 @@ QByteArray requestFor(InstanceStart start, const QString& activationToken)
 
 QtSingleInstance::QtSingleInstance(const QString& directory, QObject* parent) : QObject(parent), m_directory(directory)
 {
-    connect(&m_server, &QLocalServer::newConnection, this, &QtSingleInstance::onNewConnection);
+    connect(&m_server, &QLocalServer::newConnection, this, &QtSingleInstance::OnNewConnection);
 }
 
 QtSingleInstance::~QtSingleInstance()
@@ -53,14 +53,14 @@ QString QtSingleInstance::DefaultDirectory()
     return QDir::tempPath() + QStringLiteral("/tarnpost-") + QString::number(::getuid());
 }
 
-QString QtSingleInstance::socketPath() const
+QString QtSingleInstance::SocketPath() const
 {
     return m_directory + QStringLiteral("/instance.socket");
 }
 
 // The folder must be ours and closed to everyone else; in a shared temp folder another user could have
 // made it first.
-bool QtSingleInstance::ensurePrivateDirectory() const
+bool QtSingleInstance::EnsurePrivateDirectory() const
 {
     const QByteArray path = QFile::encodeName(m_directory);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -73,9 +73,9 @@ bool QtSingleInstance::ensurePrivateDirectory() const
     return true;
 }
 
-InstanceRole QtSingleInstance::claim(InstanceStart start)
+InstanceRole QtSingleInstance::Claim(InstanceStart start)
 {
-    if (!ensurePrivateDirectory()) {
+    if (!EnsurePrivateDirectory()) {
         qWarning("Single instance: the folder %s is not private; running without the check",
                  qUtf8Printable(m_directory));
         return InstanceRole::Primary;
@@ -85,7 +85,7 @@ InstanceRole QtSingleInstance::claim(InstanceStart start)
     m_lock->setStaleLockTime(0);
     const int wait = start == InstanceStart::Phoenix ? m_phoenixWaitMs : 0;
     if (m_lock->tryLock(wait)) {
-        listen();
+        Listen();
         return InstanceRole::Primary;
     }
     if (m_lock->error() != QLockFile::LockFailedError) {
@@ -96,34 +96,34 @@ InstanceRole QtSingleInstance::claim(InstanceStart start)
     m_lock.reset();
     // A restart whose predecessor did not end in time brings that one's window up instead.
     const InstanceStart request = start == InstanceStart::Phoenix ? InstanceStart::Normal : start;
-    if (!tellRunning(request))
+    if (!TellRunning(request))
         qWarning("Single instance: the running program did not answer");
     return InstanceRole::Secondary;
 }
 
-void QtSingleInstance::listen()
+void QtSingleInstance::Listen()
 {
     // Holding the lock, any socket left in the folder belongs to a process that died.
-    QLocalServer::removeServer(socketPath());
+    QLocalServer::removeServer(SocketPath());
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(socketPath()))
-        qWarning("Single instance: cannot listen on %s: %s", qUtf8Printable(socketPath()),
+    if (!m_server.listen(SocketPath()))
+        qWarning("Single instance: cannot listen on %s: %s", qUtf8Printable(SocketPath()),
                  qUtf8Printable(m_server.errorString()));
 }
 
 // Blocking, before the program has an event loop. The running one may still be starting (it holds the lock
 // but does not listen yet), so connecting is tried again until the time is up.
-bool QtSingleInstance::tellRunning(InstanceStart start) const
+bool QtSingleInstance::TellRunning(InstanceStart start) const
 {
     const QDeadlineTimer deadline(m_contactWaitMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
-        socket.connectToServer(socketPath());
+        socket.connectToServer(SocketPath());
         if (!socket.waitForConnected(int(deadline.remainingTime()))) {
             QThread::msleep(50);
             continue;
         }
-        socket.write(requestFor(start, StartupActivationToken()));
+        socket.write(RequestFor(start, StartupActivationToken()));
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
         while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
@@ -133,17 +133,17 @@ bool QtSingleInstance::tellRunning(InstanceStart start) const
     return false;
 }
 
-void QtSingleInstance::onNewConnection()
+void QtSingleInstance::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A client that says nothing is not kept.
         QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
     }
 }
 
-void QtSingleInstance::readRequest(QLocalSocket* socket)
+void QtSingleInstance::ReadRequest(QLocalSocket* socket)
 {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kMaxRequestLength)

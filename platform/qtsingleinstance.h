@@ -21,24 +21,24 @@ public:
     explicit QtSingleInstance(const QString& directory = DefaultDirectory(), QObject* parent = nullptr);
     ~QtSingleInstance() override;
 
-    InstanceRole claim(InstanceStart start) override;
+    InstanceRole Claim(InstanceStart start) override;
 
     // The folder of the current user (and login session, where the desktop gives each its runtime folder).
     static QString DefaultDirectory();
 
     // How long a Phoenix start waits for the previous process to end; then it shows that one's window instead.
-    void setPhoenixWait(int milliseconds) { m_phoenixWaitMs = milliseconds; }
+    void SetPhoenixWait(int milliseconds) { m_phoenixWaitMs = milliseconds; }
     // How long a later start tries to reach the running program.
-    void setContactWait(int milliseconds) { m_contactWaitMs = milliseconds; }
-    QString socketPath() const;
-    bool isListening() const { return m_server.isListening(); }
+    void SetContactWait(int milliseconds) { m_contactWaitMs = milliseconds; }
+    QString SocketPath() const;
+    bool IsListening() const { return m_server.isListening(); }
 
 private:
-    bool ensurePrivateDirectory() const;
-    void listen();
-    bool tellRunning(InstanceStart start) const;
-    void onNewConnection();
-    void readRequest(QLocalSocket* socket);
+    bool EnsurePrivateDirectory() const;
+    void Listen();
+    bool TellRunning(InstanceStart start) const;
+    void OnNewConnection();
+    void ReadRequest(QLocalSocket* socket);
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool installQtTranslations(QCoreApplication& app)
+bool InstallQtTranslations(QCoreApplication& app)
 {
     // The user interface is German whatever the system language is.
     auto* translator = new QTranslator(&app);

@@ -4,4 +4,4 @@
 class QCoreApplication;
 
 // Installs Qt's German translations into the application; false when they could not be loaded.
-bool installQtTranslations(QCoreApplication& app);
+bool InstallQtTranslations(QCoreApplication& app);

@@ -9,10 +9,10 @@ constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15ULL;
 
 ClockRandomSource::ClockRandomSource()
 {
-    reseedFromClock();
+    ReseedFromClock();
 }
 
-void ClockRandomSource::reseedFromClock()
+void ClockRandomSource::ReseedFromClock()
 {
     // Mix the wall clock with a counter so two reseeds in the same clock tick still differ.
     static std::atomic<std::uint64_t> counter{0};
@@ -20,7 +20,7 @@ void ClockRandomSource::reseedFromClock()
     m_state = static_cast<std::uint64_t>(now) ^ (++counter * kGoldenGamma);
 }
 
-double ClockRandomSource::next()
+double ClockRandomSource::Next()
 {
     std::uint64_t z = (m_state += kGoldenGamma);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;

@@ -8,9 +8,9 @@ class RandomSource
 public:
     virtual ~RandomSource() = default;
     // Reseeds from the time of day.
-    virtual void reseedFromClock() = 0;
+    virtual void ReseedFromClock() = 0;
     // A uniform real r with 0 <= r < 1.
-    virtual double next() = 0;
+    virtual double Next() = 0;
 };
 
 // SplitMix64 seeded from the clock: statistically sound for digits and scrambling nibbles (it is not meant to
@@ -19,8 +19,8 @@ class ClockRandomSource final : public RandomSource
 {
 public:
     ClockRandomSource();
-    void reseedFromClock() override;
-    double next() override;
+    void ReseedFromClock() override;
+    double Next() override;
 
 private:
     std::uint64_t m_state = 0;

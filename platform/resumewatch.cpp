@@ -6,11 +6,11 @@ LogindResumeWatch::LogindResumeWatch(const QDBusConnection& bus, QObject* parent
     if (connection.isConnected())
         connection.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                           SLOT(onPrepareForSleep(bool)));
+                           SLOT(OnPrepareForSleep(bool)));
 }
 
-void LogindResumeWatch::onPrepareForSleep(bool sleeping)
+void LogindResumeWatch::OnPrepareForSleep(bool sleeping)
 {
     if (!sleeping)
-        emit resumed();
+        emit Resumed();
 }

@@ -14,7 +14,7 @@ public:
     ~ResumeWatch() override = default;
 
 signals:
-    void resumed();
+    void Resumed();
 };
 
 // systemd-logind's announcement on the system bus ("PrepareForSleep" with false after waking). Without a
@@ -28,5 +28,5 @@ public:
     explicit LogindResumeWatch(const QDBusConnection& bus, QObject* parent = nullptr);
 
 private slots:
-    void onPrepareForSleep(bool sleeping);
+    void OnPrepareForSleep(bool sleeping);
 };

@@ -24,9 +24,9 @@ public:
     using Done = std::function<void(Outcome)>;
 
     virtual ~SecretStore() = default;
-    virtual void read(const Entry& entry, ReadDone done) = 0;
+    virtual void Read(const Entry& entry, ReadDone done) = 0;
     // Creates the entry or replaces its secret.
-    virtual void write(const Entry& entry, const QString& secret, Done done) = 0;
+    virtual void Write(const Entry& entry, const QString& secret, Done done) = 0;
     // Done also when there was no such entry.
-    virtual void remove(const Entry& entry, Done done) = 0;
+    virtual void Remove(const Entry& entry, Done done) = 0;
 };

@@ -27,7 +27,7 @@ struct SettingsProblem
     bool operator==(const SettingsProblem&) const = default;
 
     // What the error number of a failed file operation means for the user.
-    static Cause causeOf(int error)
+    static Cause CauseOf(int error)
     {
         switch (error) {
         case EACCES:
@@ -49,21 +49,21 @@ class SettingsBackend
 public:
     virtual ~SettingsBackend() = default;
     // The stored text, or nothing when the key is absent.
-    virtual std::optional<QString> read(const QString& key) = 0;
+    virtual std::optional<QString> Read(const QString& key) = 0;
     // Stores the text; the value must be on disk when this returns. False when it could not be written.
-    virtual bool write(const QString& key, const QString& value) = 0;
+    virtual bool Write(const QString& key, const QString& value) = 0;
     // Takes the key out of the store; the change must be on disk when this returns. True also when the key
     // was absent; false when it could not be written (a store that cannot remove keys always refuses).
-    virtual bool remove(const QString& key)
+    virtual bool Remove(const QString& key)
     {
         Q_UNUSED(key);
         return false;
     }
     // Why the file cannot be read, for as long as it cannot (reads then give nothing); nothing when it can.
-    virtual std::optional<SettingsProblem> readProblem() const { return std::nullopt; }
+    virtual std::optional<SettingsProblem> ReadProblem() const { return std::nullopt; }
     // Why the last write failed; nothing after a successful one.
-    virtual std::optional<SettingsProblem> writeProblem() const { return std::nullopt; }
+    virtual std::optional<SettingsProblem> WriteProblem() const { return std::nullopt; }
     // A problem found when the store was opened (for example an unreadable file kept aside), to be told
     // to the user once; empty when there was none. Cleared by reading it.
-    virtual QString takeOpenProblem() { return {}; }
+    virtual QString TakeOpenProblem() { return {}; }
 };

@@ -27,7 +27,7 @@ public:
 
     // Called once at start, before the window is created. Blocks: a Phoenix start for as long as the previous
     // process takes to end (bounded), any start for the short exchange with a running program.
-    virtual InstanceRole claim(InstanceStart start) = 0;
+    virtual InstanceRole Claim(InstanceStart start) = 0;
 
     // In the primary process: a later normal start asked for the window.
     std::function<void()> onShowRequested;

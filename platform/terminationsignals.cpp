@@ -10,7 +10,7 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
-void onSignal(int)
+void OnSignal(int)
 {
     const char byte = 1;
     // Async-signal-safe: a full pipe only means a request is already pending.
@@ -24,9 +24,9 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::onReadable);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnReadable);
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -46,10 +46,10 @@ TerminationSignals::~TerminationSignals()
     }
 }
 
-void TerminationSignals::onReadable()
+void TerminationSignals::OnReadable()
 {
     char buffer[16];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
     }
-    emit terminationRequested();
+    emit TerminationRequested();
 }

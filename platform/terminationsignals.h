@@ -17,10 +17,10 @@ public:
     ~TerminationSignals() override;
 
 signals:
-    void terminationRequested();
+    void TerminationRequested();
 
 private:
-    void onReadable();
+    void OnReadable();
 
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -14,17 +14,17 @@ namespace {
 
 constexpr int kMaxPlaceholder = 10;
 
-bool isBlank(QChar c)
+bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
-bool isAsciiDigit(QChar c)
+bool IsAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-int digitValue(QChar c, int base)
+int DigitValue(QChar c, int base)
 {
     const char16_t u = c.unicode();
     int d = 99;
@@ -41,19 +41,19 @@ int digitValue(QChar c, int base)
 class NumberCursor
 {
 public:
-    explicit NumberCursor(const QString& text) : m_pos(text.constData()), m_end(m_pos + text.size()) { skip(); }
-    bool atEnd() const { return m_pos == m_end; }
-    QChar peek() const { return atEnd() ? QChar() : *m_pos; }
-    void advance()
+    explicit NumberCursor(const QString& text) : m_pos(text.constData()), m_end(m_pos + text.size()) { Skip(); }
+    bool AtEnd() const { return m_pos == m_end; }
+    QChar Peek() const { return AtEnd() ? QChar() : *m_pos; }
+    void Advance()
     {
         ++m_pos;
-        skip();
+        Skip();
     }
 
 private:
-    void skip()
+    void Skip()
     {
-        while (m_pos != m_end && isBlank(*m_pos))
+        while (m_pos != m_end && IsBlank(*m_pos))
             ++m_pos;
     }
     const QChar* m_pos;
@@ -63,12 +63,12 @@ private:
 // &H and &O numbers. The value keeps the low 32 bits of all digits read, so any number of digits gives a
 // defined answer. Short numbers are 16-bit: up to four hex digits, or up to six octal digits whose value
 // fits in 16 bits (&O177777 is -1); longer ones are 32-bit.
-double readBasedNumber(NumberCursor& cur, int base)
+double ReadBasedNumber(NumberCursor& cur, int base)
 {
     std::uint32_t value = 0;
     int digits = 0;
     const int shift = base == 16 ? 4 : 3;
-    for (int d; !cur.atEnd() && (d = digitValue(cur.peek(), base)) >= 0; cur.advance()) {
+    for (int d; !cur.AtEnd() && (d = DigitValue(cur.Peek(), base)) >= 0; cur.Advance()) {
         value = (value << shift) | std::uint32_t(d);
         if (digits < 1000)
             ++digits;
@@ -79,12 +79,12 @@ double readBasedNumber(NumberCursor& cur, int base)
     return double(std::int32_t(value));
 }
 
-double readDecimalNumber(NumberCursor& cur)
+double ReadDecimalNumber(NumberCursor& cur)
 {
     bool negative = false;
-    if (cur.peek() == u'+' || cur.peek() == u'-') {
-        negative = cur.peek() == u'-';
-        cur.advance();
+    if (cur.Peek() == u'+' || cur.Peek() == u'-') {
+        negative = cur.Peek() == u'-';
+        cur.Advance();
     }
 
     // The mantissa as significant digits (leading zeros dropped) and the power of ten of the digit just in
@@ -95,13 +95,13 @@ double readDecimalNumber(NumberCursor& cur)
     std::int64_t exponent10 = 0;
     bool anyDigit = false;
     bool seenPoint = false;
-    for (; !cur.atEnd(); cur.advance()) {
-        const QChar c = cur.peek();
+    for (; !cur.AtEnd(); cur.Advance()) {
+        const QChar c = cur.Peek();
         if (c == u'.' && !seenPoint) {
             seenPoint = true;
             continue;
         }
-        if (!isAsciiDigit(c))
+        if (!IsAsciiDigit(c))
             break;
         anyDigit = true;
         if (digits.empty() && c == u'0') {
@@ -117,18 +117,18 @@ double readDecimalNumber(NumberCursor& cur)
     if (!anyDigit)
         return 0.0;
 
-    const QChar e = cur.peek();
+    const QChar e = cur.Peek();
     if (e == u'e' || e == u'E' || e == u'd' || e == u'D') {
-        cur.advance();
+        cur.Advance();
         bool expNegative = false;
-        if (cur.peek() == u'+' || cur.peek() == u'-') {
-            expNegative = cur.peek() == u'-';
-            cur.advance();
+        if (cur.Peek() == u'+' || cur.Peek() == u'-') {
+            expNegative = cur.Peek() == u'-';
+            cur.Advance();
         }
         std::int64_t exp = 0;
-        for (; !cur.atEnd() && isAsciiDigit(cur.peek()); cur.advance()) {
+        for (; !cur.AtEnd() && IsAsciiDigit(cur.Peek()); cur.Advance()) {
             if (exp < kExponentCap)
-                exp = exp * 10 + (cur.peek().unicode() - u'0');
+                exp = exp * 10 + (cur.Peek().unicode() - u'0');
         }
         exponent10 += expNegative ? -exp : exp;
     }
@@ -265,21 +265,21 @@ qint32 InRangeOr(qint32 value, qint32 min, qint32 max, qint32 fallback)
 double LeadingNumber(const QString& text)
 {
     NumberCursor cur(text);
-    if (cur.peek() == u'&') {
+    if (cur.Peek() == u'&') {
         NumberCursor based = cur;
-        based.advance();
-        const QChar kind = based.peek();
+        based.Advance();
+        const QChar kind = based.Peek();
         if (kind == u'h' || kind == u'H') {
-            based.advance();
-            return readBasedNumber(based, 16);
+            based.Advance();
+            return ReadBasedNumber(based, 16);
         }
         if (kind == u'o' || kind == u'O') {
-            based.advance();
-            return readBasedNumber(based, 8);
+            based.Advance();
+            return ReadBasedNumber(based, 8);
         }
         return 0.0;
     }
-    return readDecimalNumber(cur);
+    return ReadDecimalNumber(cur);
 }
 
 // The inline RoundToInt relies on plain double arithmetic (no wider intermediate precision).
@@ -331,7 +331,7 @@ QString RandomDigits(int n, RandomSource& random)
         return digits;
     digits.reserve(n);
     for (int i = 0; i < n; ++i)
-        digits.append(QChar(u'0' + qBound(0, RoundToInt(9.0 * random.next()), 9)));
+        digits.append(QChar(u'0' + qBound(0, RoundToInt(9.0 * random.Next()), 9)));
     return digits;
 }
 

@@ -27,13 +27,13 @@ public:
     virtual ~TrayHost() = default;
 
     // Whether the desktop has a notification area right now.
-    virtual bool isAvailable() = 0;
+    virtual bool IsAvailable() = 0;
     // Puts the icon into the notification area; called again when the area came back, and then makes sure
     // the icon is back in it. Without an area the icon follows as soon as one appears.
-    virtual void show(const QIcon& icon, const QString& tooltip) = 0;
-    virtual void hide() = 0;
+    virtual void Show(const QIcon& icon, const QString& tooltip) = 0;
+    virtual void Hide() = 0;
     // True only while the icon really sits in a notification area, so a hidden window can be brought back.
-    virtual bool isShown() = 0;
+    virtual bool IsShown() = 0;
 
     // An event on the icon, with the pointer's position on the screen.
     std::function<void(TrayEvent, const QPoint&)> onEvent;

@@ -24,7 +24,7 @@ void ConnectionCheck::EnsureInternetConnection(std::function<void(bool mayGoOn)>
     Q_ASSERT(!IsBusy());
     m_done = std::move(done);
     Query([this](const ConnectionReport& report) {
-        if (report.connected || !report.isModemConnection())
+        if (report.connected || !report.IsModemConnection())
             Finish(true);
         else
             AskAndDial(report);
@@ -35,7 +35,7 @@ void ConnectionCheck::WhenServiceReachable(std::function<void(bool reachable)> d
 {
     Q_ASSERT(!IsBusy());
     m_done = std::move(done);
-    Query([this](const ConnectionReport& report) { Finish(report.connected || !report.isModemConnection()); });
+    Query([this](const ConnectionReport& report) { Finish(report.connected || !report.IsModemConnection()); });
 }
 
 void ConnectionCheck::Query(std::function<void(const ConnectionReport&)> report)
@@ -43,7 +43,7 @@ void ConnectionCheck::Query(std::function<void(const ConnectionReport&)> report)
     m_phase = Phase::Checking;
     const quint64 serial = ++m_serial;
     // The answer may come after this object is gone (the program ends), or at once.
-    m_connection.queryConnection(
+    m_connection.QueryConnection(
         [self = QPointer(this), serial, report = std::move(report)](const ConnectionReport& r) {
             if (self && self->Current(serial))
                 report(r);
@@ -53,7 +53,7 @@ void ConnectionCheck::Query(std::function<void(const ConnectionReport&)> report)
 void ConnectionCheck::AskAndDial(const ConnectionReport& report)
 {
     const quint64 serial = m_serial;
-    const MsgAnswer answer = m_dialogs.messageBox(ServiceTexts::DialQuestion.arg(report.dialUpName), MsgIcon::Question,
+    const MsgAnswer answer = m_dialogs.MessageBox(ServiceTexts::DialQuestion.arg(report.dialUpName), MsgIcon::Question,
                                                   MsgButtons::YesNo, MsgAnswer::Yes);
     // The program may have ended while the question was open.
     if (!Current(serial))
@@ -65,11 +65,11 @@ void ConnectionCheck::AskAndDial(const ConnectionReport& report)
     m_phase = Phase::Dialling;
     m_diallingText = ServiceTexts::DiallingStatus.arg(report.dialUpName);
     ShowDiallingStatus();
-    m_connection.dial(report.dialUpHandle, [self = QPointer(this), serial](bool up) {
+    m_connection.Dial(report.dialUpHandle, [self = QPointer(this), serial](bool up) {
         if (!self || !self->Current(serial))
             return;
         if (!up) {
-            emit self->m_outcomes.statusText(ServiceTexts::NoConnectionStatus);
+            emit self->m_outcomes.StatusText(ServiceTexts::NoConnectionStatus);
             self->Refuse();
             return;
         }
@@ -83,7 +83,7 @@ void ConnectionCheck::Refuse()
     // Busy until the message is closed: the box lets events through.
     m_phase = Phase::Checking;
     const quint64 serial = m_serial;
-    m_dialogs.messageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+    m_dialogs.MessageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
     if (!Current(serial))
         return;
     m_session.DialedUp = false;
@@ -101,7 +101,7 @@ void ConnectionCheck::Finish(bool result)
 
 void ConnectionCheck::ShowDiallingStatus()
 {
-    emit m_outcomes.statusText(m_diallingText);
+    emit m_outcomes.StatusText(m_diallingText);
     m_statusAge = 0;
 }
 
@@ -123,7 +123,7 @@ void ConnectionCheck::Tick()
 void ConnectionCheck::Cancel()
 {
     if (m_phase == Phase::Dialling)
-        m_connection.cancelDial();
+        m_connection.CancelDial();
     m_phase = Phase::Idle;
     ++m_serial;
     m_done = nullptr;
@@ -134,12 +134,12 @@ void ConnectionCheck::OfferHangUp()
     Cancel();
     // The connection the program dialled, still up: asked of that connection itself, since a modem link can be
     // up while the overall state reports less than internet access.
-    if (!(m_session.DialedUp && m_connection.isDialledConnectionUp()))
+    if (!(m_session.DialedUp && m_connection.IsDialledConnectionUp()))
         return;
     const MsgAnswer answer =
-        m_dialogs.messageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
+        m_dialogs.MessageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
     if (answer == MsgAnswer::Yes) {
-        m_connection.hangUp();
+        m_connection.HangUp();
         m_session.DialedUp = false;
     }
 }

@@ -5,12 +5,12 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/notifier.h"
+#include "platform/textutil.h"
 #include "service/messages.h"
 #include "service/requests.h"
 #include "service/requestsession.h"
 #include "service/servicemessages.h"
 #include "service/serviceoutcomes.h"
-#include "platform/textutil.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ void ReplyHandler::HandleReply(const QString& text, bool success)
     }
 
     if (!outcome.errorText.isEmpty()) {
-        emit m_outcomes.statusText(ServiceTexts::ApplicationErrorStatus);
+        emit m_outcomes.StatusText(ServiceTexts::ApplicationErrorStatus);
         ShowApplicationError(m_dialogs, outcome.errorText);
     } else if (!outcome.statusText.isEmpty()) {
-        emit m_outcomes.statusText(outcome.statusText);
+        emit m_outcomes.StatusText(outcome.statusText);
     }
 }
 
@@ -74,11 +74,11 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             break;
         }
         out.statusText = ServiceTexts::AddressCreated;
-        m_clipboard.clear();
-        m_clipboard.setText(state.NewAddress);
+        m_clipboard.Clear();
+        m_clipboard.SetText(state.NewAddress);
         if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
-            m_dialogs.messageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
-        emit m_outcomes.addressCreated(state.NewAddress, AddressCreatedNotice(state.NewAddress));
+            m_dialogs.MessageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+        emit m_outcomes.AddressCreated(state.NewAddress, AddressCreatedNotice(state.NewAddress));
         break;
     case RequestKind::ChangeList:
     case RequestKind::DeleteList: {
@@ -113,17 +113,17 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
         if (!payload)
             return false;
         StoreList(*payload);
-        emit m_outcomes.menuListStored();
+        emit m_outcomes.MenuListStored();
         break;
     }
     case RequestKind::MainAddressChange:
         if (c == ServiceResult::Ok) {
             out.statusText = MainAddressTakenText(state.NewMainAddress);
-            emit m_outcomes.mainAddressChanged(state.NewMainAddress);
-            m_dialogs.messageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+            emit m_outcomes.MainAddressChanged(state.NewMainAddress);
+            m_dialogs.MessageBox(out.statusText, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
             m_requests.QueryAccountStatus();
         } else if (c == ServiceResult::TrialAccount) {
-            const MsgAnswer answer = m_dialogs.messageBox(ServiceErrorText(c, ErrorTextFraming::Plain),
+            const MsgAnswer answer = m_dialogs.MessageBox(ServiceErrorText(c, ErrorTextFraming::Plain),
                                                           MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
             if (answer == MsgAnswer::Yes)
                 m_requests.OpenTopUpPage();
@@ -145,7 +145,7 @@ bool ReplyHandler::Dispatch(qint32 c, const ReplyRecord& record, Outcome& out)
             state.AccountStatusValid = false;
         }
         // Which page follows, and what a failed login says, is the controller's choice.
-        emit m_outcomes.accountChecked(c == ServiceResult::Ok);
+        emit m_outcomes.AccountChecked(c == ServiceResult::Ok);
         break;
     case RequestKind::NewPassword:
         if (c == ServiceResult::Ok) {
@@ -172,7 +172,7 @@ void ReplyHandler::ShowAccountReport()
 
 void ReplyHandler::SetAccountReportText(const QString& text)
 {
-    emit m_outcomes.accountReport(FormatText(text));
+    emit m_outcomes.AccountReport(FormatText(text));
 }
 
 void ReplyHandler::TellNewAddressByKey(qint32 c)
@@ -181,18 +181,18 @@ void ReplyHandler::TellNewAddressByKey(qint32 c)
     // Notifications break lines with LF.
     const auto lines = [](QString text) { return text.replace(CR, QChar(10)); };
     if (c != ServiceResult::Ok) {
-        emit m_outcomes.statusText(ServiceTexts::ApplicationErrorStatus);
+        emit m_outcomes.StatusText(ServiceTexts::ApplicationErrorStatus);
         if (m_notifier)
-            m_notifier->show(QStringLiteral("Tarnpost"), lines(ServiceTexts::AddFailed + CR + CR + G(c)), QString());
+            m_notifier->Show(QStringLiteral("Tarnpost"), lines(ServiceTexts::AddFailed + CR + CR + G(c)), QString());
         return;
     }
-    emit m_outcomes.statusText(ServiceTexts::AddressCreated);
-    m_clipboard.clear();
-    m_clipboard.setText(state.NewAddress);
+    emit m_outcomes.StatusText(ServiceTexts::AddressCreated);
+    m_clipboard.Clear();
+    m_clipboard.SetText(state.NewAddress);
     if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
-        m_dialogs.messageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
+        m_dialogs.MessageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
     if (m_notifier)
-        m_notifier->show(ServiceTexts::AddressCreated, lines(AddressCreatedNotice(state.NewAddress)), QString());
+        m_notifier->Show(ServiceTexts::AddressCreated, lines(AddressCreatedNotice(state.NewAddress)), QString());
 }
 
 void ReplyHandler::StoreList(const QString& payload)
@@ -205,10 +205,10 @@ void ReplyHandler::StoreList(const QString& payload)
 void ReplyHandler::FillAddressList(const QString& payload)
 {
     StoreList(payload);
-    emit m_outcomes.addressListReceived(
+    emit m_outcomes.AddressListReceived(
         m_session.Kind == RequestKind::ChangeList ? AddressListPage::ChangeExpiry : AddressListPage::Delete, payload);
     if (!m_session.UndeletableAddresses.isEmpty()) {
-        m_dialogs.messageBox(
+        m_dialogs.MessageBox(
             FormatText(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\\nda sie gerade "
                                       "eben erst angelegt wurden. Bitte warten Sie\\nein paar Sekunden und versuchen "
                                       "Sie es dann erneut.\\n\\n%1"),

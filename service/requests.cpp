@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "platform/textutil.h"
 #include "service/messages.h"
 #include "service/requestsession.h"
 #include "service/serviceinputs.h"
@@ -9,7 +10,6 @@
 #include "service/serviceoutcomes.h"
 #include "service/serviceurl.h"
 #include "service/transfer.h"
-#include "platform/textutil.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void ServiceRequests::RequestNewPassword()
         return;
     if (!CheckAddressSyntax(m_dialogs, AccountUser()))
         return;
-    emit m_outcomes.passwordDiscarded();
+    emit m_outcomes.PasswordDiscarded();
     m_session.Kind = RequestKind::NewPassword;
     SendServiceRequest(QStringLiteral("reqpw"), {AccountUser()});
 }
@@ -160,7 +160,7 @@ void ServiceRequests::ChangeMainAddress()
         return;
     const QString prompt = FormatText(ServiceTexts::ChangeMainAddressPrompt);
     for (;;) {
-        m_session.NewMainAddress = m_dialogs.inputBox(prompt, QStringLiteral("Tarnpost"), m_session.NewMainAddress);
+        m_session.NewMainAddress = m_dialogs.InputBox(prompt, QStringLiteral("Tarnpost"), m_session.NewMainAddress);
         if (m_session.NewMainAddress.isEmpty())
             return;
         if (CheckAddressSyntax(m_dialogs, m_session.NewMainAddress))
@@ -171,7 +171,7 @@ void ServiceRequests::ChangeMainAddress()
 
 void ServiceRequests::OpenTopUpPage()
 {
-    m_desktop.openTarget(TopUpUrl(AccountUser()));
+    m_desktop.OpenTarget(TopUpUrl(AccountUser()));
 }
 
 void ServiceRequests::DeleteNextMarked()
@@ -179,7 +179,7 @@ void ServiceRequests::DeleteNextMarked()
     if (!m_transfer.MayStartTransfer())
         return;
     if (const std::optional<QString> address = m_inputs.NextTickedAddress()) {
-        emit m_outcomes.deletionStarted(*address);
+        emit m_outcomes.DeletionStarted(*address);
         RequestDeletion(*address);
     } else {
         RequestDeleteList();

@@ -24,28 +24,28 @@ public:
 
 signals:
     // A text for the status bar: what the request in flight is doing, or what a reply brought.
-    void statusText(const QString& text);
+    void StatusText(const QString& text);
     // The progress line of the request in flight, in pixels; negative clears it.
-    void progress(double pixels);
+    void Progress(double pixels);
     // A list reply for a list page: the payload as the service sent it (LF-separated lines, fields
     // separated by ";").
-    void addressListReceived(AddressListPage page, const QString& payload);
+    void AddressListReceived(AddressListPage page, const QString& payload);
     // The deletion of the address begins: its row leaves the delete list.
-    void deletionStarted(const QString& address);
+    void DeletionStarted(const QString& address);
     // The account report for the account page, ready to show as it is.
-    void accountReport(const QString& text);
+    void AccountReport(const QString& text);
     // The answer to a status query: the login succeeded (the report is the account's status) or failed
     // (the report explains why). Sent for every status reply that could be read.
-    void accountChecked(bool loggedIn);
+    void AccountChecked(bool loggedIn);
     // The service created the address; notice is the start-info text. Not sent for an address asked for by a
     // global key, whose reply is told in a desktop notification.
-    void addressCreated(const QString& address, const QString& notice);
+    void AddressCreated(const QString& address, const QString& notice);
     // The service took the new main address.
-    void mainAddressChanged(const QString& address);
+    void MainAddressChanged(const QString& address);
     // A new password was asked for: the one in the account page's field no longer counts.
-    void passwordDiscarded();
+    void PasswordDiscarded();
     // The menu list has been stored (the refresh before the program hides or ends).
-    void menuListStored();
+    void MenuListStored();
     // The user answered the communication error dialog.
-    void communicationErrorAnswered(CommunicationErrorAnswer answer);
+    void CommunicationErrorAnswered(CommunicationErrorAnswer answer);
 };

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "platform/dialogs.h"
+#include "platform/textutil.h"
 #include "platform/transportsecurity.h"
 #include "service/connection.h"
 #include "service/serviceinputs.h"
 #include "service/servicemessages.h"
 #include "service/serviceoutcomes.h"
-#include "platform/textutil.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceInputs& inputs, 
                    QObject* parent)
     : QObject(parent), m_http(http), m_dialogs(dialogs), m_inputs(inputs), m_outcomes(outcomes)
 {
-    connect(&m_http, &HttpTransfer::stateChanged, this, &Transfer::OnTransferStateChanged);
+    connect(&m_http, &HttpTransfer::StateChanged, this, &Transfer::OnTransferStateChanged);
 }
 
 Transfer::~Transfer() = default;
@@ -65,30 +65,30 @@ bool Transfer::StartTransfer(const QUrl& url)
     // Access, protocol (the URL's scheme) and proxy, then the remote port for direct access (the scheme's own:
     // 443 for HTTPS, 80 for the plain HTTP of a local stand-in), then the login.
     if (viaProxy) {
-        http.setNamedProxy(TrimBlanks(options.proxyName) + QLatin1Char(':') + TrimBlanks(options.proxyPort));
+        http.SetNamedProxy(TrimBlanks(options.proxyName) + QLatin1Char(':') + TrimBlanks(options.proxyPort));
     } else {
-        http.setDirect();
-        http.setRemotePort(DefaultPortForScheme(url.scheme()));
+        http.SetDirect();
+        http.SetRemotePort(DefaultPortForScheme(url.scheme()));
     }
     const bool withLogin = viaProxy && options.useLogin;
-    http.setUserName(withLogin ? TrimBlanks(options.loginName) : QString());
-    http.setPassword(withLogin ? TrimBlanks(options.loginPassword) : QString());
+    http.SetUserName(withLogin ? TrimBlanks(options.loginName) : QString());
+    http.SetPassword(withLogin ? TrimBlanks(options.loginPassword) : QString());
 
     m_requestSeconds = 0;
     m_requestRunning = true;
-    emit m_outcomes.progress(0);
-    emit m_outcomes.statusText(QStringLiteral("Starte Anfrage ..."));
-    return http.startGet(url);
+    emit m_outcomes.Progress(0);
+    emit m_outcomes.StatusText(QStringLiteral("Starte Anfrage ..."));
+    return http.StartGet(url);
 }
 
 void Transfer::OnTransferStateChanged(TransferState state)
 {
-    emit m_outcomes.progress(-1);
+    emit m_outcomes.Progress(-1);
     HttpTransfer& http = m_http;
     switch (state) {
     case TransferState::Error: {
-        emit m_outcomes.statusText(QStringLiteral("Fehler"));
-        CompleteRequest(QString::number(http.responseCode()) + QStringLiteral(": ") + http.responseText(), false);
+        emit m_outcomes.StatusText(QStringLiteral("Fehler"));
+        CompleteRequest(QString::number(http.ResponseCode()) + QStringLiteral(": ") + http.ResponseText(), false);
         break;
     }
     case TransferState::ResponseCompleted: {
@@ -97,9 +97,9 @@ void Transfer::OnTransferStateChanged(TransferState state)
             FlagGuard reading(m_finishing);
             for (;;) {
                 const qsizetype before = buffer.size();
-                const TransferChunk chunk = http.readChunk(ChunkSize);
+                const TransferChunk chunk = http.ReadChunk(ChunkSize);
                 buffer += chunk.text;
-                emit m_outcomes.statusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
+                emit m_outcomes.StatusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
                 if (chunk.failed) {
                     // What was read so far is dropped; the failure is what reply handling reports.
                     const QString text =
@@ -126,10 +126,10 @@ void Transfer::CompleteRequest(const QString& text, bool success)
     {
         FlagGuard completing(m_finishing);
         if (!success) {
-            m_dialogs.beep();
+            m_dialogs.Beep();
             CancelTransferAndWait();
         }
-        emit m_outcomes.statusText(QStringLiteral("OK"));
+        emit m_outcomes.StatusText(QStringLiteral("OK"));
         m_requestRunning = false;
     }
     // Reply handling may start the next request from here.
@@ -140,16 +140,16 @@ void Transfer::CompleteRequest(const QString& text, bool success)
 void Transfer::CancelTransferAndWait()
 {
     m_heldRequest = nullptr;
-    m_http.cancel();
+    m_http.Cancel();
     do {
         QCoreApplication::processEvents();
-    } while (m_http.stillExecuting());
+    } while (m_http.StillExecuting());
 }
 
 void Transfer::HoldRequest(std::function<void()> start)
 {
     m_heldRequest = std::move(start);
-    emit m_outcomes.statusText(QStringLiteral("Starte Anfrage ..."));
+    emit m_outcomes.StatusText(QStringLiteral("Starte Anfrage ..."));
 }
 
 void Transfer::ReleaseHeldRequest()
@@ -162,15 +162,15 @@ bool Transfer::CheckBusy()
 {
     if (!IsExecuting())
         return false;
-    m_dialogs.beep();
-    emit m_outcomes.statusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
+    m_dialogs.Beep();
+    emit m_outcomes.StatusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
                                                                     : m_connectionCheck->BusyText());
     return true;
 }
 
 bool Transfer::TransferExecuting() const
 {
-    return m_finishing || m_http.stillExecuting();
+    return m_finishing || m_http.StillExecuting();
 }
 
 bool Transfer::IsExecuting() const
@@ -185,10 +185,10 @@ void Transfer::Tick()
     if (!m_requestRunning)
         return;
     Increment(m_requestSeconds);
-    emit m_outcomes.progress(m_requestSeconds);
+    emit m_outcomes.Progress(m_requestSeconds);
     if (m_requestSeconds >= 30) {
-        emit m_outcomes.statusText(ServiceTexts::NoConnectionStatus);
-        emit m_outcomes.progress(-1);
+        emit m_outcomes.StatusText(ServiceTexts::NoConnectionStatus);
+        emit m_outcomes.Progress(-1);
         m_requestRunning = false;
     }
 }

@@ -1,7 +1,7 @@
 #include "settings/passwordstore.h"
 
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -37,8 +37,8 @@ std::optional<QString> PasswordStore::FileValue(SettingKey key) const
 
 QString PasswordStore::Password(Kind kind) const
 {
-    const Slot& s = slot(kind);
-    return s.value.value_or(QString::fromUtf8(settingKeyInfo(s.key).defaultValue));
+    const Slot& s = SlotOf(kind);
+    return s.value.value_or(QString::fromUtf8(SettingKeyInfoOf(s.key).defaultValue));
 }
 
 void PasswordStore::SetPlace(Place place)
@@ -46,7 +46,7 @@ void PasswordStore::SetPlace(Place place)
     if (m_place == place)
         return;
     m_place = place;
-    emit placeChanged();
+    emit PlaceChanged();
 }
 
 void PasswordStore::Load()
@@ -60,7 +60,7 @@ void PasswordStore::Load()
         }
         SetPlace(Place::SettingsFile);
         m_loaded = true;
-        emit loaded();
+        emit Loaded();
         return;
     }
     SetPlace(Place::Unknown);
@@ -69,7 +69,7 @@ void PasswordStore::Load()
         s.reading = true;
     for (const Slot& s : m_slots) {
         const Kind kind = s.kind;
-        m_secrets.read(EntryFor(kind), [self = QPointer<PasswordStore>(this), kind](SecretStore::Outcome outcome,
+        m_secrets.Read(EntryFor(kind), [self = QPointer<PasswordStore>(this), kind](SecretStore::Outcome outcome,
                                                                                     const QString& secret) {
             if (self)
                 self->OnRead(kind, outcome, secret);
@@ -79,7 +79,7 @@ void PasswordStore::Load()
 
 void PasswordStore::OnRead(Kind kind, SecretStore::Outcome outcome, const QString& secret)
 {
-    Slot& s = slot(kind);
+    Slot& s = SlotOf(kind);
     if (!s.reading)
         return;
     s.reading = false;
@@ -115,12 +115,12 @@ void PasswordStore::FinishLoad()
             WriteNext(s);
     }
     m_loaded = true;
-    emit loaded();
+    emit Loaded();
 }
 
 void PasswordStore::Save(Kind kind, const QString& password)
 {
-    Slot& s = slot(kind);
+    Slot& s = SlotOf(kind);
     s.value = password;
     s.edited = true;
     s.fromKeyring = false;
@@ -141,7 +141,7 @@ void PasswordStore::WriteNext(Slot& s)
     s.writing = true;
     s.dirty = false;
     const Kind kind = s.kind;
-    m_secrets.write(EntryFor(kind), *s.value,
+    m_secrets.Write(EntryFor(kind), *s.value,
                     [self = QPointer<PasswordStore>(this), kind](SecretStore::Outcome outcome) {
                         if (self)
                             self->OnWritten(kind, outcome);
@@ -150,7 +150,7 @@ void PasswordStore::WriteNext(Slot& s)
 
 void PasswordStore::OnWritten(Kind kind, SecretStore::Outcome outcome)
 {
-    Slot& s = slot(kind);
+    Slot& s = SlotOf(kind);
     s.writing = false;
     if (outcome != SecretStore::Outcome::Done) {
         if (m_place != Place::SettingsFile)
@@ -165,7 +165,7 @@ void PasswordStore::OnWritten(Kind kind, SecretStore::Outcome outcome)
         WriteNext(s);
     }
     if (!WritesPending())
-        emit writesSettled();
+        emit WritesSettled();
 }
 
 void PasswordStore::FallBackToFile()
@@ -204,12 +204,12 @@ void PasswordStore::SetKeyringWanted(bool wanted)
         // The keyring keeps no copy the user no longer wants there; this runs after any write still on its way.
         for (const Slot& s : m_slots) {
             ++m_removals;
-            m_secrets.remove(EntryFor(s.kind), [self = QPointer<PasswordStore>(this)](SecretStore::Outcome) {
+            m_secrets.Remove(EntryFor(s.kind), [self = QPointer<PasswordStore>(this)](SecretStore::Outcome) {
                 if (!self)
                     return;
                 --self->m_removals;
                 if (!self->WritesPending())
-                    emit self->writesSettled();
+                    emit self->WritesSettled();
             });
         }
         return;
@@ -229,7 +229,7 @@ bool PasswordStore::Flush(int timeoutMs)
         return true;
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    connect(this, &PasswordStore::writesSettled, &loop, &QEventLoop::quit);
+    connect(this, &PasswordStore::WritesSettled, &loop, &QEventLoop::quit);
     loop.exec();
     if (!WritesPending())
         return true;

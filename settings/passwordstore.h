@@ -50,7 +50,7 @@ public:
     // stored anywhere.
     QString Password(Kind kind) const;
     // Whether the password was saved during this run (the user typed it, or the program cleared it).
-    bool IsEdited(Kind kind) const { return slot(kind).edited; }
+    bool IsEdited(Kind kind) const { return SlotOf(kind).edited; }
     // Keeps the password where the passwords are kept now.
     void Save(Kind kind, const QString& password);
 
@@ -68,10 +68,10 @@ public:
     static SecretStore::Entry EntryFor(Kind kind);
 
 signals:
-    void loaded();
-    void placeChanged();
+    void Loaded();
+    void PlaceChanged();
     // Every keyring write and removal is done (a write confirmed or replaced by the settings file).
-    void writesSettled();
+    void WritesSettled();
 
 private:
     struct Slot
@@ -86,8 +86,8 @@ private:
         bool dirty = false;   // the keyring does not hold the value yet and no write for it is on its way
     };
 
-    Slot& slot(Kind kind) { return m_slots[size_t(kind)]; }
-    const Slot& slot(Kind kind) const { return m_slots[size_t(kind)]; }
+    Slot& SlotOf(Kind kind) { return m_slots[size_t(kind)]; }
+    const Slot& SlotOf(Kind kind) const { return m_slots[size_t(kind)]; }
     std::optional<QString> FileValue(SettingKey key) const;
     void SetPlace(Place place);
     void OnRead(Kind kind, SecretStore::Outcome outcome, const QString& secret);

@@ -18,7 +18,7 @@ constexpr int kQuestionMarkCode = 0x3F;
 
 // Masks of the positions 8m + k for k = 0..7: the seed divided by 2^k, rounded ties to even, low byte.
 // Only the seed modulo 65536 matters, so a seed read as a negative 16-bit number gives the same masks.
-std::array<int, 8> masksForSeed(int seed)
+std::array<int, 8> MasksForSeed(int seed)
 {
     const int unsignedSeed = seed & 0xFFFF;
     std::array<int, 8> masks{};
@@ -30,16 +30,16 @@ std::array<int, 8> masksForSeed(int seed)
 
 // The integer part of r * range for a draw 0 <= r < 1, kept inside 0..range-1 even for a faulty source.
 // Rounding to nearest and stepping down when that went up gives the floor without a libm call.
-inline int drawBelow(RandomSource& random, int range)
+inline int DrawBelow(RandomSource& random, int range)
 {
-    const double scaled = random.next() * range;
+    const double scaled = random.Next() * range;
     int value = RoundToInt(scaled);
     value -= int(value > scaled); // no branch: the draws are random
     return qBound(0, value, range - 1);
 }
 
 // Latin-1 and ASCII are the same in the code page; only the rest needs the table.
-int codeOf(QChar c)
+int CodeOf(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? int(u) : CharToWindows1252(c);
@@ -53,7 +53,7 @@ constexpr std::array<std::array<char16_t, 2>, 256> kHexPairs = [] {
     return table;
 }();
 
-void writeGroup(QChar* out, int value)
+void WriteGroup(QChar* out, int value)
 {
     const auto& high = kHexPairs[(value >> 8) & 0xFF];
     const auto& low = kHexPairs[value & 0xFF];
@@ -81,7 +81,7 @@ constexpr std::array<uchar, 128> kHexClass = [] {
     return table;
 }();
 
-uchar hexClass(QChar c)
+uchar HexClass(QChar c)
 {
     return c.unicode() < 128 ? kHexClass[c.unicode()] : kStop;
 }
@@ -89,12 +89,12 @@ uchar hexClass(QChar c)
 // Reads four characters the way "&H" followed by them reads as a number: blanks, tabs and line feeds are
 // skipped, reading stops at the first other non-hex character. Gives the unsigned 16-bit value, which has
 // the same bits as the signed reading.
-int readGroup(const QChar* group)
+int ReadGroup(const QChar* group)
 {
-    const uchar d0 = hexClass(group[0]);
-    const uchar d1 = hexClass(group[1]);
-    const uchar d2 = hexClass(group[2]);
-    const uchar d3 = hexClass(group[3]);
+    const uchar d0 = HexClass(group[0]);
+    const uchar d1 = HexClass(group[1]);
+    const uchar d2 = HexClass(group[2]);
+    const uchar d3 = HexClass(group[3]);
     if ((d0 | d1 | d2 | d3) < 16) // four hex digits, the stored form
         return (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
     int value = 0;
@@ -109,7 +109,7 @@ int readGroup(const QChar* group)
 }
 
 // The code page as a table local to this module, so the decoding loop needs no call per character.
-const std::array<QChar, 256>& codePageChars()
+const std::array<QChar, 256>& CodePageChars()
 {
     static const std::array<QChar, 256> chars = [] {
         std::array<QChar, 256> table{};
@@ -122,10 +122,10 @@ const std::array<QChar, 256>& codePageChars()
 
 // Whether every code but 0x80..0x9F stands for the same code point, as in Latin-1: then a decoded code
 // outside that range is the character itself.
-bool latin1AgreesWithCodePage()
+bool Latin1AgreesWithCodePage()
 {
     static const bool agrees = [] {
-        const std::array<QChar, 256>& chars = codePageChars();
+        const std::array<QChar, 256>& chars = CodePageChars();
         for (int code = 0; code < 256; ++code) {
             if ((code < 0x80 || code > 0x9F) && chars[code].unicode() != code)
                 return false;
@@ -149,7 +149,7 @@ struct EightMasks
 
 // Decodes eight groups (32 code units) at once. False, with nothing written, when one of them is not four
 // hex digits or a code needs the code page's table: those groups take the one-at-a-time way.
-bool decodeEight(const char16_t* in, const EightMasks& masks, char16_t* out)
+bool DecodeEight(const char16_t* in, const EightMasks& masks, char16_t* out)
 {
     const __m128i belowZero = _mm_set1_epi16('0' - 1);
     const __m128i aboveNine = _mm_set1_epi16('9' + 1);
@@ -191,11 +191,11 @@ bool decodeEight(const char16_t* in, const EightMasks& masks, char16_t* out)
 }
 #endif
 
-QString encode(const QString& text, RandomSource& random)
+QString Encode(const QString& text, RandomSource& random)
 {
-    random.reseedFromClock();
-    const int seed = drawBelow(random, 65536);
-    const std::array<int, 8> masks = masksForSeed(seed);
+    random.ReseedFromClock();
+    const int seed = DrawBelow(random, 65536);
+    const std::array<int, 8> masks = MasksForSeed(seed);
 
     // Sized for one group per code unit plus the seed; a surrogate pair is one character and one group, so
     // the text is cut to the groups written at the end.
@@ -207,7 +207,7 @@ QString encode(const QString& text, RandomSource& random)
     qsizetype position = 0;
     for (qsizetype i = 0; i < length; ++i) {
         const QChar c = src[i];
-        int code = codeOf(c);
+        int code = CodeOf(c);
         if (code < 0) {
             code = kQuestionMarkCode;
             if (c.isHighSurrogate() && i + 1 < length && src[i + 1].isLowSurrogate())
@@ -215,12 +215,12 @@ QString encode(const QString& text, RandomSource& random)
         }
         ++position;
         const int mixed = (code ^ masks[position & 7]) & 0xFF;
-        const int high = drawBelow(random, 16);
-        const int low = drawBelow(random, 16);
-        writeGroup(dst, (high << 12) | (mixed << 4) | low);
+        const int high = DrawBelow(random, 16);
+        const int low = DrawBelow(random, 16);
+        WriteGroup(dst, (high << 12) | (mixed << 4) | low);
         dst += 4;
     }
-    writeGroup(dst, seed);
+    WriteGroup(dst, seed);
     dst += 4;
     out.truncate(dst - begin);
     return out;
@@ -230,7 +230,7 @@ QString encode(const QString& text, RandomSource& random)
 
 QString ScrambleText(const QString& text, bool encodeText, RandomSource& random)
 {
-    return encodeText ? encode(text, random) : UnscrambleText(text);
+    return encodeText ? Encode(text, random) : UnscrambleText(text);
 }
 
 QString UnscrambleText(const QString& scrambled)
@@ -239,8 +239,8 @@ QString UnscrambleText(const QString& scrambled)
     if (length <= 4)
         return {};
     const QChar* data = scrambled.constData();
-    const std::array<int, 8> masks = masksForSeed(readGroup(data + length - 4));
-    const std::array<QChar, 256>& chars = codePageChars();
+    const std::array<int, 8> masks = MasksForSeed(ReadGroup(data + length - 4));
+    const std::array<QChar, 256>& chars = CodePageChars();
 
     // Groups start at 0, 4, 8, ... while start <= length - 5; the last may overlap the seed group.
     const qsizetype groups = (length - 4 + 3) / 4;
@@ -257,19 +257,19 @@ QString UnscrambleText(const QString& scrambled)
             const uchar d1 = kHexClass[group[1]];
             const uchar d2 = kHexClass[group[2]];
             const uchar d3 = kHexClass[group[3]];
-            bits = (d0 | d1 | d2 | d3) < 16 ? (d1 << 4) | d2 : (readGroup(data + 4 * g) >> 4) & 0xFF;
+            bits = (d0 | d1 | d2 | d3) < 16 ? (d1 << 4) | d2 : (ReadGroup(data + 4 * g) >> 4) & 0xFF;
         } else {
-            bits = (readGroup(data + 4 * g) >> 4) & 0xFF;
+            bits = (ReadGroup(data + 4 * g) >> 4) & 0xFF;
         }
         dst[g] = chars[(bits ^ masks[(g + 1) & 7]) & 0xFF].unicode();
     };
     qsizetype g = 0;
 #if defined(__SSE2__)
-    if (latin1AgreesWithCodePage()) {
+    if (Latin1AgreesWithCodePage()) {
         const EightMasks eight(masks);
         // Eight groups at a time while all 32 code units are inside the text.
         for (; g + 8 <= groups && 4 * g + 32 <= length; g += 8) {
-            if (!decodeEight(units + 4 * g, eight, dst + g)) {
+            if (!DecodeEight(units + 4 * g, eight, dst + g)) {
                 for (qsizetype k = g; k < g + 8; ++k)
                     decodeGroup(k);
             }

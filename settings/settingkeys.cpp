@@ -35,7 +35,7 @@ static_assert(kKeys.size() == static_cast<size_t>(SettingKey::NewAddressKey) + 1
 
 } // namespace
 
-const SettingKeyInfo& settingKeyInfo(SettingKey key)
+const SettingKeyInfo& SettingKeyInfoOf(SettingKey key)
 {
     return kKeys.at(static_cast<size_t>(key));
 }

@@ -5,29 +5,29 @@
 
 enum class SettingKey
 {
-    DefaultDomain, // "HostList": index of the domain preselected on the new-address page
-    CascadingMenu, // "PUMMode": the address menu in submenus by first letter: 0 off, 1 on
-    MainAddress, // "User": the account's main address
+    DefaultDomain,   // "HostList": index of the domain preselected on the new-address page
+    CascadingMenu,   // "PUMMode": the address menu in submenus by first letter: 0 off, 1 on
+    MainAddress,     // "User": the account's main address
     AccountPassword, // "9455", scrambled
-    DefaultPrefix, // "Prefix" of suggested addresses
-    DefaultSuffix, // "Suffix" of suggested addresses
+    DefaultPrefix,   // "Prefix" of suggested addresses
+    DefaultSuffix,   // "Suffix" of suggested addresses
     UseProxy,
     ProxyName,
     ProxyPort,
-    UseProxyLogin, // "UseLogin"
-    ProxyLoginName, // "LoginName"
-    ProxyLoginPassword, // "LoginPW", scrambled
-    MenuCache, // "Local4PUM", scrambled: the last address list, for the address menu
-    PurposeNotes, // "VZ", scrambled
+    UseProxyLogin,        // "UseLogin"
+    ProxyLoginName,       // "LoginName"
+    ProxyLoginPassword,   // "LoginPW", scrambled
+    MenuCache,            // "Local4PUM", scrambled: the last address list, for the address menu
+    PurposeNotes,         // "VZ", scrambled
     StartInfoSeenVersion, // "_SID": the version whose start info was last shown
-    WindowTop, // "_Top"
-    WindowLeft, // "_Left"
-    ExpiryDates, // "Local4Exp", scrambled: expiry dates of the last address list, for the reminders
-    ExpiryReminder, // reminder option: 0 off, 1 on
-    AddressPicker, // the address picker instead of the menu on a left click (X11): 0 off, 1 on
-    UseKeyring, // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
-    PickerKey, // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
-    NewAddressKey, // global key that creates an address and copies it; "" for none
+    WindowTop,            // "_Top"
+    WindowLeft,           // "_Left"
+    ExpiryDates,          // "Local4Exp", scrambled: expiry dates of the last address list, for the reminders
+    ExpiryReminder,       // reminder option: 0 off, 1 on
+    AddressPicker,        // the address picker instead of the menu on a left click (X11): 0 off, 1 on
+    UseKeyring,           // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
+    PickerKey,            // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
+    NewAddressKey,        // global key that creates an address and copies it; "" for none
 };
 
 struct SettingKeyInfo
@@ -37,8 +37,8 @@ struct SettingKeyInfo
     bool scrambled;
 };
 
-const SettingKeyInfo& settingKeyInfo(SettingKey key);
-inline QString settingKeyName(SettingKey key)
+const SettingKeyInfo& SettingKeyInfoOf(SettingKey key);
+inline QString SettingKeyName(SettingKey key)
 {
-    return QString::fromLatin1(settingKeyInfo(key).name);
+    return QString::fromLatin1(SettingKeyInfoOf(key).name);
 }

@@ -4,12 +4,12 @@
 
 namespace {
 
-QString tableDefault(SettingKey key)
+QString TableDefault(SettingKey key)
 {
-    return QString::fromUtf8(settingKeyInfo(key).defaultValue);
+    return QString::fromUtf8(SettingKeyInfoOf(key).defaultValue);
 }
 
-std::optional<std::optional<QString>> pendingValue(const QList<QPair<QString, std::optional<QString>>>& pending,
+std::optional<std::optional<QString>> PendingValue(const QList<QPair<QString, std::optional<QString>>>& pending,
                                                    const QString& name)
 {
     for (const auto& [pendingKey, value] : pending) {
@@ -26,36 +26,36 @@ SettingsStore::SettingsStore(SettingsBackend& backend, RandomSource& random, con
     m_places.push_back({backend, {}, false});
     for (const auto& [key, own] : routes) {
         m_places.push_back({*own, {}, false});
-        m_routes.insert(settingKeyName(key), Route{&m_places.back(), Move::NotTried});
+        m_routes.insert(SettingKeyName(key), Route{&m_places.back(), Move::NotTried});
     }
 }
 
 SettingsStore::~SettingsStore()
 {
     m_problemHandler = nullptr;
-    if (hasPendingValues())
+    if (HasPendingValues())
         SavePendingValues();
 }
 
-SettingsStore::Place& SettingsStore::placeOf(const QString& name) const
+SettingsStore::Place& SettingsStore::PlaceOf(const QString& name) const
 {
     const auto route = m_routes.constFind(name);
     return route == m_routes.constEnd() ? m_places.front() : *route->place;
 }
 
-std::optional<QString> SettingsStore::read(Place& place, const QString& name) const
+std::optional<QString> SettingsStore::Read(Place& place, const QString& name) const
 {
-    std::optional<QString> value = place.backend.read(name);
-    if (const auto problem = place.backend.readProblem())
-        report(place, *problem);
+    std::optional<QString> value = place.backend.Read(name);
+    if (const auto problem = place.backend.ReadProblem())
+        Report(place, *problem);
     return value;
 }
 
-void SettingsStore::moveToOwnPlace(const QString& name, Route& route) const
+void SettingsStore::MoveToOwnPlace(const QString& name, Route& route) const
 {
     Place& settingsFile = m_places.front();
-    const std::optional<QString> old = read(settingsFile, name);
-    if (settingsFile.backend.readProblem()) {
+    const std::optional<QString> old = Read(settingsFile, name);
+    if (settingsFile.backend.ReadProblem()) {
         route.move = Move::Due;
         return;
     }
@@ -65,58 +65,58 @@ void SettingsStore::moveToOwnPlace(const QString& name, Route& route) const
     }
     // A value already in its own place is newer: the program stopped after writing it there last time.
     Place& own = *route.place;
-    const bool there = read(own, name).has_value();
-    if (own.backend.readProblem()) {
+    const bool there = Read(own, name).has_value();
+    if (own.backend.ReadProblem()) {
         route.move = Move::Due;
         return;
     }
-    if (!there && !own.backend.write(name, *old)) {
-        report(own, own.backend.writeProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
+    if (!there && !own.backend.Write(name, *old)) {
+        Report(own, own.backend.WriteProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
         route.move = Move::Due;
         return;
     }
     route.move = Move::Done;
     // Out of the settings file, in turn with its saves: a removal that fails waits like a save.
-    if (!pendingValue(settingsFile.pending, name))
+    if (!PendingValue(settingsFile.pending, name))
         settingsFile.pending.append({name, std::nullopt});
-    savePending(settingsFile);
+    SavePending(settingsFile);
 }
 
-std::optional<QString> SettingsStore::stored(SettingKey key) const
+std::optional<QString> SettingsStore::Stored(SettingKey key) const
 {
-    const QString name = settingKeyName(key);
+    const QString name = SettingKeyName(key);
     const auto route = m_routes.find(name);
     if (route == m_routes.end()) {
         Place& settingsFile = m_places.front();
-        if (const auto value = pendingValue(settingsFile.pending, name))
+        if (const auto value = PendingValue(settingsFile.pending, name))
             return *value;
-        return read(settingsFile, name);
+        return Read(settingsFile, name);
     }
     if (route->move == Move::NotTried)
-        moveToOwnPlace(name, *route);
+        MoveToOwnPlace(name, *route);
     Place& own = *route->place;
-    if (const auto value = pendingValue(own.pending, name))
+    if (const auto value = PendingValue(own.pending, name))
         return *value;
-    std::optional<QString> value = read(own, name);
+    std::optional<QString> value = Read(own, name);
     // Until the move has worked, the settings file still holds the value.
     if (!value && route->move == Move::Due)
-        value = read(m_places.front(), name);
+        value = Read(m_places.front(), name);
     return value;
 }
 
 QString SettingsStore::GetSettingValue(SettingKey key) const
 {
-    return GetSettingValue(key, tableDefault(key));
+    return GetSettingValue(key, TableDefault(key));
 }
 
 QString SettingsStore::GetSettingValue(SettingKey key, const QString& defaultValue) const
 {
-    return stored(key).value_or(defaultValue);
+    return Stored(key).value_or(defaultValue);
 }
 
 bool SettingsStore::HasSetting(SettingKey key) const
 {
-    return stored(key).has_value();
+    return Stored(key).has_value();
 }
 
 bool SettingsStore::SaveSettingValue(SettingKey key, const QString& value)
@@ -131,11 +131,11 @@ bool SettingsStore::RemoveSetting(SettingKey key)
 
 bool SettingsStore::Change(SettingKey key, const std::optional<QString>& value)
 {
-    const QString name = settingKeyName(key);
+    const QString name = SettingKeyName(key);
     const auto route = m_routes.find(name);
     if (route != m_routes.end() && route->move == Move::NotTried)
         route->move = Move::Due; // moved by the save below, before the new value is written
-    Place& place = placeOf(name);
+    Place& place = PlaceOf(name);
     // The new value takes the place of one still waiting for the same key, and waits itself until written.
     bool replaced = false;
     for (auto& [pendingKey, pendingValue] : place.pending) {
@@ -147,7 +147,7 @@ bool SettingsStore::Change(SettingKey key, const std::optional<QString>& value)
     if (!replaced)
         place.pending.append({name, value});
     SavePendingValues();
-    return !pendingValue(place.pending, name);
+    return !PendingValue(place.pending, name);
 }
 
 bool SettingsStore::SaveSettingValue(SettingKey key, qint64 value)
@@ -157,45 +157,45 @@ bool SettingsStore::SaveSettingValue(SettingKey key, qint64 value)
 
 QString SettingsStore::GetPlainSetting(SettingKey key) const
 {
-    return GetPlainSetting(key, tableDefault(key));
+    return GetPlainSetting(key, TableDefault(key));
 }
 
 QString SettingsStore::GetPlainSetting(SettingKey key, const QString& defaultValue) const
 {
-    const auto value = stored(key);
+    const auto value = Stored(key);
     if (!value)
         return defaultValue;
-    return settingKeyInfo(key).scrambled ? UnscrambleText(*value) : *value;
+    return SettingKeyInfoOf(key).scrambled ? UnscrambleText(*value) : *value;
 }
 
 bool SettingsStore::SavePlainSetting(SettingKey key, const QString& plainValue)
 {
-    if (!settingKeyInfo(key).scrambled)
+    if (!SettingKeyInfoOf(key).scrambled)
         return SaveSettingValue(key, plainValue);
     // A fresh seed makes every scrambled text new; a file of its own is rewritten only for a new plain text.
-    const QString name = settingKeyName(key);
-    if (m_routes.contains(name) && !pendingValue(placeOf(name).pending, name)) {
-        const std::optional<QString> current = stored(key);
+    const QString name = SettingKeyName(key);
+    if (m_routes.contains(name) && !PendingValue(PlaceOf(name).pending, name)) {
+        const std::optional<QString> current = Stored(key);
         if (current && UnscrambleText(*current) == plainValue)
             return true;
     }
     return SaveSettingValue(key, ScrambleText(plainValue, true, m_random));
 }
 
-void SettingsStore::setProblemHandler(ProblemHandler handler)
+void SettingsStore::SetProblemHandler(ProblemHandler handler)
 {
     m_problemHandler = std::move(handler);
 }
 
-bool SettingsStore::savePending(Place& place) const
+bool SettingsStore::SavePending(Place& place) const
 {
     if (place.pending.isEmpty())
         return true;
     while (!place.pending.isEmpty()) {
         const auto& [key, value] = place.pending.constFirst();
-        if (!(value ? place.backend.write(key, *value) : place.backend.remove(key))) {
-            report(place,
-                   place.backend.writeProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
+        if (!(value ? place.backend.Write(key, *value) : place.backend.Remove(key))) {
+            Report(place,
+                   place.backend.WriteProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
             return false;
         }
         place.pending.removeFirst();
@@ -210,15 +210,15 @@ bool SettingsStore::SavePendingValues()
     // Moves that are due go first, so the values reach the place they are read from.
     for (auto route = m_routes.begin(); route != m_routes.end(); ++route) {
         if (route->move == Move::Due)
-            moveToOwnPlace(route.key(), *route);
+            MoveToOwnPlace(route.key(), *route);
     }
     bool saved = true;
     for (Place& place : m_places)
-        saved = savePending(place) && saved;
+        saved = SavePending(place) && saved;
     return saved;
 }
 
-bool SettingsStore::hasPendingValues() const
+bool SettingsStore::HasPendingValues() const
 {
     for (const Place& place : m_places) {
         if (!place.pending.isEmpty())
@@ -227,7 +227,7 @@ bool SettingsStore::hasPendingValues() const
     return false;
 }
 
-void SettingsStore::report(Place& place, const SettingsProblem& problem) const
+void SettingsStore::Report(Place& place, const SettingsProblem& problem) const
 {
     if (place.told || !m_problemHandler)
         return;

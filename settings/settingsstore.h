@@ -65,13 +65,13 @@ public:
     bool SavePlainSetting(SettingKey key, const QString& plainValue);
 
     // Told when a file cannot be read or written (see above). Replaces an earlier handler.
-    void setProblemHandler(ProblemHandler handler);
+    void SetProblemHandler(ProblemHandler handler);
     // Saves the values that wait from failed saves; true when nothing is left waiting.
     bool SavePendingValues();
-    bool hasPendingValues() const;
+    bool HasPendingValues() const;
 
     // The settings file.
-    SettingsBackend& backend() { return m_places.front().backend; }
+    SettingsBackend& Backend() { return m_places.front().backend; }
 
 private:
     // Key name and stored text (nothing: the key is to be removed), oldest change first.
@@ -95,15 +95,15 @@ private:
         Move move = Move::NotTried;
     };
 
-    Place& placeOf(const QString& name) const;
-    std::optional<QString> stored(SettingKey key) const;
-    std::optional<QString> read(Place& place, const QString& name) const;
+    Place& PlaceOf(const QString& name) const;
+    std::optional<QString> Stored(SettingKey key) const;
+    std::optional<QString> Read(Place& place, const QString& name) const;
     // Moves the key's value out of the settings file into its own place (see the constructor).
-    void moveToOwnPlace(const QString& name, Route& route) const;
+    void MoveToOwnPlace(const QString& name, Route& route) const;
     bool Change(SettingKey key, const std::optional<QString>& value);
     // One round of the place's waiting values, oldest first; the first refusal ends it.
-    bool savePending(Place& place) const;
-    void report(Place& place, const SettingsProblem& problem) const;
+    bool SavePending(Place& place) const;
+    void Report(Place& place, const SettingsProblem& problem) const;
 
     RandomSource& m_random;
     ProblemHandler m_problemHandler;

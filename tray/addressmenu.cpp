@@ -12,7 +12,7 @@ namespace {
 const QString OpenCaption = QStringLiteral("&Öffnen");
 const QString CancelCaption = QStringLiteral("&Abbrechen");
 
-void appendCommands(QList<AddressMenuItem>& items)
+void AppendCommands(QList<AddressMenuItem>& items)
 {
     items.append({QStringLiteral("-"), std::nullopt, AddressMenuItemKind::Separator});
     items.append({OpenCaption, std::nullopt, AddressMenuItemKind::Open});
@@ -21,7 +21,7 @@ void appendCommands(QList<AddressMenuItem>& items)
 
 // Binary comparison of two texts by UTF-16 code unit. Inline: most addresses differ in their first few
 // characters, so the call into the general comparison would cost more than the comparing.
-bool lessByCode(QStringView a, QStringView b)
+bool LessByCode(QStringView a, QStringView b)
 {
     const QChar* x = a.data();
     const QChar* y = b.data();
@@ -35,7 +35,7 @@ bool lessByCode(QStringView a, QStringView b)
 
 // The caption of an address: the text in lower case. Addresses are nearly always ASCII, which is lowered
 // here in one pass into one new string; anything else goes through the full Unicode rules.
-QString lowerCaption(QStringView entry)
+QString LowerCaption(QStringView entry)
 {
     QString caption(entry.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(caption.data());
@@ -74,7 +74,7 @@ void SortTexts(QStringList& texts)
 {
     // A stable sort by code units is exactly what the repeated passes of swapping greater neighbours give,
     // in O(n log n) instead of O(n^2).
-    std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return lessByCode(a, b); });
+    std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return LessByCode(a, b); });
 }
 
 std::vector<QStringView> SortedAddressEntries(const QString& cacheText)
@@ -121,7 +121,7 @@ std::vector<QStringView> SortedAddressEntries(const QString& cacheText)
     for (auto run = keyed.begin(); run != keyed.end();) {
         const auto next = std::find_if(run, keyed.end(), [run](const Keyed& e) { return e.prefix != run->prefix; });
         if (next - run > 1)
-            std::stable_sort(run, next, [](const Keyed& a, const Keyed& b) { return lessByCode(a.text, b.text); });
+            std::stable_sort(run, next, [](const Keyed& a, const Keyed& b) { return LessByCode(a.text, b.text); });
         run = next;
     }
 
@@ -134,7 +134,7 @@ std::vector<QStringView> SortedAddressEntries(const QString& cacheText)
 
 QString AddressMenuCaption(QStringView entry)
 {
-    return lowerCaption(entry);
+    return LowerCaption(entry);
 }
 
 AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode)
@@ -147,19 +147,19 @@ AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode
         model.items.reserve(entries.size() + 3);
         int position = 0;
         for (const QStringView entry : entries)
-            model.items.append({lowerCaption(entry), ++position, AddressMenuItemKind::Address});
+            model.items.append({LowerCaption(entry), ++position, AddressMenuItemKind::Address});
     } else {
         model.heads.reserve(kAddressMenuGroupCount);
         for (int group = 0; group < kAddressMenuGroupCount; ++group)
             model.heads.append({AddressMenuHeadCaption(group), {}});
         int position = 0;
         for (const QStringView entry : entries) {
-            QString caption = lowerCaption(entry);
+            QString caption = LowerCaption(entry);
             const int group = AddressMenuGroup(caption);
             model.heads[group].items.append({std::move(caption), ++position, AddressMenuItemKind::Address});
         }
     }
-    appendCommands(model.items);
+    AppendCommands(model.items);
     return model;
 }
 

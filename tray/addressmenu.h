@@ -41,7 +41,7 @@ struct AddressMenuHead
     QString caption;
     QList<AddressMenuItem> items;
 
-    bool isVisible() const { return !items.isEmpty(); }
+    bool IsVisible() const { return !items.isEmpty(); }
 };
 
 struct AddressMenuModel
@@ -54,7 +54,7 @@ struct AddressMenuModel
     QList<AddressMenuHead> heads;
 
     // The position of "&Öffnen" in items.
-    qsizetype defaultItemIndex() const { return items.size() - 2; }
+    qsizetype DefaultItemIndex() const { return items.size() - 2; }
 };
 
 constexpr int kAddressMenuGroupCount = 27;

@@ -13,7 +13,7 @@
 namespace {
 
 // Menus read "&" as the mark of a shortcut letter; an address shows as it is.
-QString displayText(const QString& caption)
+QString DisplayText(const QString& caption)
 {
     if (!caption.contains(u'&'))
         return caption;
@@ -41,12 +41,12 @@ struct AddressMenuWidget::Pool
     bool hasPending = false;
 
     // Shows the captions items[0 .. count) in order.
-    void assign(const QList<AddressMenuItem>& items, qsizetype count);
-    void assignPending()
+    void Assign(const QList<AddressMenuItem>& items, qsizetype count);
+    void AssignPending()
     {
         if (!hasPending)
             return;
-        assign(pending, pending.size());
+        Assign(pending, pending.size());
         pending.clear();
         hasPending = false;
     }
@@ -62,8 +62,8 @@ struct AddressMenuWidget::ModeMenus
     std::vector<Pool> pools; // flat: one for the top menu; cascading: one per letter head, in head order
     QAction* open = nullptr;
 
-    ~ModeMenus() { destroy(); }
-    void destroy()
+    ~ModeMenus() { Destroy(); }
+    void Destroy()
     {
         // The menus first: a deleted action would otherwise be taken out of every menu one by one.
         delete top;
@@ -74,7 +74,7 @@ struct AddressMenuWidget::ModeMenus
         open = nullptr;
         built = false;
     }
-    qsizetype actionCount() const
+    qsizetype ActionCount() const
     {
         qsizetype n = 0;
         for (const Pool& pool : pools)
@@ -83,7 +83,7 @@ struct AddressMenuWidget::ModeMenus
     }
 };
 
-void AddressMenuWidget::Pool::assign(const QList<AddressMenuItem>& items, qsizetype count)
+void AddressMenuWidget::Pool::Assign(const QList<AddressMenuItem>& items, qsizetype count)
 {
     const qsizetype existing = qsizetype(actions.size());
     const qsizetype added = std::max<qsizetype>(0, count - existing);
@@ -93,7 +93,7 @@ void AddressMenuWidget::Pool::assign(const QList<AddressMenuItem>& items, qsizet
         std::vector<QAction*> created(size_t(added), nullptr);
         QAction* before = actions.empty() ? tail : actions.front();
         for (qsizetype i = added - 1; i >= 0; --i) {
-            auto* action = new QAction(displayText(items.at(i).caption));
+            auto* action = new QAction(DisplayText(items.at(i).caption));
             menu->insertAction(before, action);
             created[size_t(i)] = action;
             before = action;
@@ -104,7 +104,7 @@ void AddressMenuWidget::Pool::assign(const QList<AddressMenuItem>& items, qsizet
         QAction* action = actions[size_t(i)];
         const bool shown = i < count;
         if (shown)
-            action->setText(displayText(items.at(i).caption)); // a no-op when the text is the same
+            action->setText(DisplayText(items.at(i).caption)); // a no-op when the text is the same
         if (action->isVisible() != shown)
             action->setVisible(shown);
     }
@@ -135,7 +135,7 @@ AddressMenuWidget::ModeMenus& AddressMenuWidget::MenusFor(AddressMenuMode mode)
     return *menus;
 }
 
-QMenu* AddressMenuWidget::build()
+QMenu* AddressMenuWidget::Build()
 {
     ModeMenus& menus = MenusFor(CurrentMode());
     // A missing setting and the empty text both mean no addresses.
@@ -147,8 +147,8 @@ QMenu* AddressMenuWidget::build()
     qsizetype addresses = menus.model.items.size() - 3;
     for (const AddressMenuHead& head : std::as_const(menus.model.heads))
         addresses += head.items.size();
-    if (menus.top && menus.actionCount() > kSparesKeptBelow && addresses * 4 < menus.actionCount())
-        menus.destroy();
+    if (menus.top && menus.ActionCount() > kSparesKeptBelow && addresses * 4 < menus.ActionCount())
+        menus.Destroy();
     if (!menus.top)
         CreateMenus(menus);
     if (menus.mode == AddressMenuMode::Flat)
@@ -176,7 +176,7 @@ void AddressMenuWidget::CreateMenus(ModeMenus& menus)
             menus.top->addMenu(submenu)->setVisible(false);
             Pool* pool = &menus.pools[size_t(group)];
             pool->menu = submenu;
-            connect(submenu, &QMenu::aboutToShow, this, [pool] { pool->assignPending(); });
+            connect(submenu, &QMenu::aboutToShow, this, [pool] { pool->AssignPending(); });
         }
         menus.top->addSeparator();
     }
@@ -189,7 +189,7 @@ void AddressMenuWidget::CreateMenus(ModeMenus& menus)
 
 void AddressMenuWidget::FillFlat(ModeMenus& menus)
 {
-    menus.pools[0].assign(menus.model.items, menus.model.items.size() - 3);
+    menus.pools[0].Assign(menus.model.items, menus.model.items.size() - 3);
 }
 
 void AddressMenuWidget::FillCascading(ModeMenus& menus)
@@ -200,15 +200,15 @@ void AddressMenuWidget::FillCascading(ModeMenus& menus)
         pool.pending = head.items;
         pool.hasPending = true;
         QAction* headAction = pool.menu->menuAction();
-        if (headAction->isVisible() != head.isVisible())
-            headAction->setVisible(head.isVisible());
+        if (headAction->isVisible() != head.IsVisible())
+            headAction->setVisible(head.IsVisible());
     }
 }
 
 void AddressMenuWidget::OnTriggered(ModeMenus& menus, QAction* action)
 {
     if (action == menus.open) {
-        emit openRequested();
+        emit OpenRequested();
         return;
     }
     for (size_t p = 0; p < menus.pools.size(); ++p) {
@@ -218,9 +218,9 @@ void AddressMenuWidget::OnTriggered(ModeMenus& menus, QAction* action)
         if (it == end)
             continue;
         const QString address = pool.shown.at(it - pool.actions.begin()).caption;
-        m_clipboard.clear();
-        m_clipboard.setText(address);
-        emit addressChosen(address);
+        m_clipboard.Clear();
+        m_clipboard.SetText(address);
+        emit AddressChosen(address);
         return;
     }
     // The separator, "&Abbrechen" and the heads: the menu just closes.
@@ -232,16 +232,16 @@ void AddressMenuWidget::PopUp(const QPoint& globalPos)
         if (menus && menus->top && menus->top->isVisible())
             menus->top->hide();
     }
-    build()->popup(globalPos);
+    Build()->popup(globalPos);
 }
 
-QMenu* AddressMenuWidget::menu(AddressMenuMode mode) const
+QMenu* AddressMenuWidget::Menu(AddressMenuMode mode) const
 {
     const auto& menus = mode == AddressMenuMode::Flat ? m_flat : m_cascading;
     return menus ? menus->top : nullptr;
 }
 
-const AddressMenuModel& AddressMenuWidget::model(AddressMenuMode mode) const
+const AddressMenuModel& AddressMenuWidget::Model(AddressMenuMode mode) const
 {
     static const AddressMenuModel empty;
     const auto& menus = mode == AddressMenuMode::Flat ? m_flat : m_cascading;

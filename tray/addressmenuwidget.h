@@ -26,7 +26,7 @@ public:
     ~AddressMenuWidget() override;
 
     // Builds the menu of the current mode from the cached list "Local4PUM" and answers it (never null).
-    QMenu* build();
+    QMenu* Build();
     // Builds the menu and pops it up at a point on the screen, without waiting for a choice.
     void PopUp(const QPoint& globalPos);
 
@@ -34,15 +34,15 @@ public:
     std::function<AddressMenuMode()> modeSource;
 
     // The menu of a mode as last built, or null before its first build.
-    QMenu* menu(AddressMenuMode mode) const;
+    QMenu* Menu(AddressMenuMode mode) const;
     // The model the menu of a mode was last built from.
-    const AddressMenuModel& model(AddressMenuMode mode) const;
+    const AddressMenuModel& Model(AddressMenuMode mode) const;
 
 signals:
     // An address was chosen; it is on the clipboard already.
-    void addressChosen(const QString& address);
+    void AddressChosen(const QString& address);
     // "&Öffnen" was chosen.
-    void openRequested();
+    void OpenRequested();
 
 private:
     struct Pool;

@@ -80,14 +80,14 @@ AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard
     setTabOrder(m_box, m_open);
 
     connect(m_box, &QLineEdit::textChanged, this, &AddressPicker::ApplyText);
-    connect(m_filter, &AddressFilterModel::countChanged, this, [this] { m_count->setText(m_filter->CountText()); });
+    connect(m_filter, &AddressFilterModel::CountChanged, this, [this] { m_count->setText(m_filter->CountText()); });
     connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         m_list->setCurrentIndex(index);
         CopyCurrent();
     });
     connect(m_open, &QPushButton::clicked, this, [this] {
         hide();
-        emit openRequested();
+        emit OpenRequested();
     });
 }
 
@@ -125,10 +125,10 @@ void AddressPicker::CopyCurrent()
     const QString address = CurrentAddress();
     if (address.isEmpty())
         return;
-    m_clipboard.clear();
-    m_clipboard.setText(address);
+    m_clipboard.Clear();
+    m_clipboard.SetText(address);
     hide();
-    emit addressChosen(address);
+    emit AddressChosen(address);
 }
 
 void AddressPicker::ApplyText(const QString& text)

@@ -45,9 +45,9 @@ public:
 
 signals:
     // An address was chosen; it is on the clipboard already and the window is closed.
-    void addressChosen(const QString& address);
+    void AddressChosen(const QString& address);
     // "Öffnen" was pressed; the window is closed.
-    void openRequested();
+    void OpenRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -58,7 +58,7 @@ void TrayIcon::SetHost(TrayHost* host)
     m_host->onEvent = [this](TrayEvent event, const QPoint& globalPos) { OnTrayEvent(event, globalPos); };
     m_host->onAvailabilityChanged = [this](bool available) { OnAreaChanged(available); };
     if (m_added)
-        m_host->show(m_icon, m_tooltip);
+        m_host->Show(m_icon, m_tooltip);
 }
 
 void TrayIcon::SetAddressMenu(AddressMenuWidget* menu)
@@ -67,7 +67,7 @@ void TrayIcon::SetAddressMenu(AddressMenuWidget* menu)
         disconnect(m_menu, nullptr, this, nullptr);
     m_menu = menu;
     if (m_menu)
-        connect(m_menu, &AddressMenuWidget::openRequested, this, &TrayIcon::ShowWindow);
+        connect(m_menu, &AddressMenuWidget::OpenRequested, this, &TrayIcon::ShowWindow);
 }
 
 void TrayIcon::SetAddressPicker(AddressPicker* picker)
@@ -76,7 +76,7 @@ void TrayIcon::SetAddressPicker(AddressPicker* picker)
         disconnect(m_picker, nullptr, this, nullptr);
     m_picker = picker;
     if (m_picker)
-        connect(m_picker, &AddressPicker::openRequested, this, &TrayIcon::ShowWindow);
+        connect(m_picker, &AddressPicker::OpenRequested, this, &TrayIcon::ShowWindow);
 }
 
 AddressChoice TrayIcon::CurrentAddressChoice() const
@@ -100,19 +100,19 @@ void TrayIcon::AddTrayIcon(const QIcon& icon, const QString& tooltip)
     m_tooltip = tooltip;
     m_added = true;
     if (m_host)
-        m_host->show(m_icon, m_tooltip);
+        m_host->Show(m_icon, m_tooltip);
 }
 
 void TrayIcon::RemoveTrayIcon()
 {
     m_added = false;
     if (m_host)
-        m_host->hide();
+        m_host->Hide();
 }
 
 bool TrayIcon::IsShown() const
 {
-    return m_added && m_host && m_host->isShown();
+    return m_added && m_host && m_host->IsShown();
 }
 
 void TrayIcon::OnTrayEvent(TrayEvent event, const QPoint& globalPos)
@@ -167,7 +167,7 @@ void TrayIcon::OnAreaChanged(bool available)
         return;
     if (available) {
         // The area is new (a panel restarted, or came up after the program): the icon goes back in.
-        m_host->show(m_icon, m_tooltip);
+        m_host->Show(m_icon, m_tooltip);
     } else if (m_window && !m_window->isVisible()) {
         // Without the icon a hidden window could never come back.
         m_window->showMinimized();

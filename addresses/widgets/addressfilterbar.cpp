@@ -35,7 +35,7 @@ AddressFilterBar::AddressFilterBar(AddressListView* list, const SettingsStore& s
 
     list->SetFilterModel(m_filter);
     m_count->setText(m_filter->CountText());
-    connect(m_filter, &AddressFilterModel::countChanged, this, [this] { m_count->setText(m_filter->CountText()); });
+    connect(m_filter, &AddressFilterModel::CountChanged, this, [this] { m_count->setText(m_filter->CountText()); });
     connect(m_box, &QLineEdit::textChanged, this, &AddressFilterBar::ApplyText);
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AddressFilterBar::RememberSelection);
     // After the filter's own handling of the refill (connected first, when the filter was put in).

@@ -26,7 +26,7 @@ AddressListView::AddressListView(bool withCheckBoxes, QWidget* parent)
     connect(header(), &QHeaderView::sectionClicked, this, &AddressListView::HeaderClicked);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && !m_boxToggled)
-            emit rowClicked(index.row());
+            emit RowClicked(index.row());
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
@@ -144,7 +144,7 @@ void AddressListView::keyPressEvent(QKeyEvent* event)
     const QModelIndex now = currentIndex();
     // Moving to another row with the keyboard picks it like a click.
     if (now.isValid() && now.row() != before.row())
-        emit rowClicked(now.row());
+        emit RowClicked(now.row());
 }
 
 void AddressListView::mouseReleaseEvent(QMouseEvent* event)

@@ -64,7 +64,7 @@ public:
 signals:
     // The user picked a row (0-based position): a mouse click on it, or moving to it with the keyboard.
     // A click that only ticks or clears the row's box is no pick.
-    void rowClicked(int row);
+    void RowClicked(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -14,12 +14,12 @@ const QDate FirstReachableDate(2000, 1, 1);
 
 void SetCalendarFromDateText(MonthCalendar& calendar, const QString& text)
 {
-    calendar.setSelectedDate(WithYearFloor(DateFromExpiryText(text)));
+    calendar.SetSelectedDate(WithYearFloor(DateFromExpiryText(text)));
 }
 
 QString CalendarDateText(const MonthCalendar& calendar)
 {
-    return ExpiryDateText(calendar.selectedDayDate());
+    return ExpiryDateText(calendar.SelectedDayDate());
 }
 
 // The month view: draws the stored date as an ordinary day while the calendar has no selected day.
@@ -28,7 +28,7 @@ class MonthCalendar::DayView : public QCalendarWidget
 public:
     DayView(const bool& hasDay, QWidget* parent) : QCalendarWidget(parent), m_hasDay(hasDay) {}
 
-    void refreshCells() { updateCells(); }
+    void RefreshCells() { updateCells(); }
 
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
@@ -40,8 +40,8 @@ protected:
         // The stored date without a selected day: drawn like any other day of the month.
         QTextCharFormat format = weekdayTextFormat(Qt::DayOfWeek(date.dayOfWeek()));
         format.merge(dateTextFormat(date));
-        const QColor text = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
-                                                                        : palette().color(QPalette::Text);
+        const QColor text =
+            format.foreground().style() != Qt::NoBrush ? format.foreground().color() : palette().color(QPalette::Text);
         painter->save();
         painter->fillRect(rect, palette().color(QPalette::Base));
         painter->setPen(text);
@@ -62,7 +62,7 @@ MonthCalendar::MonthCalendar(QDate today, QWidget* parent) : QWidget(parent), m_
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QCalendarWidget* MonthCalendar::view()
+QCalendarWidget* MonthCalendar::View()
 {
     if (m_view)
         return m_view;
@@ -76,7 +76,7 @@ QCalendarWidget* MonthCalendar::view()
     m_view->setCurrentPage(m_year, m_month);
     m_view->setAccessibleName(accessibleName());
     m_view->setGeometry(rect());
-    applyFontSizes();
+    ApplyFontSizes();
     setFocusProxy(m_view);
     // Any selection, by the user or by the program, selects a day again. A click on the day that is
     // still stored as selected changes no selection, so it is caught as a click.
@@ -84,10 +84,10 @@ QCalendarWidget* MonthCalendar::view()
         m_date = m_view->selectedDate();
         if (!m_hasDay) {
             m_hasDay = true;
-            m_view->refreshCells();
+            m_view->RefreshCells();
         }
         if (!m_programChange)
-            emit userChanged();
+            emit UserChanged();
     };
     // Turning to a month without the selected day leaves no day selected.
     connect(m_view, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
@@ -96,8 +96,8 @@ QCalendarWidget* MonthCalendar::view()
         const QDate selected = m_view->selectedDate();
         if (selected.year() != year || selected.month() != month) {
             m_hasDay = false;
-            m_view->refreshCells();
-            emit userChanged();
+            m_view->RefreshCells();
+            emit UserChanged();
         }
     });
     connect(m_view, &QCalendarWidget::selectionChanged, this, daySelected);
@@ -108,32 +108,32 @@ QCalendarWidget* MonthCalendar::view()
     return m_view;
 }
 
-int MonthCalendar::selectedDay() const
+int MonthCalendar::SelectedDay() const
 {
-    return m_hasDay ? selectedDate().day() : 0;
+    return m_hasDay ? SelectedDate().day() : 0;
 }
 
-QDate MonthCalendar::selectedDayDate() const
+QDate MonthCalendar::SelectedDayDate() const
 {
-    return m_hasDay ? selectedDate() : QDate();
+    return m_hasDay ? SelectedDate() : QDate();
 }
 
-QDate MonthCalendar::selectedDate() const
+QDate MonthCalendar::SelectedDate() const
 {
     return m_view ? m_view->selectedDate() : m_date;
 }
 
-int MonthCalendar::monthShown() const
+int MonthCalendar::MonthShown() const
 {
     return m_view ? m_view->monthShown() : m_month;
 }
 
-int MonthCalendar::yearShown() const
+int MonthCalendar::YearShown() const
 {
     return m_view ? m_view->yearShown() : m_year;
 }
 
-void MonthCalendar::setSelectedDate(QDate date)
+void MonthCalendar::SetSelectedDate(QDate date)
 {
     if (!date.isValid())
         return;
@@ -153,20 +153,20 @@ void MonthCalendar::setSelectedDate(QDate date)
     if (!m_hasDay) {
         m_hasDay = true;
         if (m_view)
-            m_view->refreshCells();
+            m_view->RefreshCells();
     }
 }
 
-void MonthCalendar::clearSelectedDay()
+void MonthCalendar::ClearSelectedDay()
 {
     if (m_hasDay) {
         m_hasDay = false;
         if (m_view)
-            m_view->refreshCells();
+            m_view->RefreshCells();
     }
 }
 
-void MonthCalendar::setFontSizes(double days, double title, double weekdays)
+void MonthCalendar::SetFontSizes(double days, double title, double weekdays)
 {
     m_daySize = days;
     m_titleSize = title;
@@ -175,10 +175,10 @@ void MonthCalendar::setFontSizes(double days, double title, double weekdays)
     dayFont.setPointSizeF(days);
     setFont(dayFont);
     if (m_view)
-        applyFontSizes();
+        ApplyFontSizes();
 }
 
-void MonthCalendar::applyFontSizes()
+void MonthCalendar::ApplyFontSizes()
 {
     if (m_daySize <= 0)
         return;
@@ -197,7 +197,7 @@ void MonthCalendar::applyFontSizes()
 
 void MonthCalendar::showEvent(QShowEvent* event)
 {
-    view();
+    View();
     QWidget::showEvent(event);
 }
 

@@ -29,31 +29,31 @@ public:
     // Shows the month of today (the program's clock), with today picked.
     explicit MonthCalendar(QDate today, QWidget* parent = nullptr);
 
-    bool hasSelectedDay() const { return m_hasDay; }
+    bool HasSelectedDay() const { return m_hasDay; }
     // The day of the month of the selected date, 0 when no day is selected.
-    int selectedDay() const;
+    int SelectedDay() const;
     // The selected date; an invalid date when no day is selected.
-    QDate selectedDayDate() const;
+    QDate SelectedDayDate() const;
     // The date the calendar holds, also while no day is selected.
-    QDate selectedDate() const;
+    QDate SelectedDate() const;
     // Selects the date's day, also when the date is the one still stored while no day was selected.
-    void setSelectedDate(QDate date);
+    void SetSelectedDate(QDate date);
     // Keeps the shown month and forgets the day.
-    void clearSelectedDay();
+    void ClearSelectedDay();
     // The month (1..12) and year in view.
-    int monthShown() const;
-    int yearShown() const;
+    int MonthShown() const;
+    int YearShown() const;
 
     // Fonts of the day grid, the month/year title and the weekday header, in points.
-    void setFontSizes(double days, double title, double weekdays);
+    void SetFontSizes(double days, double title, double weekdays);
 
     // The month view, built on this call if not built yet.
-    QCalendarWidget* view();
+    QCalendarWidget* View();
 
 signals:
     // The user picked a day, or turned to a month without the selected day (no day selected now).
     // Not emitted for the program's own setSelectedDate or clearSelectedDay.
-    void userChanged();
+    void UserChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,7 +61,7 @@ protected:
 
 private:
     class DayView;
-    void applyFontSizes();
+    void ApplyFontSizes();
 
     DayView* m_view = nullptr;
     bool m_hasDay = true;

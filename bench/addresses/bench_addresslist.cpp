@@ -167,8 +167,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool fill = reporter.printRatio("BM_ListFill", "BM_BareFill", 0.5);
-    const bool resort = reporter.printRatio("BM_ListResort", "BM_BareResort", 0.5);
+    const bool fill = reporter.PrintRatio("BM_ListFill", "BM_BareFill", 0.5);
+    const bool resort = reporter.PrintRatio("BM_ListResort", "BM_BareResort", 0.5);
     std::printf("peak heap during one fill of %d addresses: list %.1f MiB, bare QTreeWidget %.1f MiB\n", Addresses,
                 g_peakMiB["list"], g_peakMiB["bare"]);
     return fill && resort ? 0 : 1;

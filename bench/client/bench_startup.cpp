@@ -114,7 +114,7 @@ bool PrintMemoryRatio(const std::string& name, const std::string& base, double l
 class PrivateXServer
 {
 public:
-    QString start()
+    QString Start()
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     Platform x11;
     x11.display = qEnvironmentVariable("DISPLAY");
     if (x11.display.isEmpty())
-        x11.display = server.start();
+        x11.display = server.Start();
     const Platform offscreen{QStringLiteral("offscreen"), QString()};
 
     if (!x11.display.isEmpty()) {
@@ -191,14 +191,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("on the offscreen platform (for information, no window system):\n");
-    reporter.printRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
+    reporter.PrintRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
     PrintMemoryRatio("BM_TarnpostStartup_Offscreen", "BM_BareWindowStartup_Offscreen", 1.5);
     if (x11.display.isEmpty()) {
         std::printf("no X11 display and no Xvfb: the start-up on a desktop was not measured\n");
         return 1;
     }
     std::printf("on an X11 display (judged):\n");
-    const bool quick = reporter.printRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.10);
+    const bool quick = reporter.PrintRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.10);
     const bool small = PrintMemoryRatio("BM_TarnpostStartup_X11", "BM_BareWindowStartup_X11", 1.20);
     return quick && small ? 0 : 1;
 }

@@ -3,14 +3,14 @@
 
 #include "app/controller.h"
 #include "app/mainwindow.h"
-#include "windowdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
+#include "platform/textutil.h"
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "platform/textutil.h"
+#include "windowdoubles.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -102,12 +102,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     DevServerProcess server(dir.path());
-    if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
-        !server.start()) {
-        std::fprintf(stderr, "tarnpost-devserver did not start: %s\n", server.log().constData());
+    if (server.Admin({"--seed-demo"}) != 0 || server.Admin({"--set-password", Demo, DemoPassword}) != 0 ||
+        !server.Start()) {
+        std::fprintf(stderr, "tarnpost-devserver did not start: %s\n", server.Log().constData());
         return 1;
     }
-    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.BaseUrl().toString().toUtf8());
 
     // The first exchange pays for the connection and the stand-in's warm-up: not part of either figure.
     {
@@ -123,8 +123,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
-    const bool ok = reporter.printRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
-    server.stop();
+    reporter.PrintRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
+    const bool ok = reporter.PrintRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
+    server.Stop();
     return ok ? 0 : 1;
 }

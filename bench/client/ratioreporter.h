@@ -56,7 +56,7 @@ public:
     };
 
     // Prints "name / base = ratio (limit x)" and answers whether the ratio is within the limit.
-    bool printRatio(const std::string& name, const std::string& base, double limit, Clock clock = Clock::Real) const
+    bool PrintRatio(const std::string& name, const std::string& base, double limit, Clock clock = Clock::Real) const
     {
         const std::map<std::string, double>& seconds = clock == Clock::Cpu ? m_cpuSeconds : m_seconds;
         const auto a = seconds.find(name);
@@ -73,14 +73,14 @@ public:
     }
 
     // CPU seconds of one iteration, or a negative number when the benchmark did not run.
-    double cpuSeconds(const std::string& name) const
+    double CpuSeconds(const std::string& name) const
     {
         const auto it = m_cpuSeconds.find(name);
         return it == m_cpuSeconds.end() ? -1.0 : it->second;
     }
 
     // Prints "name = t ms (limit l ms)" and answers whether one iteration took no longer than the limit.
-    bool printTime(const std::string& name, double limitSeconds) const
+    bool PrintTime(const std::string& name, double limitSeconds) const
     {
         const auto it = m_seconds.find(name);
         if (it == m_seconds.end()) {

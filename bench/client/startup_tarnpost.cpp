@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Program::SetUpApplication(app);
 
-    fonts.wait();
+    fonts.Wait();
     Program program;
     FirstExpose watcher;
     program.Window().winId(); // creates the window, so its expose event can be watched

@@ -7,11 +7,11 @@
 //   QTreeView.
 // A keystroke has to finish within one frame (16.7 ms at 60 Hz). Run with QT_QPA_PLATFORM=offscreen where no
 // display is at hand.
+#include "../client/ratioreporter.h"
 #include "addresses/addressfiltermodel.h"
 #include "addresses/addresslistmodel.h"
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addresslistview.h"
-#include "../client/ratioreporter.h"
 #include "platform/randomsource.h"
 #include "platform/settingsbackend.h"
 #include "settings/settingsstore.h"
@@ -73,12 +73,12 @@ const QList<Row>& Rows()
 class MemoryBackend final : public SettingsBackend
 {
 public:
-    std::optional<QString> read(const QString& key) override
+    std::optional<QString> Read(const QString& key) override
     {
         const auto it = m_values.constFind(key);
         return it == m_values.constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
-    bool write(const QString& key, const QString& value) override
+    bool Write(const QString& key, const QString& value) override
     {
         m_values.insert(key, value);
         return true;
@@ -166,8 +166,8 @@ void BM_BareList(benchmark::State& state, const QString& typed)
 {
     QStandardItemModel model(0, 3);
     for (const Row& row : Rows())
-        model.appendRow({new QStandardItem(row.address), new QStandardItem(QStringLiteral("(kein)")),
-                         new QStandardItem(row.note)});
+        model.appendRow(
+            {new QStandardItem(row.address), new QStandardItem(QStringLiteral("(kein)")), new QStandardItem(row.note)});
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     proxy.setFilterKeyColumn(-1);
@@ -249,8 +249,8 @@ int main(int argc, char** argv)
     std::printf("\nOne keystroke over %d rows against bare Qt (a ratio below 1 is faster):\n", kRows);
     bool ok = true;
     for (const QString& typed : kTyped) {
-        ok = reporter.printRatio(Name("filter", typed), Name("bare", typed), 1.0) && ok;
-        ok = reporter.printRatio(Name("list", typed), Name("barelist", typed), 1.0) && ok;
+        ok = reporter.PrintRatio(Name("filter", typed), Name("bare", typed), 1.0) && ok;
+        ok = reporter.PrintRatio(Name("list", typed), Name("barelist", typed), 1.0) && ok;
     }
     std::printf("\nOne keystroke on the list view within one frame (real time: a loaded machine reads slower):\n");
     for (const QString& typed : kTyped)

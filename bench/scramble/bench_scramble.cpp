@@ -1,7 +1,7 @@
 // Scrambling both ways on texts of 1 KiB, 64 KiB and 1 MiB of characters. Bytes per second are counted as
 // characters of the plain text, so both directions are measured against the same amount of content.
-#include "platform/randomsource.h"
 #include "platform/codepage.h"
+#include "platform/randomsource.h"
 #include "settings/scramble.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 namespace {
 
 // A mix of ASCII and the code page's upper half, as stored passwords and address lists would hold.
-QString sampleText(qsizetype length)
+QString SampleText(qsizetype length)
 {
     QString text(length, Qt::Uninitialized);
     std::uint32_t state = 12345;
@@ -25,7 +25,7 @@ QString sampleText(qsizetype length)
 
 void BM_Scramble(benchmark::State& state)
 {
-    const QString text = sampleText(state.range(0));
+    const QString text = SampleText(state.range(0));
     ClockRandomSource random;
     for (auto _ : state) {
         QString scrambled = ScrambleText(text, true, random);
@@ -36,7 +36,7 @@ void BM_Scramble(benchmark::State& state)
 
 void BM_Unscramble(benchmark::State& state)
 {
-    const QString text = sampleText(state.range(0));
+    const QString text = SampleText(state.range(0));
     ClockRandomSource random;
     const QString scrambled = ScrambleText(text, true, random);
     for (auto _ : state) {

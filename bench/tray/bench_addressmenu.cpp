@@ -23,7 +23,7 @@ namespace {
 
 // Addresses as the service hands them out: a local part of 5 to 12 characters (now and then with a capital
 // or a leading digit) on one of six domains.
-QString cacheText(int count, unsigned seed)
+QString CacheText(int count, unsigned seed)
 {
     static const char* const domains[] = {"@tarn.example",  "@post.example",  "@hut.example",
                                           "@kappe.example", "@maske.example", "@mantel.example"};
@@ -58,19 +58,19 @@ struct Fixture
 
     Fixture(int count, AddressMenuMode mode)
     {
-        settings.SavePlainSetting(SettingKey::MenuCache, cacheText(count, 1));
+        settings.SavePlainSetting(SettingKey::MenuCache, CacheText(count, 1));
         cacheA = settings.GetSettingValue(SettingKey::MenuCache);
-        settings.SavePlainSetting(SettingKey::MenuCache, cacheText(count, 2));
+        settings.SavePlainSetting(SettingKey::MenuCache, CacheText(count, 2));
         cacheB = settings.GetSettingValue(SettingKey::MenuCache);
         settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(mode == AddressMenuMode::Cascading ? 1 : 0));
-        const AddressMenuModel model = BuildAddressMenuModel(cacheText(count, 1), AddressMenuMode::Flat);
+        const AddressMenuModel model = BuildAddressMenuModel(CacheText(count, 1), AddressMenuMode::Flat);
         for (qsizetype i = 0; i + 3 < model.items.size(); ++i)
             captions.append(model.items.at(i).caption);
     }
-    void store(const QString& scrambled) { cacheFile.values.insert(settingKeyName(SettingKey::MenuCache), scrambled); }
+    void Store(const QString& scrambled) { cacheFile.values.insert(SettingKeyName(SettingKey::MenuCache), scrambled); }
 };
 
-void bareMenu(benchmark::State& state, int count)
+void BareMenu(benchmark::State& state, int count)
 {
     Fixture f(count, AddressMenuMode::Flat);
     for (auto _ : state) {
@@ -87,27 +87,27 @@ void bareMenu(benchmark::State& state, int count)
     }
 }
 
-void pressChanged(benchmark::State& state, int count, AddressMenuMode mode)
+void PressChanged(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
     AddressMenuWidget widget(f.settings, f.clipboard);
-    f.store(f.cacheB);
-    widget.build();
+    f.Store(f.cacheB);
+    widget.Build();
     bool a = true;
     for (auto _ : state) {
-        f.store(a ? f.cacheA : f.cacheB);
+        f.Store(a ? f.cacheA : f.cacheB);
         a = !a;
-        benchmark::DoNotOptimize(widget.build());
+        benchmark::DoNotOptimize(widget.Build());
     }
 }
 
-void pressFirst(benchmark::State& state, int count, AddressMenuMode mode)
+void PressFirst(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.store(f.cacheA);
+    f.Store(f.cacheA);
     for (auto _ : state) {
         auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
-        benchmark::DoNotOptimize(widget->build());
+        benchmark::DoNotOptimize(widget->Build());
         state.PauseTiming();
         widget.reset();
         state.ResumeTiming();
@@ -115,13 +115,13 @@ void pressFirst(benchmark::State& state, int count, AddressMenuMode mode)
 }
 
 // For the diagnosis only: the first press and then every letter head opened once.
-void pressFirstOpenAll(benchmark::State& state, int count)
+void PressFirstOpenAll(benchmark::State& state, int count)
 {
     Fixture f(count, AddressMenuMode::Cascading);
-    f.store(f.cacheA);
+    f.Store(f.cacheA);
     for (auto _ : state) {
         auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
-        for (QAction* head : widget->build()->actions()) {
+        for (QAction* head : widget->Build()->actions()) {
             if (head->menu() && head->isVisible())
                 emit head->menu()->aboutToShow();
         }
@@ -131,21 +131,21 @@ void pressFirstOpenAll(benchmark::State& state, int count)
     }
 }
 
-void pressAgain(benchmark::State& state, int count, AddressMenuMode mode)
+void PressAgain(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.store(f.cacheA);
+    f.Store(f.cacheA);
     AddressMenuWidget widget(f.settings, f.clipboard);
-    widget.build();
+    widget.Build();
     for (auto _ : state)
-        benchmark::DoNotOptimize(widget.build());
+        benchmark::DoNotOptimize(widget.Build());
 }
 
 // For the diagnosis only: reading, unscrambling, splitting and sorting, without any widget.
-void modelOnly(benchmark::State& state, int count, AddressMenuMode mode)
+void ModelOnly(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.store(f.cacheA);
+    f.Store(f.cacheA);
     for (auto _ : state) {
         const QString stored = f.settings.GetPlainSetting(SettingKey::MenuCache);
         benchmark::DoNotOptimize(BuildAddressMenuModel(stored, mode));
@@ -153,7 +153,7 @@ void modelOnly(benchmark::State& state, int count, AddressMenuMode mode)
 }
 
 // For the diagnosis only: the 28 empty menus of the cascading form.
-void emptyMenus(benchmark::State& state)
+void EmptyMenus(benchmark::State& state)
 {
     for (auto _ : state) {
         auto top = std::make_unique<QMenu>();
@@ -165,7 +165,7 @@ void emptyMenus(benchmark::State& state)
     }
 }
 
-std::string name(const char* what, int count, AddressMenuMode mode)
+std::string Name(const char* what, int count, AddressMenuMode mode)
 {
     return std::string("BM_") + what + "_" + std::to_string(count) +
            (mode == AddressMenuMode::Flat ? "_flat" : "_cascading");
@@ -189,15 +189,15 @@ int main(int argc, char** argv)
     std::vector<Judged> judged;
     for (const int count : {1000, 32767}) {
         const std::string bare = "BM_BareMenu_" + std::to_string(count);
-        benchmark::RegisterBenchmark(bare.c_str(), bareMenu, count)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(bare.c_str(), BareMenu, count)->Unit(benchmark::kMillisecond);
         for (const AddressMenuMode mode : {AddressMenuMode::Flat, AddressMenuMode::Cascading}) {
-            const std::string changed = name("PressChanged", count, mode);
-            const std::string first = name("PressFirst", count, mode);
-            const std::string again = name("PressAgain", count, mode);
-            benchmark::RegisterBenchmark(changed.c_str(), pressChanged, count, mode)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(first.c_str(), pressFirst, count, mode)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(again.c_str(), pressAgain, count, mode)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(name("ModelOnly", count, mode).c_str(), modelOnly, count, mode)
+            const std::string changed = Name("PressChanged", count, mode);
+            const std::string first = Name("PressFirst", count, mode);
+            const std::string again = Name("PressAgain", count, mode);
+            benchmark::RegisterBenchmark(changed.c_str(), PressChanged, count, mode)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(first.c_str(), PressFirst, count, mode)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(again.c_str(), PressAgain, count, mode)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name("ModelOnly", count, mode).c_str(), ModelOnly, count, mode)
                 ->Unit(benchmark::kMillisecond);
             judged.push_back({changed, bare, 1.0});
             judged.push_back({first, bare, 1.0});
@@ -205,10 +205,10 @@ int main(int argc, char** argv)
         }
     }
 
-    benchmark::RegisterBenchmark("BM_EmptyCascadingMenus", emptyMenus)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EmptyCascadingMenus", EmptyMenus)->Unit(benchmark::kMillisecond);
     for (const int count : {1000, 32767}) {
-        benchmark::RegisterBenchmark(name("PressFirstOpenAll", count, AddressMenuMode::Cascading).c_str(),
-                                     pressFirstOpenAll, count)
+        benchmark::RegisterBenchmark(Name("PressFirstOpenAll", count, AddressMenuMode::Cascading).c_str(),
+                                     PressFirstOpenAll, count)
             ->Unit(benchmark::kMillisecond);
     }
 
@@ -219,6 +219,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = true;
     for (const Judged& j : judged)
-        ok = reporter.printRatio(j.name, j.base, j.limit) && ok;
+        ok = reporter.PrintRatio(j.name, j.base, j.limit) && ok;
     return ok ? 0 : 1;
 }

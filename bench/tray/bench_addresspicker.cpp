@@ -35,7 +35,7 @@ constexpr int kCount = 32767;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // A list reply of kCount addresses; with notes, one for every fourth address.
-QString payload(unsigned seed, QStringList* notes)
+QString Payload(unsigned seed, QStringList* notes)
 {
     return ListReplyPayload(kCount, seed, notes, [](int i) { return i % 4 == 0; });
 }
@@ -47,10 +47,11 @@ struct Fixture
     MemorySettingsBackend cacheFiles;
     MemorySettingsBackend notesFile;
     ClockRandomSource random;
-    SettingsStore settings{
-        backend,
-        random,
-        {{SettingKey::MenuCache, &cacheFiles}, {SettingKey::ExpiryDates, &cacheFiles}, {SettingKey::PurposeNotes, &notesFile}}};
+    SettingsStore settings{backend,
+                           random,
+                           {{SettingKey::MenuCache, &cacheFiles},
+                            {SettingKey::ExpiryDates, &cacheFiles},
+                            {SettingKey::PurposeNotes, &notesFile}}};
     FakeClipboard clipboard;
     QString storedA;
     QString storedB;
@@ -59,9 +60,9 @@ struct Fixture
     Fixture()
     {
         QStringList notes;
-        StoreMenuCache(settings, payload(2, nullptr));
+        StoreMenuCache(settings, Payload(2, nullptr));
         storedB = StoredMenuCache(settings);
-        StoreMenuCache(settings, payload(1, &notes));
+        StoreMenuCache(settings, Payload(1, &notes));
         storedA = StoredMenuCache(settings);
         settings.SavePlainSetting(SettingKey::PurposeNotes, notes.join(QChar(13)));
         AddressPicker picker(settings, clipboard);
@@ -73,25 +74,25 @@ struct Fixture
                          rows->index(row, 2).data().toString());
         }
     }
-    void store(const QString& stored) { cacheFiles.values.insert(settingKeyName(SettingKey::MenuCache), stored); }
+    void Store(const QString& stored) { cacheFiles.values.insert(SettingKeyName(SettingKey::MenuCache), stored); }
 };
 
-Fixture& fixture()
+Fixture& SharedFixture()
 {
     static Fixture f;
     return f;
 }
 
-void shownAndPainted(QWidget& widget)
+void ShownAndPainted(QWidget& widget)
 {
     widget.show();
     widget.repaint();
     QCoreApplication::processEvents();
 }
 
-void bareOpen(benchmark::State& state)
+void BareOpen(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = SharedFixture();
     for (auto _ : state) {
         auto view = std::make_unique<QListView>();
         auto* model = new QStringListModel(f.texts, view.get());
@@ -99,17 +100,17 @@ void bareOpen(benchmark::State& state)
         view->setModel(model);
         view->resize(560, 380);
         view->setCurrentIndex(model->index(0, 0));
-        shownAndPainted(*view);
+        ShownAndPainted(*view);
         state.PauseTiming();
         view.reset();
         state.ResumeTiming();
     }
 }
 
-void openFirst(benchmark::State& state)
+void OpenFirst(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    f.store(f.storedA);
+    Fixture& f = SharedFixture();
+    f.Store(f.storedA);
     for (auto _ : state) {
         auto picker = std::make_unique<AddressPicker>(f.settings, f.clipboard);
         picker->Open();
@@ -121,10 +122,10 @@ void openFirst(benchmark::State& state)
     }
 }
 
-void openAgain(benchmark::State& state, bool changed)
+void OpenAgain(benchmark::State& state, bool changed)
 {
-    Fixture& f = fixture();
-    f.store(f.storedA);
+    Fixture& f = SharedFixture();
+    f.Store(f.storedA);
     AddressPicker picker(f.settings, f.clipboard);
     picker.Open();
     bool a = true;
@@ -134,7 +135,7 @@ void openAgain(benchmark::State& state, bool changed)
         QCoreApplication::processEvents();
         if (changed) {
             a = !a;
-            f.store(a ? f.storedA : f.storedB);
+            f.Store(a ? f.storedA : f.storedB);
         }
         state.ResumeTiming();
         picker.Open();
@@ -143,10 +144,10 @@ void openAgain(benchmark::State& state, bool changed)
     }
 }
 
-void keystroke(benchmark::State& state)
+void Keystroke(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    f.store(f.storedA);
+    Fixture& f = SharedFixture();
+    f.Store(f.storedA);
     AddressPicker picker(f.settings, f.clipboard);
     picker.Open();
     picker.SearchBox()->setText(QStringLiteral("k"));
@@ -159,10 +160,10 @@ void keystroke(benchmark::State& state)
     }
 }
 
-void firstKeystroke(benchmark::State& state)
+void FirstKeystroke(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    f.store(f.storedA);
+    Fixture& f = SharedFixture();
+    f.Store(f.storedA);
     for (auto _ : state) {
         state.PauseTiming();
         auto picker = std::make_unique<AddressPicker>(f.settings, f.clipboard);
@@ -179,9 +180,9 @@ void firstKeystroke(benchmark::State& state)
     }
 }
 
-void bareKeystroke(benchmark::State& state)
+void BareKeystroke(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = SharedFixture();
     QListView view;
     QStringListModel model(f.texts);
     QSortFilterProxyModel filter;
@@ -190,7 +191,7 @@ void bareKeystroke(benchmark::State& state)
     view.setUniformItemSizes(true);
     view.setModel(&filter);
     view.resize(560, 380);
-    shownAndPainted(view);
+    ShownAndPainted(view);
     filter.setFilterFixedString(QStringLiteral("k"));
     bool longer = true;
     for (auto _ : state) {
@@ -216,15 +217,15 @@ int main(int argc, char** argv)
             standard(type, context, message);
     });
     QApplication app(argc, argv);
-    fixture();
+    SharedFixture();
 
-    benchmark::RegisterBenchmark("BM_BareListOpen_32767", bareOpen)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PickerOpenFirst_32767", openFirst)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PickerOpenAgain_32767", openAgain, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PickerOpenChanged_32767", openAgain, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PickerKeystroke_32767", keystroke)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PickerFirstKeystroke_32767", firstKeystroke)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_BareFilterKeystroke_32767", bareKeystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareListOpen_32767", BareOpen)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenFirst_32767", OpenFirst)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenAgain_32767", OpenAgain, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerOpenChanged_32767", OpenAgain, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerKeystroke_32767", Keystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PickerFirstKeystroke_32767", FirstKeystroke)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareFilterKeystroke_32767", BareKeystroke)->Unit(benchmark::kMillisecond);
 
     std::vector<char*> args = WithRepetitions(argc, argv);
     int argCount = int(args.size());
@@ -233,12 +234,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = true;
     std::printf("\nMedians of the repetitions, picker against bare Qt in the same run:\n");
-    ok = reporter.printRatio("BM_PickerOpenFirst_32767", "BM_BareListOpen_32767", 1.0) && ok;
-    ok = reporter.printRatio("BM_PickerOpenAgain_32767", "BM_BareListOpen_32767", 1.0) && ok;
-    ok = reporter.printRatio("BM_PickerOpenChanged_32767", "BM_BareListOpen_32767", 1.0) && ok;
-    ok = reporter.printTime("BM_PickerKeystroke_32767", kFrameSeconds) && ok;
-    ok = reporter.printTime("BM_PickerFirstKeystroke_32767", kFrameSeconds) && ok;
+    ok = reporter.PrintRatio("BM_PickerOpenFirst_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.PrintRatio("BM_PickerOpenAgain_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.PrintRatio("BM_PickerOpenChanged_32767", "BM_BareListOpen_32767", 1.0) && ok;
+    ok = reporter.PrintTime("BM_PickerKeystroke_32767", kFrameSeconds) && ok;
+    ok = reporter.PrintTime("BM_PickerFirstKeystroke_32767", kFrameSeconds) && ok;
     // For comparison only: Qt's own filter proxy over the same texts.
-    reporter.printRatio("BM_PickerKeystroke_32767", "BM_BareFilterKeystroke_32767", 1e9);
+    reporter.PrintRatio("BM_PickerKeystroke_32767", "BM_BareFilterKeystroke_32767", 1e9);
     return ok ? 0 : 1;
 }

@@ -15,10 +15,10 @@ FontWarmup::FontWarmup()
 
 FontWarmup::~FontWarmup()
 {
-    wait();
+    Wait();
 }
 
-void FontWarmup::wait()
+void FontWarmup::Wait()
 {
     if (m_thread.joinable())
         m_thread.join();

@@ -16,7 +16,7 @@ public:
 
     // Waits until the configuration is loaded. Call before the first text is measured, so that the font
     // database does not load the configuration a second time alongside.
-    void wait();
+    void Wait();
 
 private:
     std::thread m_thread;

@@ -40,7 +40,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& s
 
 Q_DECLARE_METATYPE(PortalShortcut)
 
-std::unique_ptr<PortalGlobalShortcuts> PortalGlobalShortcuts::create(const QDBusConnection& bus)
+std::unique_ptr<PortalGlobalShortcuts> PortalGlobalShortcuts::Create(const QDBusConnection& bus)
 {
     if (!bus.isConnected())
         return nullptr;
@@ -110,7 +110,7 @@ QString PortalGlobalShortcuts::NextRequest(const char* slot)
     return token;
 }
 
-bool PortalGlobalShortcuts::bind(const QString& id, const QString& description, const QString& key)
+bool PortalGlobalShortcuts::Bind(const QString& id, const QString& description, const QString& key)
 {
     if (key.isEmpty())
         m_wanted.remove(id);
@@ -136,7 +136,7 @@ void PortalGlobalShortcuts::OnSessionCreated(uint response, const QVariantMap& r
     if (m_session.isEmpty()) {
         // Refused: none of the keys asked for can work.
         for (const QString& id : m_wanted.keys())
-            emit keyConfirmed(id, QString());
+            emit KeyConfirmed(id, QString());
         m_wanted.clear();
         return;
     }
@@ -164,7 +164,7 @@ void PortalGlobalShortcuts::OnBound(uint response, const QVariantMap& results)
 {
     if (response != 0) {
         for (const QString& id : std::as_const(m_asked))
-            emit keyConfirmed(id, QString());
+            emit KeyConfirmed(id, QString());
         return;
     }
     ReportTriggers(results.value(QStringLiteral("shortcuts")).value<QDBusArgument>());
@@ -182,10 +182,10 @@ void PortalGlobalShortcuts::ReportTriggers(const QDBusArgument& argument)
         // A key the desktop describes in words of its own is still bound: the one asked for is kept.
         if (key.isEmpty() && !description.isEmpty())
             key = m_wanted.value(shortcut.id).key;
-        emit keyConfirmed(shortcut.id, key);
+        emit KeyConfirmed(shortcut.id, key);
     }
     for (const QString& id : std::as_const(unanswered))
-        emit keyConfirmed(id, QString());
+        emit KeyConfirmed(id, QString());
 }
 
 void PortalGlobalShortcuts::OnCallFailed()
@@ -205,7 +205,7 @@ void PortalGlobalShortcuts::OnActivated(const QDBusMessage& signal)
         return;
     const QString id = args.at(1).toString();
     if (args.at(0).value<QDBusObjectPath>().path() == m_session && m_wanted.contains(id))
-        emit activated(id);
+        emit Activated(id);
 }
 
 void PortalGlobalShortcuts::OnShortcutsChanged(const QDBusMessage& signal)

@@ -21,11 +21,11 @@ class PortalGlobalShortcuts final : public GlobalShortcuts
     Q_OBJECT
 public:
     // Null when no portal on the bus offers GlobalShortcuts.
-    static std::unique_ptr<PortalGlobalShortcuts> create(const QDBusConnection& bus);
+    static std::unique_ptr<PortalGlobalShortcuts> Create(const QDBusConnection& bus);
 
-    bool available() const override { return true; }
+    bool Available() const override { return true; }
     // Asks the desktop for the key; true once asked. The answer comes with keyConfirmed.
-    bool bind(const QString& id, const QString& description, const QString& key) override;
+    bool Bind(const QString& id, const QString& description, const QString& key) override;
 
     // A key in Qt's portable text as the portal's preferred trigger ("Ctrl+Alt+A" -> "CTRL+ALT+a"), and a
     // trigger the desktop describes back in Qt's portable text ("" when it cannot be read as a key).

@@ -3,17 +3,17 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-void QtClipboard::clear()
+void QtClipboard::Clear()
 {
     QGuiApplication::clipboard()->clear();
 }
 
-void QtClipboard::setText(const QString& text)
+void QtClipboard::SetText(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString QtClipboard::text() const
+QString QtClipboard::Text() const
 {
     return QGuiApplication::clipboard()->text();
 }

@@ -6,7 +6,7 @@
 class QtClipboard final : public Clipboard
 {
 public:
-    void clear() override;
-    void setText(const QString& text) override;
-    QString text() const override;
+    void Clear() override;
+    void SetText(const QString& text) override;
+    QString Text() const override;
 };

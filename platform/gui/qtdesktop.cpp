@@ -23,7 +23,7 @@ double TwipsPerPixel(double dpi)
 
 } // namespace
 
-QUrl QtDesktop::targetUrl(const QString& target)
+QUrl QtDesktop::TargetUrl(const QString& target)
 {
     // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":". One-letter schemes are drive
     // letters of a path, not links.
@@ -35,14 +35,14 @@ QUrl QtDesktop::targetUrl(const QString& target)
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-void QtDesktop::openTarget(const QString& target)
+void QtDesktop::OpenTarget(const QString& target)
 {
     if (target.trimmed().isEmpty())
         return;
-    QDesktopServices::openUrl(targetUrl(target));
+    QDesktopServices::openUrl(TargetUrl(target));
 }
 
-OsVersion QtDesktop::parseKernelRelease(const QString& release)
+OsVersion QtDesktop::ParseKernelRelease(const QString& release)
 {
     OsVersion version;
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
@@ -55,12 +55,12 @@ OsVersion QtDesktop::parseKernelRelease(const QString& release)
     return version;
 }
 
-OsVersion QtDesktop::osVersion()
+OsVersion QtDesktop::CurrentOsVersion()
 {
-    return parseKernelRelease(QSysInfo::kernelVersion());
+    return ParseKernelRelease(QSysInfo::kernelVersion());
 }
 
-ScreenMetrics QtDesktop::screenMetrics()
+ScreenMetrics QtDesktop::CurrentScreenMetrics()
 {
     ScreenMetrics metrics;
     metrics.twipsPerPixelX = TwipsPerPixel(DefaultDpi);
@@ -90,7 +90,7 @@ ScreenMetrics QtDesktop::screenMetrics()
     return metrics;
 }
 
-bool QtDesktop::startProcess(const QString& program, const QStringList& arguments)
+bool QtDesktop::StartProcess(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
 }

@@ -9,14 +9,14 @@
 class QtDesktop final : public Desktop
 {
 public:
-    void openTarget(const QString& target) override;
-    OsVersion osVersion() override;
-    ScreenMetrics screenMetrics() override;
-    bool startProcess(const QString& program, const QStringList& arguments) override;
+    void OpenTarget(const QString& target) override;
+    OsVersion CurrentOsVersion() override;
+    ScreenMetrics CurrentScreenMetrics() override;
+    bool StartProcess(const QString& program, const QStringList& arguments) override;
 
     // A text with a scheme ("http:", "mailto:", ...) is a link, read tolerantly (blanks and the like are
     // encoded); anything else is a local path.
-    static QUrl targetUrl(const QString& target);
+    static QUrl TargetUrl(const QString& target);
     // "6.1.0-18-amd64" gives 6, 1, 0; missing or unreadable parts are 0.
-    static OsVersion parseKernelRelease(const QString& release);
+    static OsVersion ParseKernelRelease(const QString& release);
 };

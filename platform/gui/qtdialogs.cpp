@@ -48,7 +48,7 @@ QString WithLineFeeds(QString text)
 
 } // namespace
 
-MsgAnswer QtDialogs::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
+MsgAnswer QtDialogs::MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
                                 const QString& title)
 {
     QMessageBox::StandardButtons standard;
@@ -91,7 +91,7 @@ MsgAnswer QtDialogs::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
     }
 }
 
-QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+QString QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
     const ModalSession open;
@@ -100,7 +100,7 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title, const Q
     return ok ? text : QString();
 }
 
-void QtDialogs::beep()
+void QtDialogs::Beep()
 {
     QApplication::beep();
 }

@@ -6,8 +6,8 @@
 class QtDialogs final : public Dialogs
 {
 public:
-    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
+    MsgAnswer MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
                          const QString& title = QStringLiteral("Tarnpost")) override;
-    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
-    void beep() override;
+    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void Beep() override;
 };

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
-QString QtFileChooser::saveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
+QString QtFileChooser::SaveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
                                     const QString& defaultSuffix)
 {
     QFileDialog dialog(QApplication::activeWindow(), title, suggestedPath, filter);

@@ -6,6 +6,6 @@
 class QtFileChooser final : public FileChooser
 {
 public:
-    QString saveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
+    QString SaveFileName(const QString& title, const QString& suggestedPath, const QString& filter,
                          const QString& defaultSuffix) override;
 };

@@ -26,16 +26,16 @@ QtTrayHost::QtTrayHost(QObject* parent) : QObject(parent) {}
 
 QtTrayHost::~QtTrayHost() = default;
 
-bool QtTrayHost::isAvailable()
+bool QtTrayHost::IsAvailable()
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtTrayHost::show(const QIcon& icon, const QString& tooltip)
+void QtTrayHost::Show(const QIcon& icon, const QString& tooltip)
 {
     if (!m_icon) {
         m_icon = std::make_unique<QSystemTrayIcon>();
-        connect(m_icon.get(), &QSystemTrayIcon::activated, this, &QtTrayHost::onActivated);
+        connect(m_icon.get(), &QSystemTrayIcon::activated, this, &QtTrayHost::OnActivated);
     }
     // An icon without an image is not shown at all; the application's icon stands in.
     m_icon->setIcon(icon.isNull() ? QGuiApplication::windowIcon() : icon);
@@ -45,28 +45,28 @@ void QtTrayHost::show(const QIcon& icon, const QString& tooltip)
     if (!m_icon->isVisible())
         m_icon->show();
     m_wanted = true;
-    m_available = isAvailable();
+    m_available = IsAvailable();
     if (!m_watch) {
         m_watch = new TrayAreaWatch(this);
-        connect(m_watch, &TrayAreaWatch::changed, this, &QtTrayHost::watchArea);
+        connect(m_watch, &TrayAreaWatch::Changed, this, &QtTrayHost::WatchArea);
     }
 }
 
-void QtTrayHost::hide()
+void QtTrayHost::Hide()
 {
     m_wanted = false;
     if (m_icon)
         m_icon->hide();
 }
 
-bool QtTrayHost::isShown()
+bool QtTrayHost::IsShown()
 {
-    return m_wanted && m_icon && m_icon->isVisible() && isAvailable();
+    return m_wanted && m_icon && m_icon->isVisible() && IsAvailable();
 }
 
-void QtTrayHost::watchArea()
+void QtTrayHost::WatchArea()
 {
-    const bool available = isAvailable();
+    const bool available = IsAvailable();
     if (available == m_available || !m_wanted)
         return;
     m_available = available;
@@ -74,7 +74,7 @@ void QtTrayHost::watchArea()
         onAvailabilityChanged(available);
 }
 
-void QtTrayHost::onActivated(QSystemTrayIcon::ActivationReason reason)
+void QtTrayHost::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (onEvent)
         onEvent(TrayEventForActivation(reason), QCursor::pos());

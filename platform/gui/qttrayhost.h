@@ -25,17 +25,17 @@ public:
     explicit QtTrayHost(QObject* parent = nullptr);
     ~QtTrayHost() override;
 
-    bool isAvailable() override;
-    void show(const QIcon& icon, const QString& tooltip) override;
-    void hide() override;
-    bool isShown() override;
+    bool IsAvailable() override;
+    void Show(const QIcon& icon, const QString& tooltip) override;
+    void Hide() override;
+    bool IsShown() override;
 
     // The Qt icon, once shown (for its place on the screen); null before.
-    QSystemTrayIcon* systemTrayIcon() const { return m_icon.get(); }
+    QSystemTrayIcon* SystemTrayIcon() const { return m_icon.get(); }
 
 private:
-    void watchArea();
-    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void WatchArea();
+    void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
     std::unique_ptr<QSystemTrayIcon> m_icon;
     TrayAreaWatch* m_watch = nullptr; // made with the first show

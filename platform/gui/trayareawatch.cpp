@@ -21,9 +21,9 @@ TrayAreaWatch::TrayAreaWatch(QObject* parent) : QObject(parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
-    connect(&m_settle, &QTimer::timeout, this, &TrayAreaWatch::changed);
-    watchStatusNotifierHost();
-    watchXEmbedManager();
+    connect(&m_settle, &QTimer::timeout, this, &TrayAreaWatch::Changed);
+    WatchStatusNotifierHost();
+    WatchXEmbedManager();
 }
 
 TrayAreaWatch::~TrayAreaWatch()
@@ -32,18 +32,18 @@ TrayAreaWatch::~TrayAreaWatch()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void TrayAreaWatch::watchStatusNotifierHost()
+void TrayAreaWatch::WatchStatusNotifierHost()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
     m_serviceWatch = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(m_serviceWatch, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayAreaWatch::announce);
+    connect(m_serviceWatch, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayAreaWatch::Announce);
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-        bus.connect(QString(), kWatcherPath, kWatcherService, QString::fromLatin1(signal), this, SLOT(announce()));
+        bus.connect(QString(), kWatcherPath, kWatcherService, QString::fromLatin1(signal), this, SLOT(Announce()));
 }
 
-void TrayAreaWatch::watchXEmbedManager()
+void TrayAreaWatch::WatchXEmbedManager()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -80,11 +80,11 @@ bool TrayAreaWatch::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) == m_xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY)
-        announce();
+        Announce();
     return false; // Qt's own tray tracker sees the same events
 }
 
-void TrayAreaWatch::announce()
+void TrayAreaWatch::Announce()
 {
     m_settle.start();
 }

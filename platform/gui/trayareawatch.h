@@ -26,12 +26,12 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    void changed();
+    void Changed();
 
 private:
-    void watchStatusNotifierHost();
-    void watchXEmbedManager();
-    void announce();
+    void WatchStatusNotifierHost();
+    void WatchXEmbedManager();
+    void Announce();
 
     QDBusServiceWatcher* m_serviceWatch = nullptr;
     // Collects the announcements of one change (several D-Bus signals, or the X event before Qt's own

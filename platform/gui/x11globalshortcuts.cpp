@@ -31,7 +31,7 @@ constexpr NamedKey NamedKeys[] = {
 
 } // namespace
 
-std::unique_ptr<X11GlobalShortcuts> X11GlobalShortcuts::create()
+std::unique_ptr<X11GlobalShortcuts> X11GlobalShortcuts::Create()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())
@@ -54,12 +54,12 @@ X11GlobalShortcuts::~X11GlobalShortcuts()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const Grab& key : std::as_const(m_grabs))
-        ungrab(key);
+        Ungrab(key);
     xcb_flush(m_connection);
     xcb_key_symbols_free(m_symbols);
 }
 
-bool X11GlobalShortcuts::keySymbolFor(const QString& key, std::uint32_t& keysym, std::uint16_t& modifiers)
+bool X11GlobalShortcuts::KeySymbolFor(const QString& key, std::uint32_t& keysym, std::uint16_t& modifiers)
 {
     const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
     if (sequence.count() != 1)
@@ -92,10 +92,10 @@ bool X11GlobalShortcuts::keySymbolFor(const QString& key, std::uint32_t& keysym,
     return keysym != 0;
 }
 
-bool X11GlobalShortcuts::bind(const QString& id, const QString&, const QString& key)
+bool X11GlobalShortcuts::Bind(const QString& id, const QString&, const QString& key)
 {
     if (const auto old = m_grabs.find(id); old != m_grabs.end()) {
-        ungrab(*old);
+        Ungrab(*old);
         m_grabs.erase(old);
         xcb_flush(m_connection);
     }
@@ -103,20 +103,20 @@ bool X11GlobalShortcuts::bind(const QString& id, const QString&, const QString& 
         return true;
     std::uint32_t keysym = 0;
     Grab wanted;
-    if (!keySymbolFor(key, keysym, wanted.modifiers))
+    if (!KeySymbolFor(key, keysym, wanted.modifiers))
         return false;
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
     if (!codes)
         return false;
     wanted.keycode = codes[0];
     std::free(codes);
-    if (wanted.keycode == XCB_NO_SYMBOL || !grab(wanted))
+    if (wanted.keycode == XCB_NO_SYMBOL || !GrabKey(wanted))
         return false;
     m_grabs.insert(id, wanted);
     return true;
 }
 
-bool X11GlobalShortcuts::grab(const Grab& key)
+bool X11GlobalShortcuts::GrabKey(const Grab& key)
 {
     bool all = true;
     for (std::uint16_t lock : LockStates) {
@@ -130,13 +130,13 @@ bool X11GlobalShortcuts::grab(const Grab& key)
         }
     }
     if (!all) {
-        ungrab(key);
+        Ungrab(key);
         xcb_flush(m_connection);
     }
     return all;
 }
 
-void X11GlobalShortcuts::ungrab(const Grab& key)
+void X11GlobalShortcuts::Ungrab(const Grab& key)
 {
     for (std::uint16_t lock : LockStates)
         xcb_ungrab_key(m_connection, key.keycode, m_root, std::uint16_t(key.modifiers | lock));
@@ -156,7 +156,7 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray& eventType, void* me
         press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
     for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
         if (it->keycode == press->detail && it->modifiers == state) {
-            emit activated(it.key());
+            emit Activated(it.key());
             return true;
         }
     }

@@ -17,14 +17,14 @@ class X11GlobalShortcuts final : public GlobalShortcuts, private QAbstractNative
 {
 public:
     // Null unless the program runs on X11 (Qt's xcb platform).
-    static std::unique_ptr<X11GlobalShortcuts> create();
+    static std::unique_ptr<X11GlobalShortcuts> Create();
     ~X11GlobalShortcuts() override;
 
-    bool available() const override { return true; }
-    bool bind(const QString& id, const QString& description, const QString& key) override;
+    bool Available() const override { return true; }
+    bool Bind(const QString& id, const QString& description, const QString& key) override;
 
     // The X key symbol and modifier mask of a key in Qt's portable text; false for a key without one.
-    static bool keySymbolFor(const QString& key, std::uint32_t& keysym, std::uint16_t& modifiers);
+    static bool KeySymbolFor(const QString& key, std::uint32_t& keysym, std::uint16_t& modifiers);
 
 private:
     struct Grab
@@ -35,8 +35,8 @@ private:
     X11GlobalShortcuts(xcb_connection_t* connection, std::uint32_t root);
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // Grabs the key with every state of Caps Lock and Num Lock; all or nothing.
-    bool grab(const Grab& key);
-    void ungrab(const Grab& key);
+    bool GrabKey(const Grab& key);
+    void Ungrab(const Grab& key);
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;

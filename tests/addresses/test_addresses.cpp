@@ -16,12 +16,12 @@ namespace {
 class FullDiskBackend final : public SettingsBackend
 {
 public:
-    std::optional<QString> read(const QString&) override { return std::nullopt; }
-    bool write(const QString&, const QString&) override { return false; }
+    std::optional<QString> Read(const QString&) override { return std::nullopt; }
+    bool Write(const QString&, const QString&) override { return false; }
 };
 
 // Draws k/9 for k = 0, 1, 2, ...: RandomDigits then gives the digits 0, 1, 2, ... in turn.
-void seedCounting(ScriptedRandom& random)
+void SeedCounting(ScriptedRandom& random)
 {
     random.draws.clear();
     random.position = 0;
@@ -29,7 +29,7 @@ void seedCounting(ScriptedRandom& random)
         random.draws.append(k / 9.0);
 }
 
-QStringList modelAddresses(const AddressListModel& model)
+QStringList ModelAddresses(const AddressListModel& model)
 {
     QStringList out;
     for (int i = 0; i < model.RowCount(); ++i)
@@ -168,9 +168,9 @@ void TestAddresses::suggestLocalPart()
     QFETCH(QString, suffix);
     QFETCH(QString, local);
     ScriptedRandom random;
-    seedCounting(random);
+    SeedCounting(random);
     QCOMPARE(SuggestLocalPart(prefix, suffix, random), local);
-    seedCounting(random);
+    SeedCounting(random);
     QCOMPARE(SuggestLocalPart(prefix, suffix, random, QStringLiteral("tarnpost.example")),
              local + QStringLiteral("@tarnpost.example"));
 }
@@ -237,7 +237,7 @@ void TestAddresses::modelSortsOnceAndKeepsSelection()
     AddressListModel model(false);
     const QString payload = QStringLiteral("d;01.02.05\nc;\nB;15.01.04\n\na;01.12.05\nc2;x\n");
     model.Fill(ParseAddressList(payload));
-    QCOMPARE(modelAddresses(model), QStringList({"a", "B", "c", "c2", "d"}));
+    QCOMPARE(ModelAddresses(model), QStringList({"a", "B", "c", "c2", "d"}));
     QCOMPARE(model.Expiry(3), QStringLiteral("(kein)")); // one character is no date
 
     // A row held by a view (persistent index) follows its row through a re-sort.
@@ -245,12 +245,12 @@ void TestAddresses::modelSortsOnceAndKeepsSelection()
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
     model.SetSort(1, Qt::AscendingOrder);
     QCOMPARE(layouts.count(), 1);
-    QCOMPARE(modelAddresses(model), QStringList({"c", "c2", "d", "a", "B"}));
+    QCOMPARE(ModelAddresses(model), QStringList({"c", "c2", "d", "a", "B"}));
     QCOMPARE(held.row(), 4);
     QCOMPARE(held.data().toString(), QStringLiteral("B"));
     // Equal texts keep the payload order, also reversed.
     model.SetSort(1, Qt::DescendingOrder);
-    QCOMPARE(modelAddresses(model), QStringList({"B", "a", "d", "c", "c2"}));
+    QCOMPARE(ModelAddresses(model), QStringList({"B", "a", "d", "c", "c2"}));
 }
 
 void TestAddresses::modelCheckBoxes()
@@ -274,7 +274,7 @@ void TestAddresses::modelIgnoresCaseUnderTheCLocale()
     AddressListModel model(false);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     model.Fill({{"Shop", ""}, {"erika", ""}, {"Verein", ""}, {"forum", ""}});
-    QCOMPARE(modelAddresses(model), QStringList({"erika", "forum", "Shop", "Verein"}));
+    QCOMPARE(ModelAddresses(model), QStringList({"erika", "forum", "Shop", "Verein"}));
 }
 
 QTEST_MAIN(TestAddresses)

@@ -81,21 +81,34 @@ void TestAddressFilter::matchRule_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
     const QString a = QStringLiteral("Max.Muster@tarnpost.example");
-    QTest::newRow("address part") << a << "" << "muster@" << true;
-    QTest::newRow("address, other case") << a << "" << "MAX.MUSTER" << true;
-    QTest::newRow("note part") << a << "Anmeldung im Forum" << "forum" << true;
-    QTest::newRow("umlaut, other case") << a << "Ärger mit dem Händler" << "äRGER" << true;
+    QTest::newRow("address part") << a << ""
+                                  << "muster@" << true;
+    QTest::newRow("address, other case") << a << ""
+                                         << "MAX.MUSTER" << true;
+    QTest::newRow("note part") << a << "Anmeldung im Forum"
+                               << "forum" << true;
+    QTest::newRow("umlaut, other case") << a << "Ärger mit dem Händler"
+                                        << "äRGER" << true;
     QTest::newRow("umlaut typed decomposed") << a << "Müllabfuhr" << QString::fromUtf8("mu\xcc\x88ll") << true;
     QTest::newRow("umlaut stored decomposed") << a << QString::fromUtf8("Mu\xcc\x88llabfuhr") << "MÜLL" << true;
-    QTest::newRow("sharp s and ss") << a << "Hauptstraße" << "STRASSE" << true;
+    QTest::newRow("sharp s and ss") << a << "Hauptstraße"
+                                    << "STRASSE" << true;
     QTest::newRow("capital sharp s") << a << QStringLiteral("GRO\u1E9EE") << "große" << true;
-    QTest::newRow("umlaut is not its base letter") << a << "Müllabfuhr" << "mull" << false;
-    QTest::newRow("no match") << a << "Zeitung" << "forum" << false;
-    QTest::newRow("empty text keeps every row") << a << "" << "" << true;
-    QTest::newRow("blanks only keep every row") << a << "" << "   " << true;
-    QTest::newRow("blanks around are ignored") << a << "Forum" << " forum " << true;
-    QTest::newRow("not across address and note") << "abc@x.example" << "def" << "exampledef" << false;
-    QTest::newRow("line break in a note is a blank") << a << "Forum\nAnmeldung" << "forum anmeldung" << true;
+    QTest::newRow("umlaut is not its base letter") << a << "Müllabfuhr"
+                                                   << "mull" << false;
+    QTest::newRow("no match") << a << "Zeitung"
+                              << "forum" << false;
+    QTest::newRow("empty text keeps every row") << a << ""
+                                                << "" << true;
+    QTest::newRow("blanks only keep every row") << a << ""
+                                                << "   " << true;
+    QTest::newRow("blanks around are ignored") << a << "Forum"
+                                               << " forum " << true;
+    QTest::newRow("not across address and note") << "abc@x.example"
+                                                 << "def"
+                                                 << "exampledef" << false;
+    QTest::newRow("line break in a note is a blank") << a << "Forum\nAnmeldung"
+                                                     << "forum anmeldung" << true;
 }
 
 void TestAddressFilter::matchRule()
@@ -116,7 +129,8 @@ void TestAddressFilter::matchRule()
     if (stored == note)
         QCOMPARE(f.filter.IsShown(f.RowOf(address)), matches);
     const bool everything = typed.trimmed().isEmpty();
-    QCOMPARE(f.filter.IsShown(f.RowOf("erste@x.example")), everything || MatchesAddressFilter("erste@x.example", "", typed));
+    QCOMPARE(f.filter.IsShown(f.RowOf("erste@x.example")),
+             everything || MatchesAddressFilter("erste@x.example", "", typed));
 }
 
 void TestAddressFilter::countText_data()
@@ -210,7 +224,7 @@ void TestAddressFilter::notesAreReadAgainWithEachFill()
 void TestAddressFilter::countFollowsFillsAndRemovals()
 {
     NotesFixture f(kNotes);
-    QSignalSpy counts(&f.filter, &AddressFilterModel::countChanged);
+    QSignalSpy counts(&f.filter, &AddressFilterModel::CountChanged);
     f.model.Fill(kRows);
     f.filter.SetText(QStringLiteral("forum"));
     QCOMPARE(f.filter.CountText(), QStringLiteral("2 von 5 Adressen"));
@@ -252,8 +266,8 @@ void TestAddressFilter::modelContractHoldsThroughEveryChange()
                 expected.append(address);
         }
         if (f.Visible() != expected)
-            QFAIL(qPrintable(QStringLiteral("%1: shown %2, expected %3")
-                                 .arg(step, f.Visible().join(u' '), expected.join(u' '))));
+            QFAIL(qPrintable(
+                QStringLiteral("%1: shown %2, expected %3").arg(step, f.Visible().join(u' '), expected.join(u' '))));
     };
     f.model.Fill(kRows);
     f.filter.SetText(QStringLiteral("a"));

@@ -21,14 +21,14 @@ namespace {
 
 using Table = QList<QStringList>;
 
-QByteArray fileBytes(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The file as Python's csv module reads it with ";" as the delimiter and the byte-order mark taken off.
-Table readWithPython(const QString& path)
+Table ReadWithPython(const QString& path)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
@@ -167,8 +167,8 @@ void TestCsvExport::roundTripThroughASpreadsheetReader()
     QtFileSystem files;
     const QString path = dir.filePath("adressen.csv");
     QCOMPARE(WriteAddressListCsv(files, path, rows), QString());
-    QVERIFY(fileBytes(path).startsWith("\xEF\xBB\xBF"));
-    QCOMPARE(readWithPython(path), read);
+    QVERIFY(FileBytes(path).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(ReadWithPython(path), read);
 }
 
 void TestCsvExport::failedWriteKeepsTheOldFileAndSaysWhy()
@@ -192,12 +192,12 @@ void TestCsvExport::failedWriteKeepsTheOldFileAndSaysWhy()
     FakeFileSystem files;
     files.failWrite.insert(path);
     QCOMPARE(WriteAddressListCsv(files, path, {{"a@x.example", "(kein)", ""}}), CsvWriteFailedText(path));
-    QCOMPARE(fileBytes(path), QByteArray("alt"));
+    QCOMPARE(FileBytes(path), QByteArray("alt"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"adressen.csv"});
 
     // The replacement itself goes through the atomic write of the file system.
     QCOMPARE(WriteAddressListCsv(disk, path, {{"a@x.example", "(kein)", ""}}), QString());
-    QVERIFY(fileBytes(path).endsWith("a@x.example;;\r\n"));
+    QVERIFY(FileBytes(path).endsWith("a@x.example;;\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"adressen.csv"});
 }
 
@@ -223,7 +223,7 @@ void TestCsvExport::exportOfAList()
     const QString path = dir.filePath("liste.csv");
     chooser.answers.enqueue(path);
     QVERIFY(ExportAddressList(list, notes, chooser, files, dialogs));
-    QCOMPARE(readWithPython(path), (Table{kHeader,
+    QCOMPARE(ReadWithPython(path), (Table{kHeader,
                                           {"c@x.example", "", ""},
                                           {"b@x.example", "", "Notiz von b"},
                                           {"a@x.example", "05.03.2004", "Notiz von a"}}));
@@ -234,7 +234,7 @@ void TestCsvExport::exportOfAList()
     QVERIFY(!ExportAddressList(list, notes, chooser, files, dialogs));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.last().icon, MsgIcon::Error);
-    QCOMPARE(dialogs.lastText(), CsvWriteFailedText(path));
+    QCOMPARE(dialogs.LastText(), CsvWriteFailedText(path));
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

@@ -150,7 +150,7 @@ void TestExpiryReminders::dueOncePerAddressAndDay()
     // The same address twice in a list (letter case aside) is one reminder.
     QCOMPARE(addresses, (QStringList{"heute@x.example", "morgen@x.example", "drei@x.example"}));
 
-    record.markShown(due.at(0), today);
+    record.MarkShown(due.at(0), today);
     QCOMPARE(DueReminders(entries, today, record).size(), 2);
     // A new expiry date for the same address is worth a reminder of its own.
     QCOMPARE(DueReminders({{"heute@x.example", QDate(2025, 3, 15)}}, today, record).size(), 1);
@@ -161,24 +161,24 @@ void TestExpiryReminders::dueOncePerAddressAndDay()
 void TestExpiryReminders::startUpAndOncePerDay()
 {
     Fixture f(kPayload);
-    f.timer.start();
+    f.timer.Start();
     QCOMPARE(f.keys(), (QStringList{"heute@x.example", "morgen@x.example", "drei@x.example"}));
     // Nothing runs until just after midnight (22:00 in the fixture): two hours and a second.
-    QVERIFY(f.timer.timer().isActive());
-    QVERIFY(f.timer.timer().isSingleShot());
-    QCOMPARE(f.timer.timer().interval(), 2 * 3600 * 1000 + 1000);
+    QVERIFY(f.timer.Timer().isActive());
+    QVERIFY(f.timer.Timer().isSingleShot());
+    QCOMPARE(f.timer.Timer().interval(), 2 * 3600 * 1000 + 1000);
 
     // Later checks of the same day show nothing more, even when a new list brings a date in the window.
     StoreExpiryDates(f.settings, kPayload + "neu@x.example;16.03.25\n");
-    f.timer.check();
-    f.timer.check();
+    f.timer.Check();
+    f.timer.Check();
     QCOMPARE(f.notifier.shown.size(), 3);
 
     // The next day: once more for what is still due.
     f.clock.today = f.clock.today.addDays(1);
-    f.timer.check();
+    f.timer.Check();
     QCOMPARE(f.keys().mid(3), (QStringList{"morgen@x.example", "drei@x.example", "vier@x.example", "neu@x.example"}));
-    f.timer.check();
+    f.timer.Check();
     QCOMPARE(f.notifier.shown.size(), 7);
 }
 
@@ -188,13 +188,13 @@ void TestExpiryReminders::optionOffShowsNothing()
     QVERIFY(ExpiryRemindersEnabled(f.settings)); // on by default
     f.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(0));
     QVERIFY(!ExpiryRemindersEnabled(f.settings));
-    f.timer.start();
-    QCOMPARE(f.timer.runPass(), -1);
+    f.timer.Start();
+    QCOMPARE(f.timer.RunPass(), -1);
     QVERIFY(f.notifier.shown.isEmpty());
 
     // Switched on during the day: the next check brings today's reminders.
     f.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(1));
-    f.timer.check();
+    f.timer.Check();
     QCOMPARE(f.notifier.shown.size(), 3);
 }
 
@@ -202,11 +202,11 @@ void TestExpiryReminders::noServiceShowsNothingAndTriesAgain()
 {
     Fixture f(kPayload);
     f.notifier.serviceRunning = false;
-    f.timer.start();
+    f.timer.Start();
     QVERIFY(f.notifier.shown.isEmpty());
     // The notification service started after the program (log-in): its arrival shows today's reminders.
     f.notifier.serviceRunning = true;
-    emit f.notifier.serviceStarted();
+    emit f.notifier.ServiceStarted();
     QCOMPARE(f.notifier.shown.size(), 3);
 }
 
@@ -234,22 +234,23 @@ void TestExpiryReminders::untilNextDay()
 void TestExpiryReminders::notificationTextAndClick()
 {
     Fixture f(QStringLiteral("max@x.example;15.03.25\nanna@x.example;17.03.25\n"));
-    QSignalSpy open(&f.timer, &ExpiryReminderTimer::openAddressRequested);
-    f.timer.start();
+    QSignalSpy open(&f.timer, &ExpiryReminderTimer::OpenAddressRequested);
+    f.timer.Start();
     QCOMPARE(f.notifier.shown.size(), 2);
     QCOMPARE(f.notifier.shown.at(0).title, QStringLiteral("Adresse verfällt bald"));
     QCOMPARE(f.notifier.shown.at(0).body, QStringLiteral("Die Adresse max@x.example verfällt am 15.03.2025 (morgen).\n"
                                                          "Zum Ändern des Verfallsdatums hier klicken."));
     QVERIFY(f.notifier.shown.at(1).body.contains(QStringLiteral("am 17.03.2025 (in 3 Tagen)")));
-    QCOMPARE(ReminderBody({"a", f.clock.today}, f.clock.today), QStringLiteral("Die Adresse a verfällt am 14.03.2025 (heute).\n"
-                                                                   "Zum Ändern des Verfallsdatums hier klicken."));
+    QCOMPARE(ReminderBody({"a", f.clock.today}, f.clock.today),
+             QStringLiteral("Die Adresse a verfällt am 14.03.2025 (heute).\n"
+                            "Zum Ändern des Verfallsdatums hier klicken."));
     QVERIFY(ReminderBody({"a", f.clock.today.addDays(2)}, f.clock.today).contains(QStringLiteral("(übermorgen)")));
 
-    f.notifier.click(1);
+    f.notifier.Click(1);
     QCOMPARE(open.size(), 1);
     QCOMPARE(open.at(0).at(0).toString(), QStringLiteral("anna@x.example"));
     // A click on a notification of something else is not ours.
-    emit f.notifier.activated(QStringLiteral("anders"));
+    emit f.notifier.Activated(QStringLiteral("anders"));
     QCOMPARE(open.size(), 1);
 }
 

@@ -27,7 +27,7 @@ DevServerProcess::~DevServerProcess()
     }
 }
 
-bool DevServerProcess::start(const QStringList& extraArgs, const QStringList& env)
+bool DevServerProcess::Start(const QStringList& extraArgs, const QStringList& env)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : env)
@@ -60,15 +60,15 @@ bool DevServerProcess::start(const QStringList& extraArgs, const QStringList& en
     return false;
 }
 
-void DevServerProcess::terminate()
+void DevServerProcess::Terminate()
 {
     if (m_process.state() == QProcess::Running)
         ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
 }
 
-int DevServerProcess::stop()
+int DevServerProcess::Stop()
 {
-    terminate();
+    Terminate();
     if (!m_process.waitForFinished(20000)) {
         m_process.kill();
         m_process.waitForFinished(5000);
@@ -78,7 +78,7 @@ int DevServerProcess::stop()
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
-int DevServerProcess::admin(const QStringList& args, const QByteArray& standardInput) const
+int DevServerProcess::Admin(const QStringList& args, const QByteArray& standardInput) const
 {
     QProcess process;
     process.setProgram(QStringLiteral(TARNPOST_DEVSERVER_PATH));
@@ -96,13 +96,13 @@ int DevServerProcess::admin(const QStringList& args, const QByteArray& standardI
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QByteArray DevServerProcess::outbox() const
+QByteArray DevServerProcess::Outbox() const
 {
     QFile file(m_dataDir + QStringLiteral("/outbox.mbox"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray DevServerProcess::log()
+QByteArray DevServerProcess::Log()
 {
     m_log += m_process.readAllStandardError();
     return m_log;
@@ -110,7 +110,7 @@ QByteArray DevServerProcess::log()
 
 namespace {
 
-HttpResult waitForReply(QNetworkReply* reply, int timeoutMs)
+HttpResult WaitForReply(QNetworkReply* reply, int timeoutMs)
 {
     QEventLoop loop;
     QTimer timer;
@@ -134,19 +134,19 @@ HttpResult waitForReply(QNetworkReply* reply, int timeoutMs)
 
 } // namespace
 
-HttpResult httpGet(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs)
+HttpResult HttpGet(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs)
 {
-    return waitForReply(manager.get(QNetworkRequest(url)), timeoutMs);
+    return WaitForReply(manager.get(QNetworkRequest(url)), timeoutMs);
 }
 
-HttpResult httpPostForm(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& form, int timeoutMs)
+HttpResult HttpPostForm(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& form, int timeoutMs)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return waitForReply(manager.post(request, form), timeoutMs);
+    return WaitForReply(manager.post(request, form), timeoutMs);
 }
 
-QUrl apiUrl(const QUrl& base, const QString& command, const QStringList& values)
+QUrl ApiUrl(const QUrl& base, const QString& command, const QStringList& values)
 {
     QByteArray query = QByteArray(ServiceConstants::ClientToken.data(), ServiceConstants::ClientToken.size());
     query += '&' + command.toUtf8();
@@ -154,15 +154,15 @@ QUrl apiUrl(const QUrl& base, const QString& command, const QStringList& values)
         if (!value.isEmpty())
             query += '&' + QUrl::toPercentEncoding(value);
     }
-    return rawUrl(base, query);
+    return RawUrl(base, query);
 }
 
-QUrl rawUrl(const QUrl& base, const QByteArray& rawQuery)
+QUrl RawUrl(const QUrl& base, const QByteArray& rawQuery)
 {
     return QUrl::fromEncoded(base.toEncoded() + "/?" + rawQuery, QUrl::StrictMode);
 }
 
-int replyCode(const QByteArray& reply)
+int ReplyCode(const QByteArray& reply)
 {
     const QByteArray head =
         QByteArray(ServiceConstants::ReplyMarker.data(), ServiceConstants::ReplyMarker.size()) + ':';
@@ -173,7 +173,7 @@ int replyCode(const QByteArray& reply)
     return ok ? code : -1;
 }
 
-QList<QByteArray> replyFields(const QByteArray& reply)
+QList<QByteArray> ReplyFields(const QByteArray& reply)
 {
     QList<QByteArray> fields = reply.split(':');
     fields.removeFirst(); // the marker
@@ -181,7 +181,7 @@ QList<QByteArray> replyFields(const QByteArray& reply)
     return fields;
 }
 
-QStringList mailedPasswords(const QByteArray& outbox, const QString& address)
+QStringList MailedPasswords(const QByteArray& outbox, const QString& address)
 {
     QStringList passwords;
     QString to;
@@ -194,12 +194,12 @@ QStringList mailedPasswords(const QByteArray& outbox, const QString& address)
     return passwords;
 }
 
-QByteArray getRequest(const QByteArray& target)
+QByteArray GetRequest(const QByteArray& target)
 {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
-QList<QByteArray> exchangeRaw(quint16 port, const QList<QByteArray>& requests, int timeoutMs)
+QList<QByteArray> ExchangeRaw(quint16 port, const QList<QByteArray>& requests, int timeoutMs)
 {
     QList<QByteArray> answers(requests.size());
     QList<bool> closed(requests.size(), false);
@@ -229,7 +229,7 @@ QList<QByteArray> exchangeRaw(quint16 port, const QList<QByteArray>& requests, i
     return answers;
 }
 
-QByteArray responseBody(const QByteArray& response)
+QByteArray ResponseBody(const QByteArray& response)
 {
     const qsizetype end = response.indexOf("\r\n\r\n");
     return end < 0 ? QByteArray() : response.mid(end + 4);

@@ -18,20 +18,20 @@ public:
 
     // Starts the server with --listen 127.0.0.1:0 and waits for its "listening" line. extraArgs come after
     // the data folder; env entries ("NAME=value") are added to the environment.
-    bool start(const QStringList& extraArgs = {}, const QStringList& env = {});
+    bool Start(const QStringList& extraArgs = {}, const QStringList& env = {});
     // SIGTERM and wait; returns the exit code, or -1 when it did not end in time or crashed.
-    int stop();
+    int Stop();
     // SIGTERM without waiting.
-    void terminate();
+    void Terminate();
     // Runs an administration command on the data folder; returns its exit code.
-    int admin(const QStringList& args, const QByteArray& standardInput = {}) const;
+    int Admin(const QStringList& args, const QByteArray& standardInput = {}) const;
 
-    QUrl baseUrl() const { return m_baseUrl; }
-    quint16 port() const { return static_cast<quint16>(m_baseUrl.port()); }
-    QString dataDir() const { return m_dataDir; }
-    QByteArray outbox() const;
+    QUrl BaseUrl() const { return m_baseUrl; }
+    quint16 Port() const { return static_cast<quint16>(m_baseUrl.port()); }
+    QString DataDir() const { return m_dataDir; }
+    QByteArray Outbox() const;
     // Everything the server wrote to standard error so far.
-    QByteArray log();
+    QByteArray Log();
 
 private:
     QString m_dataDir;
@@ -48,27 +48,27 @@ struct HttpResult
 };
 
 // Synchronous requests with a time limit.
-HttpResult httpGet(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs = 15000);
-HttpResult httpPostForm(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& form, int timeoutMs = 15000);
+HttpResult HttpGet(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs = 15000);
+HttpResult HttpPostForm(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& form, int timeoutMs = 15000);
 
 // "/?token&command&v1&v2..." as the client sends it: every value percent-encoded as UTF-8, empty values
 // left out.
-QUrl apiUrl(const QUrl& base, const QString& command, const QStringList& values);
+QUrl ApiUrl(const QUrl& base, const QString& command, const QStringList& values);
 // The same with a raw query (no encoding, nothing left out).
-QUrl rawUrl(const QUrl& base, const QByteArray& rawQuery);
+QUrl RawUrl(const QUrl& base, const QByteArray& rawQuery);
 
 // The reply record's result code, or -1 when the text is not a reply record.
-int replyCode(const QByteArray& reply);
+int ReplyCode(const QByteArray& reply);
 // Fields after the result code (F1, F2, ...), split at ':' like the client splits them.
-QList<QByteArray> replyFields(const QByteArray& reply);
+QList<QByteArray> ReplyFields(const QByteArray& reply);
 
 // "GET target HTTP/1.1" with Host and "Connection: close".
-QByteArray getRequest(const QByteArray& target);
+QByteArray GetRequest(const QByteArray& target);
 // Sends raw bytes, each on its own connection, all at once, and collects what comes back until the server
 // closes each connection or the time is up; "<no close>" for a connection still open then.
-QList<QByteArray> exchangeRaw(quint16 port, const QList<QByteArray>& requests, int timeoutMs);
+QList<QByteArray> ExchangeRaw(quint16 port, const QList<QByteArray>& requests, int timeoutMs);
 // The body of a raw HTTP response.
-QByteArray responseBody(const QByteArray& response);
+QByteArray ResponseBody(const QByteArray& response);
 
 // The passwords mailed to an address, in the order the mails were written.
-QStringList mailedPasswords(const QByteArray& outbox, const QString& address);
+QStringList MailedPasswords(const QByteArray& outbox, const QString& address);

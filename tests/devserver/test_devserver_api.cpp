@@ -20,12 +20,12 @@ const QString DemoPass = QStringLiteral("Demo+Pass&1");
 const QString Probe = QStringLiteral("probe@kunde.example");
 const QString ProbePass = QStringLiteral("ProbePass7");
 
-QString dateText(const QDate& date)
+QString DateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QByteArray marker()
+QByteArray Marker()
 {
     return QByteArray(ServiceConstants::ReplyMarker.data(), ServiceConstants::ReplyMarker.size());
 }
@@ -79,8 +79,8 @@ bool TestDevServerApi::startServer(std::unique_ptr<QTemporaryDir>& dir, std::uni
     m_dir = dir.get();
     m_server = server.get();
     return dir->isValid() &&
-           server->admin({"--seed-demo", "--set-password", Demo, DemoPass, "--set-password", Probe, ProbePass}) == 0 &&
-           server->start({"--no-mailer", "kaputt.example"});
+           server->Admin({"--seed-demo", "--set-password", Demo, DemoPass, "--set-password", Probe, ProbePass}) == 0 &&
+           server->Start({"--no-mailer", "kaputt.example"});
 }
 
 bool TestDevServerApi::useFreshServer()
@@ -103,20 +103,20 @@ void TestDevServerApi::cleanup()
 
 int TestDevServerApi::code(const QString& command, const QStringList& values)
 {
-    return replyCode(body(command, values));
+    return ReplyCode(body(command, values));
 }
 
 QByteArray TestDevServerApi::body(const QString& command, const QStringList& values)
 {
-    const HttpResult result = httpGet(m_net, apiUrl(m_server->baseUrl(), command, values));
+    const HttpResult result = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), command, values));
     return result.status == 200 ? result.body : QByteArray("HTTP ") + QByteArray::number(result.status);
 }
 
 bool TestDevServerApi::restart(const QStringList& args, const QStringList& env)
 {
-    if (m_server->stop() != 0)
+    if (m_server->Stop() != 0)
         return false;
-    return m_server->start(QStringList{"--no-mailer", "kaputt.example"} + args, env);
+    return m_server->Start(QStringList{"--no-mailer", "kaputt.example"} + args, env);
 }
 
 void TestDevServerApi::resultCodes_data()
@@ -125,7 +125,7 @@ void TestDevServerApi::resultCodes_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<int>("expected");
 
-    const QString future = dateText(QDate::currentDate().addDays(20));
+    const QString future = DateText(QDate::currentDate().addDays(20));
     const QString target = Demo;
 
     QTest::newRow("auth: unknown account") << "auth" << QStringList{"niemand@kunde.example", "x"} << 190;
@@ -160,7 +160,7 @@ void TestDevServerApi::resultCodes_data()
         << "add" << QStringList{Demo, DemoPass, "neu", "tarnpost.example", target, "01.01.20"} << 199;
     QTest::newRow("add: date today") << "add" << QStringList{Demo,   DemoPass,
                                                              "neu",  "tarnpost.example",
-                                                             target, dateText(QDate::currentDate())}
+                                                             target, DateText(QDate::currentDate())}
                                      << 199;
     QTest::newRow("add: date without leading zeros")
         << "add" << QStringList{Demo, DemoPass, "neu", "tarnpost.example", target, "1.1.30"} << 199;
@@ -202,7 +202,7 @@ void TestDevServerApi::resultCodes()
     QFETCH(int, expected);
     QCOMPARE(code(command, values), expected);
     // None of these changes anything: the demo account keeps its six addresses and 17 free ones.
-    QCOMPARE(replyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
+    QCOMPARE(ReplyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
 }
 
 void TestDevServerApi::queryDecoding_data()
@@ -236,9 +236,9 @@ void TestDevServerApi::queryDecoding()
     QFETCH(QByteArray, query);
     QFETCH(int, expected);
     // On a socket of its own: an HTTP client library would tidy up the escapes first.
-    const QByteArray response = exchangeRaw(m_server->port(), {getRequest("/?" + query)}, 15000).value(0);
+    const QByteArray response = ExchangeRaw(m_server->Port(), {GetRequest("/?" + query)}, 15000).value(0);
     QVERIFY2(response.startsWith("HTTP/1.1 200"), response.constData());
-    QCOMPARE(replyCode(responseBody(response)), expected);
+    QCOMPARE(ReplyCode(ResponseBody(response)), expected);
 }
 
 void TestDevServerApi::statusReplyCarriesTierCountsVersionAndNews()
@@ -250,14 +250,14 @@ void TestDevServerApi::statusReplyCarriesTierCountsVersionAndNews()
     news.close();
     QVERIFY(restart({"--version-line", "3.4.1", "--news", news.fileName()}));
 
-    const HttpResult result = httpGet(m_net, apiUrl(m_server->baseUrl(), "auth", {Demo, DemoPass}));
+    const HttpResult result = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "auth", {Demo, DemoPass}));
     QCOMPARE(result.status, 200);
     QCOMPARE(result.contentType, "text/plain; charset=utf-8");
-    QCOMPARE(result.body, marker() + ":0:OK:250:17:6:3.4.1\nNeu: Adressen mit Verfallsdatum\nZweite Zeile "
+    QCOMPARE(result.body, Marker() + ":0:OK:250:17:6:3.4.1\nNeu: Adressen mit Verfallsdatum\nZweite Zeile "
                                      "\xc3\xa4\xc3\xb6\xc3\xbc\n");
 
     // A trial account straight after its creation.
-    const QList<QByteArray> trial = replyFields(body("auth", {Probe, ProbePass}));
+    const QList<QByteArray> trial = ReplyFields(body("auth", {Probe, ProbePass}));
     QCOMPARE(trial.mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
 }
 
@@ -268,7 +268,7 @@ void TestDevServerApi::trialAccountLifecycle()
     QCOMPARE(code("reqpw", {user}), 0);
 
     // The mail in the outbox, in mbox form.
-    const QByteArray outbox = m_server->outbox();
+    const QByteArray outbox = m_server->Outbox();
     QVERIFY2(outbox.startsWith("From "), outbox.constData());
     QVERIFY(outbox.contains("\nFrom: Tarnpost <support@tarnpost.example>\n"));
     QVERIFY(outbox.contains("\nTo: <Neu.Kunde@kunde.example>\n"));
@@ -277,16 +277,16 @@ void TestDevServerApi::trialAccountLifecycle()
     QVERIFY(date.hasMatch());
     QVERIFY(QDateTime::fromString(date.captured(1), Qt::RFC2822Date).isValid());
     QVERIFY(outbox.contains("\n\n")); // headers end before the body
-    QStringList passwords = mailedPasswords(outbox, user);
+    QStringList passwords = MailedPasswords(outbox, user);
     QCOMPARE(passwords.size(), 1);
     const QString first = passwords.at(0);
     QVERIFY(first.size() >= 10);
 
-    QCOMPARE(replyFields(body("auth", {user, first})).mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
+    QCOMPARE(ReplyFields(body("auth", {user, first})).mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
 
     // A second request replaces the password; the account stays (letter case of the address ignored).
     QCOMPARE(code("reqpw", {"neu.kunde@KUNDE.example"}), 0);
-    passwords = mailedPasswords(m_server->outbox(), user);
+    passwords = MailedPasswords(m_server->Outbox(), user);
     QCOMPARE(passwords.size(), 2);
     const QString password = passwords.at(1);
     QVERIFY(password != first);
@@ -294,8 +294,8 @@ void TestDevServerApi::trialAccountLifecycle()
     QCOMPARE(code("auth", {user, password}), 0);
 
     // Five free addresses, then 107.
-    const QString in20 = dateText(QDate::currentDate().addDays(20));
-    const QString in40 = dateText(QDate::currentDate().addDays(40));
+    const QString in20 = DateText(QDate::currentDate().addDays(20));
+    const QString in40 = DateText(QDate::currentDate().addDays(40));
     const QList<QStringList> adds = {
         {"eins", "tarnpost.example", ""},      {"Zwei", "tarnmail.example", in20},
         {"drei.3", "spamfrei.example", ""},    {"vier_4", "decknamen.example", in40},
@@ -314,24 +314,24 @@ void TestDevServerApi::trialAccountLifecycle()
                                     in40.toLatin1() +
                                     "\n"
                                     "fuenf-5@postschutz.example;\n";
-    QCOMPARE(body("list", {user, password, user}), marker() + ":0:OK:" + expectedList);
-    QCOMPARE(replyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"0", "0", "5"}));
+    QCOMPARE(body("list", {user, password, user}), Marker() + ":0:OK:" + expectedList);
+    QCOMPARE(ReplyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"0", "0", "5"}));
     // Taken by this account or by another one: 105.
     QCOMPARE(code("add", {Demo, DemoPass, "eins", "tarnpost.example", Demo}), 105);
 
     // The top-up page's button: tier "Einstieg" and ten more addresses, once per button.
-    const HttpResult page = httpGet(m_net, rawUrl(m_server->baseUrl(), "upgrade=" + user.toUtf8()));
+    const HttpResult page = HttpGet(m_net, RawUrl(m_server->BaseUrl(), "upgrade=" + user.toUtf8()));
     QCOMPARE(page.status, 200);
     const auto token =
         QRegularExpression(QStringLiteral("name=\"token\" value=\"([0-9a-f]+)\"")).match(QString::fromUtf8(page.body));
     QVERIFY(token.hasMatch());
-    const QUrl topUp = m_server->baseUrl().resolved(QUrl(QStringLiteral("/aufladen")));
-    const HttpResult done = httpPostForm(m_net, topUp, "token=" + token.captured(1).toLatin1());
+    const QUrl topUp = m_server->BaseUrl().resolved(QUrl(QStringLiteral("/aufladen")));
+    const HttpResult done = HttpPostForm(m_net, topUp, "token=" + token.captured(1).toLatin1());
     QCOMPARE(done.status, 200);
     QVERIFY(done.body.contains("Einstieg-Account mit 5 aktiven und 10 freien Adressen"));
-    QCOMPARE(httpPostForm(m_net, topUp, "token=" + token.captured(1).toLatin1()).status, 400);
-    QCOMPARE(httpPostForm(m_net, topUp, "token=").status, 400);
-    QCOMPARE(replyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"100", "10", "5"}));
+    QCOMPARE(HttpPostForm(m_net, topUp, "token=" + token.captured(1).toLatin1()).status, 400);
+    QCOMPARE(HttpPostForm(m_net, topUp, "token=").status, 400);
+    QCOMPARE(ReplyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"100", "10", "5"}));
 
     // No longer a trial account: 101 once the ten are used.
     for (int i = 0; i < 10; ++i)
@@ -342,7 +342,7 @@ void TestDevServerApi::trialAccountLifecycle()
 void TestDevServerApi::expiryDateSetAndRemoved()
 {
     QVERIFY(useFreshServer());
-    const QString in30 = dateText(QDate::currentDate().addDays(30));
+    const QString in30 = DateText(QDate::currentDate().addDays(30));
     const QByteArray before = body("list", {Demo, DemoPass, Demo});
     QVERIFY(before.contains("\neinkauf@tarnpost.example;\n") || before.contains(":einkauf@tarnpost.example;\n"));
 
@@ -362,14 +362,14 @@ void TestDevServerApi::moveAccountTakesAddressesAlong()
     QCOMPARE(code("hearen", {Demo, DemoPass, Demo, moved}), 0);
 
     QCOMPARE(code("auth", {Demo, DemoPass}), 190);
-    QCOMPARE(replyFields(body("auth", {moved, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
+    QCOMPARE(ReplyFields(body("auth", {moved, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
     QCOMPARE(body("list", {moved, DemoPass, moved}), list);
     // New addresses now forward to the new main address only.
     QCOMPARE(code("add", {moved, DemoPass, "danach", "tarnpost.example", Demo}), 106);
     QCOMPARE(code("add", {moved, DemoPass, "danach", "tarnpost.example", moved}), 0);
     // The old address is free for a new account.
     QCOMPARE(code("reqpw", {Demo}), 0);
-    QCOMPARE(replyFields(body("auth", {Demo, mailedPasswords(m_server->outbox(), Demo).value(0)})).value(1), "0");
+    QCOMPARE(ReplyFields(body("auth", {Demo, MailedPasswords(m_server->Outbox(), Demo).value(0)})).value(1), "0");
 }
 
 void TestDevServerApi::dataSurvivesRestart()
@@ -377,29 +377,29 @@ void TestDevServerApi::dataSurvivesRestart()
     QVERIFY(useFreshServer());
     QCOMPARE(code("add", {Demo, DemoPass, "bleibt", "spamfrei.example", Demo}), 0);
     QCOMPARE(code("reqpw", {Probe}), 0);
-    const QString mailed = mailedPasswords(m_server->outbox(), Probe).value(0);
+    const QString mailed = MailedPasswords(m_server->Outbox(), Probe).value(0);
     const QByteArray list = body("list", {Demo, DemoPass, Demo});
     QVERIFY(list.contains("bleibt@spamfrei.example;\n"));
 
     QVERIFY(restart());
     QCOMPARE(body("list", {Demo, DemoPass, Demo}), list);
-    QCOMPARE(replyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "16", "7"}));
+    QCOMPARE(ReplyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "16", "7"}));
     QCOMPARE(code("auth", {Probe, ProbePass}), 191);
     QCOMPARE(code("auth", {Probe, mailed}), 0);
     // The outbox is appended to, never rewritten.
     QCOMPARE(code("reqpw", {Probe}), 0);
-    QCOMPARE(mailedPasswords(m_server->outbox(), Probe).size(), 2);
+    QCOMPARE(MailedPasswords(m_server->Outbox(), Probe).size(), 2);
 }
 
 void TestDevServerApi::deleteGuardReminderAndExpiry()
 {
     QVERIFY(useFreshServer());
     const QDate today = QDate::currentDate();
-    const QString expiry = dateText(today.addDays(5));
+    const QString expiry = DateText(today.addDays(5));
     QCOMPARE(code("add", {Demo, DemoPass, "kurz", "tarnpost.example", Demo, expiry}), 0);
     QCOMPARE(code("add", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 0);
     QVERIFY(code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}) != 0);
-    QVERIFY(!m_server->outbox().contains("kurz@tarnpost.example"));
+    QVERIFY(!m_server->Outbox().contains("kurz@tarnpost.example"));
 
     // A minute later the new address may go; addresses of the seed are older anyway.
     QVERIFY(restart({"--clock-offset", "61"}));
@@ -413,7 +413,7 @@ void TestDevServerApi::deleteGuardReminderAndExpiry()
     QCOMPARE(code("auth", {Demo, DemoPass}), 0);
     QVERIFY(restart({}, {QStringLiteral("TARNPOST_DEVSERVER_CLOCK_OFFSET=%1").arg(2 * days + 3600)}));
     QCOMPARE(code("auth", {Demo, DemoPass}), 0);
-    const QByteArray outbox = m_server->outbox();
+    const QByteArray outbox = m_server->Outbox();
     QCOMPARE(outbox.count("\nTo: <demo@beispiel.example>\n"), 1);
     QVERIFY(outbox.contains("kurz@tarnpost.example wird am " +
                             today.addDays(5).toString(QStringLiteral("dd.MM.yyyy")).toLatin1()));
@@ -423,10 +423,10 @@ void TestDevServerApi::deleteGuardReminderAndExpiry()
     // On the expiry date the address is gone; one expiring later is still there.
     QVERIFY(restart({"--clock-offset", QString::number(5 * days)}));
     const QByteArray list = body("list", {Demo, DemoPass, Demo});
-    QVERIFY(list.startsWith(marker() + ":0:"));
+    QVERIFY(list.startsWith(Marker() + ":0:"));
     QVERIFY(!list.contains("kurz@tarnpost.example"));
     QVERIFY(list.contains("gewinnspiel@wegwerfpost.example;"));
-    QCOMPARE(m_server->outbox().count("\nTo: <demo@beispiel.example>\n"), 1);
+    QCOMPARE(m_server->Outbox().count("\nTo: <demo@beispiel.example>\n"), 1);
 }
 
 void TestDevServerApi::webPages_data()
@@ -464,8 +464,8 @@ void TestDevServerApi::webPages()
     QFETCH(QByteArray, contains);
     QFETCH(QByteArray, absent);
     const QUrl url =
-        query.isEmpty() ? m_server->baseUrl().resolved(QUrl(QStringLiteral("/"))) : rawUrl(m_server->baseUrl(), query);
-    const HttpResult page = httpGet(m_net, url);
+        query.isEmpty() ? m_server->BaseUrl().resolved(QUrl(QStringLiteral("/"))) : RawUrl(m_server->BaseUrl(), query);
+    const HttpResult page = HttpGet(m_net, url);
     QCOMPARE(page.status, status);
     QCOMPARE(page.contentType, "text/html; charset=utf-8");
     QVERIFY2(page.body.contains(contains), page.body.constData());
@@ -476,7 +476,7 @@ void TestDevServerApi::passwordsNeverReachTheLog()
 {
     QVERIFY(useFreshServer());
     const QString secret = QStringLiteral("Geheim4711x");
-    QCOMPARE(m_server->admin({"--set-password", Demo, "-"}, secret.toUtf8() + "\n"), 0);
+    QCOMPARE(m_server->Admin({"--set-password", Demo, "-"}, secret.toUtf8() + "\n"), 0);
     // Every command that carries the password, also with the main address left out (which moves the password
     // to the first place), with a wrong token and with an unknown command.
     const QList<QPair<QString, QStringList>> requests = {
@@ -494,13 +494,13 @@ void TestDevServerApi::passwordsNeverReachTheLog()
     };
     for (const auto& request : requests)
         QVERIFY(code(request.first, request.second) >= 0);
-    QCOMPARE(httpGet(m_net, rawUrl(m_server->baseUrl(), "tpc-00000000&auth&x&" + secret.toUtf8())).status, 200);
+    QCOMPARE(HttpGet(m_net, RawUrl(m_server->BaseUrl(), "tpc-00000000&auth&x&" + secret.toUtf8())).status, 200);
     QCOMPARE(code("reqpw", {Probe}), 0);
-    const QString mailed = mailedPasswords(m_server->outbox(), Probe).value(0);
+    const QString mailed = MailedPasswords(m_server->Outbox(), Probe).value(0);
     QCOMPARE(code("auth", {Probe, mailed}), 0);
 
-    QCOMPARE(m_server->stop(), 0);
-    const QByteArray log = m_server->log();
+    QCOMPARE(m_server->Stop(), 0);
+    const QByteArray log = m_server->Log();
     QVERIFY2(log.contains("&***"), log.constData());
     QVERIFY2(!log.contains(secret.toUtf8()), log.constData());
     QVERIFY2(!log.contains(mailed.toUtf8()), log.constData());

@@ -20,7 +20,7 @@ namespace {
 const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPass = QStringLiteral("DemoPass9");
 
-QByteArray token()
+QByteArray Token()
 {
     return QByteArray(ServiceConstants::ClientToken.data(), ServiceConstants::ClientToken.size());
 }
@@ -54,8 +54,8 @@ void TestDevServerRobustness::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_server = std::make_unique<DevServerProcess>(m_dir->path());
-    QCOMPARE(m_server->admin({"--seed-demo", "--set-password", Demo, DemoPass}), 0);
-    QVERIFY(m_server->start());
+    QCOMPARE(m_server->Admin({"--seed-demo", "--set-password", Demo, DemoPass}), 0);
+    QVERIFY(m_server->Start());
 }
 
 void TestDevServerRobustness::cleanup()
@@ -66,7 +66,7 @@ void TestDevServerRobustness::cleanup()
 
 bool TestDevServerRobustness::stillAnswers()
 {
-    return replyCode(httpGet(m_net, apiUrl(m_server->baseUrl(), "auth", {Demo, DemoPass})).body) == 0;
+    return ReplyCode(HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "auth", {Demo, DemoPass})).body) == 0;
 }
 
 void TestDevServerRobustness::badInput_data()
@@ -82,23 +82,23 @@ void TestDevServerRobustness::badInput_data()
 
     QTest::newRow("binary garbage") << garbage + "\r\n\r\n" << QByteArray();
     QTest::newRow("request line of 9 KiB")
-        << getRequest("/?" + QByteArray(9 * 1024, 'a')) << QByteArray("HTTP/1.1 414");
+        << GetRequest("/?" + QByteArray(9 * 1024, 'a')) << QByteArray("HTTP/1.1 414");
     QTest::newRow("request line just under 8 KiB")
-        << getRequest("/?" + token() + "&auth&" + QByteArray(8000, 'a')) << QByteArray("HTTP/1.1 200");
+        << GetRequest("/?" + Token() + "&auth&" + QByteArray(8000, 'a')) << QByteArray("HTTP/1.1 200");
     QTest::newRow("header of 100 KiB") << "GET / HTTP/1.1\r\nX-Big: " + QByteArray(100 * 1024, 'b') + "\r\n\r\n"
                                        << QByteArray();
     QTest::newRow("unknown method") << QByteArray("BREW /?x HTTP/1.1\r\nConnection: close\r\n\r\n") << QByteArray();
     QTest::newRow("no HTTP version") << QByteArray("GET /\r\n\r\n") << QByteArray();
-    QTest::newRow("request cut off") << QByteArray("GET /?" + token() + "&auth&demo") << QByteArray();
-    QTest::newRow("other path") << getRequest("/admin?" + token()) << QByteArray("HTTP/1.1 404");
-    QTest::newRow("POST to the service") << QByteArray("POST /?" + token() +
+    QTest::newRow("request cut off") << QByteArray("GET /?" + Token() + "&auth&demo") << QByteArray();
+    QTest::newRow("other path") << GetRequest("/admin?" + Token()) << QByteArray("HTTP/1.1 404");
+    QTest::newRow("POST to the service") << QByteArray("POST /?" + Token() +
                                                        "&auth HTTP/1.1\r\nContent-Length: 3\r\nConnection: "
                                                        "close\r\n\r\nabc")
                                          << QByteArray("HTTP/1.1 404");
     QTest::newRow("huge content length") << QByteArray("POST /aufladen HTTP/1.1\r\nContent-Length: 99999999999\r\n"
                                                        "Connection: close\r\n\r\nx")
                                          << QByteArray();
-    QTest::newRow("thousand values") << getRequest("/?" + token() + "&auth&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() +
+    QTest::newRow("thousand values") << GetRequest("/?" + Token() + "&auth&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() +
                                                    QByteArray("&x").repeated(1000))
                                      << QByteArray("HTTP/1.1 200");
 }
@@ -107,7 +107,7 @@ void TestDevServerRobustness::badInput()
 {
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, answer);
-    const QByteArray got = exchangeRaw(m_server->port(), {request}, 20000).value(0);
+    const QByteArray got = ExchangeRaw(m_server->Port(), {request}, 20000).value(0);
     QVERIFY2(got != "<no close>", "the connection was neither answered nor closed");
     QVERIFY2(got.startsWith(answer), got.left(200).constData());
     QVERIFY(stillAnswers());
@@ -116,13 +116,13 @@ void TestDevServerRobustness::badInput()
 void TestDevServerRobustness::hundredsOfConnections()
 {
     const QByteArray list =
-        getRequest("/?" + token() + "&list&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() + "&" + Demo.toUtf8());
+        GetRequest("/?" + Token() + "&list&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() + "&" + Demo.toUtf8());
     QList<QByteArray> requests(300, list);
     // Some of them garbage that must not disturb the others.
     for (int i = 0; i < requests.size(); i += 10)
         requests[i] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 garbage\r\n\r\n";
 
-    const QList<QByteArray> answers = exchangeRaw(m_server->port(), requests, 90000);
+    const QList<QByteArray> answers = ExchangeRaw(m_server->Port(), requests, 90000);
     const QByteArray ok = QByteArray(ServiceConstants::ReplyMarker.data(), ServiceConstants::ReplyMarker.size()) +
                           ":0:OK:einkauf@tarnpost.example;\n";
     for (int i = 0; i < answers.size(); ++i) {
@@ -144,7 +144,7 @@ void TestDevServerRobustness::concurrentAddsLoseNoUpdate()
         managers.push_back(std::make_unique<QNetworkAccessManager>());
     QList<QNetworkReply*> replies;
     for (int i = 0; i < 24; ++i) {
-        const QUrl url = apiUrl(m_server->baseUrl(), "add",
+        const QUrl url = ApiUrl(m_server->BaseUrl(), "add",
                                 {Demo, DemoPass, QStringLiteral("parallel%1").arg(i), "tarnmail.example", Demo});
         replies << managers[static_cast<std::size_t>(i % 4)]->get(QNetworkRequest(url));
     }
@@ -159,7 +159,7 @@ void TestDevServerRobustness::concurrentAddsLoseNoUpdate()
     QSet<QByteArray> added;
     int refused = 0;
     for (int i = 0; i < replies.size(); ++i) {
-        const int code = replyCode(replies[i]->readAll());
+        const int code = ReplyCode(replies[i]->readAll());
         if (code == 0)
             added << QStringLiteral("parallel%1@tarnmail.example;").arg(i).toUtf8();
         else if (code == 101)
@@ -171,9 +171,9 @@ void TestDevServerRobustness::concurrentAddsLoseNoUpdate()
     QCOMPARE(added.size(), 17);
     QCOMPARE(refused, 7);
 
-    QCOMPARE(replyFields(httpGet(m_net, apiUrl(m_server->baseUrl(), "auth", {Demo, DemoPass})).body).mid(1, 3),
+    QCOMPARE(ReplyFields(HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "auth", {Demo, DemoPass})).body).mid(1, 3),
              (QList<QByteArray>{"250", "0", "23"}));
-    const QByteArray list = httpGet(m_net, apiUrl(m_server->baseUrl(), "list", {Demo, DemoPass, Demo})).body;
+    const QByteArray list = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "list", {Demo, DemoPass, Demo})).body;
     QSet<QByteArray> listed;
     for (const QByteArray& line : list.split('\n')) {
         if (line.contains("parallel"))
@@ -187,7 +187,7 @@ void TestDevServerRobustness::sigtermKeepsEveryAcknowledgedWrite()
     // Many adds on their own connections; SIGTERM as soon as the first one is acknowledged.
     QList<QByteArray> requests;
     for (int i = 0; i < 16; ++i) {
-        requests << getRequest("/?" + token() + "&add&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() + "&stopp" +
+        requests << GetRequest("/?" + Token() + "&add&" + Demo.toUtf8() + "&" + DemoPass.toUtf8() + "&stopp" +
                                QByteArray::number(i) + "&spamfrei.example&" + Demo.toUtf8());
     }
     // Warm the password cache so the adds run quickly one after the other.
@@ -204,22 +204,22 @@ void TestDevServerRobustness::sigtermKeepsEveryAcknowledgedWrite()
             answers[i] += s->readAll();
             if (!terminated && answers[i].contains(":0:OK")) {
                 terminated = true;
-                m_server->terminate();
+                m_server->Terminate();
             }
         });
-        s->connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
+        s->connectToHost(QStringLiteral("127.0.0.1"), m_server->Port());
         sockets.push_back(std::move(socket));
     }
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && !terminated)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QVERIFY(terminated);
-    QCOMPARE(m_server->stop(), 0);
+    QCOMPARE(m_server->Stop(), 0);
     for (qsizetype i = 0; i < requests.size(); ++i)
         answers[i] += sockets[static_cast<std::size_t>(i)]->readAll();
 
-    QVERIFY(m_server->start());
-    const QByteArray list = httpGet(m_net, apiUrl(m_server->baseUrl(), "list", {Demo, DemoPass, Demo})).body;
+    QVERIFY(m_server->Start());
+    const QByteArray list = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "list", {Demo, DemoPass, Demo})).body;
     int acknowledged = 0;
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const QByteArray line = "stopp" + QByteArray::number(i) + "@spamfrei.example;\n";

@@ -12,11 +12,11 @@
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
+#include "platform/textutil.h"
 #include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
-#include "platform/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"
@@ -51,7 +51,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
     // presets: settings stored before the program starts, as a previous run would have left them.
     explicit Client(const std::function<void(SettingsStore&)>& presets = {})
     {
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         if (presets)
             presets(settings);
         form = std::make_unique<MainWindow>(ctx);
@@ -80,7 +80,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
 // The options of a proxy with a login, as the options page stores them.
 std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const QString& user, const QString& password)
 {
-    return [=, port = proxy.port()](SettingsStore& settings) {
+    return [=, port = proxy.Port()](SettingsStore& settings) {
         settings.SaveSettingValue(SettingKey::UseProxy, qint64(1));
         settings.SaveSettingValue(SettingKey::ProxyName, QStringLiteral("127.0.0.1"));
         settings.SaveSettingValue(SettingKey::ProxyPort, qint64(port));
@@ -91,7 +91,7 @@ std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const Q
 }
 
 // The values of the last logged request with the command word (token and command word not counted).
-qsizetype loggedValueCount(const QByteArray& log, const QByteArray& command)
+qsizetype LoggedValueCount(const QByteArray& log, const QByteArray& command)
 {
     const QList<QByteArray> lines = log.split('\n');
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
@@ -116,16 +116,16 @@ struct OwnServer
     // admin: one more administration run before the start (for example "--fill").
     bool Start(const QStringList& admin = {})
     {
-        if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
-            (!admin.isEmpty() && server.admin(admin) != 0) || !server.start())
+        if (server.Admin({"--seed-demo"}) != 0 || server.Admin({"--set-password", Demo, DemoPassword}) != 0 ||
+            (!admin.isEmpty() && server.Admin(admin) != 0) || !server.Start())
             return false;
-        qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+        qputenv(ServiceConstants::ServiceOverrideEnv, server.BaseUrl().toString().toUtf8());
         return true;
     }
     ~OwnServer() { qputenv(ServiceConstants::ServiceOverrideEnv, shared); }
 };
 
-int rowOf(const AddressListView* list, const QString& address)
+int RowOf(const AddressListView* list, const QString& address)
 {
     for (int row = 0; row < list->RowCount(); ++row) {
         if (list->Address(row).compare(address, Qt::CaseInsensitive) == 0)
@@ -134,7 +134,7 @@ int rowOf(const AddressListView* list, const QString& address)
     return -1;
 }
 
-void clickRow(AddressListView* list, int row)
+void ClickRow(AddressListView* list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
 }
@@ -149,29 +149,29 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_dir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
-        QVERIFY2(m_server->start(), m_server->log().constData());
-        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->Start(), m_server->Log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->BaseUrl().toString().toUtf8());
 
         // The same service over HTTPS, with a certificate of a CA the test makes.
-        if (TestCertificates::program().isEmpty())
+        if (TestCertificates::Program().isEmpty())
             return;
-        QVERIFY2(m_certs.create(), qPrintable(m_certs.errorText()));
+        QVERIFY2(m_certs.Create(), qPrintable(m_certs.ErrorText()));
         QVERIFY(m_tlsDir.isValid());
         m_tlsServer = std::make_unique<DevServerProcess>(m_tlsDir.path());
-        QCOMPARE(m_tlsServer->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_tlsServer->admin({"--set-password", Demo, DemoPassword}), 0);
-        QVERIFY2(m_tlsServer->start({"--tls-cert", m_certs.certificateFile(), "--tls-key", m_certs.keyFile()}),
-                 m_tlsServer->log().constData());
-        QCOMPARE(m_tlsServer->baseUrl().scheme(), QStringLiteral("https"));
+        QCOMPARE(m_tlsServer->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_tlsServer->Admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_tlsServer->Start({"--tls-cert", m_certs.CertificateFile(), "--tls-key", m_certs.KeyFile()}),
+                 m_tlsServer->Log().constData());
+        QCOMPARE(m_tlsServer->BaseUrl().scheme(), QStringLiteral("https"));
     }
     void cleanupTestCase()
     {
         if (m_server)
-            QCOMPARE(m_server->stop(), 0);
+            QCOMPARE(m_server->Stop(), 0);
         if (m_tlsServer)
-            QCOMPARE(m_tlsServer->stop(), 0);
+            QCOMPARE(m_tlsServer->Stop(), 0);
         qunsetenv(ServiceConstants::ServiceOverrideEnv);
     }
 
@@ -190,26 +190,26 @@ private slots:
             QSKIP("openssl is not installed");
         TestProxy proxy;
         if (throughProxy) {
-            if (TestProxy::program().isEmpty())
+            if (TestProxy::Program().isEmpty())
                 QSKIP("tinyproxy is not installed");
-            QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+            QVERIFY2(proxy.Start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.ErrorText()));
         }
         ServiceEnvGuard service;
-        qputenv(ServiceConstants::ServiceOverrideEnv, m_tlsServer->baseUrl().toString().toUtf8());
-        const ExtraCaGuard trust(m_certs.caFile());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_tlsServer->BaseUrl().toString().toUtf8());
+        const ExtraCaGuard trust(m_certs.CaFile());
 
         Client c(throughProxy ? ProxyOptions(proxy, QStringLiteral("proxyuser"), QStringLiteral("s3cret"))
                               : std::function<void(SettingsStore&)>());
         QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
         c.login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.session().AccountStatusValid);
         QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
-        QVERIFY(m_tlsServer->log().contains(" GET /?"));
+        QVERIFY(m_tlsServer->Log().contains(" GET /?"));
         if (throughProxy) {
-            QVERIFY2(proxy.log().contains("CONNECT"), proxy.log().constData());
-            QVERIFY2(!proxy.log().contains(DemoPassword.toUtf8()), proxy.log().constData());
+            QVERIFY2(proxy.Log().contains("CONNECT"), proxy.Log().constData());
+            QVERIFY2(!proxy.Log().contains(DemoPassword.toUtf8()), proxy.Log().constData());
         }
     }
 
@@ -220,10 +220,10 @@ private slots:
         if (!m_tlsServer)
             QSKIP("openssl is not installed");
         ServiceEnvGuard service;
-        const QUrl base = m_tlsServer->baseUrl();
+        const QUrl base = m_tlsServer->BaseUrl();
         qputenv(ServiceConstants::ServiceOverrideEnv, base.toString().toUtf8());
         const ExtraCaGuard trust{QString()};
-        const qsizetype logBefore = m_tlsServer->log().size();
+        const qsizetype logBefore = m_tlsServer->Log().size();
 
         Client c;
         c.login(Demo, DemoPassword);
@@ -232,10 +232,10 @@ private slots:
         QCOMPARE(c.dialogs.messages.size(), 1);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
         QCOMPARE(
-            c.dialogs.lastText(),
+            c.dialogs.LastText(),
             CommunicationErrorText(QString::number(int(QNetworkReply::SslHandshakeFailedError)) + QStringLiteral(": ") +
                                    CertificateErrorText(server, {QSslError(QSslError::SelfSignedCertificateInChain)})));
-        QVERIFY(!m_tlsServer->log().mid(logBefore).contains(" GET "));
+        QVERIFY(!m_tlsServer->Log().mid(logBefore).contains(" GET "));
     }
 
     void addressesEndToEnd();
@@ -245,7 +245,7 @@ private slots:
         Client c;
         c.login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.session().AccountStatusValid);
         QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(c.session().AccountStatusText.startsWith(
@@ -269,16 +269,16 @@ private slots:
         const QString user = QStringLiteral("erika.neu@mail.example");
         c.login(user, QStringLiteral("alt"));
         QVERIFY(c.clickAndWait(4));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
         QVERIFY(c.form->passwordBox->text().isEmpty());
         QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
-        const QStringList passwords = mailedPasswords(m_server->outbox(), user);
+        const QStringList passwords = MailedPasswords(m_server->Outbox(), user);
         QCOMPARE(passwords.size(), 1);
         c.form->passwordBox->setText(passwords.first());
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.session().AccountStatusValid);
         QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
         m_trialUser = user;
@@ -297,10 +297,10 @@ private slots:
             c.dialogs.answers.enqueue(MsgAnswer::Yes);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
+            QCOMPARE(c.dialogs.LastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
             QCOMPARE(c.dialogs.messages.last().icon, MsgIcon::Question);
             QCOMPARE(c.desktop.opened.size(), 1);
-            QCOMPARE(c.desktop.opened.first(), m_server->baseUrl().toString() + "/?upgrade=" + m_trialUser);
+            QCOMPARE(c.desktop.opened.first(), m_server->BaseUrl().toString() + "/?upgrade=" + m_trialUser);
         }
         {
             Client c;
@@ -308,7 +308,7 @@ private slots:
             c.dialogs.inputs.enqueue(QStringLiteral("demo..neu@mail.example"));
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
+            QCOMPARE(c.dialogs.LastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
                                                           "Bitte überprüfen Sie Ihre Eingaben ..."));
             QCOMPARE(c.form->StatusText(), QStringLiteral("Anwendungsfehler"));
@@ -320,7 +320,7 @@ private slots:
             c.dialogs.inputs.enqueue(moved);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
+            QCOMPARE(c.dialogs.LastText(), MainAddressTakenText(moved));
             QCOMPARE(c.form->userBox->text(), moved);
             QCOMPARE(c.session().Kind, RequestKind::AccountStatus);
             QVERIFY(c.session().AccountStatusValid);
@@ -349,7 +349,7 @@ private:
 void TestClientE2e::addressesEndToEnd()
 {
     OwnServer own;
-    QVERIFY2(own.Start(), own.server.log().constData());
+    QVERIFY2(own.Start(), own.server.Log().constData());
     DevServerProcess& server = own.server;
 
     Client c;
@@ -369,65 +369,65 @@ void TestClientE2e::addressesEndToEnd()
     const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
     const QString plain = QStringLiteral("e2e-ohne@tarnpost.example");
     QVERIFY(create(QStringLiteral("e2e-datum"), true, QStringLiteral("Forum\r\nAnmeldung")));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(c.clipboard.content, dated);
-    QCOMPARE(loggedValueCount(server.log(), "add"), 6);
+    QCOMPARE(LoggedValueCount(server.Log(), "add"), 6);
     QVERIFY(create(QStringLiteral("e2e-ohne"), false, QString()));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-    QCOMPARE(loggedValueCount(server.log(), "add"), 5);
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
+    QCOMPARE(LoggedValueCount(server.Log(), "add"), 5);
 
     // Both lists show them with their dates.
     const QString ahead = ExpiryDateText(today.addMonths(1));
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    QVERIFY(rowOf(c.form->deleteList, dated) >= 0);
-    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, dated)), ahead);
-    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, plain)), QStringLiteral("(kein)"));
+    QVERIFY(RowOf(c.form->deleteList, dated) >= 0);
+    QCOMPARE(c.form->deleteList->Expiry(RowOf(c.form->deleteList, dated)), ahead);
+    QCOMPARE(c.form->deleteList->Expiry(RowOf(c.form->deleteList, plain)), QStringLiteral("(kein)"));
     c.controller->ShowPage(Tab::ChangeExpiry);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     AddressListView* list = c.form->changeList;
-    const int datedRow = rowOf(list, dated);
+    const int datedRow = RowOf(list, dated);
     QVERIFY(datedRow >= 0);
     QCOMPARE(list->Expiry(datedRow), ahead);
 
     // A click: the calendar takes the date, the note shows in the status bar.
-    clickRow(list, datedRow);
-    QCOMPARE(c.form->changeCalendar->selectedDayDate(), today.addMonths(1));
+    ClickRow(list, datedRow);
+    QCOMPARE(c.form->changeCalendar->SelectedDayDate(), today.addMonths(1));
     QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
-    c.form->changeCalendar->setSelectedDate(later);
+    c.form->changeCalendar->SetSelectedDate(later);
     QVERIFY(c.clickAndWait(8));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(list->SelectedRow(), datedRow);
-    QCOMPARE(list->Expiry(rowOf(list, dated)), ExpiryDateText(later));
+    QCOMPARE(list->Expiry(RowOf(list, dated)), ExpiryDateText(later));
     QVERIFY(c.clickAndWait(9));
     QCOMPARE(list->SelectedRow(), datedRow);
-    QCOMPARE(list->Expiry(rowOf(list, dated)), QStringLiteral("(kein)"));
+    QCOMPARE(list->Expiry(RowOf(list, dated)), QStringLiteral("(kein)"));
 
     // Two minutes later on the server's clock, a third address: too young to delete.
-    QCOMPARE(server.stop(), 0);
-    QVERIFY2(server.start({"--clock-offset", "120"}), server.log().constData());
-    qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
+    QCOMPARE(server.Stop(), 0);
+    QVERIFY2(server.Start({"--clock-offset", "120"}), server.Log().constData());
+    qputenv(ServiceConstants::ServiceOverrideEnv, server.BaseUrl().toString().toUtf8());
     const QString young = QStringLiteral("e2e-jung@tarnpost.example");
     QVERIFY(create(QStringLiteral("e2e-jung"), false, QString()));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
 
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     for (const QString& address : {dated, plain, young})
-        c.form->deleteList->SetChecked(rowOf(c.form->deleteList, address), true);
+        c.form->deleteList->SetChecked(RowOf(c.form->deleteList, address), true);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(
-        c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
-    QVERIFY(c.dialogs.lastText().endsWith(young + QChar(13)));
-    QVERIFY(!c.dialogs.lastText().contains(dated));
-    QCOMPARE(rowOf(c.form->deleteList, dated), -1);
-    QCOMPARE(rowOf(c.form->deleteList, plain), -1);
-    QVERIFY(rowOf(c.form->deleteList, young) >= 0);
-    QCOMPARE(server.stop(), 0);
+        c.dialogs.LastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
+    QVERIFY(c.dialogs.LastText().endsWith(young + QChar(13)));
+    QVERIFY(!c.dialogs.LastText().contains(dated));
+    QCOMPARE(RowOf(c.form->deleteList, dated), -1);
+    QCOMPARE(RowOf(c.form->deleteList, plain), -1);
+    QVERIFY(RowOf(c.form->deleteList, young) >= 0);
+    QCOMPARE(server.Stop(), 0);
 }
 
 // 500 addresses: a search typed into the delete page's filter box, two ticked rows deleted of which the
@@ -435,7 +435,7 @@ void TestClientE2e::addressesEndToEnd()
 void TestClientE2e::findDeleteAndExportAmongMany()
 {
     OwnServer own;
-    QVERIFY2(own.Start({"--fill", Demo, "500"}), own.server.log().constData());
+    QVERIFY2(own.Start({"--fill", Demo, "500"}), own.server.Log().constData());
     DevServerProcess& server = own.server;
     QTemporaryDir& dir = own.dir;
 
@@ -466,7 +466,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     bar.Box()->setText(QStringLiteral("ADRESSE0001"));
     QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));
-    list->SetChecked(rowOf(list, shown), true);
+    list->SetChecked(RowOf(list, shown), true);
     list->ListModel().SetChecked(
         [&] {
             for (int row = 0; row < list->ListModel().RowCount(); ++row) {
@@ -480,14 +480,14 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     c.dialogs.answers.enqueue(MsgAnswer::Yes);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
-    QVERIFY(c.dialogs.lastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
+    QVERIFY(c.dialogs.LastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
     // The list came back without both; the search still applies.
     QCOMPARE(bar.Box()->text(), QStringLiteral("ADRESSE0001"));
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("9 von %1 Adressen").arg(total - 2));
-    QCOMPARE(rowOf(list, shown), -1);
+    QCOMPARE(RowOf(list, shown), -1);
     bar.Clear();
     QCOMPARE(list->RowCount(), total - 2);
-    QCOMPARE(rowOf(list, hidden), -1);
+    QCOMPARE(RowOf(list, hidden), -1);
 
     // The export of the whole list, read back.
     const QString path = dir.filePath(QStringLiteral("export/adressen.csv"));
@@ -509,7 +509,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
                  list->Address(row) + u';' + (date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QString()) + u';' +
                      note + u'\r');
     }
-    QCOMPARE(server.stop(), 0);
+    QCOMPARE(server.Stop(), 0);
 }
 
 QTEST_MAIN(TestClientE2e)

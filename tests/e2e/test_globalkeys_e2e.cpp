@@ -10,9 +10,9 @@
 #include "fakeglobalshortcuts.h"
 #include "platform/dbusnotifier.h"
 #include "platform/qthttptransfer.h"
+#include "platform/textutil.h"
 #include "privatebus.h"
 #include "service/serviceconstants.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QDBusArgument>
@@ -31,7 +31,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 constexpr int Patience = 20000;
 
 // Summary and body of every Notify call the mock received, oldest first.
-QList<QPair<QString, QString>> notifications(const QDBusConnection& bus)
+QList<QPair<QString, QString>> Notifications(const QDBusConnection& bus)
 {
     QDBusMessage ask =
         QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
@@ -71,21 +71,21 @@ class TestGlobalKeysE2e : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error()));
-        const QString problem = m_mock.start(m_bus, QStringLiteral("notification_daemon"), kService);
+        QVERIFY2(m_bus.Error().isEmpty(), qPrintable(m_bus.Error()));
+        const QString problem = m_mock.Start(m_bus, QStringLiteral("notification_daemon"), kService);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_dir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
-        QVERIFY2(m_server->start(), m_server->log().constData());
-        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->Start(), m_server->Log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->BaseUrl().toString().toUtf8());
     }
     void cleanupTestCase()
     {
-        m_mock.stop();
+        m_mock.Stop();
         if (m_server)
-            QCOMPARE(m_server->stop(), 0);
+            QCOMPARE(m_server->Stop(), 0);
         qunsetenv(ServiceConstants::ServiceOverrideEnv);
     }
 
@@ -108,8 +108,8 @@ private slots:
         WindowDoubles<QtHttpTransfer> d;
         FakeFileSystem files;
         FakeGlobalShortcuts keys;
-        DBusNotifier notifier(m_bus.connection());
-        d.backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        DBusNotifier notifier(m_bus.Connection());
+        d.backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         d.settings.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("taste"));
         MainWindow form(d.ctx);
         Controller controller(d.ctx, form, files);
@@ -121,22 +121,22 @@ private slots:
         form.passwordBox->setText(password);
         form.hide();
 
-        const qsizetype before = notifications(m_bus.connection()).size();
-        keys.press(NewAddressKeyId);
+        const qsizetype before = Notifications(m_bus.Connection()).size();
+        keys.Press(NewAddressKeyId);
         QVERIFY(QTest::qWaitFor([&] { return !controller.Service().RequestTransfer().IsExecuting(); }, Patience));
-        QTRY_COMPARE_WITH_TIMEOUT(notifications(m_bus.connection()).size(), before + 1, Patience);
-        const auto [shownSummary, body] = notifications(m_bus.connection()).last();
+        QTRY_COMPARE_WITH_TIMEOUT(Notifications(m_bus.Connection()).size(), before + 1, Patience);
+        const auto [shownSummary, body] = Notifications(m_bus.Connection()).last();
         QCOMPARE(shownSummary, summary);
         QVERIFY2(body.startsWith(bodyStart), qPrintable(body));
-        QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.lastText()));
+        QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.LastText()));
         const QString address = controller.Service().Session().NewAddress;
         QVERIFY(address.startsWith(QStringLiteral("taste")));
         if (password == DemoPassword) {
-            QCOMPARE(d.clipboard.text(), address);
+            QCOMPARE(d.clipboard.Text(), address);
             QVERIFY(body.contains(address));
-            QVERIFY(m_server->log().contains("&add&"));
+            QVERIFY(m_server->Log().contains("&add&"));
         } else {
-            QVERIFY(d.clipboard.text().isEmpty());
+            QVERIFY(d.clipboard.Text().isEmpty());
         }
     }
 

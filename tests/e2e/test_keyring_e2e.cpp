@@ -14,11 +14,11 @@
 #include "platform/qthttptransfer.h"
 #include "platform/qtsecretstore.h"
 #include "platform/randomsource.h"
+#include "platform/textutil.h"
 #include "secretservice.h"
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,15 +86,15 @@ private slots:
         QVERIFY(g_bus && g_keyring);
         QVERIFY(m_serverDir.isValid() && m_configDir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_serverDir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
-        QVERIFY2(m_server->start(), m_server->log().constData());
-        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_server->Start(), m_server->Log().constData());
+        qputenv(ServiceConstants::ServiceOverrideEnv, m_server->BaseUrl().toString().toUtf8());
     }
     void cleanupTestCase()
     {
         if (m_server)
-            QCOMPARE(m_server->stop(), 0);
+            QCOMPARE(m_server->Stop(), 0);
         qunsetenv(ServiceConstants::ServiceOverrideEnv);
     }
 
@@ -117,7 +117,7 @@ private slots:
         QVERIFY2(stored.contains(Demo.toUtf8()), stored.constData());
         QVERIFY2(!stored.contains("9455"), stored.constData());
         const SecretStore::Entry entry = PasswordStore::EntryFor(PasswordStore::Kind::Account);
-        QCOMPARE(g_keyring->secretTool(*g_bus, {"lookup", "user", entry.name, "server", entry.label}),
+        QCOMPARE(g_keyring->SecretTool(*g_bus, {"lookup", "user", entry.name, "server", entry.label}),
                  DemoPassword.toUtf8());
 
         Run second(settingsPath);
@@ -127,10 +127,10 @@ private slots:
         QVERIFY(!second.idle());
         QVERIFY(QTest::qWaitFor([&] { return second.idle(); }, Patience));
         QCOMPARE(second.form->passwordBox->text(), DemoPassword);
-        QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.lastText()));
+        QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.LastText()));
         QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);
         QVERIFY(second.controller->Service().Session().AccountStatusValid);
-        QVERIFY(m_server->log().contains("auth"));
+        QVERIFY(m_server->Log().contains("auth"));
     }
 
 private:
@@ -146,12 +146,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PrivateBus bus;
     SecretServiceDaemon keyring;
-    const QString problem = keyring.start(bus);
+    const QString problem = keyring.Start(bus);
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "No keyring for the test: %s\n", qPrintable(problem));
         return 1;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
     g_bus = &bus;
     g_keyring = &keyring;
     TestKeyringE2e test;

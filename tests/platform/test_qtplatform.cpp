@@ -77,7 +77,7 @@ private slots:
 
 void TestQtPlatform::initTestCase()
 {
-    QVERIFY(installQtTranslations(*QCoreApplication::instance()));
+    QVERIFY(InstallQtTranslations(*QCoreApplication::instance()));
 }
 
 void TestQtPlatform::messageBox_data()
@@ -146,7 +146,7 @@ void TestQtPlatform::messageBox()
     QtDialogs dialogs;
     // Lines end in CR as the program writes them; what the service sent may look like markup.
     const MsgAnswer answer =
-        dialogs.messageBox(QStringLiteral("Problem:\r\r<b>News</b>\r\nEnde"), icon, buttons, defaultButton);
+        dialogs.MessageBox(QStringLiteral("Problem:\r\r<b>News</b>\r\nEnde"), icon, buttons, defaultButton);
 
     QTEST(answer, "answer");
     QCOMPARE(title, QStringLiteral("Tarnpost"));
@@ -196,7 +196,7 @@ void TestQtPlatform::inputBox()
 
     QtDialogs dialogs;
     const QString result =
-        dialogs.inputBox(QStringLiteral("Neue Haupt-Adresse:"), QStringLiteral("Tarnpost"), "alt@example.org");
+        dialogs.InputBox(QStringLiteral("Neue Haupt-Adresse:"), QStringLiteral("Tarnpost"), "alt@example.org");
 
     QTEST(result, "result");
     QCOMPARE(label, QStringLiteral("Neue Haupt-Adresse:"));
@@ -222,7 +222,7 @@ void TestQtPlatform::kernelRelease_data()
 void TestQtPlatform::kernelRelease()
 {
     QFETCH(QString, release);
-    const OsVersion version = QtDesktop::parseKernelRelease(release);
+    const OsVersion version = QtDesktop::ParseKernelRelease(release);
     QTEST(version.major, "major");
     QTEST(version.minor, "minor");
     QTEST(version.build, "build");
@@ -252,7 +252,7 @@ void TestQtPlatform::targets_data()
 void TestQtPlatform::targets()
 {
     QFETCH(QString, target);
-    QTEST(QtDesktop::targetUrl(target), "url");
+    QTEST(QtDesktop::TargetUrl(target), "url");
 }
 
 // The Info page's two links, as the program builds them, go to the mail program and the browser.
@@ -282,7 +282,7 @@ void TestQtPlatform::infoPageLinksReachTheirHandlers()
     OpenedUrls handler;
     for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "open");
-    QtDesktop().openTarget(link);
+    QtDesktop().OpenTarget(link);
     for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));
 
@@ -299,7 +299,7 @@ void TestQtPlatform::screenMetricsFollowLogicalDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
-    const ScreenMetrics metrics = QtDesktop().screenMetrics();
+    const ScreenMetrics metrics = QtDesktop().CurrentScreenMetrics();
 
     QCOMPARE(metrics.twipsPerPixelX * screen->logicalDotsPerInchX(), 1440.0);
     QCOMPARE(metrics.twipsPerPixelY * screen->logicalDotsPerInchY(), 1440.0);
@@ -322,9 +322,9 @@ void TestQtPlatform::processGetsArgumentsUnchanged()
     const QString target = dir.filePath(QStringLiteral("ziel; $(touch boom) \"'& *.txt"));
 
     QtDesktop desktop;
-    QVERIFY(desktop.startProcess(QStringLiteral("cp"), {source, target}));
+    QVERIFY(desktop.StartProcess(QStringLiteral("cp"), {source, target}));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 10000);
-    QVERIFY(!desktop.startProcess(dir.filePath(QStringLiteral("fehlt")), {}));
+    QVERIFY(!desktop.StartProcess(dir.filePath(QStringLiteral("fehlt")), {}));
 }
 
 QTEST_MAIN(TestQtPlatform)

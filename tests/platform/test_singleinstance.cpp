@@ -1,9 +1,9 @@
 // One running program per user: a later start reaches the running one and ends, an autostart shows
 // nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
 // Most cases run a second process: this test binary started with --hold.
+#include "app/shellintegration.h"
 #include "platform/activationtoken.h"
 #include "platform/qtsingleinstance.h"
-#include "app/shellintegration.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +25,7 @@ namespace {
 // The other process: claims with a normal start, prints its role and every "show" it is asked for (with the
 // activation token it was handed, if any), and after holdMs ends normally or, with "crash", without any
 // cleanup.
-int holdInstance(const QString& directory, int holdMs, bool crash)
+int HoldInstance(const QString& directory, int holdMs, bool crash)
 {
     qunsetenv(kActivationTokenVariable);
     QtSingleInstance instance(directory);
@@ -35,7 +35,7 @@ int holdInstance(const QString& directory, int holdMs, bool crash)
         std::fflush(stdout);
         qunsetenv(kActivationTokenVariable); // as a window takes it
     };
-    const bool primary = instance.claim(InstanceStart::Normal) == InstanceRole::Primary;
+    const bool primary = instance.Claim(InstanceStart::Normal) == InstanceRole::Primary;
     std::printf(primary ? "primary\n" : "secondary\n");
     std::fflush(stdout);
     if (!primary)
@@ -77,7 +77,7 @@ struct Helper
     QStringList lines() const { return output.split(u'\n', Qt::SkipEmptyParts); }
 };
 
-mode_t modeOf(const QString& path)
+mode_t ModeOf(const QString& path)
 {
     struct stat st = {};
     ::lstat(QFile::encodeName(path).constData(), &st);
@@ -131,13 +131,13 @@ void TestSingleInstance::laterStartsReachTheRunningProgram()
     QVERIFY(running.waitFor(QStringLiteral("primary")));
 
     QtSingleInstance normal(dir.path());
-    QCOMPARE(normal.claim(InstanceStart::Normal), InstanceRole::Secondary);
-    QVERIFY(!normal.isListening());
+    QCOMPARE(normal.Claim(InstanceStart::Normal), InstanceRole::Secondary);
+    QVERIFY(!normal.IsListening());
     QVERIFY(running.waitFor(QStringLiteral("show")));
 
     // An autostart is answered too, and shows nothing.
     QtSingleInstance autostart(dir.path());
-    QCOMPARE(autostart.claim(InstanceStart::Autostart), InstanceRole::Secondary);
+    QCOMPARE(autostart.Claim(InstanceStart::Autostart), InstanceRole::Secondary);
     QTest::qWait(300);
     running.waitFor(QStringLiteral("-"), 200);
     QCOMPARE(running.lines(), (QStringList{"primary", "show"}));
@@ -151,13 +151,13 @@ void TestSingleInstance::twoInstancesInOneProcess()
     QtSingleInstance first(dir.path());
     int shows = 0;
     first.onShowRequested = [&shows] { ++shows; };
-    QCOMPARE(first.claim(InstanceStart::Normal), InstanceRole::Primary);
-    QVERIFY(first.isListening());
+    QCOMPARE(first.Claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(first.IsListening());
     {
         QtSingleInstance second(dir.path());
-        second.setContactWait(300);
+        second.SetContactWait(300);
         QTest::ignoreMessage(QtWarningMsg, "Single instance: the running program did not answer");
-        QCOMPARE(second.claim(InstanceStart::Normal), InstanceRole::Secondary);
+        QCOMPARE(second.Claim(InstanceStart::Normal), InstanceRole::Secondary);
     }
     QTRY_COMPARE(shows, 1);
 }
@@ -170,12 +170,12 @@ void TestSingleInstance::activationTokenPassedOn()
     QVERIFY(running.waitFor(QStringLiteral("primary")));
     qputenv(kActivationTokenVariable, "sway-0123abcd");
     QtSingleInstance later(dir.path());
-    QCOMPARE(later.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    QCOMPARE(later.Claim(InstanceStart::Normal), InstanceRole::Secondary);
     QVERIFY(running.waitFor(QStringLiteral("show token=sway-0123abcd")));
     // A text that is no token is not passed on; the window is asked for all the same.
     qputenv(kActivationTokenVariable, "zwei Wörter");
     QtSingleInstance another(dir.path());
-    QCOMPARE(another.claim(InstanceStart::Normal), InstanceRole::Secondary);
+    QCOMPARE(another.Claim(InstanceStart::Normal), InstanceRole::Secondary);
     qunsetenv(kActivationTokenVariable);
     QVERIFY(running.waitFor(QStringLiteral("show")));
 }
@@ -206,9 +206,9 @@ void TestSingleInstance::requestLines()
     QtSingleInstance running(dir.path());
     int seen = 0;
     running.onShowRequested = [&seen] { ++seen; };
-    QCOMPARE(running.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QCOMPARE(running.Claim(InstanceStart::Normal), InstanceRole::Primary);
     QLocalSocket socket;
-    socket.connectToServer(running.socketPath());
+    socket.connectToServer(running.SocketPath());
     QVERIFY(socket.waitForConnected(5000));
     socket.write(line);
     QTRY_VERIFY(socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState);
@@ -225,10 +225,10 @@ void TestSingleInstance::restartWaitsForItsPredecessor()
     QElapsedTimer timer;
     timer.start();
     QtSingleInstance restart(dir.path());
-    QCOMPARE(restart.claim(InstanceStart::Phoenix), InstanceRole::Primary);
+    QCOMPARE(restart.Claim(InstanceStart::Phoenix), InstanceRole::Primary);
     QVERIFY2(timer.elapsed() >= 600, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(ending.process.waitForFinished(5000));
-    QVERIFY(restart.isListening());
+    QVERIFY(restart.IsListening());
     // Never asked for a window.
     QVERIFY(!ending.lines().contains(QStringLiteral("show")));
 }
@@ -242,8 +242,8 @@ void TestSingleInstance::restartWaitIsBounded()
     QElapsedTimer timer;
     timer.start();
     QtSingleInstance restart(dir.path());
-    restart.setPhoenixWait(500);
-    QCOMPARE(restart.claim(InstanceStart::Phoenix), InstanceRole::Secondary);
+    restart.SetPhoenixWait(500);
+    QCOMPARE(restart.Claim(InstanceStart::Phoenix), InstanceRole::Secondary);
     QVERIFY(timer.elapsed() >= 500);
     QVERIFY(timer.elapsed() < 10000);
     QVERIFY(stuck.waitFor(QStringLiteral("show")));
@@ -264,8 +264,8 @@ void TestSingleInstance::crashedProgramBlocksNothing()
     QtSingleInstance next(dir.path());
     int shows = 0;
     next.onShowRequested = [&shows] { ++shows; };
-    QCOMPARE(next.claim(InstanceStart::Normal), InstanceRole::Primary);
-    QVERIFY(next.isListening());
+    QCOMPARE(next.Claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(next.IsListening());
     // And it is reachable: a further start is turned away and asks for the window.
     Helper later(dir.path(), 0);
     QVERIFY(later.waitFor(QStringLiteral("secondary")));
@@ -279,9 +279,9 @@ void TestSingleInstance::folderAndSocketAreOwnerOnly()
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QtSingleInstance instance(folder);
-    QCOMPARE(instance.claim(InstanceStart::Normal), InstanceRole::Primary);
-    QCOMPARE(modeOf(folder), mode_t(0700));
-    QCOMPARE(modeOf(instance.socketPath()) & 077, mode_t(0));
+    QCOMPARE(instance.Claim(InstanceStart::Normal), InstanceRole::Primary);
+    QCOMPARE(ModeOf(folder), mode_t(0700));
+    QCOMPARE(ModeOf(instance.SocketPath()) & 077, mode_t(0));
 }
 
 // A folder that is not a directory of the user (here a link to one) is not used: the program runs without
@@ -295,8 +295,8 @@ void TestSingleInstance::foreignFolderIsNotUsed()
     QVERIFY(QFile::link(target, link));
     QtSingleInstance instance(link);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not private"));
-    QCOMPARE(instance.claim(InstanceStart::Normal), InstanceRole::Primary);
-    QVERIFY(!instance.isListening());
+    QCOMPARE(instance.Claim(InstanceStart::Normal), InstanceRole::Primary);
+    QVERIFY(!instance.IsListening());
     QVERIFY(QDir(target).isEmpty());
 }
 
@@ -304,7 +304,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--hold") == 0)
-        return holdInstance(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+        return HoldInstance(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                             qstrcmp(argv[4], "crash") == 0);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool xdotool(const QStringList& args)
+bool Xdotool(const QStringList& args)
 {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
@@ -45,7 +45,7 @@ private slots:
         QFETCH(uint, modifiers);
         std::uint32_t sym = 0;
         std::uint16_t mods = 0;
-        QCOMPARE(X11GlobalShortcuts::keySymbolFor(key, sym, mods), keysym != 0);
+        QCOMPARE(X11GlobalShortcuts::KeySymbolFor(key, sym, mods), keysym != 0);
         if (keysym != 0) {
             QCOMPARE(uint(sym), keysym);
             QCOMPARE(uint(mods), modifiers);
@@ -54,36 +54,36 @@ private slots:
 
     void boundKeyArrives()
     {
-        auto keys = X11GlobalShortcuts::create();
+        auto keys = X11GlobalShortcuts::Create();
         QVERIFY(keys);
-        QVERIFY(keys->available());
-        QSignalSpy spy(keys.get(), &GlobalShortcuts::activated);
+        QVERIFY(keys->Available());
+        QSignalSpy spy(keys.get(), &GlobalShortcuts::Activated);
         QVERIFY(
-            keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+K")));
-        QVERIFY(keys->bind(QStringLiteral("new-address"), QStringLiteral("Neu"), QStringLiteral("Meta+F9")));
+            keys->Bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+K")));
+        QVERIFY(keys->Bind(QStringLiteral("new-address"), QStringLiteral("Neu"), QStringLiteral("Meta+F9")));
 
-        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QVERIFY(Xdotool({"key", "ctrl+alt+k"}));
         QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("pick-address"));
-        QVERIFY(xdotool({"key", "super+F9"}));
+        QVERIFY(Xdotool({"key", "super+F9"}));
         QTRY_COMPARE(spy.size(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("new-address"));
 
         // With Num Lock on the same key still counts.
-        QVERIFY(xdotool({"key", "Num_Lock"}));
-        QVERIFY(xdotool({"key", "ctrl+alt+k"}));
+        QVERIFY(Xdotool({"key", "Num_Lock"}));
+        QVERIFY(Xdotool({"key", "ctrl+alt+k"}));
         QTRY_COMPARE(spy.size(), 3);
-        QVERIFY(xdotool({"key", "Num_Lock"}));
+        QVERIFY(Xdotool({"key", "Num_Lock"}));
 
         // The letter alone, another modifier, and a key no longer bound do nothing.
-        QVERIFY(keys->bind(QStringLiteral("new-address"), QString(), QString()));
-        QVERIFY(xdotool({"key", "k", "ctrl+k", "super+F9"}));
+        QVERIFY(keys->Bind(QStringLiteral("new-address"), QString(), QString()));
+        QVERIFY(Xdotool({"key", "k", "ctrl+k", "super+F9"}));
         QTest::qWait(300);
         QCOMPARE(spy.size(), 3);
 
         // A new key for the same action replaces the old one.
-        QVERIFY(keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+L")));
-        QVERIFY(xdotool({"key", "ctrl+alt+k", "ctrl+alt+l"}));
+        QVERIFY(keys->Bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+L")));
+        QVERIFY(Xdotool({"key", "ctrl+alt+k", "ctrl+alt+l"}));
         QTRY_COMPARE(spy.size(), 4);
         QTest::qWait(200);
         QCOMPARE(spy.size(), 4);
@@ -103,14 +103,14 @@ private slots:
         std::free(codes);
         xcb_key_symbols_free(symbols);
 
-        auto keys = X11GlobalShortcuts::create();
-        QVERIFY(!keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
+        auto keys = X11GlobalShortcuts::Create();
+        QVERIFY(!keys->Bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
         // Nothing of the failed try stays grabbed: once the other program lets go, the key can be had.
         // The server drops the other client's grabs when it has handled the disconnect, a moment later.
         xcb_disconnect(other);
-        QTRY_VERIFY(keys->bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
-        QSignalSpy spy(keys.get(), &GlobalShortcuts::activated);
-        QVERIFY(xdotool({"key", "ctrl+alt+j"}));
+        QTRY_VERIFY(keys->Bind(QStringLiteral("pick-address"), QString(), QStringLiteral("Ctrl+Alt+J")));
+        QSignalSpy spy(keys.get(), &GlobalShortcuts::Activated);
+        QVERIFY(Xdotool({"key", "ctrl+alt+j"}));
         QTRY_COMPARE(spy.size(), 1);
     }
 };

@@ -29,13 +29,13 @@ struct Fixture : ContextDoubles<>
     {
         view.user = User;
         view.password = Password;
-        view.attach(client.Outcomes());
+        view.Attach(client.Outcomes());
     }
 
     RequestSession& session() { return client.Session(); }
     ServiceRequests& requests() { return client.Requests(); }
     // The service's answer to the request in flight: the marker, ":" and the fields.
-    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
+    void reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
     QString status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
 
     // The command word and values of request i, decoded.
@@ -190,10 +190,10 @@ private slots:
         f.reply(reply);
         QCOMPARE(f.status(), status);
         if (box.isEmpty()) {
-            QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+            QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         } else {
             QCOMPARE(f.dialogs.messages.size(), 1);
-            QCOMPARE(f.dialogs.lastText(), box);
+            QCOMPARE(f.dialogs.LastText(), box);
             QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Error);
             QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
         }
@@ -250,7 +250,7 @@ private slots:
         Start(f, action);
         f.view.calls.clear();
         if (reply.isEmpty())
-            f.http.finish(QString());
+            f.http.Finish(QString());
         else
             f.reply(reply);
         QStringList reported = f.view.calls;
@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(f.http.requests.size(), 3);
         QCOMPARE(f.view.shownLists, (QList<QPair<AddressListPage, QString>>{{AddressListPage::Delete, payload}}));
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.lastText(),
+        QCOMPARE(f.dialogs.LastText(),
                  QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\rda sie gerade eben erst "
                                 "angelegt wurden. Bitte warten Sie\rein paar Sekunden und versuchen Sie es dann "
                                 "erneut.\r\rb@tarnpost.example\rd@tarnpost.example\r"));
@@ -420,7 +420,7 @@ private slots:
         f.requests().RequestDeleteList();
         f.reply(QStringLiteral("0:x:") + A + u';');
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QVERIFY(f.dialogs.lastText().endsWith(QStringLiteral("\r\r") + A + u'\r'));
+        QVERIFY(f.dialogs.LastText().endsWith(QStringLiteral("\r\r") + A + u'\r'));
         QVERIFY(f.session().UndeletableAddresses.isEmpty());
     }
 
@@ -476,7 +476,7 @@ private slots:
         f.reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.lastText(), taken);
+        QCOMPARE(f.dialogs.LastText(), taken);
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
         QCOMPARE(userAtBox, QStringLiteral("neu@mail.example"));
@@ -509,7 +509,7 @@ private slots:
         f.dialogs.answers.enqueue(MsgAnswer(answer));
         f.reply(QStringLiteral("700:x"));
         QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
+        QCOMPARE(f.dialogs.LastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
@@ -558,7 +558,7 @@ private slots:
         f.reply(reply);
         QCOMPARE(f.view.logins, QList<bool>{code == 0});
         QCOMPARE(f.status(), QStringLiteral("OK"));
-        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         QCOMPARE(f.session().AccountStatusValid, code == 0);
         QCOMPARE(f.session().LastAuthCode, code);
         QCOMPARE(f.http.requests.size(), 1);
@@ -590,7 +590,7 @@ private slots:
         QCOMPARE(f.view.reports.last(), report);
 
         Start(f, "auth");
-        f.http.fail(404, QStringLiteral("Not Found"));
+        f.http.Fail(404, QStringLiteral("Not Found"));
         f.client.Replies().ShowAccountReport();
         QCOMPARE(f.view.reports.last(), report);
 
@@ -649,7 +649,8 @@ private slots:
                                  "können Sie über die neue Adresse verfügen."});
             QCOMPARE(f.clipboard.content, QStringLiteral("neu@tarnpost.example"));
             QCOMPARE(f.clipboard.clears, 1);
-            QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
+            QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes),
+                     QStringLiteral("neu@tarnpost.example\tForum"));
             QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"startInfo", "status"}));
             QCOMPARE(f.status(), QStringLiteral("Neue Adresse angelegt."));
         } else {
@@ -691,9 +692,9 @@ private slots:
         QString statusAtBox;
         f.dialogs.onMessage = [&](const ShownMessage&) { statusAtBox = f.status(); };
         if (transferFails)
-            f.http.fail(404, QStringLiteral("Not Found"));
+            f.http.Fail(404, QStringLiteral("Not Found"));
         else
-            f.http.finish(body);
+            f.http.Finish(body);
 
         QCOMPARE(f.dialogs.beeps, transferFails ? 1 : 0);
         QCOMPARE(f.dialogs.messages.size(), 1);
@@ -731,9 +732,9 @@ private slots:
         Start(f, "auth");
         f.dialogs.answers.enqueue(MsgAnswer::Cancel);
         if (transferFails)
-            f.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
+            f.http.Fail(12029, QStringLiteral("Verbindung abgelehnt"));
         else
-            f.http.finish(QString());
+            f.http.Finish(QString());
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.view.communicationAnswers, QList<CommunicationErrorAnswer>{CommunicationErrorAnswer::EndProgram});
         QVERIFY(f.view.logins.isEmpty());
@@ -768,13 +769,13 @@ private slots:
         const QStringList callsBefore = f.view.calls;
         f.client.StopHandlingReplies();
         if (reply == "fail")
-            f.http.fail(404, QStringLiteral("Not Found"));
+            f.http.Fail(404, QStringLiteral("Not Found"));
         else if (reply.isEmpty())
-            f.http.finish(QString());
+            f.http.Finish(QString());
         else
             f.reply(reply);
 
-        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.lastText()));
+        QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         QCOMPARE(f.http.requests.size(), 1);
         QVERIFY(f.view.logins.isEmpty());
         QVERIFY(f.view.shownLists.isEmpty());

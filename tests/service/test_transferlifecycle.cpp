@@ -133,7 +133,7 @@ void TestTransferLifecycle::directRemotePortFollowsScheme()
     QCOMPARE(f.http.requestConfigs.size(), 1);
     QVERIFY(f.http.requestConfigs.first().direct);
     QTEST(f.http.requestConfigs.first().remotePort, "port");
-    QCOMPARE(f.http.lastUrl(), QUrl(url));
+    QCOMPARE(f.http.LastUrl(), QUrl(url));
 }
 
 void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
@@ -141,7 +141,7 @@ void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
     Fixture f;
     f.view.options = {true, "MeinProxy", "8080", true, "anna", "geheim"};
     f.transfer.StartTransfer(RequestUrl);
-    f.http.finish(QStringLiteral("x"));
+    f.http.Finish(QStringLiteral("x"));
 
     f.view.options.useProxy = false;
     f.transfer.StartTransfer(RequestUrl);
@@ -163,7 +163,7 @@ void TestTransferLifecycle::startShowsProgressAndStatus()
     for (int i = 0; i < 17; ++i)
         f.transfer.Tick();
     QCOMPARE(f.transfer.RequestSeconds(), 17);
-    f.http.finish(QStringLiteral("spät"));
+    f.http.Finish(QStringLiteral("spät"));
     f.replies.clear();
     f.view.progress.clear();
     f.view.statusTexts.clear();
@@ -202,7 +202,7 @@ void TestTransferLifecycle::completionReadsInChunks()
     for (int i = 0; i < length; ++i)
         body += QChar(u'a' + i % 26);
 
-    f.http.finish(body);
+    f.http.Finish(body);
 
     QStringList expected;
     for (int n : counts)
@@ -231,13 +231,13 @@ void TestTransferLifecycle::transferErrorBeepsCancelsAndReports()
         f.replies.append({text, success});
     });
 
-    f.http.fail(407, QStringLiteral("Proxy-Anmeldung fehlgeschlagen"));
+    f.http.Fail(407, QStringLiteral("Proxy-Anmeldung fehlgeschlagen"));
 
     QCOMPARE(f.view.statusTexts, (QStringList{"Fehler", "OK"}));
     QCOMPARE(f.view.progress.last(), -1.0);
     QCOMPARE(cancelsBeforeReply, 1);
     QCOMPARE(beepsBeforeReply, 1);
-    QVERIFY(!f.http.stillExecuting());
+    QVERIFY(!f.http.StillExecuting());
     QVERIFY(!f.transfer.RequestRunning());
     QCOMPARE(f.replies.size(), 1);
     QCOMPARE(f.replies.first().text, QStringLiteral("407: Proxy-Anmeldung fehlgeschlagen"));
@@ -253,7 +253,7 @@ void TestTransferLifecycle::readErrorDiscardsWhatWasRead()
     f.http.readError.errorNumber = 35761;
     f.http.readError.errorDescription = QStringLiteral("Lesefehler");
 
-    f.http.finish(QString(3000, QLatin1Char('x')));
+    f.http.Finish(QString(3000, QLatin1Char('x')));
 
     QCOMPARE(f.view.statusTexts, (QStringList{"Erhalte Daten ... (2048 byte)", "Erhalte Daten ... (2048 byte)", "OK"}));
     QCOMPARE(f.dialogs.beeps, 1);
@@ -277,7 +277,7 @@ void TestTransferLifecycle::busyWhileExecutingAndWhileReading()
     // The transfer has finished, but while its response is read events run: a click then is refused too.
     bool busyWhileReading = false;
     QTimer::singleShot(0, [&] { busyWhileReading = f.transfer.CheckBusy(); });
-    f.http.finish(QString(5000, QLatin1Char('x')));
+    f.http.Finish(QString(5000, QLatin1Char('x')));
     QVERIFY(busyWhileReading);
     QCOMPARE(f.replies.size(), 1);
 
@@ -300,13 +300,13 @@ void TestTransferLifecycle::replyHandlerMayStartNextRequest()
     });
     f.transfer.StartTransfer(RequestUrl);
 
-    f.http.finish(QStringLiteral("first"));
+    f.http.Finish(QStringLiteral("first"));
 
     QVERIFY(!busyInHandler);
     QCOMPARE(f.http.requests, (QList<QUrl>{RequestUrl, next}));
     QVERIFY(f.transfer.RequestRunning());
     QVERIFY(f.transfer.IsExecuting());
-    f.http.finish(QStringLiteral("second"));
+    f.http.Finish(QStringLiteral("second"));
     QCOMPARE(f.replies.size(), 2);
     QCOMPARE(f.replies.last().text, QStringLiteral("second"));
     QVERIFY(!f.transfer.RequestRunning());
@@ -323,7 +323,7 @@ void TestTransferLifecycle::lateReplyAfterTimeoutIsStillHandled()
     QCOMPARE(f.view.statusTexts.last(), QStringLiteral("Keine Verbindung ..."));
     QVERIFY(f.transfer.CheckBusy());
 
-    f.http.finish(QStringLiteral("late"));
+    f.http.Finish(QStringLiteral("late"));
 
     QCOMPARE(f.replies.size(), 1);
     QCOMPARE(f.replies.first().text, QStringLiteral("late"));
@@ -343,7 +343,7 @@ void TestTransferLifecycle::secondStartIsRefusedAndTheFirstGoesOn()
     QCOMPARE(f.http.requests, QList<QUrl>{RequestUrl});
     QCOMPARE(f.http.cancels, 0);
     QVERIFY(f.http.executing);
-    f.http.finish(QStringLiteral("erste"));
+    f.http.Finish(QStringLiteral("erste"));
     QCOMPARE(f.replies.size(), 1);
     QCOMPARE(f.replies.first().text, QStringLiteral("erste"));
     QVERIFY(f.replies.first().success);

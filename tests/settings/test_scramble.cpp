@@ -1,7 +1,7 @@
 #include "fakes.h"
 #include "platform/codepage.h"
-#include "settings/scramble.h"
 #include "platform/textutil.h"
+#include "settings/scramble.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -10,7 +10,7 @@ namespace {
 
 // Decoding exactly as the stored format defines it, reading every group through LeadingNumber; the
 // implementation reads groups directly, and must agree with this for any input.
-QString referenceUnscramble(const QString& scrambled)
+QString ReferenceUnscramble(const QString& scrambled)
 {
     const qsizetype length = scrambled.size();
     const int seed = RoundToInt(LeadingNumber(QStringLiteral("&H") + scrambled.right(4)));
@@ -26,7 +26,7 @@ QString referenceUnscramble(const QString& scrambled)
 
 constexpr int kNowhere = 1 << 30;
 
-QString allCodePageCharacters()
+QString AllCodePageCharacters()
 {
     QString text;
     for (int code = 0; code < 256; ++code)
@@ -140,7 +140,7 @@ void TestScramble::malformedInputMatchesNumberReading()
     QFETCH(int, length);
     const QString decoded = UnscrambleText(scrambled);
     QCOMPARE(decoded.size(), length);
-    QCOMPARE(decoded, referenceUnscramble(scrambled));
+    QCOMPARE(decoded, ReferenceUnscramble(scrambled));
 }
 
 // Long texts are read many groups at a time; a defect anywhere, and every kind of character near the hex
@@ -187,13 +187,13 @@ void TestScramble::longTextsMatchNumberReading()
     ScriptedRandom random;
     random.draws = {4660 / 65536.0, 0.3, 0.7, 0.9, 0.1};
     // Characters with and without a code of their own in the code page, under every mask.
-    const QString text = QString::fromUtf8("adresse.42@tarn.example äöü €‚ƒ„ Grüße ") + allCodePageCharacters();
+    const QString text = QString::fromUtf8("adresse.42@tarn.example äöü €‚ƒ„ Grüße ") + AllCodePageCharacters();
     QString scrambled = ScrambleText(text, true, random);
     QCOMPARE(UnscrambleText(scrambled), text);
     if (position != kNowhere)
         scrambled[position >= 0 ? position : scrambled.size() + position] = character;
     scrambled.chop(cut);
-    QCOMPARE(UnscrambleText(scrambled), referenceUnscramble(scrambled));
+    QCOMPARE(UnscrambleText(scrambled), ReferenceUnscramble(scrambled));
 }
 
 void TestScramble::everyCharacterRoundTripsAtEveryPosition_data()
@@ -216,7 +216,7 @@ void TestScramble::everyCharacterRoundTripsAtEveryPosition()
     RandomSource& random = draws.isEmpty() ? static_cast<RandomSource&>(clock) : scripted;
 
     static const QRegularExpression upperHex(QStringLiteral("^[0-9A-F]*$"));
-    const QString all = allCodePageCharacters();
+    const QString all = AllCodePageCharacters();
     // Shifting the 256 characters by 0..7 places puts each of them under every one of the eight masks.
     for (int shift = 0; shift < 8; ++shift) {
         scripted.position = 0;

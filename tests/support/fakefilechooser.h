@@ -13,7 +13,7 @@ public:
     QQueue<QString> answers;
     QStringList suggested;
 
-    QString saveFileName(const QString&, const QString& suggestedPath, const QString&, const QString&) override
+    QString SaveFileName(const QString&, const QString& suggestedPath, const QString&, const QString&) override
     {
         suggested.append(suggestedPath);
         return answers.isEmpty() ? QString() : answers.dequeue();

@@ -26,42 +26,42 @@ public:
     QStringList removed;
     QStringList written;
 
-    bool isOrdinaryFile(const QString& path) override { return !hidden.contains(path) && m_disk.isOrdinaryFile(path); }
-    bool clearAttributes(const QString& path) override
+    bool IsOrdinaryFile(const QString& path) override { return !hidden.contains(path) && m_disk.IsOrdinaryFile(path); }
+    bool ClearAttributes(const QString& path) override
     {
         clearedAttributes.append(path);
-        return !failClearAttributes.contains(path) && m_disk.clearAttributes(path);
+        return !failClearAttributes.contains(path) && m_disk.ClearAttributes(path);
     }
-    bool removeFile(const QString& path) override
+    bool RemoveFile(const QString& path) override
     {
         removed.append(path);
-        return !failed(failRemove, path, failError) && m_disk.removeFile(path);
+        return !Failed(failRemove, path, failError) && m_disk.RemoveFile(path);
     }
-    std::optional<QString> readTextFile(const QString& path) override
+    std::optional<QString> ReadTextFile(const QString& path) override
     {
-        if (failed(failRead, path, EACCES))
+        if (Failed(failRead, path, EACCES))
             return std::nullopt;
-        return m_disk.readTextFile(path);
+        return m_disk.ReadTextFile(path);
     }
-    bool writeTextFile(const QString& path, const QString& text) override
+    bool WriteTextFile(const QString& path, const QString& text) override
     {
         written.append(path);
-        return !failed(failWrite, path, failError) && m_disk.writeTextFile(path, text);
+        return !Failed(failWrite, path, failError) && m_disk.WriteTextFile(path, text);
     }
-    bool writePrivateTextFile(const QString& path, const QString& text) override
+    bool WritePrivateTextFile(const QString& path, const QString& text) override
     {
         written.append(path);
-        return !failed(failWrite, path, failError) && m_disk.writePrivateTextFile(path, text);
+        return !Failed(failWrite, path, failError) && m_disk.WritePrivateTextFile(path, text);
     }
-    bool makeFolder(const QString& path) override
+    bool MakeFolder(const QString& path) override
     {
         m_error = 0;
-        return m_disk.makeFolder(path);
+        return m_disk.MakeFolder(path);
     }
-    int lastError() const override { return m_error ? m_error : m_disk.lastError(); }
+    int LastError() const override { return m_error ? m_error : m_disk.LastError(); }
 
 private:
-    bool failed(const QSet<QString>& paths, const QString& path, int error)
+    bool Failed(const QSet<QString>& paths, const QString& path, int error)
     {
         m_error = paths.contains(path) ? error : 0;
         return m_error != 0;

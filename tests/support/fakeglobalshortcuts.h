@@ -19,8 +19,8 @@ public:
     QMap<QString, QString> descriptions;
     int bindCalls = 0;
 
-    bool available() const override { return desktopOffersKeys; }
-    bool bind(const QString& id, const QString& description, const QString& key) override
+    bool Available() const override { return desktopOffersKeys; }
+    bool Bind(const QString& id, const QString& description, const QString& key) override
     {
         ++bindCalls;
         bound.remove(id);
@@ -33,14 +33,14 @@ public:
         return true;
     }
     // The user presses the key bound to id.
-    void press(const QString& id) { emit activated(id); }
+    void Press(const QString& id) { emit Activated(id); }
     // The desktop tells which key it settled on for id.
-    void confirm(const QString& id, const QString& key)
+    void Confirm(const QString& id, const QString& key)
     {
         if (key.isEmpty())
             bound.remove(id);
         else
             bound.insert(id, key);
-        emit keyConfirmed(id, key);
+        emit KeyConfirmed(id, key);
     }
 };

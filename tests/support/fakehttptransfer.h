@@ -33,23 +33,23 @@ public:
     TransferChunk readError;
     int chunksRead = 0;
 
-    void setDirect() override
+    void SetDirect() override
     {
         config.direct = true;
         config.proxy.clear();
     }
-    void setNamedProxy(const QString& hostColonPort) override
+    void SetNamedProxy(const QString& hostColonPort) override
     {
         config.direct = false;
         config.proxy = hostColonPort;
     }
-    void setRemotePort(int port) override { config.remotePort = port; }
-    void setUserName(const QString& name) override { config.user = name; }
-    void setPassword(const QString& password) override { config.password = password; }
+    void SetRemotePort(int port) override { config.remotePort = port; }
+    void SetUserName(const QString& name) override { config.user = name; }
+    void SetPassword(const QString& password) override { config.password = password; }
 
     // Every GET is recorded; one started while the last still executes is refused as the real one does.
     QList<QUrl> refused;
-    bool startGet(const QUrl& url) override
+    bool StartGet(const QUrl& url) override
     {
         if (executing) {
             qCritical("HTTP transfer: a GET was started while another one still runs; refused");
@@ -61,15 +61,15 @@ public:
         executing = true;
         return true;
     }
-    bool stillExecuting() const override { return executing; }
-    void cancel() override
+    bool StillExecuting() const override { return executing; }
+    void Cancel() override
     {
         ++cancels;
         executing = false;
     }
-    int responseCode() const override { return code; }
-    QString responseText() const override { return text; }
-    TransferChunk readChunk(int maxChars) override
+    int ResponseCode() const override { return code; }
+    QString ResponseText() const override { return text; }
+    TransferChunk ReadChunk(int maxChars) override
     {
         if (failReadAfterChunks >= 0 && chunksRead++ == failReadAfterChunks) {
             TransferChunk failed = readError;
@@ -83,20 +83,20 @@ public:
     }
 
     // Ends the running GET with a response, as the real transfer does on completion.
-    void finish(const QString& body)
+    void Finish(const QString& body)
     {
         response = body;
         readPos = 0;
         chunksRead = 0;
         executing = false;
-        emit stateChanged(TransferState::ResponseCompleted);
+        emit StateChanged(TransferState::ResponseCompleted);
     }
     // Ends the running GET with an error.
-    void fail(int errorCode, const QString& errorText)
+    void Fail(int errorCode, const QString& errorText)
     {
         code = errorCode;
         text = errorText;
-        emit stateChanged(TransferState::Error);
+        emit StateChanged(TransferState::Error);
     }
-    QUrl lastUrl() const { return requests.isEmpty() ? QUrl() : requests.last(); }
+    QUrl LastUrl() const { return requests.isEmpty() ? QUrl() : requests.last(); }
 };

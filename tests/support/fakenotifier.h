@@ -18,8 +18,8 @@ public:
     bool serviceRunning = true;
     QList<ShownNotification> shown;
 
-    bool available() override { return serviceRunning; }
-    quint32 show(const QString& title, const QString& body, const QString& key) override
+    bool Available() override { return serviceRunning; }
+    quint32 Show(const QString& title, const QString& body, const QString& key) override
     {
         if (!serviceRunning)
             return 0;
@@ -27,5 +27,5 @@ public:
         return quint32(shown.size());
     }
     // The user clicks notification i (0-based, in the order shown).
-    void click(qsizetype i) { emit activated(shown.at(i).key); }
+    void Click(qsizetype i) { emit Activated(shown.at(i).key); }
 };

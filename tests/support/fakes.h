@@ -39,7 +39,7 @@ public:
     // Called while a box is "open", so a test can act inside a modal box.
     std::function<void(const ShownMessage&)> onMessage;
 
-    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
+    MsgAnswer MessageBox(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultButton,
                          const QString& title) override
     {
         ShownMessage m{text, icon, buttons, defaultButton, title};
@@ -50,14 +50,14 @@ public:
         }
         return answers.isEmpty() ? defaultButton : answers.dequeue();
     }
-    QString inputBox(const QString& prompt, const QString&, const QString& defaultText) override
+    QString InputBox(const QString& prompt, const QString&, const QString& defaultText) override
     {
         prompts.append(prompt);
         return inputs.isEmpty() ? defaultText : inputs.dequeue();
     }
-    void beep() override { ++beeps; }
+    void Beep() override { ++beeps; }
 
-    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    QString LastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
 };
 
 class FakeClipboard final : public Clipboard
@@ -65,13 +65,13 @@ class FakeClipboard final : public Clipboard
 public:
     QString content;
     int clears = 0;
-    void clear() override
+    void Clear() override
     {
         ++clears;
         content.clear();
     }
-    void setText(const QString& text) override { content = text; }
-    QString text() const override { return content; }
+    void SetText(const QString& text) override { content = text; }
+    QString Text() const override { return content; }
 };
 
 class FakeConnectionState final : public ConnectionState
@@ -91,49 +91,49 @@ public:
     // End-to-end tests hand every question and command on to a real implementation; the counts still count.
     ConnectionState* forwardTo = nullptr;
 
-    void queryConnection(ReportAnswer answer) override
+    void QueryConnection(ReportAnswer answer) override
     {
         ++queries;
         if (forwardTo)
-            return forwardTo->queryConnection(std::move(answer));
+            return forwardTo->QueryConnection(std::move(answer));
         m_query = std::move(answer);
         if (!holdAnswers)
-            answerQuery();
+            AnswerQuery();
     }
-    void dial(const QString& handle, DialAnswer answer) override
+    void Dial(const QString& handle, DialAnswer answer) override
     {
         ++dials;
         dialledHandles.append(handle);
         if (forwardTo)
-            return forwardTo->dial(handle, std::move(answer));
+            return forwardTo->Dial(handle, std::move(answer));
         m_dial = std::move(answer);
         if (!holdAnswers)
-            finishDial(dialSucceeds);
+            FinishDial(dialSucceeds);
     }
-    void cancelDial() override
+    void CancelDial() override
     {
         ++cancels;
         m_dial = nullptr;
         if (forwardTo)
-            forwardTo->cancelDial();
+            forwardTo->CancelDial();
     }
-    bool isDialledConnectionUp() override
+    bool IsDialledConnectionUp() override
     {
-        return forwardTo ? forwardTo->isDialledConnectionUp() : connected && modem;
+        return forwardTo ? forwardTo->IsDialledConnectionUp() : connected && modem;
     }
-    void hangUp() override
+    void HangUp() override
     {
         ++hangUps;
         if (forwardTo)
-            forwardTo->hangUp();
+            forwardTo->HangUp();
         else
             connected = false;
     }
 
-    bool queryPending() const { return bool(m_query); }
-    bool dialPending() const { return bool(m_dial); }
+    bool QueryPending() const { return bool(m_query); }
+    bool DialPending() const { return bool(m_dial); }
     // Gives the held answer to the connection question from the fields above.
-    void answerQuery()
+    void AnswerQuery()
     {
         ConnectionReport report;
         report.connected = connected;
@@ -145,7 +145,7 @@ public:
             answer(report);
     }
     // Ends the held dial.
-    void finishDial(bool up)
+    void FinishDial(bool up)
     {
         if (up)
             connected = true;
@@ -173,10 +173,10 @@ public:
     OsVersion version{6, 1, 42};
     ScreenMetrics metrics{15.0, 15.0, 1920 * 15, 1080 * 15, 3, 3, 23};
 
-    void openTarget(const QString& target) override { opened.append(target); }
-    OsVersion osVersion() override { return version; }
-    ScreenMetrics screenMetrics() override { return metrics; }
-    bool startProcess(const QString& program, const QStringList& arguments) override
+    void OpenTarget(const QString& target) override { opened.append(target); }
+    OsVersion CurrentOsVersion() override { return version; }
+    ScreenMetrics CurrentScreenMetrics() override { return metrics; }
+    bool StartProcess(const QString& program, const QStringList& arguments) override
     {
         started.append({program, arguments});
         return startSucceeds;
@@ -189,14 +189,14 @@ public:
     QMap<QString, QString> values;
     QStringList writes;      // keys in the order written
     bool failWrites = false; // a full disk: every write is refused and nothing changes
-    std::optional<QString> read(const QString& key) override
+    std::optional<QString> Read(const QString& key) override
     {
         auto it = values.constFind(key);
         if (it == values.constEnd())
             return std::nullopt;
         return *it;
     }
-    bool write(const QString& key, const QString& value) override
+    bool Write(const QString& key, const QString& value) override
     {
         if (failWrites)
             return false;
@@ -204,7 +204,7 @@ public:
         writes.append(key);
         return true;
     }
-    bool remove(const QString& key) override
+    bool Remove(const QString& key) override
     {
         if (failWrites)
             return false;
@@ -221,8 +221,8 @@ public:
     QList<double> draws;
     int position = 0;
     int reseeds = 0;
-    void reseedFromClock() override { ++reseeds; }
-    double next() override
+    void ReseedFromClock() override { ++reseeds; }
+    double Next() override
     {
         if (draws.isEmpty())
             return 0.0;

@@ -20,10 +20,10 @@ public:
     QMap<QString, QString> labels;  // by entry name, as written
     QStringList calls;              // "read NAME", "write NAME", "remove NAME", in order
 
-    void read(const Entry& entry, ReadDone done) override
+    void Read(const Entry& entry, ReadDone done) override
     {
         calls.append(QStringLiteral("read ") + entry.name);
-        answer([this, entry, done = std::move(done)](bool works) {
+        Answer([this, entry, done = std::move(done)](bool works) {
             if (!works)
                 done(Outcome::Failed, {});
             else if (secrets.contains(entry.name))
@@ -32,10 +32,10 @@ public:
                 done(Outcome::NotFound, {});
         });
     }
-    void write(const Entry& entry, const QString& secret, Done done) override
+    void Write(const Entry& entry, const QString& secret, Done done) override
     {
         calls.append(QStringLiteral("write ") + entry.name);
-        answer([this, entry, secret, done = std::move(done)](bool works) {
+        Answer([this, entry, secret, done = std::move(done)](bool works) {
             if (works) {
                 secrets.insert(entry.name, secret);
                 labels.insert(entry.name, entry.label);
@@ -43,10 +43,10 @@ public:
             done(works ? Outcome::Done : Outcome::Failed);
         });
     }
-    void remove(const Entry& entry, Done done) override
+    void Remove(const Entry& entry, Done done) override
     {
         calls.append(QStringLiteral("remove ") + entry.name);
-        answer([this, entry, done = std::move(done)](bool works) {
+        Answer([this, entry, done = std::move(done)](bool works) {
             if (works)
                 secrets.remove(entry.name);
             done(works ? Outcome::Done : Outcome::Failed);
@@ -55,7 +55,7 @@ public:
 
     // Gives the held answers in order, also those of calls made while answering, at most count of them (-1:
     // all). Returns how many were given.
-    int release(int count = -1)
+    int Release(int count = -1)
     {
         int given = 0;
         while (!m_held.isEmpty() && given != count) {
@@ -64,10 +64,10 @@ public:
         }
         return given;
     }
-    qsizetype heldAnswers() const { return m_held.size(); }
+    qsizetype HeldAnswers() const { return m_held.size(); }
 
 private:
-    void answer(std::function<void(bool works)> give)
+    void Answer(std::function<void(bool works)> give)
     {
         bool works = available && failAfter != 0;
         if (works && failAfter > 0)

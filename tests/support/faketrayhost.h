@@ -17,28 +17,28 @@ public:
     QIcon icon;
     QString tooltip;
 
-    bool isAvailable() override { return available; }
-    void show(const QIcon& newIcon, const QString& newTooltip) override
+    bool IsAvailable() override { return available; }
+    void Show(const QIcon& newIcon, const QString& newTooltip) override
     {
         ++shows;
         visible = true;
         icon = newIcon;
         tooltip = newTooltip;
     }
-    void hide() override
+    void Hide() override
     {
         ++hides;
         visible = false;
     }
-    bool isShown() override { return visible && available; }
+    bool IsShown() override { return visible && available; }
 
-    void press(TrayEvent event, const QPoint& globalPos = QPoint(5, 5))
+    void Press(TrayEvent event, const QPoint& globalPos = QPoint(5, 5))
     {
         if (onEvent)
             onEvent(event, globalPos);
     }
     // The area goes away or comes back; reported only while the icon is to be shown, as the Qt host does.
-    void setAvailable(bool now)
+    void SetAvailable(bool now)
     {
         const bool changed = now != available;
         available = now;

@@ -3,15 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <linux/capability.h>
-#include <sys/wait.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr unsigned OverridingRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 
-bool changeEffective(bool drop)
+bool ChangeEffective(bool drop)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};
@@ -32,14 +32,14 @@ RightsEnforced::RightsEnforced()
         m_active = true;
         return;
     }
-    m_dropped = changeEffective(true);
+    m_dropped = ChangeEffective(true);
     m_active = m_dropped;
 }
 
 RightsEnforced::~RightsEnforced()
 {
     if (m_dropped)
-        changeEffective(false);
+        ChangeEffective(false);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

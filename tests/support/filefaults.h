@@ -16,7 +16,7 @@ public:
     RightsEnforced(const RightsEnforced&) = delete;
     RightsEnforced& operator=(const RightsEnforced&) = delete;
     // False when the rights still do not bite (root without a way to drop the capabilities).
-    bool active() const { return m_active; }
+    bool Active() const { return m_active; }
 
 private:
     bool m_active = false;

@@ -17,7 +17,7 @@ const QString ActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.C
 const QString MockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 // The code the mock runs for ActivateConnection; args are the profile, the device and the specific object.
-QString activationCode(Activation activation)
+QString ActivationCode(Activation activation)
 {
     switch (activation) {
     case Activation::Immediate:
@@ -37,7 +37,7 @@ QString activationCode(Activation activation)
 
 } // namespace
 
-ProfileSettings profileSettings(const QString& type, const QString& id, const QVariantMap& extra)
+ProfileSettings MakeProfileSettings(const QString& type, const QString& id, const QVariantMap& extra)
 {
     QVariantMap connection{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}};
     connection.insert(extra);
@@ -54,46 +54,46 @@ NetworkManagerMock::NetworkManagerMock(PrivateBus& bus) : m_bus(bus)
 
 NetworkManagerMock::~NetworkManagerMock()
 {
-    stop();
+    Stop();
 }
 
-QString NetworkManagerMock::start(uint state)
+QString NetworkManagerMock::Start(uint state)
 {
-    const QString problem = m_mock.start(m_bus, QStringLiteral("networkmanager"), Nm::Service);
+    const QString problem = m_mock.Start(m_bus, QStringLiteral("networkmanager"), Nm::Service);
     if (!problem.isEmpty())
         return problem;
-    setState(state);
+    SetState(state);
     return {};
 }
 
-void NetworkManagerMock::stop()
+void NetworkManagerMock::Stop()
 {
-    m_mock.stop();
+    m_mock.Stop();
     // The bus lets the name go once the process has gone.
     const QDeadlineTimer deadline(5000);
-    while (m_bus.hasOwner(Nm::Service) && !deadline.hasExpired())
+    while (m_bus.HasOwner(Nm::Service) && !deadline.hasExpired())
         QThread::msleep(10);
 }
 
-void NetworkManagerMock::setState(uint state)
+void NetworkManagerMock::SetState(uint state)
 {
-    callMock(MainPath, QStringLiteral("SetGlobalConnectionState"), {state});
+    CallMock(MainPath, QStringLiteral("SetGlobalConnectionState"), {state});
 }
 
-void NetworkManagerMock::setActivation(Activation activation)
+void NetworkManagerMock::SetActivation(Activation activation)
 {
-    callMock(ManagerPath, QStringLiteral("AddMethod"),
+    CallMock(ManagerPath, QStringLiteral("AddMethod"),
              {ManagerInterface, QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
-              activationCode(activation)});
+              ActivationCode(activation)});
 }
 
-QString NetworkManagerMock::addProfile(const ProfileSettings& settings)
+QString NetworkManagerMock::AddProfile(const ProfileSettings& settings)
 {
     QDBusMessage add = QDBusMessage::createMethodCall(Nm::Service, SettingsPath,
                                                       QStringLiteral("org.freedesktop.NetworkManager.Settings"),
                                                       QStringLiteral("AddConnection"));
     add.setArguments({QVariant::fromValue(settings)});
-    const QDBusMessage reply = m_bus.connection().call(add);
+    const QDBusMessage reply = m_bus.Connection().call(add);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qWarning("AddConnection: %s", qPrintable(reply.errorMessage()));
         return {};
@@ -101,24 +101,24 @@ QString NetworkManagerMock::addProfile(const ProfileSettings& settings)
     return qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
 }
 
-QString NetworkManagerMock::addActiveConnection(const QString& profilePath, const QString& name, uint state)
+QString NetworkManagerMock::AddActiveConnection(const QString& profilePath, const QString& name, uint state)
 {
-    const QDBusMessage reply = callMock(MainPath, QStringLiteral("AddActiveConnection"),
+    const QDBusMessage reply = CallMock(MainPath, QStringLiteral("AddActiveConnection"),
                                         {QStringList(), profilePath, QStringLiteral("/"), name, state});
     return reply.arguments().value(0).toString();
 }
 
-void NetworkManagerMock::setActiveState(const QString& activePath, uint state)
+void NetworkManagerMock::SetActiveState(const QString& activePath, uint state)
 {
-    callMock(activePath, QStringLiteral("UpdateProperties"),
+    CallMock(activePath, QStringLiteral("UpdateProperties"),
              {ActiveInterface, QVariantMap{{QStringLiteral("State"), state}}});
-    callMock(activePath, QStringLiteral("EmitSignal"),
+    CallMock(activePath, QStringLiteral("EmitSignal"),
              {ActiveInterface, QStringLiteral("StateChanged"), QStringLiteral("uu"), QVariantList{state, 0u}});
 }
 
-QStringList NetworkManagerMock::calls(const QString& method) const
+QStringList NetworkManagerMock::Calls(const QString& method) const
 {
-    const QDBusMessage reply = callMock(ManagerPath, QStringLiteral("GetMethodCalls"), {method});
+    const QDBusMessage reply = CallMock(ManagerPath, QStringLiteral("GetMethodCalls"), {method});
     QStringList paths;
     if (reply.type() != QDBusMessage::ReplyMessage)
         return paths;
@@ -137,12 +137,12 @@ QStringList NetworkManagerMock::calls(const QString& method) const
     return paths;
 }
 
-QDBusMessage NetworkManagerMock::callMock(const QString& path, const QString& method,
+QDBusMessage NetworkManagerMock::CallMock(const QString& path, const QString& method,
                                           const QVariantList& arguments) const
 {
     QDBusMessage message = QDBusMessage::createMethodCall(Nm::Service, path, MockInterface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = m_bus.connection().call(message);
+    const QDBusMessage reply = m_bus.Connection().call(message);
     if (reply.type() != QDBusMessage::ReplyMessage)
         qWarning("%s: %s", qPrintable(method), qPrintable(reply.errorMessage()));
     return reply;

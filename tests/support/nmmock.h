@@ -37,12 +37,12 @@ enum class Activation
 
 // The settings of a profile as NetworkManager hands them out; extra keys go into the "connection" section.
 // A "bluetooth" profile is one for dial-up networking.
-ProfileSettings profileSettings(const QString& type, const QString& id, const QVariantMap& extra = {});
+ProfileSettings MakeProfileSettings(const QString& type, const QString& id, const QVariantMap& extra = {});
 
 // In a test function: starts the mock of a fixture's member nm, or fails the test with the reason.
 #define START_NM(fixture, state)                                                                                       \
     do {                                                                                                               \
-        const QString problem = (fixture).nm.start(state);                                                             \
+        const QString problem = (fixture).nm.Start(state);                                                             \
         QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
     } while (false)
 
@@ -56,29 +56,29 @@ public:
 
     // Starts the mock with the given overall state and waits until it owns NetworkManager's name. Empty on
     // success, else what went wrong.
-    QString start(uint state);
+    QString Start(uint state);
     // Ends the mock process; NetworkManager leaves the bus.
-    void stop();
+    void Stop();
     // NetworkManager hangs: it keeps its name on the bus and answers nothing until resume().
-    void pause() { m_mock.pause(); }
-    void resume() { m_mock.resume(); }
+    void Pause() { m_mock.Pause(); }
+    void Resume() { m_mock.Resume(); }
 
-    void setState(uint state);
-    void setActivation(Activation activation);
+    void SetState(uint state);
+    void SetActivation(Activation activation);
     // Adds a profile; section -> key -> value. Returns its object path.
-    QString addProfile(const ProfileSettings& settings);
+    QString AddProfile(const ProfileSettings& settings);
     // A dial-up profile of the given type ("gsm", "pppoe", ...) that connects automatically.
-    QString addProfile(const QString& type, const QString& id);
+    QString AddProfile(const QString& type, const QString& id);
     // An active connection of a profile, as NetworkManager holds one; returns its object path.
-    QString addActiveConnection(const QString& profilePath, const QString& name, uint state);
+    QString AddActiveConnection(const QString& profilePath, const QString& name, uint state);
     // Moves an active connection to a new state with NetworkManager's signals.
-    void setActiveState(const QString& activePath, uint state);
+    void SetActiveState(const QString& activePath, uint state);
 
     // The first argument (an object path) of each call of ActivateConnection or DeactivateConnection.
-    QStringList calls(const QString& method) const;
+    QStringList Calls(const QString& method) const;
 
 private:
-    QDBusMessage callMock(const QString& path, const QString& method, const QVariantList& arguments) const;
+    QDBusMessage CallMock(const QString& path, const QString& method, const QVariantList& arguments) const;
 
     PrivateBus& m_bus;
     DbusmockProcess m_mock;

@@ -28,12 +28,11 @@ QString DbusmockPython()
 }
 
 // A session bus that listens in a folder of the test's and has no service folders.
-const char BusConfig[] =
-    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-    "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
-    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+const char BusConfig[] = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                         "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
 
 } // namespace
 
@@ -58,9 +57,9 @@ PrivateBus::PrivateBus()
     }
     file.close();
     // The address comes back on stdout.
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                   QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                                                   QStringLiteral("--print-address=1")});
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                    QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted(5000)) {
         m_error = QStringLiteral("dbus-daemon does not start (package dbus-daemon): ") + m_daemon.errorString();
         return;
@@ -74,8 +73,8 @@ PrivateBus::PrivateBus()
         return;
     }
     m_connectionName = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!connection().isConnected())
-        m_error = QStringLiteral("cannot connect to the private bus: ") + connection().lastError().message();
+    if (!Connection().isConnected())
+        m_error = QStringLiteral("cannot connect to the private bus: ") + Connection().lastError().message();
 }
 
 PrivateBus::~PrivateBus()
@@ -85,14 +84,14 @@ PrivateBus::~PrivateBus()
     StopProcess(m_daemon);
 }
 
-QDBusConnection PrivateBus::connection() const
+QDBusConnection PrivateBus::Connection() const
 {
     return QDBusConnection::connectToBus(m_address, m_connectionName);
 }
 
-bool PrivateBus::hasOwner(const QString& name) const
+bool PrivateBus::HasOwner(const QString& name) const
 {
-    const QDBusConnectionInterface* daemon = connection().interface();
+    const QDBusConnectionInterface* daemon = Connection().interface();
     return daemon && daemon->isServiceRegistered(name).value();
 }
 
@@ -103,36 +102,36 @@ DbusmockProcess::DbusmockProcess()
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
-void DbusmockProcess::stop()
+void DbusmockProcess::Stop()
 {
-    resume();
+    Resume();
     StopProcess(m_process);
 }
 
-void DbusmockProcess::pause()
+void DbusmockProcess::Pause()
 {
     // The process may still count as starting: its start is not waited for.
     if (m_process.state() != QProcess::NotRunning && !m_paused && ::kill(pid_t(m_process.processId()), SIGSTOP) == 0)
         m_paused = true;
 }
 
-void DbusmockProcess::resume()
+void DbusmockProcess::Resume()
 {
     if (m_paused && m_process.state() != QProcess::NotRunning)
         ::kill(pid_t(m_process.processId()), SIGCONT);
     m_paused = false;
 }
 
-QString DbusmockProcess::start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
+QString DbusmockProcess::Start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
                                const QString& parameters)
 {
-    if (!bus.error().isEmpty())
-        return bus.error();
+    if (!bus.Error().isEmpty())
+        return bus.Error();
     const QString python = DbusmockPython();
     if (python.isEmpty())
         return QStringLiteral("python3-dbusmock is missing (scripts/deps.sh installs it)");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     m_process.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
                           QStringLiteral("--template"), templateName};
@@ -140,7 +139,7 @@ QString DbusmockProcess::start(const PrivateBus& bus, const QString& templateNam
         arguments << QStringLiteral("--parameters") << parameters;
     m_process.start(python, arguments);
     const QDeadlineTimer deadline(20000);
-    while (!bus.hasOwner(ownedName)) {
+    while (!bus.HasOwner(ownedName)) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
             return QStringLiteral("the %1 mock did not come up").arg(templateName);
         QThread::msleep(20);

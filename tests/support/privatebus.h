@@ -22,12 +22,12 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     // Empty when the daemon runs; otherwise what went wrong.
-    QString error() const { return m_error; }
-    QString address() const { return m_address; }
+    QString Error() const { return m_error; }
+    QString Address() const { return m_address; }
     // The test's own connection to the bus.
-    QDBusConnection connection() const;
+    QDBusConnection Connection() const;
     // Whether a name has an owner on the bus.
-    bool hasOwner(const QString& name) const;
+    bool HasOwner(const QString& name) const;
 
 private:
     QTemporaryDir m_dir;
@@ -41,21 +41,21 @@ class DbusmockProcess
 {
 public:
     DbusmockProcess();
-    ~DbusmockProcess() { stop(); }
+    ~DbusmockProcess() { Stop(); }
     DbusmockProcess(const DbusmockProcess&) = delete;
     DbusmockProcess& operator=(const DbusmockProcess&) = delete;
 
     // Starts the template (for example "networkmanager") on the bus, as its session bus, with its
     // parameters (JSON) if any, and waits until it owns the name. Empty on success, else what went wrong.
-    QString start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
+    QString Start(const PrivateBus& bus, const QString& templateName, const QString& ownedName,
                   const QString& parameters = {});
     // A paused process is let go on first, so that it can end politely.
-    void stop();
+    void Stop();
     // Holds the process, so that the name stays owned and nothing is answered (a hung service), and lets it
     // go on again.
-    void pause();
-    void resume();
-    bool running() const { return m_process.state() == QProcess::Running; }
+    void Pause();
+    void Resume();
+    bool Running() const { return m_process.state() == QProcess::Running; }
 
 private:
     QProcess m_process;

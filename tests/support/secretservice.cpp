@@ -12,17 +12,17 @@ const QString SecretsName = QStringLiteral("org.freedesktop.secrets");
 
 } // namespace
 
-QProcessEnvironment SecretServiceDaemon::environmentFor(const PrivateBus& bus)
+QProcessEnvironment SecretServiceDaemon::EnvironmentFor(const PrivateBus& bus)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     return environment;
 }
 
-QString SecretServiceDaemon::start(const PrivateBus& bus)
+QString SecretServiceDaemon::Start(const PrivateBus& bus)
 {
-    if (!bus.error().isEmpty())
-        return bus.error();
+    if (!bus.Error().isEmpty())
+        return bus.Error();
     if (!m_dir.isValid())
         return QStringLiteral("no folder for the keyring");
     const QString home = m_dir.filePath(QStringLiteral("home"));
@@ -31,7 +31,7 @@ QString SecretServiceDaemon::start(const PrivateBus& bus)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment environment = environmentFor(bus);
+    QProcessEnvironment environment = EnvironmentFor(bus);
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
@@ -51,7 +51,7 @@ QString SecretServiceDaemon::start(const PrivateBus& bus)
     m_process.waitForBytesWritten(5000);
     m_process.closeWriteChannel();
     const QDeadlineTimer deadline(20000);
-    while (!bus.hasOwner(SecretsName)) {
+    while (!bus.HasOwner(SecretsName)) {
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
             return QStringLiteral("gnome-keyring-daemon did not come up on the bus");
         QThread::msleep(20);
@@ -59,7 +59,7 @@ QString SecretServiceDaemon::start(const PrivateBus& bus)
     return {};
 }
 
-void SecretServiceDaemon::kill()
+void SecretServiceDaemon::Kill()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -67,10 +67,10 @@ void SecretServiceDaemon::kill()
     m_process.waitForFinished(5000);
 }
 
-QByteArray SecretServiceDaemon::secretTool(const PrivateBus& bus, const QStringList& arguments) const
+QByteArray SecretServiceDaemon::SecretTool(const PrivateBus& bus, const QStringList& arguments) const
 {
     QProcess tool;
-    tool.setProcessEnvironment(environmentFor(bus));
+    tool.setProcessEnvironment(EnvironmentFor(bus));
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(QStringLiteral("secret-tool"), arguments);
     if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)

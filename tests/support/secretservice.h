@@ -14,23 +14,23 @@ class SecretServiceDaemon
 {
 public:
     SecretServiceDaemon() = default;
-    ~SecretServiceDaemon() { stop(); }
+    ~SecretServiceDaemon() { Stop(); }
     SecretServiceDaemon(const SecretServiceDaemon&) = delete;
     SecretServiceDaemon& operator=(const SecretServiceDaemon&) = delete;
 
     // Starts the daemon on the bus and waits until it owns org.freedesktop.secrets. Empty on success, else what
     // went wrong (the daemon is missing: package gnome-keyring).
-    QString start(const PrivateBus& bus);
-    void stop() { StopProcess(m_process); }
+    QString Start(const PrivateBus& bus);
+    void Stop() { StopProcess(m_process); }
     // Ends it at once, as a keyring that goes away in the middle of a run.
-    void kill();
-    bool running() const { return m_process.state() == QProcess::Running; }
+    void Kill();
+    bool Running() const { return m_process.state() == QProcess::Running; }
 
     // The environment of a program that uses this keyring: the bus as its session bus.
-    static QProcessEnvironment environmentFor(const PrivateBus& bus);
+    static QProcessEnvironment EnvironmentFor(const PrivateBus& bus);
     // Runs secret-tool (package libsecret-tools) against the keyring, independent of the program's code; its
     // output, or a null QByteArray when it failed.
-    QByteArray secretTool(const PrivateBus& bus, const QStringList& arguments) const;
+    QByteArray SecretTool(const PrivateBus& bus, const QStringList& arguments) const;
 
 private:
     QTemporaryDir m_dir;

@@ -40,52 +40,52 @@ public:
     // Outcomes of code wired to this recorder's own outcomes object (a Transfer on its own).
     ServiceOutcomes outcomes;
 
-    ServiceRecorder() { attach(outcomes); }
+    ServiceRecorder() { Attach(outcomes); }
 
     // Records the outcomes of a ServiceClient (or anything else that reports to them).
-    void attach(ServiceOutcomes& source)
+    void Attach(ServiceOutcomes& source)
     {
-        QObject::connect(&source, &ServiceOutcomes::statusText, &source, [this](const QString& text) {
+        QObject::connect(&source, &ServiceOutcomes::StatusText, &source, [this](const QString& text) {
             statusTexts.append(text);
             calls.append(QStringLiteral("status"));
             if (onStatus)
                 onStatus(text);
         });
-        QObject::connect(&source, &ServiceOutcomes::progress, &source,
+        QObject::connect(&source, &ServiceOutcomes::Progress, &source,
                          [this](double pixels) { progress.append(pixels); });
-        QObject::connect(&source, &ServiceOutcomes::addressListReceived, &source,
+        QObject::connect(&source, &ServiceOutcomes::AddressListReceived, &source,
                          [this](AddressListPage page, const QString& payload) {
                              shownLists.append({page, payload});
                              calls.append(QStringLiteral("list"));
                          });
-        QObject::connect(&source, &ServiceOutcomes::deletionStarted, &source,
+        QObject::connect(&source, &ServiceOutcomes::DeletionStarted, &source,
                          [this](const QString& address) { tickedAddresses.removeOne(address); });
-        QObject::connect(&source, &ServiceOutcomes::accountReport, &source, [this](const QString& text) {
+        QObject::connect(&source, &ServiceOutcomes::AccountReport, &source, [this](const QString& text) {
             reports.append(text);
             calls.append(QStringLiteral("report"));
         });
-        QObject::connect(&source, &ServiceOutcomes::accountChecked, &source, [this](bool loggedIn) {
+        QObject::connect(&source, &ServiceOutcomes::AccountChecked, &source, [this](bool loggedIn) {
             logins.append(loggedIn);
             calls.append(QStringLiteral("login"));
         });
-        QObject::connect(&source, &ServiceOutcomes::addressCreated, &source,
+        QObject::connect(&source, &ServiceOutcomes::AddressCreated, &source,
                          [this](const QString&, const QString& notice) {
                              startInfos.append(notice);
                              calls.append(QStringLiteral("startInfo"));
                          });
-        QObject::connect(&source, &ServiceOutcomes::mainAddressChanged, &source, [this](const QString& address) {
+        QObject::connect(&source, &ServiceOutcomes::MainAddressChanged, &source, [this](const QString& address) {
             user = address;
             calls.append(QStringLiteral("mainAddress"));
         });
-        QObject::connect(&source, &ServiceOutcomes::passwordDiscarded, &source, [this] {
+        QObject::connect(&source, &ServiceOutcomes::PasswordDiscarded, &source, [this] {
             password.clear();
             calls.append(QStringLiteral("clearPassword"));
         });
-        QObject::connect(&source, &ServiceOutcomes::menuListStored, &source, [this] {
+        QObject::connect(&source, &ServiceOutcomes::MenuListStored, &source, [this] {
             ++menuListsStored;
             calls.append(QStringLiteral("menuStored"));
         });
-        QObject::connect(&source, &ServiceOutcomes::communicationErrorAnswered, &source,
+        QObject::connect(&source, &ServiceOutcomes::CommunicationErrorAnswered, &source,
                          [this](CommunicationErrorAnswer answer) {
                              communicationAnswers.append(answer);
                              calls.append(QStringLiteral("communicationAnswer"));

@@ -26,16 +26,16 @@ ExtraCaGuard::~ExtraCaGuard()
         qunsetenv(ExtraCaFileEnv);
 }
 
-QString TestCertificates::program()
+QString TestCertificates::Program()
 {
     return QStandardPaths::findExecutable(QStringLiteral("openssl"));
 }
 
-bool TestCertificates::run(const QStringList& args)
+bool TestCertificates::Run(const QStringList& args)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(), args);
+    process.start(Program(), args);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_error =
             QStringLiteral("openssl %1 failed: %2").arg(args.join(u' '), QString::fromLocal8Bit(process.readAll()));
@@ -44,9 +44,9 @@ bool TestCertificates::run(const QStringList& args)
     return true;
 }
 
-bool TestCertificates::create()
+bool TestCertificates::Create()
 {
-    if (program().isEmpty()) {
+    if (Program().isEmpty()) {
         m_error = QStringLiteral("openssl is not installed");
         return false;
     }
@@ -56,15 +56,15 @@ bool TestCertificates::create()
     }
     // Elliptic-curve keys: made in milliseconds, unlike RSA ones.
     const bool ca =
-        run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-             path("ca.key"), "-out", caFile(), "-days", "2", "-subj", "/CN=Tarnpost Test-CA", "-addext",
+        Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+             Path("ca.key"), "-out", CaFile(), "-days", "2", "-subj", "/CN=Tarnpost Test-CA", "-addext",
              "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-    return ca && addServer(QStringLiteral("server"), {"IP:127.0.0.1", "DNS:localhost"});
+    return ca && AddServer(QStringLiteral("server"), {"IP:127.0.0.1", "DNS:localhost"});
 }
 
-bool TestCertificates::addServer(const QString& name, const QStringList& altNames)
+bool TestCertificates::AddServer(const QString& name, const QStringList& altNames)
 {
-    QFile extensions(path(name + ".ext"));
+    QFile extensions(Path(name + ".ext"));
     const QByteArray text = "subjectAltName=" + altNames.join(u',').toUtf8() +
                             "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                             "extendedKeyUsage=serverAuth\n";
@@ -73,17 +73,17 @@ bool TestCertificates::addServer(const QString& name, const QStringList& altName
         return false;
     }
     extensions.close();
-    return run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", keyFile(name),
-                "-out", path(name + ".csr"), "-subj", "/CN=" + name}) &&
-           run({"x509", "-req", "-in", path(name + ".csr"), "-CA", caFile(), "-CAkey", path("ca.key"),
-                "-CAcreateserial", "-days", "2", "-extfile", extensions.fileName(), "-out", certificateFile(name)});
+    return Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", KeyFile(name),
+                "-out", Path(name + ".csr"), "-subj", "/CN=" + name}) &&
+           Run({"x509", "-req", "-in", Path(name + ".csr"), "-CA", CaFile(), "-CAkey", Path("ca.key"),
+                "-CAcreateserial", "-days", "2", "-extfile", extensions.fileName(), "-out", CertificateFile(name)});
 }
 
-QSslConfiguration TestCertificates::serverConfiguration(const QString& name) const
+QSslConfiguration TestCertificates::ServerConfiguration(const QString& name) const
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    QFile cert(certificateFile(name));
-    QFile key(keyFile(name));
+    QFile cert(CertificateFile(name));
+    QFile key(KeyFile(name));
     if (cert.open(QIODevice::ReadOnly))
         configuration.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
     if (key.open(QIODevice::ReadOnly))

@@ -30,25 +30,25 @@ public:
     TestCertificates& operator=(const TestCertificates&) = delete;
 
     // The openssl program, or empty when it is not installed.
-    static QString program();
+    static QString Program();
 
     // Makes the CA and a server certificate "server" for 127.0.0.1 and localhost. False with errorText()
     // set when openssl failed.
-    bool create();
+    bool Create();
     // Signs one more server certificate, valid for the given subject alternative names (for example
     // "DNS:anderer.example"); its files are <name>.pem and <name>.key.
-    bool addServer(const QString& name, const QStringList& altNames);
+    bool AddServer(const QString& name, const QStringList& altNames);
 
-    QString caFile() const { return path(QStringLiteral("ca.pem")); }
-    QString certificateFile(const QString& name = QStringLiteral("server")) const { return path(name + ".pem"); }
-    QString keyFile(const QString& name = QStringLiteral("server")) const { return path(name + ".key"); }
+    QString CaFile() const { return Path(QStringLiteral("ca.pem")); }
+    QString CertificateFile(const QString& name = QStringLiteral("server")) const { return Path(name + ".pem"); }
+    QString KeyFile(const QString& name = QStringLiteral("server")) const { return Path(name + ".key"); }
     // A server-side configuration with that certificate and key, for QSslServer.
-    QSslConfiguration serverConfiguration(const QString& name = QStringLiteral("server")) const;
-    QString errorText() const { return m_error; }
+    QSslConfiguration ServerConfiguration(const QString& name = QStringLiteral("server")) const;
+    QString ErrorText() const { return m_error; }
 
 private:
-    QString path(const QString& file) const { return m_dir.filePath(file); }
-    bool run(const QStringList& args);
+    QString Path(const QString& file) const { return m_dir.filePath(file); }
+    bool Run(const QStringList& args);
 
     QTemporaryDir m_dir;
     QString m_error;

@@ -11,14 +11,14 @@
 #include <sys/stat.h>
 
 // The file's bytes; empty when it cannot be read.
-inline QByteArray fileBytes(const QString& path)
+inline QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Writes the bytes, making the folder first; a failure fails the test.
-inline void putBytes(const QString& path, const QByteArray& data)
+inline void PutBytes(const QString& path, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -27,7 +27,7 @@ inline void putBytes(const QString& path, const QByteArray& data)
 }
 
 // The file's permission bits, or -1 when it does not exist.
-inline int modeOf(const QString& path)
+inline int ModeOf(const QString& path)
 {
     struct stat st
     {

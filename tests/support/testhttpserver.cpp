@@ -9,7 +9,7 @@ constexpr qsizetype MaxHeaderBytes = 64 * 1024;
 const char* const BufferProperty = "testHttpBuffer";
 } // namespace
 
-QByteArray TestHttpServer::Request::header(const QByteArray& name) const
+QByteArray TestHttpServer::Request::Header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -27,37 +27,37 @@ TestHttpServer::Response::Response(int status, QByteArray reason, QByteArray bod
 
 TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(std::make_unique<QTcpServer>())
 {
-    connect(m_server.get(), &QTcpServer::newConnection, this, &TestHttpServer::onNewConnection);
+    connect(m_server.get(), &QTcpServer::newConnection, this, &TestHttpServer::OnNewConnection);
 }
 
 TestHttpServer::~TestHttpServer() = default;
 
-bool TestHttpServer::listen()
+bool TestHttpServer::Listen()
 {
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-bool TestHttpServer::listenTls(const QSslConfiguration& configuration)
+bool TestHttpServer::ListenTls(const QSslConfiguration& configuration)
 {
     // A TLS server hands out a connection once its handshake is done.
     auto server = std::make_unique<QSslServer>();
     server->setSslConfiguration(configuration);
     connect(server.get(), &QSslServer::startedEncryptionHandshake, this, [this] { ++m_handshakes; });
-    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::onNewConnection);
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::OnNewConnection);
     m_server = std::move(server);
     m_tls = true;
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-QUrl TestHttpServer::url(const QString& pathAndQuery) const
+QUrl TestHttpServer::Url(const QString& pathAndQuery) const
 {
     return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
                     .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
-                    .arg(port())
+                    .arg(Port())
                     .arg(pathAndQuery));
 }
 
-quint16 TestHttpServer::refusedPort()
+quint16 TestHttpServer::RefusedPort()
 {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
@@ -67,17 +67,17 @@ quint16 TestHttpServer::refusedPort()
     return port;
 }
 
-void TestHttpServer::onNewConnection()
+void TestHttpServer::OnNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_connections;
         socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
-void TestHttpServer::onReadyRead(QTcpSocket* socket)
+void TestHttpServer::OnReadyRead(QTcpSocket* socket)
 {
     QByteArray buffer = socket->property(BufferProperty).toByteArray() + socket->readAll();
     // Several requests may arrive on one kept-alive connection; each ends with an empty line.
@@ -101,11 +101,11 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket)
                 request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
         }
         m_requests.append(request);
-        emit requestReceived();
+        emit RequestReceived();
         switch (m_mode) {
         case Mode::Respond:
         case Mode::CloseMidResponse:
-            answer(socket, request);
+            Answer(socket, request);
             break;
         case Mode::Hold:
             m_held.append({QPointer<QTcpSocket>(socket), request});
@@ -117,16 +117,16 @@ void TestHttpServer::onReadyRead(QTcpSocket* socket)
     socket->setProperty(BufferProperty, buffer);
 }
 
-void TestHttpServer::releaseHeld()
+void TestHttpServer::ReleaseHeld()
 {
     const auto held = std::exchange(m_held, {});
     for (const auto& [socket, request] : held) {
         if (socket)
-            answer(socket, request);
+            Answer(socket, request);
     }
 }
 
-void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
+void TestHttpServer::Answer(QTcpSocket* socket, const Request& request)
 {
     const Response response = m_handler ? m_handler(request) : m_response;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";

@@ -32,7 +32,7 @@ public:
         QByteArray method;
         QByteArray target; // as sent in the request line
         QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray header(const QByteArray& name) const;
+        QByteArray Header(const QByteArray& name) const;
     };
 
     struct Response
@@ -51,36 +51,36 @@ public:
     ~TestHttpServer() override;
 
     // Listens on 127.0.0.1 at a free port; false when that failed.
-    bool listen();
+    bool Listen();
     // The same over TLS with the configuration's certificate and key; url() then gives "https".
-    bool listenTls(const QSslConfiguration& configuration);
-    quint16 port() const { return m_server->serverPort(); }
+    bool ListenTls(const QSslConfiguration& configuration);
+    quint16 Port() const { return m_server->serverPort(); }
     // http://127.0.0.1:port (https:// with TLS) followed by pathAndQuery (which starts with "/").
-    QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
+    QUrl Url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
-    void setMode(Mode mode) { m_mode = mode; }
-    void setResponse(const Response& response) { m_response = response; }
+    void SetMode(Mode mode) { m_mode = mode; }
+    void SetResponse(const Response& response) { m_response = response; }
     // Decides the response per request (takes precedence over setResponse).
-    void setHandler(std::function<Response(const Request&)> handler) { m_handler = std::move(handler); }
+    void SetHandler(std::function<Response(const Request&)> handler) { m_handler = std::move(handler); }
     // Answers the requests held so far (mode Hold) with what the handler or response gives.
-    void releaseHeld();
+    void ReleaseHeld();
 
-    const QList<Request>& requests() const { return m_requests; }
-    int heldCount() const { return int(m_held.size()); }
-    int connectionCount() const { return m_connections; }
+    const QList<Request>& Requests() const { return m_requests; }
+    int HeldCount() const { return int(m_held.size()); }
+    int ConnectionCount() const { return m_connections; }
     // TLS only: connections whose handshake began (a refused certificate still counts here).
-    int handshakeCount() const { return m_handshakes; }
+    int HandshakeCount() const { return m_handshakes; }
 
     // A loopback port on which nothing listens (taken and released again at once).
-    static quint16 refusedPort();
+    static quint16 RefusedPort();
 
 signals:
-    void requestReceived();
+    void RequestReceived();
 
 private:
-    void onNewConnection();
-    void onReadyRead(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const Request& request);
+    void OnNewConnection();
+    void OnReadyRead(QTcpSocket* socket);
+    void Answer(QTcpSocket* socket, const Request& request);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;

@@ -12,10 +12,10 @@ TestProxy::TestProxy() = default;
 
 TestProxy::~TestProxy()
 {
-    stop();
+    Stop();
 }
 
-QString TestProxy::program()
+QString TestProxy::Program()
 {
     QString found = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
     if (found.isEmpty())
@@ -24,20 +24,20 @@ QString TestProxy::program()
     return found;
 }
 
-QString TestProxy::hostColonPort() const
+QString TestProxy::HostColonPort() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-bool TestProxy::start(const QString& user, const QString& password)
+bool TestProxy::Start(const QString& user, const QString& password)
 {
-    stop();
-    const QString exe = program();
+    Stop();
+    const QString exe = Program();
     if (exe.isEmpty() || !m_dir.isValid()) {
         m_error = QStringLiteral("tinyproxy not available");
         return false;
     }
-    m_port = TestHttpServer::refusedPort();
+    m_port = TestHttpServer::RefusedPort();
     QByteArray config;
     config += "Port " + QByteArray::number(m_port) + "\n";
     config += "Listen 127.0.0.1\n";
@@ -77,17 +77,17 @@ bool TestProxy::start(const QString& user, const QString& password)
         QThread::msleep(50);
     }
     m_error = QStringLiteral("tinyproxy is not listening: ") + QString::fromLocal8Bit(m_process.readAll());
-    stop();
+    Stop();
     return false;
 }
 
-QByteArray TestProxy::log() const
+QByteArray TestProxy::Log() const
 {
     QFile file(m_dir.filePath(QStringLiteral("tinyproxy.log")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestProxy::stop()
+void TestProxy::Stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;

@@ -15,18 +15,18 @@ public:
     TestProxy& operator=(const TestProxy&) = delete;
 
     // The tinyproxy program, or empty when it is not installed.
-    static QString program();
+    static QString Program();
     // Starts the proxy; with a user name it asks every client for that login. Waits (at most a few
     // seconds) until the port accepts connections. False with errorText() set when that failed.
-    bool start(const QString& user = {}, const QString& password = {});
-    void stop();
+    bool Start(const QString& user = {}, const QString& password = {});
+    void Stop();
 
-    quint16 port() const { return m_port; }
+    quint16 Port() const { return m_port; }
     // "127.0.0.1:port", as the options page would give it.
-    QString hostColonPort() const;
-    QString errorText() const { return m_error; }
+    QString HostColonPort() const;
+    QString ErrorText() const { return m_error; }
     // What the proxy wrote to its log so far (one line per request: method, target, client).
-    QByteArray log() const;
+    QByteArray Log() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,6 +1,6 @@
 #include "troubledsettingsbackend.h"
 
-std::optional<QString> TroubledSettingsBackend::read(const QString& key)
+std::optional<QString> TroubledSettingsBackend::Read(const QString& key)
 {
     if (readTrouble)
         return std::nullopt;
@@ -10,7 +10,7 @@ std::optional<QString> TroubledSettingsBackend::read(const QString& key)
     return *it;
 }
 
-bool TroubledSettingsBackend::write(const QString& key, const QString& value)
+bool TroubledSettingsBackend::Write(const QString& key, const QString& value)
 {
     m_lastWriteProblem = readTrouble ? readTrouble : writeTrouble;
     if (m_lastWriteProblem) {
@@ -22,7 +22,7 @@ bool TroubledSettingsBackend::write(const QString& key, const QString& value)
     return true;
 }
 
-bool TroubledSettingsBackend::remove(const QString& key)
+bool TroubledSettingsBackend::Remove(const QString& key)
 {
     m_lastWriteProblem = readTrouble ? readTrouble : writeTrouble;
     if (m_lastWriteProblem) {

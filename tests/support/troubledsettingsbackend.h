@@ -16,11 +16,11 @@ public:
     std::optional<SettingsProblem> readTrouble;  // set: reads give nothing, writes are refused with it
     std::optional<SettingsProblem> writeTrouble; // set: writes are refused with it
 
-    std::optional<QString> read(const QString& key) override;
-    bool write(const QString& key, const QString& value) override;
-    bool remove(const QString& key) override;
-    std::optional<SettingsProblem> readProblem() const override { return readTrouble; }
-    std::optional<SettingsProblem> writeProblem() const override { return m_lastWriteProblem; }
+    std::optional<QString> Read(const QString& key) override;
+    bool Write(const QString& key, const QString& value) override;
+    bool Remove(const QString& key) override;
+    std::optional<SettingsProblem> ReadProblem() const override { return readTrouble; }
+    std::optional<SettingsProblem> WriteProblem() const override { return m_lastWriteProblem; }
 
 private:
     std::optional<SettingsProblem> m_lastWriteProblem;

@@ -40,10 +40,10 @@ inline QString DescribeModel(const AddressMenuModel& model)
 {
     QStringList heads;
     for (const AddressMenuHead& head : model.heads) {
-        if (head.isVisible())
+        if (head.IsVisible())
             heads.append(head.caption + u'[' + DescribeItems(head.items) + u']');
     }
-    const QString items = DescribeItems(model.items, model.defaultItemIndex());
+    const QString items = DescribeItems(model.items, model.DefaultItemIndex());
     return model.mode == AddressMenuMode::Flat ? items : heads.join(u' ') + QStringLiteral(" | ") + items;
 }
 

@@ -31,7 +31,7 @@ struct MenuFixture
 };
 
 // The visible action with this text, in the menu or, for "head/text", in a head's submenu.
-QAction* findAction(QMenu* menu, const QString& path)
+QAction* FindAction(QMenu* menu, const QString& path)
 {
     const qsizetype slash = path.indexOf(u'/');
     for (QAction* action : menu->actions()) {
@@ -41,7 +41,7 @@ QAction* findAction(QMenu* menu, const QString& path)
             return action;
         if (slash > 0 && action->menu() && action->text() == path.left(slash)) {
             emit action->menu()->aboutToShow();
-            return findAction(action->menu(), path.mid(slash + 1));
+            return FindAction(action->menu(), path.mid(slash + 1));
         }
     }
     return nullptr;
@@ -155,7 +155,7 @@ void TestAddressMenu::everyInitialLandsUnderItsOwnHead()
 
 // The reference: passes over neighbouring pairs, swapping when the left one is greater by character code,
 // until a pass swaps nothing.
-static QStringList bubbleSorted(QStringList texts)
+static QStringList BubbleSorted(QStringList texts)
 {
     for (bool swapped = true; swapped;) {
         swapped = false;
@@ -185,7 +185,7 @@ void TestAddressMenu::sortMatchesRepeatedNeighbourSwaps()
         }
         QStringList sorted = texts;
         SortTexts(sorted);
-        QCOMPARE(sorted, bubbleSorted(texts));
+        QCOMPARE(sorted, BubbleSorted(texts));
     }
 }
 
@@ -256,10 +256,10 @@ void TestAddressMenu::shownMenus()
     QFETCH(QString, flat);
     QFETCH(QString, cascading);
     MenuFixture f(cache);
-    QCOMPARE(DescribeMenuActions(f.widget.build()), flat);
+    QCOMPARE(DescribeMenuActions(f.widget.Build()), flat);
     f.setCascading(true);
-    QCOMPARE(DescribeMenuActions(f.widget.build()), cascading);
-    QVERIFY(f.widget.menu(AddressMenuMode::Cascading) != f.widget.menu(AddressMenuMode::Flat));
+    QCOMPARE(DescribeMenuActions(f.widget.Build()), cascading);
+    QVERIFY(f.widget.Menu(AddressMenuMode::Cascading) != f.widget.Menu(AddressMenuMode::Flat));
 }
 
 void TestAddressMenu::choosing_data()
@@ -292,9 +292,9 @@ void TestAddressMenu::choosing()
     QFETCH(bool, open);
     MenuFixture f(QStringLiteral("1abc anna Bert ärger x&y"), cascading);
     f.clipboard.content = QStringLiteral("vorher");
-    QSignalSpy chosen(&f.widget, &AddressMenuWidget::addressChosen);
-    QSignalSpy opened(&f.widget, &AddressMenuWidget::openRequested);
-    QAction* action = findAction(f.widget.build(), item);
+    QSignalSpy chosen(&f.widget, &AddressMenuWidget::AddressChosen);
+    QSignalSpy opened(&f.widget, &AddressMenuWidget::OpenRequested);
+    QAction* action = FindAction(f.widget.Build(), item);
     QVERIFY(action);
     action->trigger();
     QCOMPARE(f.clipboard.content, clipboard.isNull() ? QStringLiteral("vorher") : clipboard);
@@ -308,66 +308,66 @@ void TestAddressMenu::choosing()
 void TestAddressMenu::unchangedCacheReusesTheMenu()
 {
     MenuFixture f(QStringLiteral("b a c"));
-    QMenu* menu = f.widget.build();
+    QMenu* menu = f.widget.Build();
     const QList<QAction*> actions = menu->actions();
     QSignalSpy changed(actions.first(), &QAction::changed);
-    QCOMPARE(f.widget.build(), menu);
+    QCOMPARE(f.widget.Build(), menu);
     QCOMPARE(menu->actions(), actions);
     QCOMPARE(changed.size(), 0);
     // The same list stored again (with a new scrambling seed) is a change of the stored text: rebuilt, and
     // still the same items.
     f.random.draws = {0.9};
     f.setCache(QStringLiteral("b a c"));
-    QCOMPARE(DescribeMenuActions(f.widget.build()), QStringLiteral("a b c - *&Öffnen &Abbrechen"));
+    QCOMPARE(DescribeMenuActions(f.widget.Build()), QStringLiteral("a b c - *&Öffnen &Abbrechen"));
 }
 
 void TestAddressMenu::changedCacheReusesActions()
 {
     MenuFixture f(QStringLiteral("b a c"));
-    QMenu* menu = f.widget.build();
+    QMenu* menu = f.widget.Build();
     const QList<QAction*> before = menu->actions();
     f.setCache(QStringLiteral("y x"));
-    QCOMPARE(f.widget.build(), menu);
+    QCOMPARE(f.widget.Build(), menu);
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("x y - *&Öffnen &Abbrechen"));
     QCOMPARE(menu->actions(), before); // the third address action is kept hidden
     f.setCache(QStringLiteral("s r q p"));
     // Nothing changes before the next press.
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("x y - *&Öffnen &Abbrechen"));
-    f.widget.build();
+    f.widget.Build();
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("p q r s - *&Öffnen &Abbrechen"));
     QCOMPARE(menu->actions().size(), 7);
     for (QAction* action : before)
         QVERIFY(menu->actions().contains(action));
     // Choosing still copies what is shown.
-    findAction(menu, QStringLiteral("r"))->trigger();
+    FindAction(menu, QStringLiteral("r"))->trigger();
     QCOMPARE(f.clipboard.content, QStringLiteral("r"));
 
     // Cascading: heads come and go with their addresses.
     f.setCascading(true);
     f.setCache(QStringLiteral("anna bert"));
-    QMenu* cascade = f.widget.build();
+    QMenu* cascade = f.widget.Build();
     QCOMPARE(DescribeMenuActions(cascade), QStringLiteral("&A[anna] &B[bert] - *&Öffnen &Abbrechen"));
     f.setCache(QStringLiteral("carl bob"));
-    QCOMPARE(f.widget.build(), cascade);
+    QCOMPARE(f.widget.Build(), cascade);
     QCOMPARE(DescribeMenuActions(cascade), QStringLiteral("&B[bob] &C[carl] - *&Öffnen &Abbrechen"));
-    findAction(cascade, QStringLiteral("&B/bob"))->trigger();
+    FindAction(cascade, QStringLiteral("&B/bob"))->trigger();
     QCOMPARE(f.clipboard.content, QStringLiteral("bob"));
 }
 
 void TestAddressMenu::modeIsReadAtEveryPress()
 {
     MenuFixture f(QStringLiteral("anna"));
-    QMenu* flat = f.widget.build();
-    QCOMPARE(flat, f.widget.menu(AddressMenuMode::Flat));
+    QMenu* flat = f.widget.Build();
+    QCOMPARE(flat, f.widget.Menu(AddressMenuMode::Flat));
     f.setCascading(true);
-    QMenu* cascade = f.widget.build();
-    QCOMPARE(cascade, f.widget.menu(AddressMenuMode::Cascading));
+    QMenu* cascade = f.widget.Build();
+    QCOMPARE(cascade, f.widget.Menu(AddressMenuMode::Cascading));
     QVERIFY(cascade != flat);
     f.setCascading(false);
-    QCOMPARE(f.widget.build(), flat);
+    QCOMPARE(f.widget.Build(), flat);
     // Without any stored option the menu is flat.
-    f.backend.values.remove(settingKeyName(SettingKey::CascadingMenu));
-    QCOMPARE(f.widget.build(), flat);
+    f.backend.values.remove(SettingKeyName(SettingKey::CascadingMenu));
+    QCOMPARE(f.widget.Build(), flat);
 }
 
 void TestAddressMenu::manySparesAreLetGo()
@@ -376,9 +376,9 @@ void TestAddressMenu::manySparesAreLetGo()
     for (int i = 0; i < 3000; ++i)
         many.append(QStringLiteral("a%1@b.example").arg(i));
     MenuFixture f(many.join(u' '));
-    QCOMPARE(f.widget.build()->actions().size(), 3003);
+    QCOMPARE(f.widget.Build()->actions().size(), 3003);
     f.setCache(QStringLiteral("z@b.example"));
-    QMenu* menu = f.widget.build();
+    QMenu* menu = f.widget.Build();
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("z@b.example - *&Öffnen &Abbrechen"));
     QCOMPARE(menu->actions().size(), 4);
 }
@@ -387,15 +387,15 @@ void TestAddressMenu::popsUpAtThePoint()
 {
     MenuFixture f(QStringLiteral("anna"));
     f.widget.PopUp(QPoint(40, 30));
-    QMenu* menu = f.widget.menu(AddressMenuMode::Flat);
+    QMenu* menu = f.widget.Menu(AddressMenuMode::Flat);
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(40, 30));
     // A second press while it is open shows it again at the new point, not a second menu.
     f.setCascading(true);
     f.widget.PopUp(QPoint(60, 50));
     QVERIFY(!menu->isVisible());
-    QVERIFY(f.widget.menu(AddressMenuMode::Cascading)->isVisible());
-    f.widget.menu(AddressMenuMode::Cascading)->hide();
+    QVERIFY(f.widget.Menu(AddressMenuMode::Cascading)->isVisible());
+    f.widget.Menu(AddressMenuMode::Cascading)->hide();
 }
 
 QTEST_MAIN(TestAddressMenu)

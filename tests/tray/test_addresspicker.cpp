@@ -198,7 +198,7 @@ void TestAddressPicker::keys()
     QFETCH(QString, copied);
     QFETCH(bool, stillOpen);
     PickerFixture f;
-    QSignalSpy chosen(&f.picker, &AddressPicker::addressChosen);
+    QSignalSpy chosen(&f.picker, &AddressPicker::AddressChosen);
     f.open();
     f.type(typed);
     for (const int key : keys)
@@ -228,7 +228,7 @@ void TestAddressPicker::doubleClickCopies()
 void TestAddressPicker::openShowsTheMainWindow()
 {
     PickerFixture f;
-    QSignalSpy open(&f.picker, &AddressPicker::openRequested);
+    QSignalSpy open(&f.picker, &AddressPicker::OpenRequested);
     f.open();
     QCOMPARE(f.picker.OpenButton()->text(), QStringLiteral("&Öffnen"));
     f.picker.OpenButton()->click();

@@ -61,7 +61,7 @@ struct TrayFixture
     }
     ~TrayFixture()
     {
-        if (QMenu* shown = menu.menu(AddressMenuMode::Flat))
+        if (QMenu* shown = menu.Menu(AddressMenuMode::Flat))
             shown->hide();
     }
 
@@ -82,7 +82,7 @@ struct TrayFixture
     }
     bool menuShown() const
     {
-        const QMenu* flat = menu.menu(AddressMenuMode::Flat);
+        const QMenu* flat = menu.Menu(AddressMenuMode::Flat);
         return flat && flat->isVisible();
     }
 };
@@ -172,11 +172,11 @@ void TestTrayIcon::eventsOnTheIcon()
     TrayFixture f;
     f.host.available = iconShown;
     f.setWindow(before);
-    f.host.press(event, QPoint(33, 44));
+    f.host.Press(event, QPoint(33, 44));
     QCOMPARE(f.windowState(), after);
     QCOMPARE(f.menuShown(), menu);
     if (menu)
-        QCOMPARE(f.menu.menu(AddressMenuMode::Flat)->pos(), QPoint(33, 44));
+        QCOMPARE(f.menu.Menu(AddressMenuMode::Flat)->pos(), QPoint(33, 44));
     // The window is shown through the controller's ShowMainWindow only.
     QCOMPARE(f.showMainWindowCalls, before != WindowState::Shown && after == WindowState::Shown ? 1 : 0);
     // No press copies anything by itself.
@@ -186,8 +186,8 @@ void TestTrayIcon::eventsOnTheIcon()
 void TestTrayIcon::openShowsTheWindow()
 {
     TrayFixture f;
-    f.host.press(TrayEvent::LeftPress);
-    QMenu* menu = f.menu.menu(AddressMenuMode::Flat);
+    f.host.Press(TrayEvent::LeftPress);
+    QMenu* menu = f.menu.Menu(AddressMenuMode::Flat);
     QCOMPARE(menu->defaultAction()->text(), QStringLiteral("&Öffnen"));
     menu->defaultAction()->trigger();
     QCOMPARE(f.showMainWindowCalls, 1);
@@ -202,8 +202,8 @@ void TestTrayIcon::iconForTheWholeRun()
     QCOMPARE(f.tray.Tooltip(), Tooltip);
     QVERIFY(f.tray.IsShown());
     // Showing and hiding the window leaves the icon alone.
-    f.host.press(TrayEvent::RightPress);
-    f.host.press(TrayEvent::RightPress);
+    f.host.Press(TrayEvent::RightPress);
+    f.host.Press(TrayEvent::RightPress);
     QCOMPARE(f.host.shows, 1);
     QCOMPARE(f.host.hides, 0);
     f.tray.RemoveTrayIcon();
@@ -214,7 +214,7 @@ void TestTrayIcon::iconForTheWholeRun()
     // Unhooked, a right press has no window to act on.
     f.host.visible = true;
     f.setWindow(WindowState::Shown);
-    f.host.press(TrayEvent::RightPress);
+    f.host.Press(TrayEvent::RightPress);
     QCOMPARE(f.windowState(), WindowState::Shown);
 }
 
@@ -241,24 +241,24 @@ void TestTrayIcon::areaGoesAwayAndComesBack()
 {
     TrayFixture f;
     f.setWindow(WindowState::Hidden);
-    f.host.setAvailable(false);
+    f.host.SetAvailable(false);
     QVERIFY(!f.tray.IsShown());
     // The window was hidden behind the icon: it comes back minimised, so the program stays reachable.
     QCOMPARE(f.windowState(), WindowState::Minimized);
-    f.host.setAvailable(true);
+    f.host.SetAvailable(true);
     QCOMPARE(f.host.shows, 2);
     QCOMPARE(f.host.tooltip, Tooltip);
     QVERIFY(f.tray.IsShown());
     // A shown window is left as it is.
     f.setWindow(WindowState::Shown);
-    f.host.setAvailable(false);
+    f.host.SetAvailable(false);
     QCOMPARE(f.windowState(), WindowState::Shown);
     // After the icon was removed at the end, nothing is put back.
-    f.host.setAvailable(true);
+    f.host.SetAvailable(true);
     f.tray.RemoveTrayIcon();
     f.host.visible = true; // as if the area reported late
-    f.host.setAvailable(false);
-    f.host.setAvailable(true);
+    f.host.SetAvailable(false);
+    f.host.SetAvailable(true);
     QCOMPARE(f.host.shows, 3);
 }
 
@@ -270,8 +270,8 @@ void TestTrayIcon::menuOverTheWindow()
     f.window.move(100, 50);
     f.tray.ShowAddressMenuOverWindow();
     QVERIFY(f.menuShown());
-    QCOMPARE(f.menu.menu(AddressMenuMode::Flat)->pos(), f.window.mapToGlobal(f.window.rect().center()));
-    QAction* first = f.menu.menu(AddressMenuMode::Flat)->actions().first();
+    QCOMPARE(f.menu.Menu(AddressMenuMode::Flat)->pos(), f.window.mapToGlobal(f.window.rect().center()));
+    QAction* first = f.menu.Menu(AddressMenuMode::Flat)->actions().first();
     first->trigger();
     QCOMPARE(f.clipboard.content, QStringLiteral("gamma"));
 }
@@ -312,7 +312,7 @@ void TestTrayIcon::pickerInsteadOfMenu()
     f.choice = AddressChoice::Picker;
     f.setWindow(WindowState::Hidden);
     // The left press and the window's shortcut both open the picker, never the menu.
-    f.host.press(TrayEvent::LeftPress);
+    f.host.Press(TrayEvent::LeftPress);
     QVERIFY(f.picker.isVisible());
     QVERIFY(!f.menuShown());
     QCOMPARE(f.windowState(), WindowState::Hidden);
@@ -325,12 +325,12 @@ void TestTrayIcon::pickerInsteadOfMenu()
     QCOMPARE(f.showMainWindowCalls, 1);
     QCOMPARE(f.windowState(), WindowState::Shown);
     // The right press still toggles the window.
-    f.host.press(TrayEvent::RightPress);
+    f.host.Press(TrayEvent::RightPress);
     QCOMPARE(f.windowState(), WindowState::Hidden);
     QVERIFY(!f.picker.isVisible());
     // Without a picker the choice falls back to the menu.
     f.tray.SetAddressPicker(nullptr);
-    f.host.press(TrayEvent::LeftPress);
+    f.host.Press(TrayEvent::LeftPress);
     QVERIFY(f.menuShown());
 }
 
@@ -353,10 +353,10 @@ void TestTrayIcon::qtActivationReasons()
 
     // Through the host's Qt icon to the tray icon's table.
     QtTrayHost host;
-    host.show(QIcon(), Tooltip);
+    host.Show(QIcon(), Tooltip);
     QList<TrayEvent> seen;
     host.onEvent = [&seen](TrayEvent e, const QPoint&) { seen.append(e); };
-    emit host.systemTrayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+    emit host.SystemTrayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
     QCOMPARE(seen, QList<TrayEvent>{event});
 }
 
@@ -364,16 +364,16 @@ void TestTrayIcon::qtActivationReasons()
 void TestTrayIcon::qtHostWithoutNotificationArea()
 {
     QtTrayHost host;
-    QVERIFY(!host.isAvailable());
-    host.show(QIcon(), Tooltip);
-    QVERIFY(!host.isShown());
-    QCOMPARE(host.systemTrayIcon()->toolTip(), Tooltip);
+    QVERIFY(!host.IsAvailable());
+    host.Show(QIcon(), Tooltip);
+    QVERIFY(!host.IsShown());
+    QCOMPARE(host.SystemTrayIcon()->toolTip(), Tooltip);
     TrayIcon tray;
     tray.SetHost(&host);
     tray.AddTrayIcon(QIcon(), Tooltip);
     QVERIFY(!tray.IsShown());
     tray.RemoveTrayIcon();
-    QVERIFY(!host.systemTrayIcon()->isVisible());
+    QVERIFY(!host.SystemTrayIcon()->isVisible());
 }
 
 QTEST_MAIN(TestTrayIcon)

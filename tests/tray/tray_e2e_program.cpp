@@ -26,7 +26,7 @@
 
 namespace {
 
-void say(const QString& line)
+void Say(const QString& line)
 {
     std::printf("%s\n", qUtf8Printable(line));
     std::fflush(stdout);
@@ -41,23 +41,23 @@ public:
     {
         if (auto* menu = qobject_cast<QMenu*>(object)) {
             if (event->type() == QEvent::Show)
-                QTimer::singleShot(0, menu, [menu] { reportItems(menu); });
+                QTimer::singleShot(0, menu, [menu] { ReportItems(menu); });
         } else if (event->type() == QEvent::Show) {
-            say(QStringLiteral("window shown"));
+            Say(QStringLiteral("window shown"));
         } else if (event->type() == QEvent::Hide) {
-            say(QStringLiteral("window hidden"));
+            Say(QStringLiteral("window hidden"));
         }
         return false;
     }
 
 private:
-    static void reportItems(QMenu* menu)
+    static void ReportItems(QMenu* menu)
     {
         for (QAction* action : menu->actions()) {
             if (!action->isVisible() || action->isSeparator())
                 continue;
             const QPoint middle = menu->mapToGlobal(menu->actionGeometry(action).center());
-            say(QStringLiteral("item %1 %2 %3").arg(action->text()).arg(middle.x()).arg(middle.y()));
+            Say(QStringLiteral("item %1 %2 %3").arg(action->text()).arg(middle.x()).arg(middle.y()));
         }
     }
 };
@@ -89,10 +89,10 @@ int main(int argc, char** argv)
 
     Watcher watcher;
     window.installEventFilter(&watcher);
-    QObject::connect(&menu, &AddressMenuWidget::addressChosen,
-                     [](const QString& address) { say(QStringLiteral("chosen ") + address); });
+    QObject::connect(&menu, &AddressMenuWidget::AddressChosen,
+                     [](const QString& address) { Say(QStringLiteral("chosen ") + address); });
     // The menus exist from the first build on.
-    QMenu* top = menu.build();
+    QMenu* top = menu.Build();
     top->installEventFilter(&watcher);
     for (QAction* head : top->actions()) {
         if (head->menu())
@@ -109,14 +109,14 @@ int main(int argc, char** argv)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QRect now;
-        if (QSystemTrayIcon::isSystemTrayAvailable() && host.systemTrayIcon())
-            now = host.systemTrayIcon()->geometry();
+        if (QSystemTrayIcon::isSystemTrayAvailable() && host.SystemTrayIcon())
+            now = host.SystemTrayIcon()->geometry();
         if (now == last)
             return;
         if (now.isValid() && !now.isEmpty())
-            say(QStringLiteral("icon %1 %2 %3 %4").arg(now.x()).arg(now.y()).arg(now.width()).arg(now.height()));
+            Say(QStringLiteral("icon %1 %2 %3 %4").arg(now.x()).arg(now.y()).arg(now.width()).arg(now.height()));
         else
-            say(QStringLiteral("icon gone"));
+            Say(QStringLiteral("icon gone"));
         last = now;
     });
     poll.start(100);

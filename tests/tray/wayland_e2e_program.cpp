@@ -33,7 +33,7 @@
 
 namespace {
 
-void say(const QString& line)
+void Say(const QString& line)
 {
     std::printf("%s\n", qUtf8Printable(line));
     std::fflush(stdout);
@@ -46,9 +46,9 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            say(m_name + QStringLiteral(" shown"));
+            Say(m_name + QStringLiteral(" shown"));
         else if (event->type() == QEvent::Hide)
-            say(m_name + QStringLiteral(" hidden"));
+            Say(m_name + QStringLiteral(" hidden"));
         return QObject::eventFilter(object, event);
     }
 
@@ -98,30 +98,30 @@ int main(int argc, char** argv)
         const qsizetype writes = backend.writes.size();
         SaveWindowPosition(desktop, settings, &window);
         const bool stored = backend.writes.size() != writes;
-        say(moved || stored ? QStringLiteral("placement forced") : QStringLiteral("placement left alone"));
+        Say(moved || stored ? QStringLiteral("placement forced") : QStringLiteral("placement left alone"));
     };
 
     Watcher windowWatcher(QStringLiteral("window"));
     window.installEventFilter(&windowWatcher);
     Watcher pickerWatcher(QStringLiteral("picker"));
     picker.installEventFilter(&pickerWatcher);
-    QObject::connect(&picker, &AddressPicker::addressChosen,
-                     [](const QString& address) { say(QStringLiteral("chosen ") + address); });
+    QObject::connect(&picker, &AddressPicker::AddressChosen,
+                     [](const QString& address) { Say(QStringLiteral("chosen ") + address); });
 
     QObject::connect(picker.SearchBox(), &QLineEdit::textChanged,
-                     [](const QString& text) { say(QStringLiteral("search ") + text); });
+                     [](const QString& text) { Say(QStringLiteral("search ") + text); });
 
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
     tray.AddTrayIcon(QIcon(pixmap), QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
-    say(QStringLiteral("platform ") + QGuiApplication::platformName());
+    Say(QStringLiteral("platform ") + QGuiApplication::platformName());
 
     bool shown = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!shown && tray.IsShown()) {
             shown = true;
-            say(QStringLiteral("icon shown"));
+            Say(QStringLiteral("icon shown"));
         }
     });
     poll.start(100);

@@ -4,9 +4,9 @@
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "fakefilesystem.h"
+#include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "servicereplies.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct Harness : WindowDoubles<>
     explicit Harness(const QString& commandLine = QString(), bool trayShown = false)
     {
         // The start-info notice stays away unless a test asks for it.
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         // Tests tick by hand.
@@ -42,19 +42,19 @@ struct Harness : WindowDoubles<>
     }
 
     // A click of the user on tab n.
-    void clickTab(int n) { form->tabStrip->setCurrentIndex(n - 1); }
+    void ClickTab(int n) { form->tabStrip->setCurrentIndex(n - 1); }
     // A click on the command button the window design calls Btn(index).
-    void click(int index) { button(index)->click(); }
-    QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
-    RequestSession& session() { return controller->Service().Session(); }
-    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
-    void ticks(int n)
+    void Click(int index) { Button(index)->click(); }
+    QPushButton* Button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
+    RequestSession& Session() { return controller->Service().Session(); }
+    void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
+    void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)
             controller->OnTick();
     }
 
-    int visiblePanel() const
+    int VisiblePanel() const
     {
         for (int i = 0; i < 7; ++i) {
             if (!form->pagePanels[i]->isHidden())
@@ -65,7 +65,7 @@ struct Harness : WindowDoubles<>
 
     // The command word and values of request i, decoded.
     QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
-    QStringList lastRequest() const { return request(http.requests.size() - 1); }
+    QStringList LastRequest() const { return request(http.requests.size() - 1); }
 };
 
 // Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.

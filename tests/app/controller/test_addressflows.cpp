@@ -26,20 +26,20 @@ const QString Payload = QStringLiteral("c@tarnpost.example;05.03.04\n"
                                        "b@tarnpost.example;24.12.26\n");
 
 // The change page shown with its list in: a (kein), b 24.12.26, c 05.03.04.
-void showChangeList(Harness& h)
+void ShowChangeList(Harness& h)
 {
     h.controller->ShowPage(Tab::ChangeExpiry);
-    h.reply(QStringLiteral("0:x:") + Payload);
+    h.Reply(QStringLiteral("0:x:") + Payload);
     QCOMPARE(h.form->changeList->RowCount(), 3);
 }
 
-void clickRow(AddressListView* list, int row)
+void ClickRow(AddressListView* list, int row)
 {
     const QRect cell = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-int rowOf(const AddressListView* list, const QString& address)
+int RowOf(const AddressListView* list, const QString& address)
 {
     for (int row = 0; row < list->RowCount(); ++row) {
         if (list->Address(row) == address)
@@ -48,7 +48,7 @@ int rowOf(const AddressListView* list, const QString& address)
     return -1;
 }
 
-QString selectedAddress(const AddressListView* list)
+QString SelectedAddress(const AddressListView* list)
 {
     const int row = list->SelectedRow();
     return row < 0 ? QString() : list->Address(row);
@@ -84,11 +84,11 @@ void TestAddressFlows::expiryBoxStartsOneMonthAhead()
     QVERIFY(h.form->expiryCheck->isChecked());
     QVERIFY(h.form->expiryCheck->font().bold());
     QVERIFY(!h.form->expiryFrame->isHidden());
-    QCOMPARE(h.form->expiryCalendar->selectedDayDate(), QDate(2026, 2, 28));
+    QCOMPARE(h.form->expiryCalendar->SelectedDayDate(), QDate(2026, 2, 28));
     QCOMPARE(h.form->expiryLabel->text(), VerfallLabelText(QDate(2026, 2, 28)));
 
     // The user picks another day: the label follows.
-    h.form->expiryCalendar->view()->setSelectedDate(QDate(2026, 3, 10));
+    h.form->expiryCalendar->View()->setSelectedDate(QDate(2026, 3, 10));
     QCOMPARE(h.form->expiryLabel->text(), VerfallLabelText(QDate(2026, 3, 10)));
 
     h.form->expiryCheck->setChecked(false);
@@ -97,7 +97,7 @@ void TestAddressFlows::expiryBoxStartsOneMonthAhead()
     // Ticked again, it starts one month ahead again.
     h.clock.today = QDate(2026, 5, 2);
     h.form->expiryCheck->setChecked(true);
-    QCOMPARE(h.form->expiryCalendar->selectedDayDate(), QDate(2026, 6, 2));
+    QCOMPARE(h.form->expiryCalendar->SelectedDayDate(), QDate(2026, 6, 2));
 }
 
 void TestAddressFlows::noDaySelectedStopsTheAddRequest()
@@ -106,19 +106,19 @@ void TestAddressFlows::noDaySelectedStopsTheAddRequest()
     h.controller->ShowPage(Tab::NewAddress);
     h.form->localPartBox->setText(QStringLiteral("neu"));
     // Turning to the next month leaves no day selected.
-    h.form->expiryCalendar->view()->showNextMonth();
-    QVERIFY(!h.form->expiryCalendar->hasSelectedDay());
+    h.form->expiryCalendar->View()->showNextMonth();
+    QVERIFY(!h.form->expiryCalendar->HasSelectedDay());
     QCOMPARE(h.form->expiryLabel->text(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     const qsizetype sent = h.http.requests.size();
-    h.click(2);
+    h.Click(2);
     QCOMPARE(h.http.requests.size(), sent);
-    QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+    QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 
     // Without the box the add request goes out with no date, whatever the calendar shows.
     h.form->expiryCheck->setChecked(false);
-    h.click(2);
+    h.Click(2);
     QCOMPARE(h.http.requests.size(), sent + 1);
-    QCOMPARE(h.lastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
+    QCOMPARE(h.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
 }
 
 void TestAddressFlows::sampleAddressFollowsPrefixAndSuffix()
@@ -165,18 +165,18 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     StorePurpose(h.settings, QStringLiteral("c@tarnpost.example"), QString());
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
-    clickRow(h.form->changeList, row);
-    QCOMPARE(h.form->changeCalendar->selectedDayDate(), calendar);
+    ShowChangeList(h);
+    ClickRow(h.form->changeList, row);
+    QCOMPARE(h.form->changeCalendar->SelectedDayDate(), calendar);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
     QCOMPARE(h.form->StatusText(), status);
     QCOMPARE(h.state.StatusTextAge, 0);
 
     // The delete list shows the note too.
     h.controller->ShowPage(Tab::Delete);
-    h.reply(QStringLiteral("0:x:") + Payload);
+    h.Reply(QStringLiteral("0:x:") + Payload);
     h.form->SetStatusText(QString());
-    clickRow(h.form->deleteList, row);
+    ClickRow(h.form->deleteList, row);
     QCOMPARE(h.form->StatusText(), status);
 }
 
@@ -186,13 +186,13 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Forum"));
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
-    clickRow(h.form->changeList, 0);
+    ShowChangeList(h);
+    ClickRow(h.form->changeList, 0);
     h.form->changeList->setFocus();
     QTest::keyClick(h.form->changeList, Qt::Key_Down);
     QCOMPARE(h.form->changeList->SelectedRow(), 1);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(1));
-    QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
+    QCOMPARE(h.form->changeCalendar->SelectedDayDate(), QDate(2026, 12, 24));
     QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
 }
 
@@ -203,47 +203,47 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
+    ShowChangeList(h);
     AddressListView* list = h.form->changeList;
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     QCOMPARE(list->SortKey(), 1);
     // Nothing picked yet: nothing to act on.
-    QVERIFY(!h.button(8)->isEnabled());
-    QVERIFY(!h.button(9)->isEnabled());
+    QVERIFY(!h.Button(8)->isEnabled());
+    QVERIFY(!h.Button(9)->isEnabled());
 
     const QString c = QStringLiteral("c@tarnpost.example");
-    const int before = rowOf(list, c);
-    clickRow(list, before);
-    QVERIFY(h.button(8)->isEnabled());
-    QVERIFY(h.button(9)->isEnabled());
-    h.form->changeCalendar->setSelectedDate(QDate(2026, 12, 30));
-    h.click(8);
-    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
-    h.reply(QStringLiteral("0"));
-    QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-    h.reply(QStringLiteral("0:x:c@tarnpost.example;30.12.26\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
-    QVERIFY2(rowOf(list, c) != before, "the new date moves the address to another row");
-    QCOMPARE(selectedAddress(list), c);
-    QVERIFY(h.button(8)->isEnabled());
+    const int before = RowOf(list, c);
+    ClickRow(list, before);
+    QVERIFY(h.Button(8)->isEnabled());
+    QVERIFY(h.Button(9)->isEnabled());
+    h.form->changeCalendar->SetSelectedDate(QDate(2026, 12, 30));
+    h.Click(8);
+    QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
+    h.Reply(QStringLiteral("0"));
+    QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
+    h.Reply(QStringLiteral("0:x:c@tarnpost.example;30.12.26\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
+    QVERIFY2(RowOf(list, c) != before, "the new date moves the address to another row");
+    QCOMPARE(SelectedAddress(list), c);
+    QVERIFY(h.Button(8)->isEnabled());
     QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
 
     // "Datum löschen" acts on the same address, which keeps its pick again.
-    h.click(9);
-    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
-    h.reply(QStringLiteral("0"));
-    h.reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\nc@tarnpost.example;\na@tarnpost.example;\n"));
-    QCOMPARE(selectedAddress(list), c);
+    h.Click(9);
+    QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
+    h.Reply(QStringLiteral("0"));
+    h.Reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\nc@tarnpost.example;\na@tarnpost.example;\n"));
+    QCOMPARE(SelectedAddress(list), c);
     QCOMPARE(list->Expiry(list->SelectedRow()), QStringLiteral("(kein)"));
 
     // Gone from the list (deleted elsewhere): nothing is selected, nothing to act on.
-    h.click(9);
-    h.reply(QStringLiteral("0"));
-    h.reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\na@tarnpost.example;\n"));
+    h.Click(9);
+    h.Reply(QStringLiteral("0"));
+    h.Reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\na@tarnpost.example;\n"));
     QCOMPARE(list->SelectedRow(), -1);
-    QVERIFY(!h.button(8)->isEnabled());
-    QVERIFY(!h.button(9)->isEnabled());
+    QVERIFY(!h.Button(8)->isEnabled());
+    QVERIFY(!h.Button(9)->isEnabled());
 }
 
 void TestAddressFlows::pickFollowsTheAddressThroughRefills_data()
@@ -283,22 +283,22 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
+    ShowChangeList(h);
     AddressListView* list = h.form->changeList;
     if (!picked.isEmpty())
-        clickRow(list, rowOf(list, picked));
+        ClickRow(list, RowOf(list, picked));
     h.form->ChangeFilter().Box()->setText(search);
     h.form->SetStatusText(QStringLiteral("vorher"));
 
     h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
-    QCOMPARE(selectedAddress(list), selected);
-    QCOMPARE(h.button(8)->isEnabled(), !selected.isEmpty());
-    QCOMPARE(h.button(9)->isEnabled(), !selected.isEmpty());
+    QCOMPARE(SelectedAddress(list), selected);
+    QCOMPARE(h.Button(8)->isEnabled(), !selected.isEmpty());
+    QCOMPARE(h.Button(9)->isEnabled(), !selected.isEmpty());
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
 
     h.form->ChangeFilter().Clear();
-    QCOMPARE(selectedAddress(list), searchEmpty);
-    QCOMPARE(h.button(8)->isEnabled(), !searchEmpty.isEmpty());
+    QCOMPARE(SelectedAddress(list), searchEmpty);
+    QCOMPARE(h.Button(8)->isEnabled(), !searchEmpty.isEmpty());
 }
 
 void TestAddressFlows::purposeWriteFailureIsReported()
@@ -308,9 +308,9 @@ void TestAddressFlows::purposeWriteFailureIsReported()
     h.form->expiryCheck->setChecked(false);
     h.form->localPartBox->setText(QStringLiteral("neu"));
     h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
-    h.click(2);
+    h.Click(2);
     h.backend.failWrites = true;
-    h.reply(QStringLiteral("0"));
+    h.Reply(QStringLiteral("0"));
     QVERIFY(!h.dialogs.messages.isEmpty());
     QCOMPARE(h.dialogs.messages.first().text, PurposeNotStoredText(QStringLiteral("neu@tarnpost.example")));
 }
@@ -321,7 +321,7 @@ void TestAddressFlows::tickingABoxIsNoPick()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     h.controller->ShowPage(Tab::Delete);
-    h.reply(QStringLiteral("0:x:") + Payload);
+    h.Reply(QStringLiteral("0:x:") + Payload);
     AddressListView* list = h.form->deleteList;
     QStyleOptionViewItem option;
     option.initFrom(list);
@@ -333,7 +333,7 @@ void TestAddressFlows::tickingABoxIsNoPick()
     QVERIFY(list->IsChecked(1));
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
     // A click on the address itself is a pick.
-    clickRow(list, 1);
+    ClickRow(list, 1);
     QVERIFY(list->IsChecked(1));
     QCOMPARE(h.form->StatusText(), QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
 }

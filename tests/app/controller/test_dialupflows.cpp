@@ -18,12 +18,12 @@ const QString HangUpQuestion = QStringLiteral("Soll die Internetverbindung jetzt
 const QString BusyDialling = QStringLiteral("Bitte warten, die Internetverbindung wird hergestellt...");
 const QString BusyChecking = QStringLiteral("Bitte warten, die Internetverbindung wird geprüft...");
 
-QString dialQuestion(const QString& profile)
+QString DialQuestion(const QString& profile)
 {
     return QStringLiteral("Es besteht keine Internetverbindung. Jetzt über „%1“ verbinden?").arg(profile);
 }
 
-QString diallingStatus(const QString& profile)
+QString DiallingStatus(const QString& profile)
 {
     return QStringLiteral("Internetverbindung über „%1“ wird hergestellt ...").arg(profile);
 }
@@ -36,12 +36,12 @@ struct Flow
     NmConnectionState connection;
     Harness h;
     explicit Flow(std::chrono::milliseconds dialTimeout = 10s, std::chrono::milliseconds answerTimeout = 5s)
-        : connection(bus.connection(), dialTimeout, answerTimeout)
+        : connection(bus.Connection(), dialTimeout, answerTimeout)
     {
         h.connection.forwardTo = &connection;
-        h.clickTab(7);
+        h.ClickTab(7);
     }
-    QStringList calls(const QString& method) const { return nm.calls(method); }
+    QStringList calls(const QString& method) const { return nm.Calls(method); }
     bool checking() { return h.controller->Service().Connection().IsBusy(); }
     // Waits until the connection check (and a dial) has ended.
     bool settled()
@@ -89,27 +89,27 @@ private slots:
         QFETCH(uint, nmState);
         Flow f;
         START_NM(f, Nm::Disconnected);
-        const QString lte = f.nm.addProfile(profileSettings("gsm", "LTE"));
+        const QString lte = f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
         // The user's own connection stays whatever the answer.
-        f.nm.addActiveConnection(f.nm.addProfile(profileSettings("802-3-ethernet", "Kabel")), QStringLiteral("wired"),
-                                 Nm::Activated);
+        f.nm.AddActiveConnection(f.nm.AddProfile(MakeProfileSettings("802-3-ethernet", "Kabel")),
+                                 QStringLiteral("wired"), Nm::Activated);
 
-        f.h.clickTab(2);
+        f.h.ClickTab(2);
         QVERIFY(f.settled());
         QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), QStringList{lte});
-        QVERIFY(f.h.session().DialedUp);
+        QVERIFY(f.h.Session().DialedUp);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         QCOMPARE(f.h.http.requests.size(), 1);
         f.h.dialogs.messages.clear();
-        f.nm.setState(nmState);
-        f.h.reply(StatusOk);
+        f.nm.SetState(nmState);
+        f.h.Reply(StatusOk);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 2);
-        QCOMPARE(f.h.visiblePanel(), 1);
+        QCOMPARE(f.h.VisiblePanel(), 1);
 
-        const QString dialled = f.connection.dialledConnection();
+        const QString dialled = f.connection.DialledConnection();
         f.h.state.MenuRefreshNeeded = false;
         f.h.dialogs.answers.enqueue(MsgAnswer(answer));
-        f.h.clickTab(9);
+        f.h.ClickTab(9);
         QCOMPARE(f.h.quits, 1);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         const ShownMessage& box = f.h.dialogs.messages.last();
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(box.defaultButton, MsgAnswer::Yes);
         const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
         QCOMPARE(f.calls(QStringLiteral("DeactivateConnection")), yes ? QStringList{dialled} : QStringList{});
-        QCOMPARE(f.h.session().DialedUp, !yes);
+        QCOMPARE(f.h.Session().DialedUp, !yes);
     }
 
     void dialFailureKeepsThePage_data()
@@ -134,27 +134,27 @@ private slots:
         QFETCH(int, failure);
         Flow f;
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("pppoe", "DSL"));
-        f.nm.setActivation(DialFailure(failure) == DialFailure::Refused ? Activation::Refused : Activation::Pending);
+        f.nm.AddProfile(MakeProfileSettings("pppoe", "DSL"));
+        f.nm.SetActivation(DialFailure(failure) == DialFailure::Refused ? Activation::Refused : Activation::Pending);
 
-        f.h.clickTab(2);
+        f.h.ClickTab(2);
         if (DialFailure(failure) != DialFailure::Refused) {
             QTRY_COMPARE(f.calls(QStringLiteral("ActivateConnection")).size(), 1);
             QTest::qWait(100);
         }
         if (DialFailure(failure) == DialFailure::ActivationFails)
-            f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
+            f.nm.SetActiveState(Nm::PendingActivePath, Nm::Deactivated);
         else if (DialFailure(failure) == DialFailure::NetworkManagerStops)
-            f.nm.stop();
+            f.nm.Stop();
         QVERIFY(f.settled());
         QCOMPARE(f.h.dialogs.messages.size(), 2);
-        QCOMPARE(f.h.dialogs.messages.first().text, dialQuestion(QStringLiteral("DSL")));
-        QCOMPARE(f.h.dialogs.lastText(), NoInternet);
+        QCOMPARE(f.h.dialogs.messages.first().text, DialQuestion(QStringLiteral("DSL")));
+        QCOMPARE(f.h.dialogs.LastText(), NoInternet);
         QCOMPARE(f.h.dialogs.messages.last().icon, MsgIcon::Error);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
         QCOMPARE(TabNumber(f.h.state.CurrentTab), 7);
-        QCOMPARE(f.h.visiblePanel(), 6);
-        QVERIFY(!f.h.session().DialedUp);
+        QCOMPARE(f.h.VisiblePanel(), 6);
+        QVERIFY(!f.h.Session().DialedUp);
         QVERIFY(f.h.http.requests.isEmpty());
     }
 
@@ -164,25 +164,25 @@ private slots:
     {
         Flow f;
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
-        f.nm.setActivation(Activation::Pending);
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
+        f.nm.SetActivation(Activation::Pending);
 
-        f.h.clickTab(2);
-        QTRY_VERIFY(f.connection.isDialling());
+        f.h.ClickTab(2);
+        QTRY_VERIFY(f.connection.IsDialling());
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         const ShownMessage& question = f.h.dialogs.messages.first();
-        QCOMPARE(question.text, dialQuestion(QStringLiteral("LTE")));
+        QCOMPARE(question.text, DialQuestion(QStringLiteral("LTE")));
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, MsgAnswer::Yes);
-        QCOMPARE(f.h.form->StatusText(), diallingStatus(QStringLiteral("LTE")));
+        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
         // The status text stays while the dial runs, longer than any other.
-        f.h.ticks(7);
-        QCOMPARE(f.h.form->StatusText(), diallingStatus(QStringLiteral("LTE")));
+        f.h.Ticks(7);
+        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
 
-        f.h.clickTab(3);
+        f.h.ClickTab(3);
         QCOMPARE(f.h.form->StatusText(), BusyDialling);
-        f.h.clickTab(9);
+        f.h.ClickTab(9);
         QCOMPARE(f.h.form->StatusText(), BusyDialling);
         QCOMPARE(f.h.dialogs.beeps, 2);
         QCOMPARE(f.h.quits, 0);
@@ -191,14 +191,14 @@ private slots:
         QVERIFY(f.h.http.requests.isEmpty());
 
         QTest::qWait(100);
-        f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
+        f.nm.SetActiveState(Nm::PendingActivePath, Nm::Activated);
         QVERIFY(f.settled());
-        QVERIFY(f.h.session().DialedUp);
+        QVERIFY(f.h.Session().DialedUp);
         QCOMPARE(f.h.http.requests.size(), 1);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
-        f.h.reply(StatusOk);
+        f.h.Reply(StatusOk);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 2);
-        QCOMPARE(f.h.visiblePanel(), 1);
+        QCOMPARE(f.h.VisiblePanel(), 1);
     }
 
     // "Connected" is a site at least (a captive portal, or a network that reaches the internet only through
@@ -224,27 +224,27 @@ private slots:
         QFETCH(bool, entered);
         Flow f;
         START_NM(f, nmState);
-        const QString lte = f.nm.addProfile(profileSettings("gsm", "LTE"));
+        const QString lte = f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
         f.h.dialogs.answers.enqueue(MsgAnswer(answer));
 
-        f.h.clickTab(2);
+        f.h.ClickTab(2);
         QVERIFY(f.settled());
         const bool dialled = asked && entered;
         QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), dialled ? QStringList{lte} : QStringList{});
-        QCOMPARE(f.h.session().DialedUp, dialled);
+        QCOMPARE(f.h.Session().DialedUp, dialled);
         QStringList texts;
         for (const ShownMessage& m : std::as_const(f.h.dialogs.messages))
             texts.append(m.text);
         QStringList expected;
         if (asked)
-            expected.append(dialQuestion(QStringLiteral("LTE")));
+            expected.append(DialQuestion(QStringLiteral("LTE")));
         if (!entered)
             expected.append(NoInternet);
         QCOMPARE(texts, expected);
         QCOMPARE(f.h.http.requests.size(), entered ? 1 : 0);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), entered ? 2 : 7);
         QCOMPARE(TabNumber(f.h.state.CurrentTab), entered ? 2 : 7);
-        QCOMPARE(f.h.visiblePanel(), 6);
+        QCOMPARE(f.h.VisiblePanel(), 6);
     }
 
     // A NetworkManager that hangs: the window goes on while it is asked, a click meanwhile is refused with a
@@ -261,18 +261,18 @@ private slots:
         QFETCH(bool, atTheDial);
         Flow f(500ms, 500ms);
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
         if (atTheDial)
-            f.h.dialogs.onMessage = [&f](const ShownMessage&) { f.nm.pause(); };
+            f.h.dialogs.onMessage = [&f](const ShownMessage&) { f.nm.Pause(); };
         else
-            f.nm.pause();
+            f.nm.Pause();
 
-        f.h.clickTab(2);
+        f.h.ClickTab(2);
         QVERIFY(f.checking());
         if (atTheDial)
-            QTRY_VERIFY(f.connection.isDialling());
+            QTRY_VERIFY(f.connection.IsDialling());
         QVERIFY(f.h.http.requests.isEmpty());
-        f.h.clickTab(5);
+        f.h.ClickTab(5);
         QCOMPARE(f.h.form->StatusText(), atTheDial ? BusyDialling : BusyChecking);
         QCOMPARE(f.h.dialogs.beeps, 1);
 
@@ -281,10 +281,10 @@ private slots:
         QCOMPARE(f.h.http.requests.size(), atTheDial ? 0 : 1);
         QCOMPARE(f.h.dialogs.messages.size(), atTheDial ? 2 : 0);
         if (atTheDial)
-            QCOMPARE(f.h.dialogs.lastText(), NoInternet);
+            QCOMPARE(f.h.dialogs.LastText(), NoInternet);
         QCOMPARE(TabNumber(f.h.state.CurrentTab), atTheDial ? 7 : 2);
-        QVERIFY(!f.h.session().DialedUp);
-        f.nm.resume();
+        QVERIFY(!f.h.Session().DialedUp);
+        f.nm.Resume();
     }
 
     // Offline without a dial-up profile the page is tried without a message; the request then fails as a
@@ -293,18 +293,18 @@ private slots:
     {
         Flow f;
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("802-11-wireless", "WLAN"));
-        f.h.clickTab(2);
+        f.nm.AddProfile(MakeProfileSettings("802-11-wireless", "WLAN"));
+        f.h.ClickTab(2);
         QVERIFY(f.settled());
         QVERIFY(f.h.dialogs.messages.isEmpty());
         QVERIFY(f.calls(QStringLiteral("ActivateConnection")).isEmpty());
         QCOMPARE(f.h.http.requests.size(), 1);
-        f.h.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
+        f.h.http.Fail(12029, QStringLiteral("Verbindung abgelehnt"));
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         QVERIFY(
-            f.h.dialogs.lastText().startsWith(QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:")));
+            f.h.dialogs.LastText().startsWith(QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:")));
         QCOMPARE(f.h.dialogs.messages.last().buttons, MsgButtons::OkCancel);
-        QVERIFY(!f.h.session().DialedUp);
+        QVERIFY(!f.h.Session().DialedUp);
     }
 
     // No question at the end unless the program's own dial is still up.
@@ -323,25 +323,25 @@ private slots:
         if (Scenario(scenario) != Scenario::NoNetworkManager) {
             const bool upBefore = Scenario(scenario) == Scenario::UpBeforeStart;
             START_NM(f, upBefore ? Nm::ConnectedGlobal : Nm::Disconnected);
-            const QString lte = f.nm.addProfile(profileSettings("gsm", "LTE"));
+            const QString lte = f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
             if (upBefore)
-                f.nm.addActiveConnection(lte, QStringLiteral("user"), Nm::Activated);
+                f.nm.AddActiveConnection(lte, QStringLiteral("user"), Nm::Activated);
         }
-        f.h.clickTab(2);
+        f.h.ClickTab(2);
         QVERIFY(f.settled());
         const bool dialled =
             Scenario(scenario) == Scenario::NetworkManagerStoppedSince || Scenario(scenario) == Scenario::DroppedSince;
-        QCOMPARE(f.h.session().DialedUp, dialled);
+        QCOMPARE(f.h.Session().DialedUp, dialled);
         QCOMPARE(f.h.dialogs.messages.size(), dialled ? 1 : 0);
         f.h.dialogs.messages.clear();
-        f.h.reply(StatusOk);
+        f.h.Reply(StatusOk);
         if (Scenario(scenario) == Scenario::NetworkManagerStoppedSince)
-            f.nm.stop();
+            f.nm.Stop();
         if (Scenario(scenario) == Scenario::DroppedSince)
-            f.nm.setActiveState(f.connection.dialledConnection(), Nm::Deactivated);
+            f.nm.SetActiveState(f.connection.DialledConnection(), Nm::Deactivated);
 
         f.h.state.MenuRefreshNeeded = false;
-        f.h.clickTab(9);
+        f.h.ClickTab(9);
         QCOMPARE(f.h.quits, 1);
         QVERIFY(f.h.dialogs.messages.isEmpty());
         if (Scenario(scenario) == Scenario::UpBeforeStart || Scenario(scenario) == Scenario::DroppedSince)
@@ -370,14 +370,14 @@ private slots:
         Flow f;
         if (networkManager) {
             START_NM(f, nmState);
-            f.nm.addProfile(profileSettings(profileType, QStringLiteral("Verbindung")));
+            f.nm.AddProfile(MakeProfileSettings(profileType, QStringLiteral("Verbindung")));
         }
         f.h.state.MenuRefreshNeeded = true;
-        f.h.clickTab(10);
+        f.h.ClickTab(10);
         QVERIFY(f.settled());
         QCOMPARE(f.h.http.requests.size(), sent ? 1 : 0);
         QVERIFY(f.h.dialogs.messages.isEmpty());
-        QVERIFY(!f.h.session().DialedUp);
+        QVERIFY(!f.h.Session().DialedUp);
         if (networkManager)
             QVERIFY(f.calls(QStringLiteral("ActivateConnection")).isEmpty());
     }

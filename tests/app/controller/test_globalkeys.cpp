@@ -9,8 +9,8 @@
 #include "fakefilesystem.h"
 #include "fakeglobalshortcuts.h"
 #include "fakenotifier.h"
-#include "servicereplies.h"
 #include "platform/textutil.h"
+#include "servicereplies.h"
 #include "tray/addresspicker.h"
 #include "windowdoubles.h"
 
@@ -36,7 +36,7 @@ struct KeysHarness : WindowDoubles<>
     void start(bool offered = true)
     {
         keys.desktopOffersKeys = offered;
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
@@ -49,7 +49,7 @@ struct KeysHarness : WindowDoubles<>
         form->userBox->setText(User);
         form->passwordBox->setText(Password);
     }
-    void store(SettingKey key, const QString& value) { backend.values.insert(settingKeyName(key), value); }
+    void store(SettingKey key, const QString& value) { backend.values.insert(SettingKeyName(key), value); }
     QString stored(SettingKey key) { return settings.GetSettingValue(key); }
     OptionsPage& options() { return form->Options(); }
     // The user types a key into a box and the box finishes the edit.
@@ -58,7 +58,7 @@ struct KeysHarness : WindowDoubles<>
         edit->setKeySequence(QKeySequence::fromString(portable, QKeySequence::PortableText));
         emit edit->editingFinished();
     }
-    void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
+    void reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
 };
 
 } // namespace
@@ -189,11 +189,11 @@ void TestGlobalKeys::desktopConfirmsAKey()
 {
     KeysHarness h;
     h.start();
-    h.keys.confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
+    h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
-    h.keys.confirm(NewAddressKeyId, QString());
+    h.keys.Confirm(NewAddressKeyId, QString());
     QVERIFY(h.options().newAddressKeyEdit->keySequence().isEmpty());
     QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
 }
@@ -204,7 +204,7 @@ void TestGlobalKeys::pickAddressKeyOpensThePicker()
     h.start();
     // Even where the menu is the choice for the icon: the picker is a window that can take the focus.
     QVERIFY(!h.picker->isVisible());
-    h.keys.press(PickAddressKeyId);
+    h.keys.Press(PickAddressKeyId);
     QTRY_VERIFY(h.picker->isVisible());
     QVERIFY(h.http.requests.isEmpty());
 }
@@ -238,7 +238,7 @@ void TestGlobalKeys::newAddressKey()
     h.store(SettingKey::DefaultDomain, QStringLiteral("2"));
     h.start();
     h.form->hide(); // the usual case: the program waits in the notification area
-    h.keys.press(NewAddressKeyId);
+    h.keys.Press(NewAddressKeyId);
     QCOMPARE(h.http.requests.size(), 1);
     const QStringList sent = DecodedRequest(h.http.requests.at(0));
     const QString domain = QString::fromLatin1(ServiceConstants::MailDomains[2].data());
@@ -258,7 +258,7 @@ void TestGlobalKeys::newAddressKey()
     // No box, no start-info notice: nothing waits for a click in a hidden window.
     QVERIFY(h.dialogs.messages.isEmpty());
     QVERIFY(!h.form->isVisible());
-    QCOMPARE(h.clipboard.text(), copied ? address : QString());
+    QCOMPARE(h.clipboard.Text(), copied ? address : QString());
     if (copied) {
         QVERIFY(h.notifier.shown.at(0).body.contains(address));
         QVERIFY(!h.notifier.shown.at(0).body.contains(QChar(13)));
@@ -271,8 +271,8 @@ void TestGlobalKeys::newAddressKeyWhileBusy()
 {
     KeysHarness h;
     h.start();
-    h.keys.press(NewAddressKeyId);
-    h.keys.press(NewAddressKeyId);
+    h.keys.Press(NewAddressKeyId);
+    h.keys.Press(NewAddressKeyId);
     QCOMPARE(h.http.requests.size(), 1);
     QCOMPARE(h.notifier.shown.size(), 1);
     QCOMPARE(h.notifier.shown.at(0).body,
@@ -284,14 +284,14 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
     // An address made by key first does not turn the page's own reply into a notification.
     KeysHarness h;
     h.start();
-    h.keys.press(NewAddressKeyId);
+    h.keys.Press(NewAddressKeyId);
     h.reply(QStringLiteral("0"));
     h.notifier.shown.clear();
     h.controller->Service().Requests().RequestNewAddress();
     h.reply(QStringLiteral("1"));
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);
-    QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
+    QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
 }
 
 QTEST_MAIN(TestGlobalKeys)

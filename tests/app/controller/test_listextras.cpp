@@ -27,10 +27,10 @@ const QString Payload = QStringLiteral("c@tarnpost.example;05.03.04\n"
                                        "d@tarnpost.example;\n"
                                        "b@tarnpost.example;24.12.26\n");
 
-void showList(Harness& h, Tab tab)
+void ShowList(Harness& h, Tab tab)
 {
     h.controller->ShowPage(tab);
-    h.reply(QStringLiteral("0:x:") + Payload);
+    h.Reply(QStringLiteral("0:x:") + Payload);
 }
 
 int RowOf(const AddressListView* list, const QString& address)
@@ -54,7 +54,7 @@ private slots:
     void filterBoxKeepsThePickedRow()
     {
         Harness h;
-        showList(h, Tab::ChangeExpiry);
+        ShowList(h, Tab::ChangeExpiry);
         AddressFilterBar& bar = h.form->ChangeFilter();
         QCOMPARE(bar.CountLabel()->text(), QStringLiteral("4 von 4 Adressen"));
         QCOMPARE(bar.Box()->placeholderText(), QStringLiteral("Suchen …"));
@@ -86,7 +86,7 @@ private slots:
     void deletingTickedRowsTheFilterHides()
     {
         Harness h;
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         AddressListView* list = h.form->deleteList;
         list->SetChecked(RowOf(list, "b@tarnpost.example"), true);
         list->SetChecked(RowOf(list, "d@tarnpost.example"), true);
@@ -95,28 +95,28 @@ private slots:
         const int before = int(h.http.requests.size());
 
         h.dialogs.answers.enqueue(MsgAnswer::No);
-        h.click(3);
-        QCOMPARE(h.dialogs.lastText(),
+        h.Click(3);
+        QCOMPARE(h.dialogs.LastText(),
                  QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter ausgeblendet.\n"
                                 "Sollen alle 2 markierten Adressen gelöscht werden?"));
         QCOMPARE(h.http.requests.size(), before);
 
         h.dialogs.answers.enqueue(MsgAnswer::Yes);
-        h.click(3);
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
-        h.reply(QStringLiteral("0"));
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        h.Click(3);
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        h.Reply(QStringLiteral("0"));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(h.dialogs.messages.size(), 2); // asked once for the whole run
         QCOMPARE(h.form->DeleteFilter().CountLabel()->text(), QStringLiteral("0 von 2 Adressen"));
 
         // Nothing hidden and ticked: no question.
-        h.reply(QStringLiteral("0"));
-        h.reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
+        h.Reply(QStringLiteral("0"));
+        h.Reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
         h.form->DeleteFilter().Clear();
         list->SetChecked(0, true);
-        h.click(3);
+        h.Click(3);
         QCOMPARE(h.dialogs.messages.size(), 2);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("del"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("del"));
     }
 
     // The export: every row (hidden ones too) with its note, from the button and the list's context menu.
@@ -125,7 +125,7 @@ private slots:
         Harness h;
         QTemporaryDir dir;
         QVERIFY(StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Laden; \"Nr. 1\"")));
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         h.form->DeleteFilter().Box()->setText(QStringLiteral("b@"));
         const QString path = dir.filePath(QStringLiteral("liste.csv"));
         h.fileChooser.answers.enqueue(path);
@@ -142,7 +142,7 @@ private slots:
                                          .toUtf8());
 
         // The change page has it in the list's context menu; a write that fails is told, the status stays.
-        showList(h, Tab::ChangeExpiry);
+        ShowList(h, Tab::ChangeExpiry);
         auto* action = h.form->changeList->findChild<QAction*>(QStringLiteral("ExportAction"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
@@ -152,7 +152,7 @@ private slots:
         h.fileChooser.answers.enqueue(path);
         action->trigger();
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
+        QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
         QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
     }
 
@@ -161,28 +161,28 @@ private slots:
     void reminderClickOpensTheAddress()
     {
         Harness h;
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         QCOMPARE(StoredExpiryDates(h.settings).size(), 2);
         h.form->ChangeFilter().Box()->setText(QStringLiteral("c@"));
         h.form->hide();
 
         h.controller->OpenAddressFromReminder(QStringLiteral("b@tarnpost.example"));
         QVERIFY(h.form->isVisible());
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
-        h.reply(StatusOk);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-        h.reply(QStringLiteral("0:x:") + Payload);
-        QCOMPARE(h.visiblePanel(), PanelIndex(Tab::ChangeExpiry));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
+        h.Reply(StatusOk);
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
+        h.Reply(QStringLiteral("0:x:") + Payload);
+        QCOMPARE(h.VisiblePanel(), PanelIndex(Tab::ChangeExpiry));
         QCOMPARE(h.form->ChangeFilter().Box()->text(), QString());
         AddressListView* list = h.form->changeList;
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
-        QCOMPARE(h.form->changeCalendar->selectedDayDate(), QDate(2026, 12, 24));
+        QCOMPARE(h.form->changeCalendar->SelectedDayDate(), QDate(2026, 12, 24));
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(list->SelectedRow()));
 
         // The refill after a date change keeps the address picked.
-        h.click(9);
-        h.reply(QStringLiteral("0"));
-        h.reply(QStringLiteral("0:x:") + Payload);
+        h.Click(9);
+        h.Reply(QStringLiteral("0"));
+        h.Reply(QStringLiteral("0:x:") + Payload);
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
     }
 
@@ -196,26 +196,26 @@ private slots:
         FakeNotifier notifier;
         ExpiryReminderTimer reminders(h.settings, notifier, h.clock);
         h.controller->AttachReminders(reminders);
-        reminders.start();
+        reminders.Start();
         QVERIFY(notifier.shown.isEmpty());
 
-        showList(h, Tab::ChangeExpiry); // b expires on 24.12.26, the day after tomorrow
+        ShowList(h, Tab::ChangeExpiry); // b expires on 24.12.26, the day after tomorrow
         QCOMPARE(notifier.shown.size(), 1);
         QCOMPARE(notifier.shown.first().key, QStringLiteral("verfall:b@tarnpost.example"));
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         QCOMPARE(notifier.shown.size(), 1);
 
         // The menu list (before hiding or ending) counts as well.
         h.controller->Service().Requests().RequestMenuList();
-        h.reply(QStringLiteral("0:x:") + Payload + QStringLiteral("e@tarnpost.example;22.12.26\n"));
+        h.Reply(QStringLiteral("0:x:") + Payload + QStringLiteral("e@tarnpost.example;22.12.26\n"));
         QCOMPARE(notifier.shown.size(), 2);
         QCOMPARE(notifier.shown.last().key, QStringLiteral("verfall:e@tarnpost.example"));
-        reminders.check();
+        reminders.Check();
         QCOMPARE(notifier.shown.size(), 2);
 
         // Its click opens the page "Ändern" with the address picked.
-        notifier.click(1);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        notifier.Click(1);
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
     }
 
     void reminderOptionIsStored()

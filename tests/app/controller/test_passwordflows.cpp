@@ -6,9 +6,9 @@
 #include "app/mainwindow.h"
 #include "app/optionspage.h"
 #include "fakefilesystem.h"
+#include "platform/textutil.h"
 #include "servicereplies.h"
 #include "settings/scramble.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QCheckBox>
@@ -38,13 +38,13 @@ struct App : WindowDoubles<>
         secrets.available = true;
         secrets.holdAnswers = true;
         secrets.secrets = {{AccountEntry, Password}, {ProxyEntry, QStringLiteral("proxy-pw")}};
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
-        backend.values.insert(settingKeyName(SettingKey::MainAddress), User);
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::MainAddress), User);
         for (auto [key, value] : {std::pair{SettingKey::UseProxy, "1"},
                                   {SettingKey::ProxyName, "proxy.lan"},
                                   {SettingKey::ProxyPort, "3128"},
                                   {SettingKey::UseProxyLogin, "1"}})
-            backend.values.insert(settingKeyName(key), QString::fromLatin1(value));
+            backend.values.insert(SettingKeyName(key), QString::fromLatin1(value));
     }
     void start()
     {
@@ -84,7 +84,7 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     QCOMPARE(p.form->passwordBox->text(), QString());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
     QVERIFY(!p.form->PasswordsKnown());
-    p.secrets.release();
+    p.secrets.Release();
     QVERIFY(p.form->PasswordsKnown());
     QCOMPARE(p.form->passwordBox->text(), Password);
     QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
@@ -98,7 +98,7 @@ void TestPasswordFlows::typingBeforeTheKeyringAnswersWins()
     App p;
     p.start();
     p.form->passwordBox->setText(QStringLiteral("neu getippt"));
-    p.secrets.release();
+    p.secrets.Release();
     QCOMPARE(p.form->passwordBox->text(), QStringLiteral("neu getippt"));
     QCOMPARE(p.secrets.secrets.value(AccountEntry), QStringLiteral("neu getippt"));
     QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
@@ -139,7 +139,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     QCOMPARE(p.dialogs.beeps, 1);
     QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
-    p.secrets.release();
+    p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 1);
     const QStringList values = DecodedRequest(p.http.requests.first());
     QCOMPARE(values.value(0), commandWord);
@@ -157,7 +157,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     p.button(6)->click();
     p.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
-    p.secrets.release();
+    p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 0);
 }
 
@@ -171,7 +171,7 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
     {
         App p;
         p.start();
-        p.secrets.release();
+        p.secrets.Release();
         QVERIFY(p.form->Options().keyringCheck->isChecked());
         QCOMPARE(p.notice(), inKeyring);
     }
@@ -179,13 +179,13 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
         App p;
         p.secrets.available = false;
         p.start();
-        p.secrets.release();
+        p.secrets.Release();
         QVERIFY(p.form->Options().keyringCheck->isChecked());
         QCOMPARE(p.notice(), noKeyring);
     }
     {
         App p;
-        p.backend.values.insert(settingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
+        p.backend.values.insert(SettingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
         p.start();
         QVERIFY(!p.form->Options().keyringCheck->isChecked());
         QCOMPARE(p.notice(), optionOff);
@@ -201,16 +201,17 @@ void TestPasswordFlows::optionMovesThePasswords()
     QCheckBox* option = p.form->Options().keyringCheck;
     QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
     option->click();
-    QCOMPARE(p.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))), Password);
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::ProxyLoginPassword))), QStringLiteral("proxy-pw"));
+    QCOMPARE(p.backend.values.value(SettingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))), Password);
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::ProxyLoginPassword))),
+             QStringLiteral("proxy-pw"));
     QVERIFY(p.secrets.secrets.isEmpty());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
 
     option->click();
     QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::ProxyLoginPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::ProxyLoginPassword)));
     QVERIFY(p.notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
 }
 
@@ -220,12 +221,12 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
 {
     App p;
     p.start();
-    p.secrets.release();
+    p.secrets.Release();
     p.form->passwordBox->setText(QStringLiteral("zuletzt getippt"));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     p.controller->CloseApplication();
     QVERIFY(p.controller->IsShutDown());
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))),
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))),
              QStringLiteral("zuletzt getippt"));
 }
 

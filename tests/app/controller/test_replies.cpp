@@ -21,7 +21,7 @@ void Start(Harness& h, const QString& action)
         h.form->expiryCheck->setChecked(false);
         h.form->localPartBox->setText(QStringLiteral("neu"));
         h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
-        h.click(2);
+        h.Click(2);
     } else if (action == "date") {
         h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
         h.form->changeList->SelectRow(0);
@@ -29,12 +29,12 @@ void Start(Harness& h, const QString& action)
     } else if (action == "del") {
         h.form->deleteList->AddRow(A, QStringLiteral("(kein)"));
         h.form->deleteList->SetChecked(0, true);
-        h.click(3);
+        h.Click(3);
     } else if (action == "hearen") {
         h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
-        h.click(10);
+        h.Click(10);
     } else if (action == "reqpw") {
-        h.click(4);
+        h.Click(4);
     }
 }
 
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QStringList, values);
         Harness h;
         Start(h, action);
-        QCOMPARE(h.lastRequest(), values);
+        QCOMPARE(h.LastRequest(), values);
     }
 
     void addWithExpiryAndBlanksInTheLocalPart()
@@ -71,20 +71,20 @@ private slots:
         Harness h;
         h.form->domainList->setCurrentIndex(2);
         h.form->expiryCheck->setChecked(true);
-        h.form->expiryCalendar->setSelectedDate(QDate(2031, 3, 5));
+        h.form->expiryCalendar->SetSelectedDate(QDate(2031, 3, 5));
         h.form->localPartBox->setText(QStringLiteral(" mein shop"));
-        h.click(2);
-        QCOMPARE(h.lastRequest(),
+        h.Click(2);
+        QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
-        QCOMPARE(h.session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
+        QCOMPARE(h.Session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
 
         // With the box ticked and no day chosen: only the hint.
-        h.reply(QStringLiteral("105"));
+        h.Reply(QStringLiteral("105"));
         h.dialogs.messages.clear();
-        h.form->expiryCalendar->clearSelectedDay();
-        h.click(2);
+        h.form->expiryCalendar->ClearSelectedDay();
+        h.Click(2);
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+        QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     }
 
     void expiryChangeWithCalendarDay()
@@ -92,17 +92,17 @@ private slots:
         Harness h;
         h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
         h.form->changeList->SelectRow(0);
-        h.form->changeCalendar->setSelectedDate(QDate(2030, 12, 24));
-        h.button(8)->setEnabled(true);
-        h.click(8);
-        QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
+        h.form->changeCalendar->SetSelectedDate(QDate(2030, 12, 24));
+        h.Button(8)->setEnabled(true);
+        h.Click(8);
+        QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
     }
 
     // A new address: on the clipboard, its purpose note stored, and the notice unless it was suppressed.
     void newAddressSideEffects()
     {
         Harness h;
-        h.backend.values.remove(settingKeyName(SettingKey::StartInfoSeenVersion));
+        h.backend.values.remove(SettingKeyName(SettingKey::StartInfoSeenVersion));
         h.clipboard.content = QStringLiteral("alt");
         Start(h, "add");
         QString notice;
@@ -111,7 +111,7 @@ private slots:
                 notice = label->text();
             static_cast<QDialog*>(dialog)->accept();
         });
-        h.reply(QStringLiteral("0"));
+        h.Reply(QStringLiteral("0"));
         QCOMPARE(notice, QStringLiteral("Die Adresse neu@tarnpost.example wurde erfolgreich beantragt.\n\nIn etwa 60 "
                                         "Sekunden können Sie über die neue Adresse verfügen."));
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
@@ -125,15 +125,15 @@ private slots:
     {
         Harness h;
         Start(h, "hearen");
-        h.reply(QStringLiteral("0"));
+        h.Reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QCOMPARE(h.dialogs.lastText(), taken);
+        QCOMPARE(h.dialogs.LastText(), taken);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(h.form->userBox->text(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
-        QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
+        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.form->StatusText(), taken);
     }
 
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, report);
         Harness h;
         Start(h, "reqpw");
-        h.reply(reply);
+        h.Reply(reply);
         QCOMPARE(h.form->accountReport->toPlainText(), report);
     }
 
@@ -168,23 +168,23 @@ private slots:
             h.form->deleteList->AddRow(row, QStringLiteral("(kein)"));
         h.form->deleteList->SetChecked(1, true);
         h.form->deleteList->SetChecked(3, true);
-        h.click(3);
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        h.Click(3);
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         QCOMPARE(h.form->deleteList->RowCount(), 3);
-        h.reply(QStringLiteral("199"));
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(h.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
-        h.reply(QStringLiteral("199"));
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(h.session().Kind, RequestKind::DeleteList);
+        h.Reply(QStringLiteral("199"));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(h.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        h.Reply(QStringLiteral("199"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
+        QCOMPARE(h.Session().Kind, RequestKind::DeleteList);
         QVERIFY(h.dialogs.messages.isEmpty());
-        QCOMPARE(h.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(h.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 
-        h.reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
+        h.Reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
         QCOMPARE(h.http.requests.size(), 3);
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QVERIFY(h.dialogs.lastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
-        QVERIFY(h.session().UndeletableAddresses.isEmpty());
+        QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
+        QVERIFY(h.Session().UndeletableAddresses.isEmpty());
         QCOMPARE(h.form->deleteList->RowCount(), 2);
     }
 
@@ -192,13 +192,13 @@ private slots:
     void statusWithoutNews()
     {
         Harness h;
-        h.click(6);
-        h.reply(QStringLiteral("0:x:250:17:3:3.3.500"));
-        QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
-        QVERIFY(h.session().AccountStatusValid);
+        h.Click(6);
+        h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
+        QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
+        QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QCOMPARE(
-            h.session().AccountStatusText,
+            h.Session().AccountStatusText,
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
                            "\r\n\r\nVersionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\n"));
     }
@@ -207,10 +207,10 @@ private slots:
     void accountReportFollowsTheLastStatus()
     {
         Harness h;
-        h.click(6);
-        h.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(h.session().AccountStatusValid);
-        QCOMPARE(h.session().LastAuthCode, 0);
+        h.Click(6);
+        h.Reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
+        QVERIFY(h.Session().AccountStatusValid);
+        QCOMPARE(h.Session().LastAuthCode, 0);
         h.controller->ShowPage(Tab::Account);
         QCOMPARE(h.form->accountReport->toPlainText(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"

@@ -2,8 +2,8 @@
 // answering --help, --version and unknown options (the first two without any display) while a running
 // program of its own waits in a private runtime folder, so a start that reaches it is seen.
 #include "app/commandline.h"
-#include "platform/qtsingleinstance.h"
 #include "app/shellintegration.h"
+#include "platform/qtsingleinstance.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,9 +62,9 @@ void TestCommandLine::requests()
     QFETCH(InstanceStart, start);
 
     const CommandLine commandLine(QStringList{QStringLiteral("tarnpost")} + arguments);
-    QCOMPARE(commandLine.request(), request);
+    QCOMPARE(commandLine.Asked(), request);
     if (request == CommandLine::Request::Start)
-        QCOMPARE(InstanceStartFor(commandLine.startLine()), start);
+        QCOMPARE(InstanceStartFor(commandLine.StartLine()), start);
 }
 
 void TestCommandLine::realProgram_data()
@@ -119,7 +119,7 @@ void TestCommandLine::realProgram()
     QtSingleInstance running(runtime.path() + QStringLiteral("/tarnpost"));
     int showRequests = 0;
     running.onShowRequested = [&showRequests] { ++showRequests; };
-    QCOMPARE(running.claim(InstanceStart::Normal), InstanceRole::Primary);
+    QCOMPARE(running.Claim(InstanceStart::Normal), InstanceRole::Primary);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})

@@ -16,7 +16,7 @@
 
 namespace {
 
-void touch(const QString& path, const QByteArray& content = "x")
+void Touch(const QString& path, const QByteArray& content = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -27,7 +27,7 @@ void touch(const QString& path, const QByteArray& content = "x")
 const QString kExe = QStringLiteral("/opt/tarnpost/tarnpost");
 
 // The "Exec=" line of an entry text.
-QString execLine(const QString& entryText)
+QString ExecLine(const QString& entryText)
 {
     for (const QString& line : entryText.split(u'\n')) {
         if (line.startsWith(QStringLiteral("Exec=")))
@@ -112,7 +112,7 @@ void TestShellIntegration::helpFileOrder()
         if (f.endsWith(u'/'))
             QVERIFY(QDir().mkpath(base + f));
         else
-            touch(base + f);
+            Touch(base + f);
     }
     ShellFixture fx;
     FakeFileSystem fs;
@@ -127,7 +127,7 @@ void TestShellIntegration::helpFileOrder()
     if (expected.isEmpty()) {
         QCOMPARE(fx.desktop.opened.size(), 0);
         QCOMPARE(fx.dialogs.messages.size(), 1);
-        QCOMPARE(fx.dialogs.lastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
+        QCOMPARE(fx.dialogs.LastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
         QCOMPARE(fx.dialogs.messages.last().icon, MsgIcon::Information);
     } else {
         QCOMPARE(fx.dialogs.messages.size(), 0);
@@ -161,18 +161,18 @@ void TestShellIntegration::ordinaryFileOnDisk()
     const QString base = dir.path() + u'/';
     QString path = base + QStringLiteral("index.htm");
     if (kind == QLatin1String("file")) {
-        touch(path);
+        Touch(path);
     } else if (kind == QLatin1String("empty")) {
-        touch(path, QByteArray());
+        Touch(path, QByteArray());
     } else if (kind == QLatin1String("hidden")) {
         path = base + QStringLiteral(".index.htm");
-        touch(path);
+        Touch(path);
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("emptypath")) {
         path.clear();
     } else if (kind == QLatin1String("link")) {
-        touch(base + QStringLiteral("target.html"));
+        Touch(base + QStringLiteral("target.html"));
         QVERIFY(QFile::link(base + QStringLiteral("target.html"), path));
     } else if (kind == QLatin1String("brokenlink")) {
         QVERIFY(QFile::link(base + QStringLiteral("gone.html"), path));
@@ -299,11 +299,11 @@ void TestShellIntegration::autostartPlacesFollowXdgConfigHome()
     QVERIFY(config.isValid());
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    const AutostartPlaces places = AutostartPlaces::forCurrentUser();
+    const AutostartPlaces places = AutostartPlaces::ForCurrentUser();
     qputenv("XDG_CONFIG_HOME", old);
 
-    QCOMPARE(places.entryPath(), config.path() + QStringLiteral("/autostart/tarnpost.desktop"));
-    QCOMPARE(places.legacyScriptPath(), config.path() + QStringLiteral("/autostart-scripts/Tarnpost.sh"));
+    QCOMPARE(places.EntryPath(), config.path() + QStringLiteral("/autostart/tarnpost.desktop"));
+    QCOMPARE(places.LegacyScriptPath(), config.path() + QStringLiteral("/autostart-scripts/Tarnpost.sh"));
     QCOMPARE(places.exePath, QCoreApplication::applicationFilePath());
 }
 
@@ -349,20 +349,20 @@ void TestShellIntegration::autostartAtStartup()
 
     QTemporaryDir config;
     QVERIFY(config.isValid());
-    const AutostartPlaces places = AutostartPlaces::forUser(config.path(), kExe);
+    const AutostartPlaces places = AutostartPlaces::ForUser(config.path(), kExe);
     const QByteArray oldEntry = "[Desktop Entry]\nExec=/old/path /AUTOSTART\n";
     if (entryBefore)
-        touch(places.entryPath(), oldEntry);
+        Touch(places.EntryPath(), oldEntry);
     if (legacyBefore) {
-        touch(places.legacyScriptPath(), "#!/bin/sh\n");
-        QVERIFY(QFile::setPermissions(places.legacyScriptPath(), QFile::ReadOwner | QFile::ExeOwner));
+        Touch(places.LegacyScriptPath(), "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(places.LegacyScriptPath(), QFile::ReadOwner | QFile::ExeOwner));
     }
     ShellFixture fx;
     FakeFileSystem fs;
     if (failClear)
-        fs.failClearAttributes.insert(places.legacyScriptPath());
+        fs.failClearAttributes.insert(places.LegacyScriptPath());
     if (failRemove)
-        fs.failRemove.insert(places.legacyScriptPath());
+        fs.failRemove.insert(places.LegacyScriptPath());
 
     QCheckBox box;
     ConnectAutostartOption(fx.dialogs, fs, places, &box);
@@ -377,25 +377,25 @@ void TestShellIntegration::autostartAtStartup()
     }
     QStringList wanted;
     for (const QString& m : messages)
-        wanted.append(m.arg(places.legacyScriptPath()));
+        wanted.append(m.arg(places.LegacyScriptPath()));
     QCOMPARE(shown, wanted);
-    QCOMPARE(QFile::exists(places.entryPath()), entryAfter);
-    QCOMPARE(QFile::exists(places.legacyScriptPath()), legacyAfter);
-    QCOMPARE(fs.written.count(places.entryPath()), entryWrites);
-    QVERIFY(fs.removed.count(places.entryPath()) == 0);
+    QCOMPARE(QFile::exists(places.EntryPath()), entryAfter);
+    QCOMPARE(QFile::exists(places.LegacyScriptPath()), legacyAfter);
+    QCOMPARE(fs.written.count(places.EntryPath()), entryWrites);
+    QVERIFY(fs.removed.count(places.EntryPath()) == 0);
     if (entryWrites > 0)
-        QCOMPARE(execLine(*fs.readTextFile(places.entryPath())),
+        QCOMPARE(ExecLine(*fs.ReadTextFile(places.EntryPath())),
                  QStringLiteral("Exec=/opt/tarnpost/tarnpost /AUTOSTART"));
     else if (entryBefore)
-        QCOMPARE(fs.readTextFile(places.entryPath())->toUtf8(), oldEntry);
+        QCOMPARE(fs.ReadTextFile(places.EntryPath())->toUtf8(), oldEntry);
 }
 
 void TestShellIntegration::migrationThenSecondStart()
 {
     QTemporaryDir config;
     QVERIFY(config.isValid());
-    const AutostartPlaces places = AutostartPlaces::forUser(config.path(), kExe);
-    touch(places.legacyScriptPath(), "#!/bin/sh\n");
+    const AutostartPlaces places = AutostartPlaces::ForUser(config.path(), kExe);
+    Touch(places.LegacyScriptPath(), "#!/bin/sh\n");
 
     ShellFixture fx;
     FakeFileSystem fs;
@@ -405,8 +405,8 @@ void TestShellIntegration::migrationThenSecondStart()
         InitAutostartOption(fx.dialogs, fs, places, &first);
         QVERIFY(first.isChecked());
     }
-    QVERIFY(!QFile::exists(places.legacyScriptPath()));
-    QVERIFY(QFile::exists(places.entryPath()));
+    QVERIFY(!QFile::exists(places.LegacyScriptPath()));
+    QVERIFY(QFile::exists(places.EntryPath()));
 
     fs.written.clear();
     fs.removed.clear();
@@ -423,7 +423,7 @@ void TestShellIntegration::autostartToggling()
 {
     QTemporaryDir config;
     QVERIFY(config.isValid());
-    const AutostartPlaces places = AutostartPlaces::forUser(config.path(), kExe);
+    const AutostartPlaces places = AutostartPlaces::ForUser(config.path(), kExe);
     ShellFixture fx;
     FakeFileSystem fs;
     QCheckBox box;
@@ -441,24 +441,24 @@ void TestShellIntegration::autostartToggling()
 
     box.click(); // user checks the option: the autostart folder is created and the entry written
     QVERIFY(box.isChecked());
-    const std::optional<QString> text = fs.readTextFile(places.entryPath());
+    const std::optional<QString> text = fs.ReadTextFile(places.EntryPath());
     QVERIFY(text.has_value());
     QCOMPARE(*text, AutostartEntryText(kExe));
     QVERIFY(text->startsWith(QStringLiteral("[Desktop Entry]\n")));
     QVERIFY(text->contains(QStringLiteral("\nType=Application\n")));
     QVERIFY(text->contains(QStringLiteral("\nName=Tarnpost\n")));
-    QCOMPARE(execLine(*text), QStringLiteral("Exec=/opt/tarnpost/tarnpost /AUTOSTART"));
+    QCOMPARE(ExecLine(*text), QStringLiteral("Exec=/opt/tarnpost/tarnpost /AUTOSTART"));
 
     box.setCheckState(Qt::Unchecked); // off: the entry is gone
-    QVERIFY(!QFile::exists(places.entryPath()));
+    QVERIFY(!QFile::exists(places.EntryPath()));
 
     box.setTristate(true);
     box.setCheckState(Qt::PartiallyChecked); // any state but unchecked counts as on
-    QVERIFY(QFile::exists(places.entryPath()));
+    QVERIFY(QFile::exists(places.EntryPath()));
     box.setCheckState(Qt::Unchecked);
-    QVERIFY(!QFile::exists(places.entryPath()));
+    QVERIFY(!QFile::exists(places.EntryPath()));
     box.setCheckState(Qt::Checked);
-    QCOMPARE(fs.readTextFile(places.entryPath()), std::optional<QString>(AutostartEntryText(kExe)));
+    QCOMPARE(fs.ReadTextFile(places.EntryPath()), std::optional<QString>(AutostartEntryText(kExe)));
     QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
@@ -497,7 +497,7 @@ void TestShellIntegration::execQuoting()
     QFETCH(QString, execLine);
 
     const QString text = AutostartEntryText(exePath);
-    QCOMPARE(::execLine(text), execLine);
+    QCOMPARE(::ExecLine(text), execLine);
     // Every line is the group header or one key=value pair: the path cannot add lines or keys.
     const QStringList lines = text.trimmed().split(u'\n');
     QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));

@@ -28,7 +28,7 @@ struct Seen
     QString text;
 };
 
-StartInfoDialog* openDialog()
+StartInfoDialog* OpenDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<StartInfoDialog*>(w); d && d->isVisible())
@@ -38,13 +38,13 @@ StartInfoDialog* openDialog()
 }
 
 // Calls ShowStartInfo and, if the dialog comes up, acts on it from inside its modal loop.
-Seen showAndAct(AppContext& ctx, const QString& text, Action action)
+Seen ShowAndAct(AppContext& ctx, const QString& text, Action action)
 {
     Seen seen;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        StartInfoDialog* d = openDialog();
+        StartInfoDialog* d = OpenDialog();
         if (!d)
             return;
         seen.shown = true;
@@ -99,25 +99,25 @@ private slots:
         ShellFixture fx;
         if (storedSid != QLatin1String("-"))
             fx.backend.values.insert(QStringLiteral("_SID"), storedSid);
-        const Seen seen = showAndAct(fx.ctx, kNotice, Action(action));
+        const Seen seen = ShowAndAct(fx.ctx, kNotice, Action(action));
         QCOMPARE(seen.shown, shown);
         QCOMPARE(fx.dialogs.beeps, shown ? 1 : 0);
         if (sidAfter == QLatin1String("-"))
             QVERIFY(!fx.backend.values.contains(QStringLiteral("_SID")));
         else
             QCOMPARE(fx.backend.values.value(QStringLiteral("_SID")), sidAfter);
-        QVERIFY(!openDialog());
+        QVERIFY(!OpenDialog());
     }
 
     void suppressedAfterTick()
     {
         ShellFixture fx;
-        Seen first = showAndAct(fx.ctx, kNotice, Action::Ok);
+        Seen first = ShowAndAct(fx.ctx, kNotice, Action::Ok);
         QVERIFY(first.shown);
-        Seen second = showAndAct(fx.ctx, kNotice, Action::TickAndOk);
+        Seen second = ShowAndAct(fx.ctx, kNotice, Action::TickAndOk);
         QVERIFY(second.shown);
         QVERIFY(second.startedUnchecked); // every showing starts with the box unchecked
-        Seen third = showAndAct(fx.ctx, kNotice, Action::Ok);
+        Seen third = ShowAndAct(fx.ctx, kNotice, Action::Ok);
         QVERIFY(!third.shown);
         QCOMPARE(fx.dialogs.beeps, 2);
         QCOMPARE(fx.backend.writes, QStringList{QStringLiteral("_SID")});

@@ -7,8 +7,8 @@
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
-#include "app/changepage.h"
 #include "addresses/widgets/monthcalendar.h"
+#include "app/changepage.h"
 #include "app/infotext.h"
 #include "app/optionspage.h"
 #include "fakeglobalshortcuts.h"
@@ -34,23 +34,23 @@ int main(int argc, char* argv[])
     WindowFixture f;
     // A desktop with a keyring: the options page tells that the passwords are kept there.
     f.secrets.available = true;
-    f.store(SettingKey::MainAddress, QStringLiteral("erika.musterfrau@gmx.de"));
-    f.store(SettingKey::AccountPassword, QStringLiteral("geheim"));
-    f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-    f.store(SettingKey::ProxyName, QStringLiteral("proxy.firma.example"));
-    f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
-    f.store(SettingKey::DefaultPrefix, QStringLiteral("erika"));
-    f.store(SettingKey::DefaultDomain, QStringLiteral("4"));
+    f.Store(SettingKey::MainAddress, QStringLiteral("erika.musterfrau@gmx.de"));
+    f.Store(SettingKey::AccountPassword, QStringLiteral("geheim"));
+    f.Store(SettingKey::UseProxy, QStringLiteral("1"));
+    f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+    f.Store(SettingKey::ProxyName, QStringLiteral("proxy.firma.example"));
+    f.Store(SettingKey::ProxyPort, QStringLiteral("3128"));
+    f.Store(SettingKey::DefaultPrefix, QStringLiteral("erika"));
+    f.Store(SettingKey::DefaultDomain, QStringLiteral("4"));
     f.clock.today = QDate::currentDate();
     const QString shopAddress = QStringLiteral("Shop-55120@spamfrei.example");
     StorePurpose(f.settings, shopAddress, QStringLiteral("Angelegt für den Online-Shop wegen des Newsletters"));
     // LoadSettings fills the options page; the sample address follows the stored prefix.
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     f.state.WindowReady = true;
     // The options page as on a desktop that offers global keys, one of them set.
     FakeGlobalShortcuts globalKeys;
-    f.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    f.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     w.Options().SetGlobalShortcuts(&globalKeys);
     w.Options().LoadGlobalKeys();
 

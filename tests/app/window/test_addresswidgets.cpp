@@ -12,7 +12,7 @@ namespace {
 
 using Rows = QList<QPair<QString, QString>>;
 
-void fill(AddressListView& list, const Rows& rows)
+void Fill(AddressListView& list, const Rows& rows)
 {
     list.SetSortingOn(false);
     list.ClearRows();
@@ -21,7 +21,7 @@ void fill(AddressListView& list, const Rows& rows)
     list.SetSortingOn(true);
 }
 
-QStringList addresses(const AddressListView& list)
+QStringList Addresses(const AddressListView& list)
 {
     QStringList out;
     for (int i = 0; i < list.RowCount(); ++i)
@@ -29,7 +29,7 @@ QStringList addresses(const AddressListView& list)
     return out;
 }
 
-QStringList expiries(const AddressListView& list)
+QStringList Expiries(const AddressListView& list)
 {
     QStringList out;
     for (int i = 0; i < list.RowCount(); ++i)
@@ -37,7 +37,7 @@ QStringList expiries(const AddressListView& list)
     return out;
 }
 
-void clickHeader(AddressListView& list, int column)
+void ClickHeader(AddressListView& list, int column)
 {
     QHeaderView* header = list.header();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
@@ -83,11 +83,11 @@ void TestAddressWidgets::sortsAsText()
     QFETCH(Rows, rows);
     QFETCH(QStringList, ascending);
     AddressListView list(false);
-    fill(list, rows);
-    QCOMPARE(addresses(list), ascending);
+    Fill(list, rows);
+    QCOMPARE(Addresses(list), ascending);
     list.SetSort(0, Qt::DescendingOrder);
     std::reverse(ascending.begin(), ascending.end());
-    QCOMPARE(addresses(list), ascending);
+    QCOMPARE(Addresses(list), ascending);
 }
 
 void TestAddressWidgets::headerClicksFollowTheLastClickedColumn_data()
@@ -115,12 +115,12 @@ void TestAddressWidgets::headerClicksFollowTheLastClickedColumn()
     QFETCH(QStringList, order);
     QFETCH(QStringList, dates);
     AddressListView list(false);
-    fill(list, {{"d", "01.02.05"}, {"c", "(kein)"}, {"B", "15.01.04"}, {"a", "01.12.05"}});
+    Fill(list, {{"d", "01.02.05"}, {"c", "(kein)"}, {"B", "15.01.04"}, {"a", "01.12.05"}});
     for (int column : clicks)
         list.HeaderClicked(column);
-    QCOMPARE(addresses(list), order);
+    QCOMPARE(Addresses(list), order);
     if (!dates.isEmpty())
-        QCOMPARE(expiries(list), dates);
+        QCOMPARE(Expiries(list), dates);
     QCOMPARE(list.header()->sortIndicatorSection(), list.SortKey());
     QCOMPARE(list.header()->sortIndicatorOrder(), list.SortOrder());
 }
@@ -132,13 +132,13 @@ void TestAddressWidgets::listsSharingTheLastColumnReverseEachOther()
     AddressListView remove(true);
     change.ShareLastSortColumn(&lastSortColumn);
     remove.ShareLastSortColumn(&lastSortColumn);
-    fill(change, {{"x", ""}, {"y", ""}});
-    fill(remove, {{"x", ""}, {"y", ""}});
+    Fill(change, {{"x", ""}, {"y", ""}});
+    Fill(remove, {{"x", ""}, {"y", ""}});
     change.HeaderClicked(0);
     QCOMPARE(lastSortColumn, std::optional<int>(0));
     remove.HeaderClicked(0); // "Adresse" was clicked last, in the other list
-    QCOMPARE(addresses(remove), QStringList({"y", "x"}));
-    QCOMPARE(addresses(change), QStringList({"x", "y"}));
+    QCOMPARE(Addresses(remove), QStringList({"y", "x"}));
+    QCOMPARE(Addresses(change), QStringList({"x", "y"}));
 }
 
 void TestAddressWidgets::realHeaderClicksSort()
@@ -147,14 +147,14 @@ void TestAddressWidgets::realHeaderClicksSort()
     list.resize(400, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    fill(list, {{"b", "02.01.05"}, {"A", "01.01.05"}, {"c", "(kein)"}});
-    clickHeader(list, 0);
-    QCOMPARE(addresses(list), QStringList({"A", "b", "c"}));
-    clickHeader(list, 0);
-    QCOMPARE(addresses(list), QStringList({"c", "b", "A"}));
+    Fill(list, {{"b", "02.01.05"}, {"A", "01.01.05"}, {"c", "(kein)"}});
+    ClickHeader(list, 0);
+    QCOMPARE(Addresses(list), QStringList({"A", "b", "c"}));
+    ClickHeader(list, 0);
+    QCOMPARE(Addresses(list), QStringList({"c", "b", "A"}));
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
-    clickHeader(list, 1);
-    QCOMPARE(expiries(list), QStringList({"02.01.05", "01.01.05", "(kein)"}));
+    ClickHeader(list, 1);
+    QCOMPARE(Expiries(list), QStringList({"02.01.05", "01.01.05", "(kein)"}));
 }
 
 void TestAddressWidgets::rowsKeepTheirOrderWhileSortingIsOff()
@@ -163,13 +163,13 @@ void TestAddressWidgets::rowsKeepTheirOrderWhileSortingIsOff()
     list.SetSortingOn(false);
     for (const char* a : {"m", "B", "a"})
         list.AddRow(QString::fromLatin1(a), QString());
-    QCOMPARE(addresses(list), QStringList({"m", "B", "a"}));
+    QCOMPARE(Addresses(list), QStringList({"m", "B", "a"}));
     list.SetSortingOn(true);
-    QCOMPARE(addresses(list), QStringList({"a", "B", "m"}));
+    QCOMPARE(Addresses(list), QStringList({"a", "B", "m"}));
     list.AddRow(QStringLiteral("C"), QString()); // with sorting on a new row takes its place at once
-    QCOMPARE(addresses(list), QStringList({"a", "B", "C", "m"}));
+    QCOMPARE(Addresses(list), QStringList({"a", "B", "C", "m"}));
     list.RemoveRow(1);
-    QCOMPARE(addresses(list), QStringList({"a", "C", "m"}));
+    QCOMPARE(Addresses(list), QStringList({"a", "C", "m"}));
     list.ClearRows();
     QCOMPARE(list.RowCount(), 0);
     QCOMPARE(list.Address(0), QString());
@@ -180,7 +180,7 @@ void TestAddressWidgets::checkBoxesOnlyWhereAsked()
     AddressListView remove(true);
     AddressListView change(false);
     for (AddressListView* list : {&remove, &change})
-        fill(*list, {{"a", ""}, {"b", ""}, {"c", ""}});
+        Fill(*list, {{"a", ""}, {"b", ""}, {"c", ""}});
     QCOMPARE(remove.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(!change.model()->index(0, 0).data(Qt::CheckStateRole).isValid());
     remove.SetChecked(0, true);
@@ -189,15 +189,15 @@ void TestAddressWidgets::checkBoxesOnlyWhereAsked()
              QList<bool>({true, false, true}));
     change.SetChecked(0, true);
     QVERIFY(!change.IsChecked(0));
-    fill(remove, {{"a", ""}}); // a fill starts with every box clear
+    Fill(remove, {{"a", ""}}); // a fill starts with every box clear
     QVERIFY(!remove.IsChecked(0));
 }
 
 void TestAddressWidgets::selectingARowIsNoClick()
 {
     AddressListView list(false);
-    fill(list, {{"a", ""}, {"b", ""}, {"c", ""}});
-    QSignalSpy clicks(&list, &AddressListView::rowClicked);
+    Fill(list, {{"a", ""}, {"b", ""}, {"c", ""}});
+    QSignalSpy clicks(&list, &AddressListView::RowClicked);
     list.SelectRow(2);
     QCOMPARE(list.SelectedRow(), 2);
     list.SelectRow(7);
@@ -216,32 +216,32 @@ void TestAddressWidgets::selectingARowIsNoClick()
 void TestAddressWidgets::calendarKnowsNoDaySelected()
 {
     MonthCalendar calendar(QDate(2026, 3, 14));
-    calendar.setSelectedDate(QDate(2004, 3, 5));
-    QVERIFY(calendar.hasSelectedDay());
-    QCOMPARE(calendar.selectedDay(), 5);
-    QCOMPARE(calendar.selectedDayDate(), QDate(2004, 3, 5));
+    calendar.SetSelectedDate(QDate(2004, 3, 5));
+    QVERIFY(calendar.HasSelectedDay());
+    QCOMPARE(calendar.SelectedDay(), 5);
+    QCOMPARE(calendar.SelectedDayDate(), QDate(2004, 3, 5));
 
-    calendar.clearSelectedDay();
-    QVERIFY(!calendar.hasSelectedDay());
-    QCOMPARE(calendar.selectedDay(), 0);
-    QVERIFY(!calendar.selectedDayDate().isValid());
-    QCOMPARE(calendar.monthShown(), 3); // the month stays in view
+    calendar.ClearSelectedDay();
+    QVERIFY(!calendar.HasSelectedDay());
+    QCOMPARE(calendar.SelectedDay(), 0);
+    QVERIFY(!calendar.SelectedDayDate().isValid());
+    QCOMPARE(calendar.MonthShown(), 3); // the month stays in view
 
-    calendar.setSelectedDate(QDate(2004, 3, 5)); // the same date again still selects the day
-    QVERIFY(calendar.hasSelectedDay());
+    calendar.SetSelectedDate(QDate(2004, 3, 5)); // the same date again still selects the day
+    QVERIFY(calendar.HasSelectedDay());
 
-    calendar.setSelectedDate(QDate(1999, 12, 31));
-    QVERIFY(calendar.selectedDate().year() >= 2000);
+    calendar.SetSelectedDate(QDate(1999, 12, 31));
+    QVERIFY(calendar.SelectedDate().year() >= 2000);
 }
 
 void TestAddressWidgets::clickOnTheStoredDateSelectsIt()
 {
     MonthCalendar calendar(QDate(2026, 3, 14));
-    calendar.setSelectedDate(QDate(2024, 5, 15));
+    calendar.SetSelectedDate(QDate(2024, 5, 15));
     calendar.resize(300, 240);
     calendar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&calendar));
-    calendar.clearSelectedDay();
+    calendar.ClearSelectedDay();
 
     auto* view = calendar.findChild<QTableView*>();
     QVERIFY(view);
@@ -252,8 +252,8 @@ void TestAddressWidgets::clickOnTheStoredDateSelectsIt()
                 cell = view->model()->index(r, c);
     QVERIFY(cell.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    QVERIFY(calendar.hasSelectedDay());
-    QCOMPARE(calendar.selectedDayDate(), QDate(2024, 5, 15));
+    QVERIFY(calendar.HasSelectedDay());
+    QCOMPARE(calendar.SelectedDayDate(), QDate(2024, 5, 15));
 }
 
 QTEST_MAIN(TestAddressWidgets)

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString captionOf(const QWidget* w)
+QString CaptionOf(const QWidget* w)
 {
     if (auto* label = qobject_cast<const QLabel*>(w))
         return label->text();
@@ -84,7 +84,7 @@ void TestMainWindow::showProgressDrawsLine()
     QFETCH(double, length);
     QFETCH(int, bluePixels);
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.ShowProgress(12); // something drawn before
     w.ShowProgress(length);
     const QImage image = w.ProgressImage();
@@ -97,7 +97,7 @@ void TestMainWindow::showProgressDrawsLine()
 void TestMainWindow::statusTextRestartsAge()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     f.state.StatusTextAge = 3;
     w.SetStatusText(QStringLiteral("Neue Adresse angelegt."));
     QCOMPARE(w.StatusText(), QStringLiteral("Neue Adresse angelegt."));
@@ -123,10 +123,10 @@ void TestMainWindow::selectTabEmitsExactlyOnce()
     QFETCH(int, before);
     QFETCH(int, selected);
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.SelectTab(Tab(before));
-    QSignalSpy spy(&w, &MainWindow::tabSelected);
-    QSignalSpy clicks(&w, &MainWindow::tabClicked);
+    QSignalSpy spy(&w, &MainWindow::TabSelected);
+    QSignalSpy clicks(&w, &MainWindow::TabClicked);
     w.SelectTab(Tab(selected));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(TabNumber(spy.first().first().value<Tab>()), selected);
@@ -137,15 +137,15 @@ void TestMainWindow::selectTabEmitsExactlyOnce()
 void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     QList<int> events;
     QList<int> clicks;
-    connect(&w, &MainWindow::tabSelected, &w, [&](Tab tab) {
+    connect(&w, &MainWindow::TabSelected, &w, [&](Tab tab) {
         events.append(TabNumber(tab));
         if (tab == Tab::ChangeExpiry)
             w.SelectTab(Tab::Start); // refused: the strip is put back from inside the handler
     });
-    connect(&w, &MainWindow::tabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
+    connect(&w, &MainWindow::TabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
     w.tabStrip->setCurrentIndex(4); // as a click on "Konto"
     QCOMPARE(events, QList<int>({5}));
     w.tabStrip->setCurrentIndex(2);
@@ -171,11 +171,11 @@ void TestMainWindow::wheelOverTabStripChangesNothing()
     QFETCH(int, tab);
     QFETCH(QPoint, angle);
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.SelectTab(Tab(tab));
-    QSignalSpy spy(&w, &MainWindow::tabSelected);
+    QSignalSpy spy(&w, &MainWindow::TabSelected);
     const QPointF at = w.tabStrip->tabRect(w.tabStrip->currentIndex()).center();
     const int notches = qMax(qAbs(angle.x()), qAbs(angle.y())) / 120;
     for (int i = 0; i < notches; ++i) {
@@ -190,7 +190,7 @@ void TestMainWindow::wheelOverTabStripChangesNothing()
 void TestMainWindow::showPagePanelShowsOnlyOne()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     for (int i : {5, 0, 6, 3}) {
         w.ShowPagePanel(Tab(i + 1));
         for (int k = 0; k < 7; ++k)
@@ -201,20 +201,20 @@ void TestMainWindow::showPagePanelShowsOnlyOne()
 void TestMainWindow::buttonsReportTheirIndex()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     // Every command button of the design, found by its design name, reports its own command by name.
     const QList<QPair<int, QSignalSpy*>> commands = {
-        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::suggestionRequested)},
-        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::createRequested)},
-        {3, new QSignalSpy(&w.Delete(), &DeletePage::deleteRequested)},
-        {4, new QSignalSpy(&w.Account(), &AccountPage::newPasswordRequested)},
-        {6, new QSignalSpy(&w.Account(), &AccountPage::statusQueryRequested)},
-        {7, new QSignalSpy(&w.Account(), &AccountPage::topUpRequested)},
-        {8, new QSignalSpy(&w.Change(), &ChangePage::expiryChangeRequested)},
-        {9, new QSignalSpy(&w.Change(), &ChangePage::expiryRemovalRequested)},
-        {10, new QSignalSpy(&w.Account(), &AccountPage::mainAddressChangeRequested)},
-        {20, new QSignalSpy(&w.Info(), &InfoPage::supportMailRequested)},
-        {21, new QSignalSpy(&w.Info(), &InfoPage::updateCheckRequested)},
+        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::SuggestionRequested)},
+        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::CreateRequested)},
+        {3, new QSignalSpy(&w.Delete(), &DeletePage::DeleteRequested)},
+        {4, new QSignalSpy(&w.Account(), &AccountPage::NewPasswordRequested)},
+        {6, new QSignalSpy(&w.Account(), &AccountPage::StatusQueryRequested)},
+        {7, new QSignalSpy(&w.Account(), &AccountPage::TopUpRequested)},
+        {8, new QSignalSpy(&w.Change(), &ChangePage::ExpiryChangeRequested)},
+        {9, new QSignalSpy(&w.Change(), &ChangePage::ExpiryRemovalRequested)},
+        {10, new QSignalSpy(&w.Account(), &AccountPage::MainAddressChangeRequested)},
+        {20, new QSignalSpy(&w.Info(), &InfoPage::SupportMailRequested)},
+        {21, new QSignalSpy(&w.Info(), &InfoPage::UpdateCheckRequested)},
     };
     QList<int> found;
     for (const QPushButton* button : w.findChildren<QPushButton*>()) {
@@ -240,7 +240,7 @@ void TestMainWindow::buttonsReportTheirIndex()
 void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     // A caption far wider than its box, on a page not shown yet: measured only once the page is shown.
     auto* proxy = w.proxyCheck;
     proxy->setText(QStringLiteral("Internet-Verbindung über einen HTTP-Proxy mit einem sehr langen Namen"));
@@ -309,7 +309,7 @@ void TestMainWindow::layoutSizeFollowsMetrics()
     f.desktop.metrics.frameWidthPixels = frame;
     f.desktop.metrics.frameHeightPixels = frame;
     f.desktop.metrics.captionHeightPixels = caption;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     QCOMPARE(w.WindowSizeTwips(), twips);
     QCOMPARE(w.size(), client);
     QCOMPARE(w.minimumSize(), client);
@@ -326,7 +326,7 @@ void TestMainWindow::layoutSizeFollowsMetrics()
 void TestMainWindow::purposeBoxHoldsAtMost300Characters()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.purposeBox->setPlainText(QString(290, u'a'));
     QTextCursor cursor = w.purposeBox->textCursor();
     cursor.setPosition(10);
@@ -375,7 +375,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     // Account
     row("Frame6", "Einstellungen");
     row("Label9", "Haupt-Email-Adresse");
-    row("CMUserTB", QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue), "Haupt-Email-Adresse");
+    row("CMUserTB", QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue), "Haupt-Email-Adresse");
     row("Label10", "Passwort");
     row("CMPassTB", "", "Passwort");
     row("Btn(4)", "Neues Passwort anfordern");
@@ -433,11 +433,11 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames()
     QFETCH(QString, caption);
     QFETCH(QString, accessibleName);
     WindowFixture f;
-    f.start();
-    QWidget* w = f.find(name);
+    f.Start();
+    QWidget* w = f.Find(name);
     QVERIFY2(w, qPrintable(name));
     if (!caption.isNull())
-        QCOMPARE(captionOf(w), caption);
+        QCOMPARE(CaptionOf(w), caption);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     // A drop-down list on Linux is named by its entry and labelled through the relation to its label.
@@ -456,7 +456,7 @@ void TestMainWindow::labelsShowPlainText()
     WindowFixture f;
     const QString note = QStringLiteral("<b>Forum</b> <a href=\"https://x.example\">hier</a>");
     StorePurpose(f.settings, QStringLiteral("a@tarnpost.example"), note);
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QList<QLabel*> labels = w.findChildren<QLabel*>();
@@ -466,7 +466,7 @@ void TestMainWindow::labelsShowPlainText()
 
     // The note in the status bar reads as the user wrote it, tags and all.
     w.ShowPurpose(QStringLiteral("a@tarnpost.example"));
-    auto* status = f.find<QLabel>(QStringLiteral("SbarText"));
+    auto* status = f.Find<QLabel>(QStringLiteral("SbarText"));
     QCOMPARE(status->text(), note);
     QVERIFY(status->sizeHint().width() > status->fontMetrics().horizontalAdvance(QStringLiteral("<b>Forum</b>")));
     w.PrepareNewAddressPage(QStringLiteral("<i>ich</i>@example.org"));
@@ -476,7 +476,7 @@ void TestMainWindow::labelsShowPlainText()
 void TestMainWindow::tabsHaveCaptionsAndToolTips()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     const QStringList captions = {"Start",    "Neu",  "Ändern", "Löschen", "Konto",
                                   "Optionen", "Info", "Hilfe",  "Ende",    "Ausblenden"};
     const QStringList tips = {"Willkommen bei Tarnpost",
@@ -504,9 +504,9 @@ void TestMainWindow::tabsHaveCaptionsAndToolTips()
 void TestMainWindow::artworkLoads()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
-    QVERIFY(w.banner->isValid());
-    QVERIFY(w.welcomePicture->isValid());
+    MainWindow& w = f.Start();
+    QVERIFY(w.banner->IsValid());
+    QVERIFY(w.welcomePicture->IsValid());
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
 }

@@ -17,13 +17,13 @@
 
 namespace {
 
-QString domain(int i)
+QString Domain(int i)
 {
     const std::string_view d = ServiceConstants::MailDomains.at(size_t(i));
     return QString::fromLatin1(d.data(), qsizetype(d.size()));
 }
 
-void leave(QWidget* box)
+void Leave(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
@@ -33,9 +33,9 @@ class OneProblemBackend final : public SettingsBackend
 {
 public:
     QString problem;
-    std::optional<QString> read(const QString&) override { return std::nullopt; }
-    bool write(const QString&, const QString&) override { return true; }
-    QString takeOpenProblem() override { return std::exchange(problem, QString()); }
+    std::optional<QString> Read(const QString&) override { return std::nullopt; }
+    bool Write(const QString&, const QString&) override { return true; }
+    QString TakeOpenProblem() override { return std::exchange(problem, QString()); }
 };
 
 } // namespace
@@ -69,11 +69,11 @@ private slots:
 void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     QCOMPARE(w.domainList->currentIndex(), 0);
     QVERIFY(!w.cascadingMenuCheck->isChecked());
     QVERIFY(!w.autostartCheck->isChecked());
-    QCOMPARE(w.userBox->text(), QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue));
+    QCOMPARE(w.userBox->text(), QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue));
     QVERIFY(!w.userBox->text().isEmpty());
     QCOMPARE(w.passwordBox->text(), QString());
     QCOMPARE(w.defaultPrefixBox->text(), QString());
@@ -108,10 +108,10 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     QFETCH(QString, stored);
     QFETCH(int, index);
     WindowFixture f;
-    f.store(SettingKey::DefaultDomain, stored);
-    MainWindow& w = f.start();
+    f.Store(SettingKey::DefaultDomain, stored);
+    MainWindow& w = f.Start();
     QCOMPARE(w.domainList->currentIndex(), index);
-    QCOMPARE(w.SelectedDomain(), domain(index));
+    QCOMPARE(w.SelectedDomain(), Domain(index));
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -145,28 +145,28 @@ void TestWindowSettings::loadSettingsShowsStoredTexts()
     QFETCH(QString, control);
     QFETCH(QString, shown);
     WindowFixture f;
-    f.store(SettingKey(key), value);
-    f.start();
-    QCOMPARE(f.find<QLineEdit>(control)->text(), shown);
+    f.Store(SettingKey(key), value);
+    f.Start();
+    QCOMPARE(f.Find<QLineEdit>(control)->text(), shown);
     QVERIFY(f.backend.writes.isEmpty());
 }
 
 void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
 {
     WindowFixture f;
-    f.store(SettingKey::UseProxy, QStringLiteral("0"));
-    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-    f.store(SettingKey::CascadingMenu, QStringLiteral("1"));
-    MainWindow& w = f.start();
+    f.Store(SettingKey::UseProxy, QStringLiteral("0"));
+    f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+    f.Store(SettingKey::CascadingMenu, QStringLiteral("1"));
+    MainWindow& w = f.Start();
     QVERIFY(!w.loginCheck->isChecked());
     QVERIFY(w.cascadingMenuCheck->isChecked());
-    QCOMPARE(f.stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
+    QCOMPARE(f.Stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
     WindowFixture g;
-    g.store(SettingKey::UseProxy, QStringLiteral("1"));
-    g.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-    MainWindow& v = g.start();
+    g.Store(SettingKey::UseProxy, QStringLiteral("1"));
+    g.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+    MainWindow& v = g.Start();
     QVERIFY(v.proxyCheck->isChecked() && v.loginCheck->isChecked());
     QVERIFY(!v.proxyPortBox->isHidden() && !v.loginFrame->isHidden() && !v.loginPasswordBox->isHidden());
 }
@@ -185,7 +185,7 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     QVERIFY(f.dialogs.messages.isEmpty());
     w.LoadSettings();
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(f.dialogs.lastText(), QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt."));
+    QCOMPARE(f.dialogs.LastText(), QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt."));
     QCOMPARE(f.dialogs.messages.first().icon, MsgIcon::Information);
     w.LoadSettings();
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -200,8 +200,8 @@ void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
     w.InitAddressControls(); // a second run does not add the domains twice
     QCOMPARE(w.domainList->count(), 6);
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(w.domainList->itemText(i), domain(i));
-    QCOMPARE(w.SelectedDomain(), domain(0));
+        QCOMPARE(w.domainList->itemText(i), Domain(i));
+    QCOMPARE(w.SelectedDomain(), Domain(0));
     const QString info = w.accountInfoLabel->text();
     QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
     QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
@@ -247,16 +247,16 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
 
     for (bool ready : {false, true}) {
         WindowFixture f;
-        f.store(SettingKey::UseProxy, QStringLiteral("1"));
-        f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-        f.start();
+        f.Store(SettingKey::UseProxy, QStringLiteral("1"));
+        f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+        f.Start();
         f.state.WindowReady = ready;
-        QWidget* widget = f.find(control);
+        QWidget* widget = f.Find(control);
         QVERIFY(widget);
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             box->setText(input);
-            QCOMPARE(f.backend.values.contains(settingKeyName(settingKey)), ready && storedOnChange);
-            leave(box);
+            QCOMPARE(f.backend.values.contains(SettingKeyName(settingKey)), ready && storedOnChange);
+            Leave(box);
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
             list->setCurrentIndex(input.toInt());
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -266,9 +266,9 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
             QVERIFY2(f.backend.writes.isEmpty(), qPrintable(f.backend.writes.join(u',')));
             continue;
         }
-        QCOMPARE(f.backend.writes.last(), settingKeyName(settingKey));
-        const QString stored = f.stored(settingKey);
-        if (settingKeyInfo(settingKey).scrambled) {
+        QCOMPARE(f.backend.writes.last(), SettingKeyName(settingKey));
+        const QString stored = f.Stored(settingKey);
+        if (SettingKeyInfoOf(settingKey).scrambled) {
             QVERIFY(stored != expected);
             QCOMPARE(UnscrambleText(stored), expected);
         } else {
@@ -280,15 +280,15 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
 void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
 {
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     f.state.WindowReady = true;
     QStringList stored;
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
         w.passwordBox->setText(text);
-        stored.append(f.stored(SettingKey::AccountPassword));
+        stored.append(f.Stored(SettingKey::AccountPassword));
     }
-    QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::AccountPassword)), 4);
+    QCOMPARE(f.backend.writes.count(SettingKeyName(SettingKey::AccountPassword)), 4);
     QCOMPARE(UnscrambleText(stored.at(2)), QStringLiteral("ab"));
     // The same password, written twice, is stored in two different forms.
     QVERIFY(stored.at(1) != stored.at(3));
@@ -328,7 +328,7 @@ void TestWindowSettings::portBoxFiltersKeys()
     QFETCH(bool, beeps);
     // The filter works from the start, before the window is ready.
     WindowFixture f;
-    MainWindow& w = f.start();
+    MainWindow& w = f.Start();
     w.proxyPortBox->setText(QStringLiteral("80"));
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
     QTest::keyClick(w.proxyPortBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -371,20 +371,20 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     QFETCH(QString, typed);
     QFETCH(QString, normalised);
     WindowFixture f;
-    f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    MainWindow& w = f.start();
+    f.Store(SettingKey::UseProxy, QStringLiteral("1"));
+    MainWindow& w = f.Start();
 
     w.proxyPortBox->setText(typed);
-    leave(w.proxyPortBox);
+    Leave(w.proxyPortBox);
     QCOMPARE(w.proxyPortBox->text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
     f.state.WindowReady = true;
     w.proxyPortBox->setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
-    leave(w.proxyPortBox);
+    Leave(w.proxyPortBox);
     QCOMPARE(w.proxyPortBox->text(), normalised);
-    QCOMPARE(f.stored(SettingKey::ProxyPort), normalised);
+    QCOMPARE(f.Stored(SettingKey::ProxyPort), normalised);
 
     // Leaving for a context menu is no leaving.
     w.proxyPortBox->setText(QStringLiteral("0"));
@@ -425,41 +425,41 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     QFETCH(int, restarts);
 
     WindowFixture f;
-    f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
-    f.backend.values.insert(settingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
-    MainWindow& w = f.start();
+    f.backend.values.insert(SettingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
+    f.backend.values.insert(SettingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
+    MainWindow& w = f.Start();
     f.state.WindowReady = true;
-    QSignalSpy restart(&w, &MainWindow::restartRequested);
+    QSignalSpy restart(&w, &MainWindow::RestartRequested);
     f.backend.values.clear();
 
-    f.find<QCheckBox>(clicked)->click();
+    f.Find<QCheckBox>(clicked)->click();
 
     for (QWidget* field :
-         {static_cast<QWidget*>(w.proxyNameBox), static_cast<QWidget*>(w.proxyPortBox), f.find(QStringLiteral("Text2")),
-          f.find(QStringLiteral("Text4")), static_cast<QWidget*>(w.loginFrame)})
+         {static_cast<QWidget*>(w.proxyNameBox), static_cast<QWidget*>(w.proxyPortBox), f.Find(QStringLiteral("Text2")),
+          f.Find(QStringLiteral("Text4")), static_cast<QWidget*>(w.loginFrame)})
         QCOMPARE(!field->isHidden(), proxyFieldsShown);
     for (QWidget* field : {static_cast<QWidget*>(w.loginNameBox), static_cast<QWidget*>(w.loginPasswordBox),
-                           f.find(QStringLiteral("Text7")), f.find(QStringLiteral("Text5"))})
+                           f.Find(QStringLiteral("Text7")), f.Find(QStringLiteral("Text5"))})
         QCOMPARE(!field->isHidden(), loginFieldsShown);
     QCOMPARE(w.loginCheck->isChecked(), loginFieldsShown);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
+    QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
+    QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
     QCOMPARE(restart.count(), restarts);
     // The proxy option is stored before the restart is asked for.
     if (restarts)
-        QCOMPARE(f.backend.writes.first(), settingKeyName(SettingKey::UseProxy));
+        QCOMPARE(f.backend.writes.first(), SettingKeyName(SettingKey::UseProxy));
 }
 
 void TestWindowSettings::connectionOptionsReadTheControls()
 {
     WindowFixture f;
-    f.store(SettingKey::UseProxy, QStringLiteral("1"));
-    f.store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-    f.store(SettingKey::ProxyName, QStringLiteral("proxy.lan"));
-    f.store(SettingKey::ProxyPort, QStringLiteral("3128"));
-    f.store(SettingKey::ProxyLoginName, QStringLiteral("anna"));
-    f.store(SettingKey::ProxyLoginPassword, QStringLiteral(" s3cret"));
-    MainWindow& w = f.start();
+    f.Store(SettingKey::UseProxy, QStringLiteral("1"));
+    f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
+    f.Store(SettingKey::ProxyName, QStringLiteral("proxy.lan"));
+    f.Store(SettingKey::ProxyPort, QStringLiteral("3128"));
+    f.Store(SettingKey::ProxyLoginName, QStringLiteral("anna"));
+    f.Store(SettingKey::ProxyLoginPassword, QStringLiteral(" s3cret"));
+    MainWindow& w = f.Start();
     ConnectionOptions o = w.CurrentConnectionOptions();
     QVERIFY(o.useProxy && o.useLogin);
     QCOMPARE(o.proxyName, QStringLiteral("proxy.lan"));
@@ -473,10 +473,10 @@ void TestWindowSettings::connectionOptionsReadTheControls()
 void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
 {
     QTemporaryDir home;
-    const AutostartPlaces places = AutostartPlaces::forUser(home.path(), QStringLiteral("/opt/tarn post/tarnpost"));
+    const AutostartPlaces places = AutostartPlaces::ForUser(home.path(), QStringLiteral("/opt/tarn post/tarnpost"));
     FakeFileSystem files;
-    QVERIFY(files.makeFolder(places.legacyFolder));
-    QVERIFY(files.writeTextFile(places.legacyScriptPath(), QStringLiteral("#!/bin/sh\n")));
+    QVERIFY(files.MakeFolder(places.legacyFolder));
+    QVERIFY(files.WriteTextFile(places.LegacyScriptPath(), QStringLiteral("#!/bin/sh\n")));
 
     // First start: the old logon script goes, the box shows on and the desktop entry is written.
     {
@@ -486,8 +486,8 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
         f.form->SetAutostart(files, places);
         f.form->LoadSettings();
         QVERIFY(f.form->autostartCheck->isChecked());
-        QVERIFY(!files.isOrdinaryFile(places.legacyScriptPath()));
-        QVERIFY(files.readTextFile(places.entryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
+        QVERIFY(!files.IsOrdinaryFile(places.LegacyScriptPath()));
+        QVERIFY(files.ReadTextFile(places.EntryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
         QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
     }
     // Second start: the box comes from the entry; a click removes it, the next click writes it again.
@@ -499,9 +499,9 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     QVERIFY(f.form->autostartCheck->isChecked());
     f.state.WindowReady = true;
     f.form->autostartCheck->click();
-    QVERIFY(!files.isOrdinaryFile(places.entryPath()));
+    QVERIFY(!files.IsOrdinaryFile(places.EntryPath()));
     f.form->autostartCheck->click();
-    QVERIFY(files.isOrdinaryFile(places.entryPath()));
+    QVERIFY(files.IsOrdinaryFile(places.EntryPath()));
 }
 
 QTEST_MAIN(TestWindowSettings)

@@ -18,18 +18,18 @@ struct WindowFixture : WindowDoubles<>
     }
 
     // Puts a value into the store as the program would have written it; not counted as a write.
-    void store(SettingKey key, const QString& value)
+    void Store(SettingKey key, const QString& value)
     {
-        if (settingKeyInfo(key).scrambled)
+        if (SettingKeyInfoOf(key).scrambled)
             settings.SavePlainSetting(key, value);
         else
             settings.SaveSettingValue(key, value);
         backend.writes.clear();
     }
-    QString stored(SettingKey key) const { return backend.values.value(settingKeyName(key)); }
+    QString Stored(SettingKey key) const { return backend.values.value(SettingKeyName(key)); }
 
     // The startup steps that concern the window, up to and without WindowReady.
-    MainWindow& start()
+    MainWindow& Start()
     {
         form = std::make_unique<MainWindow>(ctx);
         form->InitAddressControls();
@@ -37,5 +37,5 @@ struct WindowFixture : WindowDoubles<>
         form->LoadSettings();
         return *form;
     }
-    template <typename T = QWidget> T* find(const QString& name) const { return form->findChild<T*>(name); }
+    template <typename T = QWidget> T* Find(const QString& name) const { return form->findChild<T*>(name); }
 };

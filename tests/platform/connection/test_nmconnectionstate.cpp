@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-DialUpProfile profile(const QString& path, bool autoconnect, int priority, quint64 timestamp,
+DialUpProfile Profile(const QString& path, bool autoconnect, int priority, quint64 timestamp,
                       const QString& type = QStringLiteral("gsm"))
 {
     DialUpProfile p;
@@ -28,11 +28,11 @@ DialUpProfile profile(const QString& path, bool autoconnect, int priority, quint
 }
 
 // Asks and waits for the answer, which never comes before the question has returned.
-ConnectionReport ask(NmConnectionState& state)
+ConnectionReport Ask(NmConnectionState& state)
 {
     std::optional<ConnectionReport> report;
     bool returned = false;
-    state.queryConnection([&](const ConnectionReport& r) {
+    state.QueryConnection([&](const ConnectionReport& r) {
         if (!returned)
             qWarning("answered before the question returned");
         report = r;
@@ -44,10 +44,10 @@ ConnectionReport ask(NmConnectionState& state)
 }
 
 // Dials and waits for the answer.
-bool dialAndWait(NmConnectionState& state, const QString& handle)
+bool DialAndWait(NmConnectionState& state, const QString& handle)
 {
     std::optional<bool> up;
-    state.dial(handle, [&](bool result) { up = result; });
+    state.Dial(handle, [&](bool result) { up = result; });
     if (!QTest::qWaitFor([&] { return up.has_value(); }, 15000))
         QTest::qFail("no answer to the dial", __FILE__, __LINE__);
     return up.value_or(false);
@@ -60,11 +60,11 @@ struct Fixture
     NetworkManagerMock nm{bus};
     NmConnectionState state;
     explicit Fixture(std::chrono::milliseconds dialTimeout = 10s, std::chrono::milliseconds answerTimeout = 5s)
-        : state(bus.connection(), dialTimeout, answerTimeout)
+        : state(bus.Connection(), dialTimeout, answerTimeout)
     {
     }
     // Asks for the report and dials the profile it names.
-    bool dial() { return dialAndWait(state, ask(state).dialUpHandle); }
+    bool dial() { return DialAndWait(state, Ask(state).dialUpHandle); }
 };
 
 // What happens to the pending activation while the dial waits.
@@ -121,10 +121,10 @@ private slots:
         QFETCH(QString, bluetoothType);
         QFETCH(QStringList, permissions);
         QFETCH(bool, dialUp);
-        DialUpProfile p = profile(QStringLiteral("/p"), true, 0, 0, type);
+        DialUpProfile p = Profile(QStringLiteral("/p"), true, 0, 0, type);
         p.bluetoothType = bluetoothType;
         p.permissions = permissions;
-        QCOMPARE(isDialUpProfile(p, QStringLiteral("erika")), dialUp);
+        QCOMPARE(IsDialUpProfile(p, QStringLiteral("erika")), dialUp);
     }
 
     void choice_data()
@@ -133,31 +133,31 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("none") << QList<DialUpProfile>{} << "";
         QTest::newRow("automatic before a more recent manual one")
-            << QList<DialUpProfile>{profile("/manual", false, 0, 500), profile("/auto", true, 0, 100)} << "/auto";
+            << QList<DialUpProfile>{Profile("/manual", false, 0, 500), Profile("/auto", true, 0, 100)} << "/auto";
         QTest::newRow("the higher priority among automatic ones")
-            << QList<DialUpProfile>{profile("/recent", true, 0, 500), profile("/high", true, 5, 100)} << "/high";
+            << QList<DialUpProfile>{Profile("/recent", true, 0, 500), Profile("/high", true, 5, 100)} << "/high";
         QTest::newRow("equal priority: the most recently used")
-            << QList<DialUpProfile>{profile("/old", true, 1, 100), profile("/recent", true, 1, 300)} << "/recent";
+            << QList<DialUpProfile>{Profile("/old", true, 1, 100), Profile("/recent", true, 1, 300)} << "/recent";
         QTest::newRow("only manual ones: the most recently used, priority aside")
-            << QList<DialUpProfile>{profile("/high", false, 9, 100), profile("/recent", false, 0, 300)} << "/recent";
+            << QList<DialUpProfile>{Profile("/high", false, 9, 100), Profile("/recent", false, 0, 300)} << "/recent";
         QTest::newRow("never one that is not dial-up")
-            << QList<DialUpProfile>{profile("/wifi", true, 99, 999, "802-11-wireless"), profile("/gsm", false, 0, 0)}
+            << QList<DialUpProfile>{Profile("/wifi", true, 99, 999, "802-11-wireless"), Profile("/gsm", false, 0, 0)}
             << "/gsm";
         QTest::newRow("no dial-up profile")
-            << QList<DialUpProfile>{profile("/wired", true, 0, 1, "802-3-ethernet")} << "";
+            << QList<DialUpProfile>{Profile("/wired", true, 0, 1, "802-3-ethernet")} << "";
     }
     void choice()
     {
         QFETCH(QList<DialUpProfile>, profiles);
         QFETCH(QString, chosen);
-        const std::optional<DialUpProfile> best = chooseDialUpProfile(profiles, QStringLiteral("erika"));
+        const std::optional<DialUpProfile> best = ChooseDialUpProfile(profiles, QStringLiteral("erika"));
         QCOMPARE(best ? best->path : QString(), chosen);
     }
 
     // NetworkManager's defaults are left out of the settings it hands out.
     void absentKeysAreNetworkManagersDefaults()
     {
-        const DialUpProfile p = dialUpProfileFromSettings(QStringLiteral("/p"), profileSettings("pppoe", "DSL"));
+        const DialUpProfile p = DialUpProfileFromSettings(QStringLiteral("/p"), MakeProfileSettings("pppoe", "DSL"));
         QCOMPARE(p.type, QStringLiteral("pppoe"));
         QVERIFY(p.autoconnect);
         QCOMPARE(p.priority, 0);
@@ -183,11 +183,11 @@ private slots:
         QFETCH(bool, connected);
         Fixture f;
         START_NM(f, nmState);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
-        const ConnectionReport report = ask(f.state);
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
+        const ConnectionReport report = Ask(f.state);
         QCOMPARE(report.connected, connected);
         // Profiles are looked at only when the machine is offline.
-        QCOMPARE(report.isModemConnection(), !connected);
+        QCOMPARE(report.IsModemConnection(), !connected);
     }
 
     void modemConnectionNeedsADialUpProfile_data()
@@ -195,15 +195,15 @@ private slots:
         QTest::addColumn<QList<ProfileSettings>>("profiles");
         QTest::addColumn<QString>("name");
         QTest::newRow("no profiles") << QList<ProfileSettings>{} << "";
-        QTest::newRow("wired and wireless") << QList<ProfileSettings>{profileSettings("802-3-ethernet", "Kabel"),
-                                                                      profileSettings("802-11-wireless", "WLAN")}
+        QTest::newRow("wired and wireless") << QList<ProfileSettings>{MakeProfileSettings("802-3-ethernet", "Kabel"),
+                                                                      MakeProfileSettings("802-11-wireless", "WLAN")}
                                             << "";
-        QTest::newRow("Bluetooth DUN") << QList<ProfileSettings>{profileSettings("802-3-ethernet", "Kabel"),
-                                                                 profileSettings("bluetooth", "Telefon")}
+        QTest::newRow("Bluetooth DUN") << QList<ProfileSettings>{MakeProfileSettings("802-3-ethernet", "Kabel"),
+                                                                 MakeProfileSettings("bluetooth", "Telefon")}
                                        << "Telefon";
         QTest::newRow("mobile broadband of another user")
-            << QList<ProfileSettings>{profileSettings("gsm", "LTE",
-                                                      {{"permissions", QStringList{"user:nobody-here:"}}})}
+            << QList<ProfileSettings>{MakeProfileSettings("gsm", "LTE",
+                                                          {{"permissions", QStringList{"user:nobody-here:"}}})}
             << "";
     }
     void modemConnectionNeedsADialUpProfile()
@@ -213,10 +213,10 @@ private slots:
         Fixture f;
         START_NM(f, Nm::Disconnected);
         for (const ProfileSettings& p : profiles)
-            f.nm.addProfile(p);
-        const ConnectionReport report = ask(f.state);
+            f.nm.AddProfile(p);
+        const ConnectionReport report = Ask(f.state);
         QVERIFY(!report.connected);
-        QCOMPARE(report.isModemConnection(), !name.isEmpty());
+        QCOMPARE(report.IsModemConnection(), !name.isEmpty());
         QCOMPARE(report.dialUpName, name);
     }
 
@@ -226,16 +226,17 @@ private slots:
     {
         Fixture f;
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("802-11-wireless", "WLAN", {{"autoconnect-priority", 50}}));
-        f.nm.addProfile(profileSettings("gsm", "LTE", {{"autoconnect", false}, {"timestamp", quint64(1700000000)}}));
-        const QString dsl = f.nm.addProfile(profileSettings("pppoe", "DSL", {{"autoconnect-priority", 2}}));
-        f.nm.addProfile(profileSettings(
+        f.nm.AddProfile(MakeProfileSettings("802-11-wireless", "WLAN", {{"autoconnect-priority", 50}}));
+        f.nm.AddProfile(
+            MakeProfileSettings("gsm", "LTE", {{"autoconnect", false}, {"timestamp", quint64(1700000000)}}));
+        const QString dsl = f.nm.AddProfile(MakeProfileSettings("pppoe", "DSL", {{"autoconnect-priority", 2}}));
+        f.nm.AddProfile(MakeProfileSettings(
             "bluetooth", "Telefon", {{"autoconnect-priority", 5}, {"permissions", QStringList{"user:nobody-here:"}}}));
-        const ConnectionReport report = ask(f.state);
+        const ConnectionReport report = Ask(f.state);
         QCOMPARE(report.dialUpHandle, dsl);
         QCOMPARE(report.dialUpName, QStringLiteral("DSL"));
-        QVERIFY(dialAndWait(f.state, report.dialUpHandle));
-        QCOMPARE(f.nm.calls(QStringLiteral("ActivateConnection")), QStringList{dsl});
+        QVERIFY(DialAndWait(f.state, report.dialUpHandle));
+        QCOMPARE(f.nm.Calls(QStringLiteral("ActivateConnection")), QStringList{dsl});
     }
 
     void dial_data()
@@ -270,32 +271,32 @@ private slots:
         QFETCH(QStringList, withdrawn);
         Fixture f(std::chrono::milliseconds{timeoutMs});
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
-        f.nm.setActivation(Activation(activation));
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
+        f.nm.SetActivation(Activation(activation));
 
         // The dial returns at once and answers later; the test acts meanwhile.
         std::optional<bool> up;
-        f.state.dial(ask(f.state).dialUpHandle, [&](bool result) { up = result; });
+        f.state.Dial(Ask(f.state).dialUpHandle, [&](bool result) { up = result; });
         QVERIFY(!up.has_value());
-        QVERIFY(f.state.isDialling());
+        QVERIFY(f.state.IsDialling());
         if (Move(move) != Move::Nothing) {
             // Once NetworkManager has the activation in hand.
-            QTRY_COMPARE(f.nm.calls(QStringLiteral("ActivateConnection")).size(), 1);
+            QTRY_COMPARE(f.nm.Calls(QStringLiteral("ActivateConnection")).size(), 1);
             QTest::qWait(100);
         }
         if (Move(move) == Move::Activate)
-            f.nm.setActiveState(Nm::PendingActivePath, Nm::Activated);
+            f.nm.SetActiveState(Nm::PendingActivePath, Nm::Activated);
         else if (Move(move) == Move::Fail)
-            f.nm.setActiveState(Nm::PendingActivePath, Nm::Deactivated);
+            f.nm.SetActiveState(Nm::PendingActivePath, Nm::Deactivated);
         else if (Move(move) == Move::StopNetworkManager)
-            f.nm.stop();
+            f.nm.Stop();
         QTRY_VERIFY_WITH_TIMEOUT(up.has_value(), 15000);
         QCOMPARE(*up, dialled);
-        QVERIFY(!f.state.isDialling());
-        QCOMPARE(f.state.isDialledConnectionUp(), dialled);
-        QCOMPARE(f.state.dialledConnection().isEmpty(), !dialled);
+        QVERIFY(!f.state.IsDialling());
+        QCOMPARE(f.state.IsDialledConnectionUp(), dialled);
+        QCOMPARE(f.state.DialledConnection().isEmpty(), !dialled);
         if (Move(move) != Move::StopNetworkManager)
-            QTRY_COMPARE(f.nm.calls(QStringLiteral("DeactivateConnection")), withdrawn);
+            QTRY_COMPARE(f.nm.Calls(QStringLiteral("DeactivateConnection")), withdrawn);
     }
 
     // Hang-up takes down the connection the dial brought up and nothing else, and only while it is up.
@@ -317,27 +318,27 @@ private slots:
         QFETCH(bool, takenDown);
         Fixture f;
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
         // The user's own connection, up beside the dialled one.
-        const QString wired = f.nm.addProfile(profileSettings("802-3-ethernet", "Kabel"));
-        f.nm.addActiveConnection(wired, QStringLiteral("wired"), Nm::Activated);
+        const QString wired = f.nm.AddProfile(MakeProfileSettings("802-3-ethernet", "Kabel"));
+        f.nm.AddActiveConnection(wired, QStringLiteral("wired"), Nm::Activated);
         if (dial)
             QVERIFY(f.dial());
-        const QString dialled = f.state.dialledConnection();
+        const QString dialled = f.state.DialledConnection();
 
         if (Meanwhile(meanwhile) == Meanwhile::ConnectionDropped) {
-            f.nm.setActiveState(dialled, Nm::Deactivated);
+            f.nm.SetActiveState(dialled, Nm::Deactivated);
         } else if (Meanwhile(meanwhile) == Meanwhile::NetworkManagerRestarted) {
-            f.nm.stop();
+            f.nm.Stop();
             START_NM(f, Nm::ConnectedGlobal);
             // The same path now names another activation of the same profile.
-            f.nm.addActiveConnection(f.nm.addProfile(profileSettings("gsm", "LTE")), dialled.section(u'/', -1),
+            f.nm.AddActiveConnection(f.nm.AddProfile(MakeProfileSettings("gsm", "LTE")), dialled.section(u'/', -1),
                                      Nm::Activated);
         }
-        QCOMPARE(f.state.isDialledConnectionUp(), takenDown);
-        f.state.hangUp();
-        QCOMPARE(f.nm.calls(QStringLiteral("DeactivateConnection")), takenDown ? QStringList{dialled} : QStringList{});
-        QVERIFY(!f.state.isDialledConnectionUp());
+        QCOMPARE(f.state.IsDialledConnectionUp(), takenDown);
+        f.state.HangUp();
+        QCOMPARE(f.nm.Calls(QStringLiteral("DeactivateConnection")), takenDown ? QStringList{dialled} : QStringList{});
+        QVERIFY(!f.state.IsDialledConnectionUp());
     }
 
     // A NetworkManager that hangs (it keeps its name on the bus and answers nothing): the question is
@@ -347,24 +348,24 @@ private slots:
     {
         Fixture f(10s, 300ms);
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
-        f.nm.pause();
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
+        f.nm.Pause();
         int ticks = 0;
         QTimer ticker;
         ticker.setInterval(20);
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start();
         std::optional<ConnectionReport> report;
-        f.state.queryConnection([&](const ConnectionReport& r) { report = r; });
+        f.state.QueryConnection([&](const ConnectionReport& r) { report = r; });
         QVERIFY(!report.has_value());
         QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 5000);
         QVERIFY2(ticks > 3, "events were not processed while NetworkManager was asked");
         QVERIFY(!report->connected);
-        QVERIFY(!report->isModemConnection());
+        QVERIFY(!report->IsModemConnection());
         // Its answers after the time-out change nothing.
-        f.nm.resume();
+        f.nm.Resume();
         QTest::qWait(200);
-        QVERIFY(!report->isModemConnection());
+        QVERIFY(!report->IsModemConnection());
     }
 
     // A NetworkManager that hangs when the dial begins: the dial fails after the dial time-out; when
@@ -373,18 +374,18 @@ private slots:
     {
         Fixture f(300ms);
         START_NM(f, Nm::Disconnected);
-        f.nm.addProfile(profileSettings("gsm", "LTE"));
-        const ConnectionReport report = ask(f.state);
-        QVERIFY(report.isModemConnection());
-        f.nm.pause();
+        f.nm.AddProfile(MakeProfileSettings("gsm", "LTE"));
+        const ConnectionReport report = Ask(f.state);
+        QVERIFY(report.IsModemConnection());
+        f.nm.Pause();
         std::optional<bool> up;
-        f.state.dial(report.dialUpHandle, [&](bool result) { up = result; });
+        f.state.Dial(report.dialUpHandle, [&](bool result) { up = result; });
         QVERIFY(!up.has_value());
         QTRY_VERIFY_WITH_TIMEOUT(up.has_value(), 5000);
         QVERIFY(!*up);
-        QVERIFY(f.state.dialledConnection().isEmpty());
-        f.nm.resume();
-        QTRY_COMPARE(f.nm.calls(QStringLiteral("DeactivateConnection")),
+        QVERIFY(f.state.DialledConnection().isEmpty());
+        f.nm.Resume();
+        QTRY_COMPARE(f.nm.Calls(QStringLiteral("DeactivateConnection")),
                      QStringList{QStringLiteral("/org/freedesktop/NetworkManager/ActiveConnection/0")});
     }
 
@@ -400,20 +401,20 @@ private slots:
     {
         QFETCH(bool, bus);
         PrivateBus privateBus;
-        QVERIFY2(privateBus.error().isEmpty(), qPrintable(privateBus.error()));
+        QVERIFY2(privateBus.Error().isEmpty(), qPrintable(privateBus.Error()));
         const QDBusConnection connection =
-            bus ? privateBus.connection()
+            bus ? privateBus.Connection()
                 : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
         NmConnectionState state(connection);
         std::optional<ConnectionReport> report;
-        state.queryConnection([&](const ConnectionReport& r) { report = r; });
+        state.QueryConnection([&](const ConnectionReport& r) { report = r; });
         QTRY_VERIFY(report.has_value());
         QVERIFY(report->connected);
-        QVERIFY(!report->isModemConnection());
-        QVERIFY(!dialAndWait(state, QStringLiteral("/org/freedesktop/NetworkManager/Settings/1")));
-        QVERIFY(!state.isDialling());
-        QVERIFY(!state.isDialledConnectionUp());
-        state.hangUp();
+        QVERIFY(!report->IsModemConnection());
+        QVERIFY(!DialAndWait(state, QStringLiteral("/org/freedesktop/NetworkManager/Settings/1")));
+        QVERIFY(!state.IsDialling());
+        QVERIFY(!state.IsDialledConnectionUp());
+        state.HangUp();
         if (!bus)
             QDBusConnection::disconnectFromBus(QStringLiteral("none"));
     }

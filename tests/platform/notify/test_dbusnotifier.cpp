@@ -31,7 +31,7 @@ struct NotifyCall
 };
 
 // The Notify calls the mock received, oldest first.
-QList<NotifyCall> notifyCalls(const QDBusConnection& bus)
+QList<NotifyCall> NotifyCalls(const QDBusConnection& bus)
 {
     QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("GetMethodCalls"));
     ask << QStringLiteral("Notify");
@@ -65,7 +65,7 @@ QList<NotifyCall> notifyCalls(const QDBusConnection& bus)
 }
 
 // Lets the mock send a signal of the notification interface, as a desktop does when the user acts.
-bool emitFromService(const QDBusConnection& bus, const QString& name, const QString& signature,
+bool EmitFromService(const QDBusConnection& bus, const QString& name, const QString& signature,
                      const QVariantList& args)
 {
     QDBusMessage emitCall = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("EmitSignal"));
@@ -99,23 +99,23 @@ private:
 
 void TestDBusNotifier::initTestCase()
 {
-    QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error()));
+    QVERIFY2(m_bus.Error().isEmpty(), qPrintable(m_bus.Error()));
 }
 
 void TestDBusNotifier::cleanupTestCase()
 {
-    m_mock.stop();
+    m_mock.Stop();
 }
 
 void TestDBusNotifier::cleanup()
 {
-    m_mock.stop();
-    QTRY_VERIFY(!m_bus.hasOwner(kService));
+    m_mock.Stop();
+    QTRY_VERIFY(!m_bus.HasOwner(kService));
 }
 
 bool TestDBusNotifier::startMock(const QString& parameters)
 {
-    const QString problem = m_mock.start(m_bus, QStringLiteral("notification_daemon"), kService, parameters);
+    const QString problem = m_mock.Start(m_bus, QStringLiteral("notification_daemon"), kService, parameters);
     if (!problem.isEmpty())
         qWarning("%s", qPrintable(problem));
     return problem.isEmpty();
@@ -127,40 +127,40 @@ void TestDBusNotifier::nothingWithoutABus()
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/tarnpost-bus"), QStringLiteral("none"));
     QVERIFY(!none.isConnected());
     DBusNotifier notifier(none);
-    QVERIFY(!notifier.available());
-    QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
+    QVERIFY(!notifier.Available());
+    QCOMPARE(notifier.Show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
     QDBusConnection::disconnectFromBus(QStringLiteral("none"));
 }
 
 void TestDBusNotifier::nothingWithoutAService()
 {
-    DBusNotifier notifier(m_bus.connection());
-    QVERIFY(!notifier.available());
-    QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
+    DBusNotifier notifier(m_bus.Connection());
+    QVERIFY(!notifier.Available());
+    QCOMPARE(notifier.Show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
 
     // A service that starts later (at log-in, after the program) is announced.
-    QSignalSpy started(&notifier, &Notifier::serviceStarted);
+    QSignalSpy started(&notifier, &Notifier::ServiceStarted);
     QVERIFY(startMock());
     QTRY_COMPARE(started.size(), 1);
-    QVERIFY(notifier.available());
+    QVERIFY(notifier.Available());
 }
 
 void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
 {
     QVERIFY(startMock());
-    DBusNotifier notifier(m_bus.connection());
-    QSignalSpy clicked(&notifier, &Notifier::activated);
-    QVERIFY(notifier.available());
-    const quint32 first = notifier.show(QStringLiteral("Adresse verfällt bald"),
+    DBusNotifier notifier(m_bus.Connection());
+    QSignalSpy clicked(&notifier, &Notifier::Activated);
+    QVERIFY(notifier.Available());
+    const quint32 first = notifier.Show(QStringLiteral("Adresse verfällt bald"),
                                         QStringLiteral("Die Adresse müller@x.example verfällt morgen."),
                                         QStringLiteral("verfall:müller@x.example"));
     const quint32 second =
-        notifier.show(QStringLiteral("Adresse verfällt bald"), QStringLiteral("Zweite"), QStringLiteral("zwei"));
+        notifier.Show(QStringLiteral("Adresse verfällt bald"), QStringLiteral("Zweite"), QStringLiteral("zwei"));
     QVERIFY(first > 0);
     QVERIFY(second > first);
 
-    QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 2);
-    const NotifyCall call = notifyCalls(m_bus.connection()).at(0);
+    QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 2);
+    const NotifyCall call = NotifyCalls(m_bus.Connection()).at(0);
     QCOMPARE(call.appName, QStringLiteral("Tarnpost"));
     QCOMPARE(call.replacesId, 0u);
     QCOMPARE(call.icon, QStringLiteral("tarnpost"));
@@ -173,22 +173,22 @@ void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
 
     // The mock numbers its notifications from 1. Other actions and other ids are not a click on ours: were
     // they taken, the first key reported would not be "zwei".
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("andere")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(77u), QStringLiteral("default")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(2u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(clicked.at(0).at(0).toString(), QStringLiteral("zwei"));
 
     // A closed notification is forgotten: the next key reported is "zwei" again, not the first one's.
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("NotificationClosed"), QStringLiteral("uu"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("NotificationClosed"), QStringLiteral("uu"),
                             {QVariant::fromValue(1u), QVariant::fromValue(2u)}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("default")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(2u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(clicked.size(), 2);
@@ -200,30 +200,30 @@ void TestDBusNotifier::bodyEscapedOnlyForServicesThatReadMarkup()
     const QString body = QStringLiteral("Die Adresse a&b<c>@x.example verfällt morgen.");
     {
         QVERIFY(startMock()); // its capabilities include body-markup
-        DBusNotifier notifier(m_bus.connection());
-        QVERIFY(notifier.show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
-        QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
-        QCOMPARE(notifyCalls(m_bus.connection()).at(0).body,
+        DBusNotifier notifier(m_bus.Connection());
+        QVERIFY(notifier.Show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
+        QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 1);
+        QCOMPARE(NotifyCalls(m_bus.Connection()).at(0).body,
                  QStringLiteral("Die Adresse a&amp;b&lt;c&gt;@x.example verfällt morgen."));
     }
     cleanup();
     {
         QVERIFY(startMock(QStringLiteral("{\"capabilities\": \"body actions\"}")));
-        DBusNotifier notifier(m_bus.connection());
-        QVERIFY(notifier.show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
-        QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
-        QCOMPARE(notifyCalls(m_bus.connection()).at(0).body, body);
+        DBusNotifier notifier(m_bus.Connection());
+        QVERIFY(notifier.Show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
+        QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 1);
+        QCOMPARE(NotifyCalls(m_bus.Connection()).at(0).body, body);
     }
 }
 
 void TestDBusNotifier::nothingOnceTheServiceHasGone()
 {
     QVERIFY(startMock());
-    DBusNotifier notifier(m_bus.connection());
-    QVERIFY(notifier.available());
-    m_mock.stop();
-    QTRY_VERIFY(!notifier.available());
-    QCOMPARE(notifier.show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
+    DBusNotifier notifier(m_bus.Connection());
+    QVERIFY(notifier.Available());
+    m_mock.Stop();
+    QTRY_VERIFY(!notifier.Available());
+    QCOMPARE(notifier.Show(QStringLiteral("T"), QStringLiteral("B"), QStringLiteral("k")), 0u);
 }
 
 // The service sends the token for the window the click leads to just before the click: it is handed on to
@@ -232,22 +232,22 @@ void TestDBusNotifier::activationTokenOfAClickIsHandedOn()
 {
     qunsetenv(kActivationTokenVariable);
     QVERIFY(startMock());
-    DBusNotifier notifier(m_bus.connection());
-    QSignalSpy clicked(&notifier, &Notifier::activated);
-    QVERIFY(notifier.show(QStringLiteral("Titel"), QStringLiteral("Text"), QStringLiteral("eins")) > 0);
-    QTRY_COMPARE(notifyCalls(m_bus.connection()).size(), 1);
+    DBusNotifier notifier(m_bus.Connection());
+    QSignalSpy clicked(&notifier, &Notifier::Activated);
+    QVERIFY(notifier.Show(QStringLiteral("Titel"), QStringLiteral("Text"), QStringLiteral("eins")) > 0);
+    QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 1);
     // Our notification is number 1: tokens for number 9 and a token with a line break are not taken.
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
                             {QVariant::fromValue(9u), QStringLiteral("fremd")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("zwei\nzeilen")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QString());
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActivationToken"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("sway-4f2a9c")}));
-    QVERIFY(emitFromService(m_bus.connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
+    QVERIFY(EmitFromService(m_bus.Connection(), QStringLiteral("ActionInvoked"), QStringLiteral("us"),
                             {QVariant::fromValue(1u), QStringLiteral("default")}));
     QVERIFY(clicked.wait(10000));
     QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QStringLiteral("sway-4f2a9c"));

@@ -14,7 +14,7 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 // Lets the mock send the portal's Activated signal for a session and a shortcut id.
-bool press(const QDBusConnection& bus, const QString& session, const QString& id)
+bool Press(const QDBusConnection& bus, const QString& session, const QString& id)
 {
     QDBusMessage emitCall = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
                                                            QStringLiteral("EmitSignal"));
@@ -31,11 +31,11 @@ class TestPortalGlobalKeys : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY2(m_bus.error().isEmpty(), qPrintable(m_bus.error())); }
+    void initTestCase() { QVERIFY2(m_bus.Error().isEmpty(), qPrintable(m_bus.Error())); }
     void cleanup()
     {
-        m_mock.stop();
-        QTRY_VERIFY(!m_bus.hasOwner(kService));
+        m_mock.Stop();
+        QTRY_VERIFY(!m_bus.HasOwner(kService));
     }
 
     void triggers_data()
@@ -58,39 +58,39 @@ private slots:
         QCOMPARE(PortalGlobalShortcuts::PreferredTrigger(key), trigger);
     }
 
-    void noPortalNoKeys() { QVERIFY(!PortalGlobalShortcuts::create(m_bus.connection())); }
+    void noPortalNoKeys() { QVERIFY(!PortalGlobalShortcuts::Create(m_bus.Connection())); }
 
     void keysAskedConfirmedAndPressed()
     {
         QVERIFY(startMock(QStringLiteral("{\"taken\": [\"CTRL+ALT+t\"]}")));
-        auto keys = PortalGlobalShortcuts::create(m_bus.connection());
+        auto keys = PortalGlobalShortcuts::Create(m_bus.Connection());
         QVERIFY(keys);
-        QVERIFY(keys->available());
-        QSignalSpy confirmed(keys.get(), &GlobalShortcuts::keyConfirmed);
-        QSignalSpy pressed(keys.get(), &GlobalShortcuts::activated);
+        QVERIFY(keys->Available());
+        QSignalSpy confirmed(keys.get(), &GlobalShortcuts::KeyConfirmed);
+        QSignalSpy pressed(keys.get(), &GlobalShortcuts::Activated);
 
         QVERIFY(
-            keys->bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
+            keys->Bind(QStringLiteral("pick-address"), QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
         QTRY_COMPARE(confirmed.size(), 1);
         QCOMPARE(confirmed.at(0), (QVariantList{QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A")}));
 
         // The second key is asked for with the first; the desktop refuses it and keeps the first.
         confirmed.clear();
-        QVERIFY(keys->bind(QStringLiteral("new-address"), QStringLiteral("Neue Adresse anlegen und kopieren"),
+        QVERIFY(keys->Bind(QStringLiteral("new-address"), QStringLiteral("Neue Adresse anlegen und kopieren"),
                            QStringLiteral("Ctrl+Alt+T")));
         QTRY_COMPARE(confirmed.size(), 2);
         QCOMPARE(confirmed.at(0), (QVariantList{QStringLiteral("new-address"), QString()}));
         QCOMPARE(confirmed.at(1), (QVariantList{QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A")}));
 
-        QString sender = m_bus.connection().baseService().mid(1);
+        QString sender = m_bus.Connection().baseService().mid(1);
         sender.replace(u'.', u'_');
         const QString session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/tarnpost").arg(sender);
-        QVERIFY(press(m_bus.connection(), session, QStringLiteral("pick-address")));
+        QVERIFY(Press(m_bus.Connection(), session, QStringLiteral("pick-address")));
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(pressed.at(0).at(0).toString(), QStringLiteral("pick-address"));
         // Another program's session, and an id never asked for, are not ours.
-        QVERIFY(press(m_bus.connection(), session + QStringLiteral("x"), QStringLiteral("pick-address")));
-        QVERIFY(press(m_bus.connection(), session, QStringLiteral("something-else")));
+        QVERIFY(Press(m_bus.Connection(), session + QStringLiteral("x"), QStringLiteral("pick-address")));
+        QVERIFY(Press(m_bus.Connection(), session, QStringLiteral("something-else")));
         QTest::qWait(300);
         QCOMPARE(pressed.size(), 1);
     }
@@ -98,7 +98,7 @@ private slots:
 private:
     bool startMock(const QString& parameters)
     {
-        const QString problem = m_mock.start(m_bus, QStringLiteral(TARNPOST_PORTAL_MOCK), kService, parameters);
+        const QString problem = m_mock.Start(m_bus, QStringLiteral(TARNPOST_PORTAL_MOCK), kService, parameters);
         if (!problem.isEmpty())
             qWarning("%s", qPrintable(problem));
         return problem.isEmpty();

@@ -14,7 +14,7 @@ const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 
 // Lets the mock send PrepareForSleep(sleeping) as logind does around a suspend.
-bool announceSleep(const QDBusConnection& bus, bool sleeping)
+bool AnnounceSleep(const QDBusConnection& bus, bool sleeping)
 {
     QDBusMessage emitSignal = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"));
@@ -35,15 +35,15 @@ private slots:
 void TestResumeWatch::wakeIsReportedOnceAndSleepIsNot()
 {
     PrivateBus bus;
-    QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+    QVERIFY2(bus.Error().isEmpty(), qPrintable(bus.Error()));
     DbusmockProcess logind;
-    const QString problem = logind.start(bus, QStringLiteral("logind"), kService);
+    const QString problem = logind.Start(bus, QStringLiteral("logind"), kService);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    LogindResumeWatch watch(bus.connection());
-    QSignalSpy resumed(&watch, &ResumeWatch::resumed);
-    QVERIFY(announceSleep(bus.connection(), true));
-    QVERIFY(announceSleep(bus.connection(), false));
+    LogindResumeWatch watch(bus.Connection());
+    QSignalSpy resumed(&watch, &ResumeWatch::Resumed);
+    QVERIFY(AnnounceSleep(bus.Connection(), true));
+    QVERIFY(AnnounceSleep(bus.Connection(), false));
     QTRY_COMPARE(resumed.size(), 1);
     QTest::qWait(100);
     QCOMPARE(resumed.size(), 1);

@@ -13,7 +13,7 @@ constexpr qint64 MaxUnsent = 256 * 1024;
 
 StreamingServer::StreamingServer(QObject* parent) : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &StreamingServer::onNewConnection);
+    connect(&m_server, &QTcpServer::newConnection, this, &StreamingServer::OnNewConnection);
 }
 
 StreamingServer::~StreamingServer()
@@ -27,12 +27,12 @@ StreamingServer::~StreamingServer()
     }
 }
 
-bool StreamingServer::listen()
+bool StreamingServer::Listen()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);
 }
 
-QUrl StreamingServer::url(const QString& pathAndQuery) const
+QUrl StreamingServer::Url(const QString& pathAndQuery) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(pathAndQuery));
 }
@@ -41,7 +41,7 @@ QUrl StreamingServer::url(const QString& pathAndQuery) const
 // loop gets round to its read notification, which a busy server (a full queue, a zero-interval timer) may
 // put off for a long time on a loaded machine. A peek that sees the end of the stream or a reset means the
 // client has let go.
-int StreamingServer::openConnections() const
+int StreamingServer::OpenConnections() const
 {
     int open = 0;
     for (const Stream* stream : m_streams) {
@@ -56,18 +56,18 @@ int StreamingServer::openConnections() const
     return open;
 }
 
-void StreamingServer::onNewConnection()
+void StreamingServer::OnNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         auto* stream = new Stream;
         stream->socket = socket;
         m_streams.append(stream);
-        connect(socket, &QTcpSocket::readyRead, this, [this, stream] { onReadyRead(stream); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, stream] { OnReadyRead(stream); });
     }
 }
 
-void StreamingServer::onReadyRead(Stream* stream)
+void StreamingServer::OnReadyRead(Stream* stream)
 {
     stream->request += stream->socket->readAll();
     if (stream->answering || !stream->request.contains("\r\n\r\n"))
@@ -83,11 +83,11 @@ void StreamingServer::onReadyRead(Stream* stream)
     auto* timer = new QTimer(stream->socket);
     stream->timer = timer;
     timer->setInterval(m_plan.intervalMs);
-    connect(timer, &QTimer::timeout, this, [this, stream] { sendNext(stream); });
+    connect(timer, &QTimer::timeout, this, [this, stream] { SendNext(stream); });
     timer->start();
 }
 
-void StreamingServer::sendNext(Stream* stream)
+void StreamingServer::SendNext(Stream* stream)
 {
     QTcpSocket* socket = stream->socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) {

@@ -28,12 +28,12 @@ public:
     explicit StreamingServer(QObject* parent = nullptr);
     ~StreamingServer() override;
 
-    bool listen();
-    QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
-    void setPlan(const Plan& plan) { m_plan = plan; }
+    bool Listen();
+    QUrl Url(const QString& pathAndQuery = QStringLiteral("/")) const;
+    void SetPlan(const Plan& plan) { m_plan = plan; }
 
     // Connections the client still holds open.
-    int openConnections() const;
+    int OpenConnections() const;
 
 private:
     struct Stream
@@ -44,9 +44,9 @@ private:
         bool answering = false;
         qint64 sent = 0;
     };
-    void onNewConnection();
-    void onReadyRead(Stream* stream);
-    void sendNext(Stream* stream);
+    void OnNewConnection();
+    void OnReadyRead(Stream* stream);
+    void SendNext(Stream* stream);
 
     QTcpServer m_server;
     Plan m_plan;

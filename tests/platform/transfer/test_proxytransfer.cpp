@@ -54,46 +54,46 @@ void TestProxyTransfer::throughProxyWithLogin()
     QFETCH(QString, password);
     QFETCH(TransferState, state);
     QFETCH(QString, text);
-    if (TestProxy::program().isEmpty())
+    if (TestProxy::Program().isEmpty())
         QSKIP("tinyproxy is not installed");
     TestProxy proxy;
-    QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+    QVERIFY2(proxy.Start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.ErrorText()));
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", "durch den Proxy", "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", "durch den Proxy", "text/plain"});
 
     QtHttpTransfer http;
-    http.setNamedProxy(proxy.hostColonPort());
-    http.setUserName(user);
-    http.setPassword(password);
-    const Outcome outcome = Run(http, server.url(Query));
+    http.SetNamedProxy(proxy.HostColonPort());
+    http.SetUserName(user);
+    http.SetPassword(password);
+    const Outcome outcome = Run(http, server.Url(Query));
 
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, state);
     if (state == TransferState::ResponseCompleted) {
         QCOMPARE(ReadAll(http), QStringLiteral("durch den Proxy"));
-        QCOMPARE(server.requests().size(), 1);
-        QVERIFY(server.requests().first().target.endsWith(Query.toUtf8()));
+        QCOMPARE(server.Requests().size(), 1);
+        QVERIFY(server.Requests().first().target.endsWith(Query.toUtf8()));
     } else {
-        QTEST(http.responseCode(), "code");
-        QCOMPARE(http.responseText(), text.arg(proxy.hostColonPort()));
-        QCOMPARE(server.requests().size(), 0);
+        QTEST(http.ResponseCode(), "code");
+        QCOMPARE(http.ResponseText(), text.arg(proxy.HostColonPort()));
+        QCOMPARE(server.Requests().size(), 0);
     }
 }
 
 void TestProxyTransfer::proxyLoginChangesTakeEffect()
 {
-    if (TestProxy::program().isEmpty())
+    if (TestProxy::Program().isEmpty())
         QSKIP("tinyproxy is not installed");
     TestProxy proxy;
-    QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+    QVERIFY2(proxy.Start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.ErrorText()));
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", "ok", "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", "ok", "text/plain"});
 
     // One transfer for the whole run: a login that worked once must not be reused after it was changed.
     QtHttpTransfer http;
-    http.setNamedProxy(proxy.hostColonPort());
+    http.SetNamedProxy(proxy.HostColonPort());
     const struct
     {
         const char* password;
@@ -103,15 +103,15 @@ void TestProxyTransfer::proxyLoginChangesTakeEffect()
                  {"", TransferState::Error},
                  {"s3cret", TransferState::ResponseCompleted}};
     for (const auto& step : steps) {
-        http.setUserName(QStringLiteral("proxyuser"));
-        http.setPassword(QString::fromLatin1(step.password));
-        const Outcome outcome = Run(http, server.url(Query));
+        http.SetUserName(QStringLiteral("proxyuser"));
+        http.SetPassword(QString::fromLatin1(step.password));
+        const Outcome outcome = Run(http, server.Url(Query));
         QCOMPARE(outcome.events, 1);
         QVERIFY2(outcome.state == step.state, step.password);
         if (step.state == TransferState::Error)
-            QVERIFY2(http.responseText().contains(QStringLiteral("Proxy")), qPrintable(http.responseText()));
+            QVERIFY2(http.ResponseText().contains(QStringLiteral("Proxy")), qPrintable(http.ResponseText()));
     }
-    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.Requests().size(), 2);
 }
 
 void TestProxyTransfer::refusedProxyLoginIsNotRepeated_data()
@@ -135,19 +135,19 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
     QFETCH(TransferState, state);
     // A proxy that answers every request without the right Basic login with 407, as most proxies do.
     TestHttpServer proxy;
-    QVERIFY(proxy.listen());
+    QVERIFY(proxy.Listen());
     const QByteArray expected = "Basic " + QByteArray("proxyuser:s3cret").toBase64();
-    proxy.setHandler([&](const TestHttpServer::Request& request) {
-        if (request.header("Proxy-Authorization") == expected)
+    proxy.SetHandler([&](const TestHttpServer::Request& request) {
+        if (request.Header("Proxy-Authorization") == expected)
             return TestHttpServer::Response{200, "OK", "weitergeleitet", "text/plain", {}};
         return TestHttpServer::Response{
             407, "Proxy Authentication Required", "", "text/plain", {{"Proxy-Authenticate", "Basic realm=\"p\""}}};
     });
 
     QtHttpTransfer http;
-    http.setNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
-    http.setUserName(user);
-    http.setPassword(password);
+    http.SetNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.Port()));
+    http.SetUserName(user);
+    http.SetPassword(password);
     // Plain HTTP goes to this computer only; HTTPS through a proxy (CONNECT) is tested with the TLS transfer.
     const Outcome outcome = Run(http, QUrl(QStringLiteral("http://localhost") + Query));
 
@@ -155,21 +155,21 @@ void TestProxyTransfer::refusedProxyLoginIsNotRepeated()
     QCOMPARE(outcome.state, state);
     // Every login is sent at most once: a refused one is never tried again.
     QStringList logins;
-    for (const TestHttpServer::Request& request : proxy.requests())
-        logins << QString::fromLatin1(request.header("Proxy-Authorization"));
+    for (const TestHttpServer::Request& request : proxy.Requests())
+        logins << QString::fromLatin1(request.Header("Proxy-Authorization"));
     QVERIFY(!logins.isEmpty());
     QVERIFY2(logins.size() <= 2, qPrintable(logins.join(QLatin1Char('|'))));
     QCOMPARE(QSet<QString>(logins.begin(), logins.end()).size(), int(logins.size()));
-    QVERIFY(proxy.requests().first().target.startsWith("http://localhost/"));
+    QVERIFY(proxy.Requests().first().target.startsWith("http://localhost/"));
     if (state == TransferState::Error) {
-        QCOMPARE(http.responseCode(), 407);
+        QCOMPARE(http.ResponseCode(), 407);
         // The text names the proxy; the code is not repeated in it (it goes in front of the text).
-        QVERIFY2(http.responseText().contains(QStringLiteral("Der Proxy 127.0.0.1:")), qPrintable(http.responseText()));
+        QVERIFY2(http.ResponseText().contains(QStringLiteral("Der Proxy 127.0.0.1:")), qPrintable(http.ResponseText()));
         // The proxy\'s port in the text may contain the digits; the code itself must not be there.
-        QVERIFY2(!QString(http.responseText())
+        QVERIFY2(!QString(http.ResponseText())
                       .remove(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")))
                       .contains(QStringLiteral("407")),
-                 qPrintable(http.responseText()));
+                 qPrintable(http.ResponseText()));
     } else {
         QCOMPARE(ReadAll(http), QStringLiteral("weitergeleitet"));
     }
@@ -199,23 +199,23 @@ void TestProxyTransfer::unusableProxyThenDirect()
     QFETCH(QString, proxySetting);
     QFETCH(int, code);
     QFETCH(QString, text);
-    const QString refused = QString::number(TestHttpServer::refusedPort());
+    const QString refused = QString::number(TestHttpServer::RefusedPort());
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", "direkt", "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", "direkt", "text/plain"});
 
     QtHttpTransfer http;
-    http.setNamedProxy(proxySetting.contains(QStringLiteral("%1")) ? proxySetting.arg(refused) : proxySetting);
-    const Outcome failed = Run(http, server.url(Query));
+    http.SetNamedProxy(proxySetting.contains(QStringLiteral("%1")) ? proxySetting.arg(refused) : proxySetting);
+    const Outcome failed = Run(http, server.Url(Query));
     QCOMPARE(failed.events, 1);
     QCOMPARE(failed.state, TransferState::Error);
-    QCOMPARE(http.responseCode(), code);
-    QCOMPARE(http.responseText(), text.contains(QStringLiteral("%1")) ? text.arg(refused) : text);
-    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(http.ResponseCode(), code);
+    QCOMPARE(http.ResponseText(), text.contains(QStringLiteral("%1")) ? text.arg(refused) : text);
+    QCOMPARE(server.Requests().size(), 0);
 
-    http.setDirect();
-    http.setRemotePort(80);
-    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    http.SetDirect();
+    http.SetRemotePort(80);
+    QCOMPARE(Run(http, server.Url(Query)).state, TransferState::ResponseCompleted);
     QCOMPARE(ReadAll(http), QStringLiteral("direkt"));
 }
 

@@ -107,33 +107,33 @@ void TestQtHttpTransfer::outcomes()
     QFETCH(QString, text);
 
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setMode(mode);
-    server.setResponse({status, reason, QByteArray(1000, 'r'), "text/plain"});
-    QUrl url = server.url(Query);
+    QVERIFY(server.Listen());
+    server.SetMode(mode);
+    server.SetResponse({status, reason, QByteArray(1000, 'r'), "text/plain"});
+    QUrl url = server.Url(Query);
     if (host == QLatin1String("refused"))
-        url.setPort(TestHttpServer::refusedPort());
+        url.setPort(TestHttpServer::RefusedPort());
     else if (!host.isEmpty()) {
         url.setHost(host);
         url.setScheme(QStringLiteral("https")); // plain HTTP goes to this computer only
     }
 
     QtHttpTransfer http;
-    http.setTransferTimeout(std::chrono::milliseconds(400));
+    http.SetTransferTimeout(std::chrono::milliseconds(400));
     const Outcome outcome = Run(http, url);
 
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, state);
-    QVERIFY(!http.stillExecuting());
+    QVERIFY(!http.StillExecuting());
     if (state == TransferState::ResponseCompleted) {
         QCOMPARE(ReadAll(http), QString(1000, QLatin1Char('r')));
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().method, QByteArray("GET"));
-        QCOMPARE(QString::fromUtf8(server.requests().first().target), Query);
+        QCOMPARE(server.Requests().size(), 1);
+        QCOMPARE(server.Requests().first().method, QByteArray("GET"));
+        QCOMPARE(QString::fromUtf8(server.Requests().first().target), Query);
         return;
     }
-    QCOMPARE(http.responseCode(), code);
-    const QString got = http.responseText();
+    QCOMPARE(http.ResponseCode(), code);
+    const QString got = http.ResponseText();
     if (text.endsWith(QLatin1Char('*'))) {
         const QStringList parts = text.chopped(1).split(QLatin1Char('*'));
         QVERIFY2(got.startsWith(parts.first()), qPrintable(got));
@@ -169,14 +169,14 @@ void TestQtHttpTransfer::responseDecoding()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
 
-    QCOMPARE(QtHttpTransfer::decodeResponse(bytes), text);
+    QCOMPARE(QtHttpTransfer::DecodeResponse(bytes), text);
 
     // The same bytes over the wire.
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", bytes, "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", bytes, "text/plain"});
     QtHttpTransfer http;
-    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(Run(http, server.Url(Query)).state, TransferState::ResponseCompleted);
     QCOMPARE(ReadAll(http), text);
 }
 
@@ -187,14 +187,14 @@ void TestQtHttpTransfer::chunksKeepCharactersWhole()
     body += "\xF0\x9F\x93\xA7";
     body += QByteArray(3000, 'b');
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", body, "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", body, "text/plain"});
     QtHttpTransfer http;
-    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(Run(http, server.Url(Query)).state, TransferState::ResponseCompleted);
 
     QString joined;
     int chunks = 0;
-    for (TransferChunk chunk = http.readChunk(2048); !chunk.text.isEmpty(); chunk = http.readChunk(2048)) {
+    for (TransferChunk chunk = http.ReadChunk(2048); !chunk.text.isEmpty(); chunk = http.ReadChunk(2048)) {
         QVERIFY(chunk.text.size() <= 2048);
         QVERIFY(!chunk.failed);
         QVERIFY(!chunk.text.back().isHighSurrogate());
@@ -209,34 +209,34 @@ void TestQtHttpTransfer::chunksKeepCharactersWhole()
 void TestQtHttpTransfer::cancelDropsTheRunningTransfer()
 {
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setMode(TestHttpServer::Mode::Hold);
-    server.setResponse({200, "OK", "late", "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetMode(TestHttpServer::Mode::Hold);
+    server.SetResponse({200, "OK", "late", "text/plain"});
     QtHttpTransfer http;
-    QSignalSpy spy(&http, &HttpTransfer::stateChanged);
-    QSignalSpy received(&server, &TestHttpServer::requestReceived);
+    QSignalSpy spy(&http, &HttpTransfer::StateChanged);
+    QSignalSpy received(&server, &TestHttpServer::RequestReceived);
 
-    http.startGet(server.url(Query));
-    QVERIFY(http.stillExecuting());
+    http.StartGet(server.Url(Query));
+    QVERIFY(http.StillExecuting());
     QVERIFY(received.wait(10000));
-    http.cancel();
-    QVERIFY(!http.stillExecuting());
-    server.releaseHeld();
+    http.Cancel();
+    QVERIFY(!http.StillExecuting());
+    server.ReleaseHeld();
     QTest::qWait(100);
     QCOMPARE(spy.size(), 0);
 
     // The same transfer takes the next GET.
-    server.setMode(TestHttpServer::Mode::Respond);
-    server.setResponse({200, "OK", "next", "text/plain"});
-    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    server.SetMode(TestHttpServer::Mode::Respond);
+    server.SetResponse({200, "OK", "next", "text/plain"});
+    QCOMPARE(Run(http, server.Url(Query)).state, TransferState::ResponseCompleted);
     QCOMPARE(ReadAll(http), QStringLiteral("next"));
 }
 
 void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
 {
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setHandler([](const TestHttpServer::Request& request) {
+    QVERIFY(server.Listen());
+    server.SetHandler([](const TestHttpServer::Request& request) {
         return TestHttpServer::Response{200, "OK", "reply to " + request.target, "text/plain"};
     });
     LiveFixture f;
@@ -244,10 +244,10 @@ void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
     f.transfer.SetReplyHandler([&](const QString& text, bool success) {
         replies << (success ? text : QStringLiteral("failed: ") + text);
         if (replies.size() == 1)
-            f.transfer.StartTransfer(server.url(QStringLiteral("/?second")));
+            f.transfer.StartTransfer(server.Url(QStringLiteral("/?second")));
     });
 
-    f.transfer.StartTransfer(server.url(QStringLiteral("/?first")));
+    f.transfer.StartTransfer(server.Url(QStringLiteral("/?first")));
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 15000);
 
     QCOMPARE(replies, (QStringList{"reply to /?first", "reply to /?second"}));
@@ -263,8 +263,8 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     for (int i = 0; i < Size; i += 4096)
         body[i] = char('a' + (i / 4096) % 26);
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", body, "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", body, "text/plain"});
 
     LiveFixture f;
     QString reply;
@@ -287,7 +287,7 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     };
 
     ticker.start();
-    f.transfer.StartTransfer(server.url(Query));
+    f.transfer.StartTransfer(server.Url(Query));
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
 
     QCOMPARE(reply.size(), Size);
@@ -339,25 +339,25 @@ void TestQtHttpTransfer::transferAlwaysEnds()
     QFETCH(QString, text);
 
     StreamingServer server;
-    QVERIFY(server.listen());
-    server.setPlan(plan);
+    QVERIFY(server.Listen());
+    server.SetPlan(plan);
     QtHttpTransfer http;
-    http.setTransferTimeout(std::chrono::milliseconds(400));
-    http.setOverallDeadline(std::chrono::milliseconds(deadlineMs));
-    http.setMaximumReplySize(Cap);
-    const Outcome outcome = Run(http, server.url(Query));
+    http.SetTransferTimeout(std::chrono::milliseconds(400));
+    http.SetOverallDeadline(std::chrono::milliseconds(deadlineMs));
+    http.SetMaximumReplySize(Cap);
+    const Outcome outcome = Run(http, server.Url(Query));
 
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, state);
-    QVERIFY(!http.stillExecuting());
+    QVERIFY(!http.StillExecuting());
     if (state == TransferState::ResponseCompleted) {
         QCOMPARE(ReadAll(http).size(), Cap);
         return;
     }
-    QCOMPARE(http.responseCode(), code);
-    QVERIFY2(Matches(http.responseText(), text), qPrintable(http.responseText()));
+    QCOMPARE(http.ResponseCode(), code);
+    QVERIFY2(Matches(http.ResponseText(), text), qPrintable(http.ResponseText()));
     QCOMPARE(ReadAll(http), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.OpenConnections(), 0, 5000);
 }
 
 // The list of the most addresses the service keeps (32,767), each as long as it can be, passes the defaults.
@@ -374,11 +374,11 @@ void TestQtHttpTransfer::longestListPassesWithTheDefaults()
         body += local + '@' + longestDomain + ";31.12.99\n";
     }
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setResponse({200, "OK", body, "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetResponse({200, "OK", body, "text/plain"});
     QtHttpTransfer http;
 
-    QCOMPARE(Run(http, server.url(Query)).state, TransferState::ResponseCompleted);
+    QCOMPARE(Run(http, server.Url(Query)).state, TransferState::ResponseCompleted);
     QCOMPARE(ReadAll(http), QString::fromLatin1(body));
 }
 
@@ -405,19 +405,19 @@ void TestQtHttpTransfer::failureTextNamesTheCodeOnce()
 
     TestHttpServer server;
     StreamingServer trickle;
-    QVERIFY(server.listen());
-    QVERIFY(trickle.listen());
-    server.setResponse({status, reason, "Fehlerseite", "text/plain"});
-    trickle.setPlan({1000000, -1, "x", 50});
+    QVERIFY(server.Listen());
+    QVERIFY(trickle.Listen());
+    server.SetResponse({status, reason, "Fehlerseite", "text/plain"});
+    trickle.SetPlan({1000000, -1, "x", 50});
     LiveFixture f;
-    f.http.setOverallDeadline(std::chrono::milliseconds(800));
+    f.http.SetOverallDeadline(std::chrono::milliseconds(800));
     QStringList failures;
     f.transfer.SetReplyHandler([&](const QString& got, bool success) {
         QVERIFY(!success);
         failures << got;
     });
 
-    f.transfer.StartTransfer(status == 0 ? trickle.url(Query) : server.url(Query));
+    f.transfer.StartTransfer(status == 0 ? trickle.Url(Query) : server.Url(Query));
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
     QVERIFY2(Matches(failures.first(), text), qPrintable(failures.first()));
     QCOMPARE(f.dialogs.beeps, 1);
@@ -442,22 +442,22 @@ void TestQtHttpTransfer::redirectIsNotFollowed()
     QFETCH(QByteArray, reason);
     QFETCH(bool, absolute);
     TestHttpServer elsewhere;
-    QVERIFY(elsewhere.listen());
-    elsewhere.setResponse({200, "OK", "0:umgeleitet", "text/plain"});
+    QVERIFY(elsewhere.Listen());
+    elsewhere.SetResponse({200, "OK", "0:umgeleitet", "text/plain"});
     TestHttpServer server;
-    QVERIFY(server.listen());
-    const QByteArray location = absolute ? elsewhere.url(Query).toEncoded() : QByteArray("/anderswo") + Query.toUtf8();
-    server.setResponse({status, reason, "Hier nicht", "text/plain", {{"Location", location}}});
+    QVERIFY(server.Listen());
+    const QByteArray location = absolute ? elsewhere.Url(Query).toEncoded() : QByteArray("/anderswo") + Query.toUtf8();
+    server.SetResponse({status, reason, "Hier nicht", "text/plain", {{"Location", location}}});
 
     QtHttpTransfer http;
-    const Outcome outcome = Run(http, server.url(Query));
+    const Outcome outcome = Run(http, server.Url(Query));
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, TransferState::Error);
-    QCOMPARE(http.responseCode(), status);
-    QCOMPARE(http.responseText(), RedirectRefusedText(QStringLiteral("127.0.0.1:%1").arg(server.port())));
-    QVERIFY(!http.responseText().contains(Secret));
-    QCOMPARE(server.requests().size(), 1);
-    QCOMPARE(elsewhere.connectionCount(), 0);
+    QCOMPARE(http.ResponseCode(), status);
+    QCOMPARE(http.ResponseText(), RedirectRefusedText(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
+    QVERIFY(!http.ResponseText().contains(Secret));
+    QCOMPARE(server.Requests().size(), 1);
+    QCOMPARE(elsewhere.ConnectionCount(), 0);
     QCOMPARE(ReadAll(http), QString());
 
     // Through the request lifecycle: a failed request, reported with its code in front.
@@ -468,12 +468,12 @@ void TestQtHttpTransfer::redirectIsNotFollowed()
         got = text;
         success = ok;
     });
-    f.transfer.StartTransfer(server.url(Query));
+    f.transfer.StartTransfer(server.Url(Query));
     QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
     QVERIFY(!success);
-    QCOMPARE(got, QString::number(status) + QStringLiteral(": ") + http.responseText());
-    QCOMPARE(server.requests().size(), 2);
-    QCOMPARE(elsewhere.connectionCount(), 0);
+    QCOMPARE(got, QString::number(status) + QStringLiteral(": ") + http.ResponseText());
+    QCOMPARE(server.Requests().size(), 2);
+    QCOMPARE(elsewhere.ConnectionCount(), 0);
 }
 
 // With the proxy option on, a stand-in on this computer (plain HTTP) is still asked directly: through the
@@ -482,16 +482,16 @@ void TestQtHttpTransfer::redirectIsNotFollowed()
 void TestQtHttpTransfer::loopbackServiceNeverGoesThroughTheProxy()
 {
     TestHttpServer proxy;
-    QVERIFY(proxy.listen());
-    proxy.setResponse({200, "OK", "0:vom Proxy", "text/plain"});
+    QVERIFY(proxy.Listen());
+    proxy.SetResponse({200, "OK", "0:vom Proxy", "text/plain"});
     TestHttpServer standIn;
-    QVERIFY(standIn.listen());
-    standIn.setResponse({200, "OK", "0:direkt", "text/plain"});
+    QVERIFY(standIn.Listen());
+    standIn.SetResponse({200, "OK", "0:direkt", "text/plain"});
 
     LiveFixture f;
     f.view.options.useProxy = true;
     f.view.options.proxyName = QStringLiteral("127.0.0.1");
-    f.view.options.proxyPort = QString::number(proxy.port());
+    f.view.options.proxyPort = QString::number(proxy.Port());
     f.view.options.useLogin = true;
     f.view.options.loginName = QStringLiteral("proxyuser");
     f.view.options.loginPassword = QStringLiteral("s3cret");
@@ -500,37 +500,37 @@ void TestQtHttpTransfer::loopbackServiceNeverGoesThroughTheProxy()
     // Twice: the transfer is set up anew for every request.
     for (int i = 0; i < 2; ++i) {
         got.clear();
-        f.transfer.StartTransfer(standIn.url(Query));
+        f.transfer.StartTransfer(standIn.Url(Query));
         QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
         QCOMPARE(got, QStringLiteral("0:direkt"));
     }
-    QCOMPARE(standIn.requests().size(), 2);
-    QCOMPARE(QString::fromUtf8(standIn.requests().first().target), Query);
-    QCOMPARE(proxy.connectionCount(), 0);
+    QCOMPARE(standIn.Requests().size(), 2);
+    QCOMPARE(QString::fromUtf8(standIn.Requests().first().target), Query);
+    QCOMPARE(proxy.ConnectionCount(), 0);
 }
 
 // A GET while another one runs is refused loudly; the running one is not dropped and ends as its own.
 void TestQtHttpTransfer::secondGetIsRefusedWhileOneRuns()
 {
     TestHttpServer server;
-    QVERIFY(server.listen());
-    server.setMode(TestHttpServer::Mode::Hold);
-    server.setResponse({200, "OK", "erste", "text/plain"});
+    QVERIFY(server.Listen());
+    server.SetMode(TestHttpServer::Mode::Hold);
+    server.SetResponse({200, "OK", "erste", "text/plain"});
     QtHttpTransfer http;
-    QSignalSpy spy(&http, &HttpTransfer::stateChanged);
-    QSignalSpy received(&server, &TestHttpServer::requestReceived);
-    QVERIFY(http.startGet(server.url(Query)));
+    QSignalSpy spy(&http, &HttpTransfer::StateChanged);
+    QSignalSpy received(&server, &TestHttpServer::RequestReceived);
+    QVERIFY(http.StartGet(server.Url(Query)));
     QVERIFY(received.wait(10000));
 
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
-    QVERIFY(!http.startGet(server.url(QStringLiteral("/?zweite"))));
-    QVERIFY(http.stillExecuting());
-    server.releaseHeld();
+    QVERIFY(!http.StartGet(server.Url(QStringLiteral("/?zweite"))));
+    QVERIFY(http.StillExecuting());
+    server.ReleaseHeld();
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.first().first().value<TransferState>(), TransferState::ResponseCompleted);
     QCOMPARE(ReadAll(http), QStringLiteral("erste"));
-    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(server.Requests().size(), 1);
 }
 
 QTEST_MAIN(TestQtHttpTransfer)

@@ -56,11 +56,11 @@ private:
 
 void TestTlsTransfer::initTestCase()
 {
-    if (TestCertificates::program().isEmpty())
+    if (TestCertificates::Program().isEmpty())
         QSKIP("openssl is not installed");
-    QVERIFY2(m_certs.create(), qPrintable(m_certs.errorText()));
-    QVERIFY2(m_certs.addServer(QStringLiteral("other"), {QStringLiteral("DNS:anderer.example")}),
-             qPrintable(m_certs.errorText()));
+    QVERIFY2(m_certs.Create(), qPrintable(m_certs.ErrorText()));
+    QVERIFY2(m_certs.AddServer(QStringLiteral("other"), {QStringLiteral("DNS:anderer.example")}),
+             qPrintable(m_certs.ErrorText()));
 }
 
 void TestTlsTransfer::certificateTexts_data()
@@ -135,20 +135,20 @@ void TestTlsTransfer::verifiedConnection_data()
 void TestTlsTransfer::verifiedConnection()
 {
     QFETCH(QString, host);
-    const ExtraCaGuard trust(m_certs.caFile());
+    const ExtraCaGuard trust(m_certs.CaFile());
     TestHttpServer server;
-    QVERIFY(server.listenTls(m_certs.serverConfiguration()));
-    server.setResponse({200, "OK", "verschlüsselt", "text/plain; charset=utf-8"});
+    QVERIFY(server.ListenTls(m_certs.ServerConfiguration()));
+    server.SetResponse({200, "OK", "verschlüsselt", "text/plain; charset=utf-8"});
 
     QtHttpTransfer http;
-    QUrl url = server.url(Query);
+    QUrl url = server.Url(Query);
     url.setHost(host);
     const Outcome outcome = Run(http, url);
     QCOMPARE(outcome.state, TransferState::ResponseCompleted);
     QCOMPARE(outcome.events, 1);
     QCOMPARE(ReadAll(http), QStringLiteral("verschlüsselt"));
-    QCOMPARE(server.requests().size(), 1);
-    QVERIFY(server.requests().first().target.endsWith(Query.toUtf8()));
+    QCOMPARE(server.Requests().size(), 1);
+    QVERIFY(server.Requests().first().target.endsWith(Query.toUtf8()));
 }
 
 void TestTlsTransfer::refusedCertificateSendsNothing_data()
@@ -166,19 +166,19 @@ void TestTlsTransfer::refusedCertificateSendsNothing()
     QFETCH(bool, trustCa);
     QFETCH(QString, certificate);
     QFETCH(QString, reasons);
-    const ExtraCaGuard trust(trustCa ? m_certs.caFile() : QString());
+    const ExtraCaGuard trust(trustCa ? m_certs.CaFile() : QString());
     TestHttpServer server;
-    QVERIFY(server.listenTls(m_certs.serverConfiguration(certificate)));
+    QVERIFY(server.ListenTls(m_certs.ServerConfiguration(certificate)));
 
     QtHttpTransfer http;
-    const Outcome outcome = Run(http, server.url(Query));
+    const Outcome outcome = Run(http, server.Url(Query));
     QCOMPARE(outcome.state, TransferState::Error);
     QCOMPARE(outcome.events, 1);
-    QCOMPARE(http.responseCode(), int(QNetworkReply::SslHandshakeFailedError));
-    QCOMPARE(http.responseText(), CertificateText(QStringLiteral("127.0.0.1:%1").arg(server.port()), reasons));
-    QVERIFY(server.handshakeCount() >= 1);
+    QCOMPARE(http.ResponseCode(), int(QNetworkReply::SslHandshakeFailedError));
+    QCOMPARE(http.ResponseText(), CertificateText(QStringLiteral("127.0.0.1:%1").arg(server.Port()), reasons));
+    QVERIFY(server.HandshakeCount() >= 1);
     // The request line with the password was never sent, and nothing was tried again without TLS.
-    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(server.Requests().size(), 0);
 }
 
 void TestTlsTransfer::unusableCaFile_data()
@@ -205,49 +205,49 @@ void TestTlsTransfer::unusableCaFile()
     }
     const ExtraCaGuard trust(path);
     TestHttpServer server;
-    QVERIFY(server.listenTls(m_certs.serverConfiguration()));
+    QVERIFY(server.ListenTls(m_certs.ServerConfiguration()));
 
     QtHttpTransfer http;
-    const Outcome outcome = Run(http, server.url(Query));
+    const Outcome outcome = Run(http, server.Url(Query));
     QCOMPARE(outcome.state, TransferState::Error);
-    QCOMPARE(http.responseText(),
+    QCOMPARE(http.ResponseText(),
              QStringLiteral("Die Zertifikatsdatei \"%1\" (TARNPOST_EXTRA_CA_FILE) ").arg(path) + problem);
-    QCOMPARE(server.handshakeCount(), 0);
+    QCOMPARE(server.HandshakeCount(), 0);
 }
 
 void TestTlsTransfer::plainHttpToAnotherComputerIsRefused()
 {
     // Through a proxy the proxy would see the whole URL: it must not even be asked.
     TestHttpServer proxy;
-    QVERIFY(proxy.listen());
+    QVERIFY(proxy.Listen());
     QtHttpTransfer http;
-    http.setNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
+    http.SetNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.Port()));
     const Outcome outcome = Run(http, QUrl(QStringLiteral("http://api.tarnpost.example") + Query));
     QCOMPARE(outcome.state, TransferState::Error);
     QCOMPARE(outcome.events, 1);
-    QVERIFY(http.responseText().startsWith(
+    QVERIFY(http.ResponseText().startsWith(
         QStringLiteral("Unverschlüsselte Verbindung zum Server api.tarnpost.example:80")));
-    QVERIFY(!http.responseText().contains(Secret));
-    QCOMPARE(proxy.connectionCount(), 0);
+    QVERIFY(!http.ResponseText().contains(Secret));
+    QCOMPARE(proxy.ConnectionCount(), 0);
 }
 
 void TestTlsTransfer::redirectToPlainHttpIsNotFollowed()
 {
-    const ExtraCaGuard trust(m_certs.caFile());
+    const ExtraCaGuard trust(m_certs.CaFile());
     TestHttpServer plain;
-    QVERIFY(plain.listen());
+    QVERIFY(plain.Listen());
     TestHttpServer server;
-    QVERIFY(server.listenTls(m_certs.serverConfiguration()));
-    server.setResponse({302, "Found", "", "text/plain", {{"Location", plain.url(Query).toEncoded()}}});
+    QVERIFY(server.ListenTls(m_certs.ServerConfiguration()));
+    server.SetResponse({302, "Found", "", "text/plain", {{"Location", plain.Url(Query).toEncoded()}}});
 
     QtHttpTransfer http;
-    const Outcome outcome = Run(http, server.url(Query));
+    const Outcome outcome = Run(http, server.Url(Query));
     QCOMPARE(outcome.state, TransferState::Error);
-    QCOMPARE(http.responseCode(), int(QNetworkReply::InsecureRedirectError));
-    QCOMPARE(http.responseText(), QStringLiteral("Der Server 127.0.0.1:%1 wollte auf eine unverschlüsselte "
+    QCOMPARE(http.ResponseCode(), int(QNetworkReply::InsecureRedirectError));
+    QCOMPARE(http.ResponseText(), QStringLiteral("Der Server 127.0.0.1:%1 wollte auf eine unverschlüsselte "
                                                  "Verbindung umleiten. Die Umleitung wurde nicht befolgt.")
-                                      .arg(server.port()));
-    QCOMPARE(plain.connectionCount(), 0);
+                                      .arg(server.Port()));
+    QCOMPARE(plain.ConnectionCount(), 0);
 }
 
 void TestTlsTransfer::throughProxyByConnect_data()
@@ -276,34 +276,34 @@ void TestTlsTransfer::throughProxyByConnect()
     QFETCH(QString, password);
     QFETCH(TransferState, state);
     QFETCH(QString, text);
-    if (TestProxy::program().isEmpty())
+    if (TestProxy::Program().isEmpty())
         QSKIP("tinyproxy is not installed");
-    const ExtraCaGuard trust(trustCa ? m_certs.caFile() : QString());
+    const ExtraCaGuard trust(trustCa ? m_certs.CaFile() : QString());
     TestProxy proxy;
-    QVERIFY2(proxy.start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.errorText()));
+    QVERIFY2(proxy.Start(QStringLiteral("proxyuser"), QStringLiteral("s3cret")), qPrintable(proxy.ErrorText()));
     TestHttpServer server;
-    QVERIFY(server.listenTls(m_certs.serverConfiguration()));
-    server.setResponse({200, "OK", "durch den Tunnel", "text/plain"});
+    QVERIFY(server.ListenTls(m_certs.ServerConfiguration()));
+    server.SetResponse({200, "OK", "durch den Tunnel", "text/plain"});
 
     QtHttpTransfer http;
-    http.setNamedProxy(proxy.hostColonPort());
-    http.setUserName(password.isEmpty() ? QString() : QStringLiteral("proxyuser"));
-    http.setPassword(password);
-    const Outcome outcome = Run(http, server.url(Query));
+    http.SetNamedProxy(proxy.HostColonPort());
+    http.SetUserName(password.isEmpty() ? QString() : QStringLiteral("proxyuser"));
+    http.SetPassword(password);
+    const Outcome outcome = Run(http, server.Url(Query));
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, state);
     if (state == TransferState::ResponseCompleted) {
         QCOMPARE(ReadAll(http), QStringLiteral("durch den Tunnel"));
-        QCOMPARE(server.requests().size(), 1);
-        QVERIFY(server.requests().first().target.endsWith(Query.toUtf8()));
-        QVERIFY2(proxy.log().contains("CONNECT"), proxy.log().constData());
+        QCOMPARE(server.Requests().size(), 1);
+        QVERIFY(server.Requests().first().target.endsWith(Query.toUtf8()));
+        QVERIFY2(proxy.Log().contains("CONNECT"), proxy.Log().constData());
     } else {
-        const QString serverText = QStringLiteral("127.0.0.1:%1").arg(server.port());
-        QCOMPARE(http.responseText(), QString(text).replace("%1", serverText).replace("%2", proxy.hostColonPort()));
-        QCOMPARE(server.requests().size(), 0);
+        const QString serverText = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+        QCOMPARE(http.ResponseText(), QString(text).replace("%1", serverText).replace("%2", proxy.HostColonPort()));
+        QCOMPARE(server.Requests().size(), 0);
     }
     // The proxy only ever sees where the tunnel goes, never the query with the password.
-    QVERIFY2(!proxy.log().contains(Secret.toUtf8()), proxy.log().constData());
+    QVERIFY2(!proxy.Log().contains(Secret.toUtf8()), proxy.Log().constData());
 }
 
 void TestTlsTransfer::refusedProxyLoginOnConnect_data()
@@ -322,31 +322,31 @@ void TestTlsTransfer::refusedProxyLoginOnConnect()
     QFETCH(QString, password);
     // A proxy that answers every CONNECT with 407, as most proxies do without the right login.
     TestHttpServer proxy;
-    QVERIFY(proxy.listen());
-    proxy.setResponse(
+    QVERIFY(proxy.Listen());
+    proxy.SetResponse(
         {407, "Proxy Authentication Required", "", "text/plain", {{"Proxy-Authenticate", "Basic realm=\"p\""}}});
 
     QtHttpTransfer http;
-    http.setNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.port()));
-    http.setUserName(user);
-    http.setPassword(password);
+    http.SetNamedProxy(QStringLiteral("127.0.0.1:%1").arg(proxy.Port()));
+    http.SetUserName(user);
+    http.SetPassword(password);
     const Outcome outcome = Run(http, QUrl(QStringLiteral("https://api.tarnpost.example") + Query));
     QCOMPARE(outcome.events, 1);
     QCOMPARE(outcome.state, TransferState::Error);
-    QCOMPARE(http.responseCode(), 407);
+    QCOMPARE(http.ResponseCode(), 407);
     // The code goes in front of the text (by the caller); the text does not repeat it.
     // The proxy\'s port in the text may contain the digits; the code itself must not be there.
-    QVERIFY2(!QString(http.responseText())
+    QVERIFY2(!QString(http.ResponseText())
                   .remove(QRegularExpression(QStringLiteral("127\\.0\\.0\\.1:\\d+")))
                   .contains(QStringLiteral("407")),
-             qPrintable(http.responseText()));
+             qPrintable(http.ResponseText()));
 
-    QVERIFY(!proxy.requests().isEmpty());
+    QVERIFY(!proxy.Requests().isEmpty());
     QStringList logins;
-    for (const TestHttpServer::Request& request : proxy.requests()) {
+    for (const TestHttpServer::Request& request : proxy.Requests()) {
         QCOMPARE(request.method, QByteArray("CONNECT"));
         QCOMPARE(request.target, QByteArray("api.tarnpost.example:443"));
-        logins << QString::fromLatin1(request.header("Proxy-Authorization"));
+        logins << QString::fromLatin1(request.Header("Proxy-Authorization"));
     }
     // A refused login is never sent again.
     QVERIFY2(logins.size() <= 2, qPrintable(logins.join(QLatin1Char('|'))));

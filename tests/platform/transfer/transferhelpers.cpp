@@ -8,9 +8,9 @@ const QString Query = QStringLiteral("/?tpc-7k2m9x4q&auth&anna%40example.org&") 
 
 Outcome Run(QtHttpTransfer& http, const QUrl& url)
 {
-    QSignalSpy spy(&http, &HttpTransfer::stateChanged);
-    http.startGet(url);
-    if (!http.stillExecuting())
+    QSignalSpy spy(&http, &HttpTransfer::StateChanged);
+    http.StartGet(url);
+    if (!http.StillExecuting())
         return {};
     if (!spy.wait(15000))
         return {};
@@ -22,7 +22,7 @@ QString ReadAll(QtHttpTransfer& http)
 {
     QString text;
     for (;;) {
-        const TransferChunk chunk = http.readChunk(2048);
+        const TransferChunk chunk = http.ReadChunk(2048);
         if (chunk.text.isEmpty())
             return text;
         text += chunk.text;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int Patience = 20000;
 
-QString placeName(PasswordStore::Place place)
+QString PlaceName(PasswordStore::Place place)
 {
     switch (place) {
     case PasswordStore::Place::Keyring:
@@ -39,16 +39,16 @@ QString placeName(PasswordStore::Place place)
     return QStringLiteral("unknown");
 }
 
-void say(const QString& line)
+void Say(const QString& line)
 {
     std::printf("%s\n", qUtf8Printable(line));
     std::fflush(stdout);
 }
 
-QString state(const PasswordStore& passwords)
+QString State(const PasswordStore& passwords)
 {
     return QStringLiteral("place=%1 account=%2 proxy=%3")
-        .arg(placeName(passwords.CurrentPlace()), passwords.Password(PasswordStore::Kind::Account),
+        .arg(PlaceName(passwords.CurrentPlace()), passwords.Password(PasswordStore::Kind::Account),
              passwords.Password(PasswordStore::Kind::ProxyLogin));
 }
 
@@ -57,24 +57,24 @@ QString state(const PasswordStore& passwords)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    IniSettingsBackend backend(IniSettingsBackend::defaultFilePath());
+    IniSettingsBackend backend(IniSettingsBackend::DefaultFilePath());
     ClockRandomSource random;
     SettingsStore settings(backend, random);
     QtSecretStore secrets;
     PasswordStore passwords(settings, secrets);
 
     QEventLoop wait;
-    QObject::connect(&passwords, &PasswordStore::loaded, &wait, &QEventLoop::quit);
+    QObject::connect(&passwords, &PasswordStore::Loaded, &wait, &QEventLoop::quit);
     passwords.Load();
     if (!passwords.IsLoaded()) {
         QTimer::singleShot(Patience, &wait, &QEventLoop::quit);
         wait.exec();
     }
     if (!passwords.IsLoaded()) {
-        say(QStringLiteral("not loaded"));
+        Say(QStringLiteral("not loaded"));
         return 1;
     }
-    say(QStringLiteral("loaded ") + state(passwords));
+    Say(QStringLiteral("loaded ") + State(passwords));
 
     QTextStream input(stdin);
     QString line;
@@ -88,11 +88,11 @@ int main(int argc, char** argv)
         else if (command == QLatin1String("keyring on") || command == QLatin1String("keyring off"))
             passwords.SetKeyringWanted(command.endsWith(QLatin1String("on")));
         else if (command != QLatin1String("state")) {
-            say(QStringLiteral("unknown command"));
+            Say(QStringLiteral("unknown command"));
             continue;
         }
         passwords.Flush(Patience);
-        say(state(passwords));
+        Say(State(passwords));
     }
     return 0;
 }

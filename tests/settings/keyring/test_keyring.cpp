@@ -22,7 +22,7 @@ class Start
 public:
     Start(const PrivateBus& bus, const QString& configHome)
     {
-        QProcessEnvironment environment = SecretServiceDaemon::environmentFor(bus);
+        QProcessEnvironment environment = SecretServiceDaemon::EnvironmentFor(bus);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         environment.remove(QStringLiteral("DISPLAY"));
         m_process.setProcessEnvironment(environment);
@@ -64,7 +64,7 @@ private:
     QProcess m_process;
 };
 
-QString state(const char* place, const QString& account, const QString& proxy)
+QString State(const char* place, const QString& account, const QString& proxy)
 {
     return QStringLiteral("place=%1 account=%2 proxy=%3").arg(QLatin1String(place), account, proxy);
 }
@@ -86,7 +86,7 @@ struct Desktop
     std::optional<QString> fileValue(SettingKey key) const
     {
         IniSettingsBackend backend(settingsPath());
-        return backend.read(settingKeyName(key));
+        return backend.Read(SettingKeyName(key));
     }
     void storeScrambled(SettingKey key, const QString& password) const
     {
@@ -99,7 +99,7 @@ struct Desktop
     QString inKeyring(PasswordStore::Kind kind) const
     {
         const SecretStore::Entry entry = PasswordStore::EntryFor(kind);
-        const QByteArray secret = keyring.secretTool(
+        const QByteArray secret = keyring.SecretTool(
             bus, {QStringLiteral("lookup"), QStringLiteral("user"), entry.name, QStringLiteral("server"), entry.label});
         return secret.isNull() ? QString() : QString::fromUtf8(secret);
     }
@@ -121,13 +121,13 @@ private slots:
 void TestKeyring::storedInKeyringAndReadOnSecondStart()
 {
     Desktop d;
-    const QString problem = d.keyring.start(d.bus);
+    const QString problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.loaded, "loaded " + state("keyring", "", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save account Konto-Geheim")), state("keyring", "Konto-Geheim", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy  mit Blank")), state("keyring", "Konto-Geheim", " mit Blank"));
+        QCOMPARE(first.loaded, "loaded " + State("keyring", "", "807419"));
+        QCOMPARE(first.send(QStringLiteral("save account Konto-Geheim")), State("keyring", "Konto-Geheim", "807419"));
+        QCOMPARE(first.send(QStringLiteral("save proxy  mit Blank")), State("keyring", "Konto-Geheim", " mit Blank"));
         QVERIFY(first.end());
     }
     QVERIFY(!d.fileValue(SettingKey::AccountPassword));
@@ -137,7 +137,7 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
     QCOMPARE(d.inKeyring(PasswordStore::Kind::ProxyLogin), QStringLiteral(" mit Blank"));
     // The keyring's own view: one entry per password, labelled for the user.
     const QString listed = QString::fromUtf8(
-        d.keyring.secretTool(d.bus, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("xdg:schema"),
+        d.keyring.SecretTool(d.bus, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("xdg:schema"),
                                      QStringLiteral("org.qt.keychain")}));
     QCOMPARE(listed.count(QStringLiteral("label = ")), 2);
     QVERIFY2(listed.contains(QStringLiteral("label = Tarnpost: Passwort des Kontos")), qPrintable(listed));
@@ -145,67 +145,67 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
 
     {
         Start second(d.bus, d.config.path());
-        QCOMPARE(second.loaded, "loaded " + state("keyring", "Konto-Geheim", " mit Blank"));
+        QCOMPARE(second.loaded, "loaded " + State("keyring", "Konto-Geheim", " mit Blank"));
         // An empty proxy password is kept as empty, not as "none stored".
-        QCOMPARE(second.send(QStringLiteral("save proxy ")), state("keyring", "Konto-Geheim", ""));
+        QCOMPARE(second.send(QStringLiteral("save proxy ")), State("keyring", "Konto-Geheim", ""));
     }
     Start third(d.bus, d.config.path());
-    QCOMPARE(third.loaded, "loaded " + state("keyring", "Konto-Geheim", ""));
+    QCOMPARE(third.loaded, "loaded " + State("keyring", "Konto-Geheim", ""));
     QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
 }
 
 void TestKeyring::scrambledPasswordsMoveFromTheSettingsFile()
 {
     Desktop d;
-    const QString problem = d.keyring.start(d.bus);
+    const QString problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("Altes Pässwort"));
     d.storeScrambled(SettingKey::ProxyLoginPassword, QString());
     QVERIFY(d.fileValue(SettingKey::AccountPassword));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.loaded, "loaded " + state("keyring", "Altes Pässwort", ""));
+        QCOMPARE(first.loaded, "loaded " + State("keyring", "Altes Pässwort", ""));
         // The move is done once the keyring has confirmed it.
-        QCOMPARE(first.send(QStringLiteral("state")), state("keyring", "Altes Pässwort", ""));
+        QCOMPARE(first.send(QStringLiteral("state")), State("keyring", "Altes Pässwort", ""));
     }
     QVERIFY(!d.fileValue(SettingKey::AccountPassword));
     QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("Altes Pässwort"));
     Start second(d.bus, d.config.path());
-    QCOMPARE(second.loaded, "loaded " + state("keyring", "Altes Pässwort", ""));
+    QCOMPARE(second.loaded, "loaded " + State("keyring", "Altes Pässwort", ""));
 }
 
 void TestKeyring::withoutKeyringTheSettingsFileKeepsThem()
 {
     Desktop d; // a session bus, but no Secret Service on it
-    QVERIFY2(d.bus.error().isEmpty(), qPrintable(d.bus.error()));
+    QVERIFY2(d.bus.Error().isEmpty(), qPrintable(d.bus.Error()));
     d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("im-file"));
     const QString before = *d.fileValue(SettingKey::AccountPassword);
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.loaded, "loaded " + state("file", "im-file", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy neu")), state("file", "im-file", "neu"));
+        QCOMPARE(first.loaded, "loaded " + State("file", "im-file", "807419"));
+        QCOMPARE(first.send(QStringLiteral("save proxy neu")), State("file", "im-file", "neu"));
     }
     // Untouched, and the new one scrambled beside it.
     QCOMPARE(*d.fileValue(SettingKey::AccountPassword), before);
     QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
     QVERIFY(!d.settingsText().contains(QStringLiteral("neu")));
     Start second(d.bus, d.config.path());
-    QCOMPARE(second.loaded, "loaded " + state("file", "im-file", "neu"));
+    QCOMPARE(second.loaded, "loaded " + State("file", "im-file", "neu"));
 }
 
 void TestKeyring::keyringGoneInTheMiddleLosesNothing()
 {
     Desktop d;
-    QString problem = d.keyring.start(d.bus);
+    QString problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.send(QStringLiteral("save account eins")), state("keyring", "eins", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy proxy-pw")), state("keyring", "eins", "proxy-pw"));
-        d.keyring.kill();
-        QCOMPARE(first.send(QStringLiteral("save account zwei")), state("file", "zwei", "proxy-pw"));
-        QCOMPARE(first.send(QStringLiteral("save account drei")), state("file", "drei", "proxy-pw"));
+        QCOMPARE(first.send(QStringLiteral("save account eins")), State("keyring", "eins", "807419"));
+        QCOMPARE(first.send(QStringLiteral("save proxy proxy-pw")), State("keyring", "eins", "proxy-pw"));
+        d.keyring.Kill();
+        QCOMPARE(first.send(QStringLiteral("save account zwei")), State("file", "zwei", "proxy-pw"));
+        QCOMPARE(first.send(QStringLiteral("save account drei")), State("file", "drei", "proxy-pw"));
         QVERIFY(first.end());
     }
     // Both are in the settings file now, the proxy password too, which was only in the keyring.
@@ -213,15 +213,15 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
     QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
     {
         Start without(d.bus, d.config.path());
-        QCOMPARE(without.loaded, "loaded " + state("file", "drei", "proxy-pw"));
+        QCOMPARE(without.loaded, "loaded " + State("file", "drei", "proxy-pw"));
     }
     // The keyring is back with its old entry "eins": the newer one from the file wins and moves there.
-    problem = d.keyring.start(d.bus);
+    problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start back(d.bus, d.config.path());
-        QCOMPARE(back.loaded, "loaded " + state("keyring", "drei", "proxy-pw"));
-        QCOMPARE(back.send(QStringLiteral("state")), state("keyring", "drei", "proxy-pw"));
+        QCOMPARE(back.loaded, "loaded " + State("keyring", "drei", "proxy-pw"));
+        QCOMPARE(back.send(QStringLiteral("state")), State("keyring", "drei", "proxy-pw"));
     }
     QVERIFY(!d.fileValue(SettingKey::AccountPassword));
     QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
@@ -231,19 +231,19 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
 void TestKeyring::optionOffBringsThemBackToTheFile()
 {
     Desktop d;
-    const QString problem = d.keyring.start(d.bus);
+    const QString problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.send(QStringLiteral("save account konto")), state("keyring", "konto", "807419"));
-        QCOMPARE(first.send(QStringLiteral("keyring off")), state("file", "konto", "807419"));
+        QCOMPARE(first.send(QStringLiteral("save account konto")), State("keyring", "konto", "807419"));
+        QCOMPARE(first.send(QStringLiteral("keyring off")), State("file", "konto", "807419"));
         QVERIFY(first.end());
     }
     QVERIFY(d.fileValue(SettingKey::AccountPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QString());
     Start second(d.bus, d.config.path());
-    QCOMPARE(second.loaded, "loaded " + state("file", "konto", "807419"));
-    QCOMPARE(second.send(QStringLiteral("keyring on")), state("keyring", "konto", "807419"));
+    QCOMPARE(second.loaded, "loaded " + State("file", "konto", "807419"));
+    QCOMPARE(second.send(QStringLiteral("keyring on")), State("keyring", "konto", "807419"));
     QVERIFY(!d.fileValue(SettingKey::AccountPassword));
     QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("konto"));
 }

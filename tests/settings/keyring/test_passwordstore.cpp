@@ -17,8 +17,8 @@ using Place = PasswordStore::Place;
 
 const QString AccountEntry = PasswordStore::EntryFor(Kind::Account).name;
 const QString ProxyEntry = PasswordStore::EntryFor(Kind::ProxyLogin).name;
-const QString AccountKey = settingKeyName(SettingKey::AccountPassword);
-const QString ProxyKey = settingKeyName(SettingKey::ProxyLoginPassword);
+const QString AccountKey = SettingKeyName(SettingKey::AccountPassword);
+const QString ProxyKey = SettingKeyName(SettingKey::ProxyLoginPassword);
 
 struct Fixture
 {
@@ -40,8 +40,8 @@ struct Fixture
         settings.SavePlainSetting(key, plain);
         backend.writes.clear();
     }
-    bool inFile(SettingKey key) const { return backend.values.contains(settingKeyName(key)); }
-    QString fileText(SettingKey key) const { return UnscrambleText(backend.values.value(settingKeyName(key))); }
+    bool inFile(SettingKey key) const { return backend.values.contains(SettingKeyName(key)); }
+    QString fileText(SettingKey key) const { return UnscrambleText(backend.values.value(SettingKeyName(key))); }
 };
 
 } // namespace
@@ -150,7 +150,7 @@ void TestPasswordStore::keyringFailingMidRunLosesNothing()
     QCOMPARE(p.CurrentPlace(), Place::Keyring);
     QVERIFY(!f.inFile(SettingKey::AccountPassword));
 
-    QSignalSpy placeChanged(&p, &PasswordStore::placeChanged);
+    QSignalSpy placeChanged(&p, &PasswordStore::PlaceChanged);
     p.Save(Kind::Account, QStringLiteral("drei"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
     QCOMPARE(placeChanged.count(), 1);
@@ -181,11 +181,11 @@ void TestPasswordStore::typingBeforeTheKeyringAnswersWins()
     f.keyring.secrets = {{AccountEntry, QStringLiteral("alt")}, {ProxyEntry, QStringLiteral("proxy")}};
     f.keyring.holdAnswers = true;
     PasswordStore& p = f.start();
-    QSignalSpy loaded(&p, &PasswordStore::loaded);
+    QSignalSpy loaded(&p, &PasswordStore::Loaded);
     QVERIFY(!p.IsLoaded());
     QCOMPARE(p.CurrentPlace(), Place::Unknown);
     p.Save(Kind::Account, QStringLiteral("getippt"));
-    f.keyring.release();
+    f.keyring.Release();
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(p.Password(Kind::Account), QStringLiteral("getippt"));
     QVERIFY(p.IsEdited(Kind::Account));
@@ -201,13 +201,13 @@ void TestPasswordStore::keystrokesFollowOneAnotherIntoTheKeyring()
     f.storeInFile(SettingKey::AccountPassword, QStringLiteral("alt"));
     f.keyring.holdAnswers = true;
     PasswordStore& p = f.start();
-    f.keyring.release(2); // the reads; the move of "alt" is on its way now
-    QCOMPARE(f.keyring.heldAnswers(), 1);
+    f.keyring.Release(2); // the reads; the move of "alt" is on its way now
+    QCOMPARE(f.keyring.HeldAnswers(), 1);
     for (const char* typed : {"a", "ab", "abc"})
         p.Save(Kind::Account, QString::fromLatin1(typed));
     // Only the newest waits behind the write on its way; the file keeps its copy until the keyring has it.
     QCOMPARE(f.keyring.calls.count("write " + AccountEntry), 1);
-    f.keyring.release();
+    f.keyring.Release();
     QCOMPARE(f.keyring.calls.count("write " + AccountEntry), 2);
     QCOMPARE(f.keyring.secrets.value(AccountEntry), QStringLiteral("abc"));
     QVERIFY(!f.inFile(SettingKey::AccountPassword));
@@ -220,7 +220,7 @@ void TestPasswordStore::optionMovesBothPasswords()
     f.keyring.secrets = {{AccountEntry, QStringLiteral("konto")}, {ProxyEntry, QStringLiteral("proxy")}};
     PasswordStore& p = f.start();
     p.SetKeyringWanted(false);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
+    QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
     QCOMPARE(f.fileText(SettingKey::AccountPassword), QStringLiteral("konto"));
     QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("proxy"));
@@ -257,7 +257,7 @@ void TestPasswordStore::flushWritesUnconfirmedPasswordsToTheFile()
     Fixture f;
     f.keyring.holdAnswers = true;
     PasswordStore& p = f.start();
-    f.keyring.release();
+    f.keyring.Release();
     QVERIFY(p.Flush(10)); // nothing on its way
     p.Save(Kind::ProxyLogin, QStringLiteral("zuletzt"));
     QVERIFY(!f.inFile(SettingKey::ProxyLoginPassword));
@@ -265,7 +265,7 @@ void TestPasswordStore::flushWritesUnconfirmedPasswordsToTheFile()
     QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("zuletzt"));
     QCOMPARE(p.CurrentPlace(), Place::SettingsFile);
     // A late confirmation does not take the only sure copy out of the file.
-    f.keyring.release();
+    f.keyring.Release();
     QCOMPARE(f.fileText(SettingKey::ProxyLoginPassword), QStringLiteral("zuletzt"));
 }
 

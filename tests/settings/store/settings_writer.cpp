@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
 
     if (args.size() == 3 && args.at(0) == QLatin1String("--read")) {
         IniSettingsBackend backend(args.at(1));
-        const auto value = backend.read(args.at(2));
+        const auto value = backend.Read(args.at(2));
         if (!value)
             return 3;
         const QByteArray out = value->toUtf8();
@@ -54,11 +54,11 @@ int main(int argc, char* argv[])
             return 2;
     }
     if (args.size() == 3)
-        return backend.write(args.at(1), args.at(2)) ? 0 : 1;
+        return backend.Write(args.at(1), args.at(2)) ? 0 : 1;
     const int count = args.at(3).toInt();
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i);
-        if (!backend.write(args.at(1) + n, args.at(2) + n))
+        if (!backend.Write(args.at(1) + n, args.at(2) + n))
             return 1;
     }
     return 0;

@@ -30,13 +30,13 @@ enum Result : int
     Inconsistent = 12,       // anything else (failure without a message, a message after success ...)
 };
 
-QByteArray fileBytes(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void putBytes(const QString& path, const QByteArray& bytes)
+void PutBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -45,7 +45,7 @@ void putBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Some 40 addresses with notes: well beyond the small limit.
-AddressListModel* bigList()
+AddressListModel* BigList()
 {
     auto* list = new AddressListModel(false);
     QList<AddressRow> rows;
@@ -89,8 +89,8 @@ void TestFileWrites::csvExport()
     const QString path = dir.filePath(QStringLiteral("adressen.csv"));
     const QByteArray old = "Adresse;Verfallsdatum;Verwendungszweck\r\nalt@tarnpost.example;;\r\n";
     if (oldFile)
-        putBytes(path, old);
-    std::unique_ptr<AddressListModel> list(bigList());
+        PutBytes(path, old);
+    std::unique_ptr<AddressListModel> list(BigList());
     const QByteArray wanted = AddressListCsv(CsvRowsOfList(*list, {})).toUtf8();
     QVERIFY(wanted.size() > qsizetype(kSmall) * 10);
 
@@ -100,7 +100,7 @@ void TestFileWrites::csvExport()
         QtFileSystem disk;
         FakeDialogs dialogs;
         const bool written = ExportAddressList(*list, {}, chooser, disk, dialogs);
-        if (!written && dialogs.messages.size() == 1 && dialogs.lastText() == CsvWriteFailedText(path) &&
+        if (!written && dialogs.messages.size() == 1 && dialogs.LastText() == CsvWriteFailedText(path) &&
             dialogs.messages.first().icon == MsgIcon::Error)
             return int(ReportedAndRefused);
         if (written && dialogs.messages.isEmpty())
@@ -109,9 +109,9 @@ void TestFileWrites::csvExport()
     });
     QCOMPARE(code, result);
     if (result == Succeeded) {
-        QCOMPARE(fileBytes(path), wanted);
+        QCOMPARE(FileBytes(path), wanted);
     } else if (oldFile) {
-        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(FileBytes(path), old);
     } else {
         QVERIFY(!QFile::exists(path));
     }
@@ -133,10 +133,10 @@ void TestFileWrites::autostartEntry()
 {
     QFETCH(bool, oldEntry);
     QTemporaryDir config;
-    const AutostartPlaces places = AutostartPlaces::forUser(config.path(), QStringLiteral("/opt/tarnpost/tarnpost"));
+    const AutostartPlaces places = AutostartPlaces::ForUser(config.path(), QStringLiteral("/opt/tarnpost/tarnpost"));
     const QByteArray old = "[Desktop Entry]\nExec=/alt/tarnpost /AUTOSTART\n";
     if (oldEntry)
-        putBytes(places.entryPath(), old);
+        PutBytes(places.EntryPath(), old);
     QVERIFY(AutostartEntryText(places.exePath).toUtf8().size() > qsizetype(kSmall));
 
     const int code = RunWithFileSizeLimit(kSmall, [&] {
@@ -154,16 +154,16 @@ void TestFileWrites::autostartEntry()
             box.click();
         }
         const bool told =
-            dialogs.messages.size() == 1 && dialogs.lastText() == AutostartWriteFailedText(places.entryPath());
+            dialogs.messages.size() == 1 && dialogs.LastText() == AutostartWriteFailedText(places.EntryPath());
         if (told && box.isChecked() == oldEntry && box.checkState() != Qt::PartiallyChecked)
             return int(ReportedAndRefused);
         return int(Inconsistent);
     });
     QCOMPARE(code, int(ReportedAndRefused));
     if (oldEntry)
-        QCOMPARE(fileBytes(places.entryPath()), old);
+        QCOMPARE(FileBytes(places.EntryPath()), old);
     else
-        QVERIFY(!QFile::exists(places.entryPath()));
+        QVERIFY(!QFile::exists(places.EntryPath()));
     QCOMPARE(QDir(places.autostartFolder).entryList(QDir::Files | QDir::Hidden),
              oldEntry ? QStringList{QStringLiteral("tarnpost.desktop")} : QStringList{});
 }
@@ -172,10 +172,10 @@ void TestFileWrites::autostartEntry()
 void TestFileWrites::autostartEntryThatCannotBeRemoved()
 {
     QTemporaryDir config;
-    const AutostartPlaces places = AutostartPlaces::forUser(config.path(), QStringLiteral("/opt/tarnpost/tarnpost"));
-    putBytes(places.entryPath(), "[Desktop Entry]\n");
+    const AutostartPlaces places = AutostartPlaces::ForUser(config.path(), QStringLiteral("/opt/tarnpost/tarnpost"));
+    PutBytes(places.EntryPath(), "[Desktop Entry]\n");
     FakeFileSystem files;
-    files.failRemove.insert(places.entryPath());
+    files.failRemove.insert(places.EntryPath());
     FakeDialogs dialogs;
     QCheckBox box;
     ConnectAutostartOption(dialogs, files, places, &box);
@@ -183,10 +183,10 @@ void TestFileWrites::autostartEntryThatCannotBeRemoved()
     QVERIFY(box.isChecked());
     box.click();
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.lastText(), AutostartRemoveFailedText(places.entryPath()));
+    QCOMPARE(dialogs.LastText(), AutostartRemoveFailedText(places.EntryPath()));
     QCOMPARE(dialogs.messages.first().icon, MsgIcon::Error);
     QVERIFY(box.isChecked());
-    QVERIFY(QFile::exists(places.entryPath()));
+    QVERIFY(QFile::exists(places.EntryPath()));
     QVERIFY(files.written.isEmpty());
 }
 

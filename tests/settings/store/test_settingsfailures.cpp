@@ -34,17 +34,17 @@ struct DoubleFixture
     QList<SettingsProblem> told;
     DoubleFixture()
     {
-        store.setProblemHandler([this](const SettingsProblem& p) { told.append(p); });
+        store.SetProblemHandler([this](const SettingsProblem& p) { told.append(p); });
     }
 };
 
-QByteArray fileBytes(const QString& path)
+QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool putBytes(const QString& path, const QByteArray& data)
+bool PutBytes(const QString& path, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -92,13 +92,13 @@ private slots:
         QCOMPARE(f.store.GetPlainSetting(SettingKey::AccountPassword), QStringLiteral("geheim"));
         QVERIFY(f.store.HasSetting(SettingKey::DefaultPrefix));
         QCOMPARE(f.told, QList<SettingsProblem>{DiskFull});
-        QVERIFY(f.store.hasPendingValues());
+        QVERIFY(f.store.HasPendingValues());
 
         f.backend.writeTrouble.reset();
         QVERIFY(f.store.SaveSettingValue(SettingKey::DefaultSuffix, QStringLiteral("s")));
         QCOMPARE(f.backend.writes, (QStringList{"User", "9455", "Prefix", "Suffix"}));
         QCOMPARE(f.backend.values.value(QStringLiteral("User")), QStringLiteral("neu@example.org"));
-        QVERIFY(!f.store.hasPendingValues());
+        QVERIFY(!f.store.HasPendingValues());
         QCOMPARE(f.told.size(), 1);
 
         // Saved once more, so the next trouble is told again.
@@ -151,7 +151,7 @@ private slots:
         int told = 0;
         {
             SettingsStore store(backend, random);
-            store.setProblemHandler([&](const SettingsProblem&) { ++told; });
+            store.SetProblemHandler([&](const SettingsProblem&) { ++told; });
             backend.writeTrouble = DiskFull;
             QVERIFY(!store.SaveSettingValue(SettingKey::WindowTop, qint64(120)));
             QVERIFY(!store.SaveSettingValue(SettingKey::WindowLeft, qint64(240)));
@@ -162,7 +162,7 @@ private slots:
 
         {
             SettingsStore store(backend, random);
-            store.setProblemHandler([&](const SettingsProblem&) { ++told; });
+            store.SetProblemHandler([&](const SettingsProblem&) { ++told; });
             backend.writeTrouble = DiskFull;
             QVERIFY(!store.SaveSettingValue(SettingKey::WindowTop, qint64(1)));
         }
@@ -207,18 +207,18 @@ private slots:
         const QString path = folder + QStringLiteral("/Tarnpost.conf");
         const QByteArray damaged("[Tarnpost]\nUser=alt@example.org\nkaputte Zeile\n");
         if (fault == QLatin1String("damaged")) {
-            QVERIFY(putBytes(path, damaged));
+            QVERIFY(PutBytes(path, damaged));
         } else {
             IniSettingsBackend writer(path);
-            QVERIFY(writer.write(QStringLiteral("User"), QStringLiteral("alt@example.org")));
-            QVERIFY(writer.write(QStringLiteral("Prefix"), QStringLiteral("alt")));
+            QVERIFY(writer.Write(QStringLiteral("User"), QStringLiteral("alt@example.org")));
+            QVERIFY(writer.Write(QStringLiteral("Prefix"), QStringLiteral("alt")));
         }
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = FileBytes(path);
         const QString big(2000, u'x'); // beyond the size limit of the full disk
 
         // The fault, and how it goes away again.
         RightsEnforced rights;
-        if (!rights.active())
+        if (!rights.Active())
             QSKIP("file rights do not bite for this process");
         std::optional<FileSizeLimit> fullDisk;
         if (fault == QLatin1String("unreadable"))
@@ -239,7 +239,7 @@ private slots:
             IniSettingsBackend backend(path);
             ScriptedRandom random;
             SettingsStore store(backend, random);
-            store.setProblemHandler([&](const SettingsProblem& p) { told.append(p); });
+            store.SetProblemHandler([&](const SettingsProblem& p) { told.append(p); });
 
             const bool readable = access == Access::Write;
             QCOMPARE(store.GetSettingValue(SettingKey::MainAddress),
@@ -252,24 +252,24 @@ private slots:
             QCOMPARE(told.first(), (SettingsProblem{access, cause, path}));
             QVERIFY2(SettingsProblemText(told.first()).contains(words), qPrintable(SettingsProblemText(told.first())));
             mend();
-            QCOMPARE(fileBytes(path), before); // never replaced while the fault lasted
+            QCOMPARE(FileBytes(path), before); // never replaced while the fault lasted
 
             QVERIFY(store.SaveSettingValue(SettingKey::ProxyLoginName, QStringLiteral("n")));
-            QVERIFY(!store.hasPendingValues());
+            QVERIFY(!store.HasPendingValues());
             QCOMPARE(told.size(), 1);
         }
 
         IniSettingsBackend after(path);
-        QCOMPARE(after.read(QStringLiteral("User")).value_or("<absent>"), userAfter);
-        QCOMPARE(after.read(QStringLiteral("Prefix")), std::optional<QString>(big));
-        QCOMPARE(after.read(QStringLiteral("Suffix")), std::optional<QString>(QStringLiteral("s")));
-        QCOMPARE(after.read(QStringLiteral("LoginName")), std::optional<QString>(QStringLiteral("n")));
+        QCOMPARE(after.Read(QStringLiteral("User")).value_or("<absent>"), userAfter);
+        QCOMPARE(after.Read(QStringLiteral("Prefix")), std::optional<QString>(big));
+        QCOMPARE(after.Read(QStringLiteral("Suffix")), std::optional<QString>(QStringLiteral("s")));
+        QCOMPARE(after.Read(QStringLiteral("LoginName")), std::optional<QString>(QStringLiteral("n")));
         const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         if (fault == QLatin1String("damaged")) {
             // The damaged file was kept aside once the folder could be written again.
             QCOMPARE(left.size(), 2);
             const QString kept = left.filter(QStringLiteral(".unreadable-")).value(0);
-            QCOMPARE(fileBytes(folder + u'/' + kept), damaged);
+            QCOMPARE(FileBytes(folder + u'/' + kept), damaged);
         } else {
             QCOMPARE(left, QStringList{QStringLiteral("Tarnpost.conf")});
         }
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(dialogs.messages.first().text, SettingsProblemText(DiskFull));
         QCOMPARE(dialogs.messages.first().icon, MsgIcon::Error);
         QCOMPARE(dialogs.messages.first().buttons, MsgButtons::Ok);
-        QVERIFY(dialogs.lastText().contains(QDir::toNativeSeparators(DiskFull.path)));
+        QVERIFY(dialogs.LastText().contains(QDir::toNativeSeparators(DiskFull.path)));
 
         f.backend.writeTrouble.reset();
         QVERIFY(f.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("abc")));

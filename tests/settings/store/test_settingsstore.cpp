@@ -21,7 +21,7 @@ namespace {
 const QString kFolderName = QStringLiteral("Orvikon Software");
 const QString kFileName = QStringLiteral("Tarnpost.conf");
 
-QStringList folderEntries(const QString& folder)
+QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -32,7 +32,7 @@ struct HelperResult
     QByteArray output;
 };
 
-HelperResult runHelper(const QStringList& args)
+HelperResult RunHelper(const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral(SETTINGS_WRITER), args);
@@ -102,7 +102,7 @@ private slots:
         const auto k = SettingKey(key);
         if (present) {
             IniSettingsBackend writer(m_path);
-            QVERIFY(writer.write(settingKeyName(k), stored));
+            QVERIFY(writer.Write(SettingKeyName(k), stored));
         }
 
         IniSettingsBackend backend(m_path);
@@ -138,16 +138,16 @@ private slots:
         QFETCH(QString, value);
         {
             IniSettingsBackend writer(m_path);
-            QVERIFY(writer.write(QStringLiteral("LoginPW"), value));
-            QVERIFY(writer.write(QStringLiteral("ProxyName"), QStringLiteral("danach")));
-            QCOMPARE(writer.read(QStringLiteral("LoginPW")), std::optional<QString>(value));
+            QVERIFY(writer.Write(QStringLiteral("LoginPW"), value));
+            QVERIFY(writer.Write(QStringLiteral("ProxyName"), QStringLiteral("danach")));
+            QCOMPARE(writer.Read(QStringLiteral("LoginPW")), std::optional<QString>(value));
         }
         IniSettingsBackend reader(m_path);
-        QCOMPARE(reader.takeOpenProblem(), QString());
-        QCOMPARE(reader.read(QStringLiteral("LoginPW")), std::optional<QString>(value));
-        QCOMPARE(reader.read(QStringLiteral("ProxyName")), std::optional<QString>(QStringLiteral("danach")));
+        QCOMPARE(reader.TakeOpenProblem(), QString());
+        QCOMPARE(reader.Read(QStringLiteral("LoginPW")), std::optional<QString>(value));
+        QCOMPARE(reader.Read(QStringLiteral("ProxyName")), std::optional<QString>(QStringLiteral("danach")));
 
-        const HelperResult other = runHelper({"--read", m_path, "LoginPW"});
+        const HelperResult other = RunHelper({"--read", m_path, "LoginPW"});
         QCOMPARE(other.exitCode, 0);
         QCOMPARE(QString::fromUtf8(other.output), value);
     }
@@ -175,7 +175,7 @@ private slots:
         ScriptedRandom random;
         SettingsStore store(backend, random);
         QVERIFY(store.SaveSettingValue(SettingKey(key), qint64(12)));
-        const QStringList lines = QString::fromUtf8(fileBytes(m_path)).split(u'\n');
+        const QStringList lines = QString::fromUtf8(FileBytes(m_path)).split(u'\n');
         QCOMPARE(lines.value(0), QStringLiteral("[Tarnpost]"));
         QVERIFY2(lines.contains(line), qPrintable(lines.join(u'|')));
     }
@@ -199,7 +199,7 @@ private slots:
         QFETCH(bool, scrambled);
         QFETCH(QString, plain);
         const auto k = SettingKey(key);
-        QCOMPARE(settingKeyInfo(k).scrambled, scrambled);
+        QCOMPARE(SettingKeyInfoOf(k).scrambled, scrambled);
 
         MemorySettingsBackend backend;
         ScriptedRandom random;
@@ -210,51 +210,51 @@ private slots:
         ScriptedRandom sameDraws;
         sameDraws.draws = random.draws;
         const QString expected = scrambled ? ScrambleText(plain, true, sameDraws) : plain;
-        QCOMPARE(backend.values.value(settingKeyName(k)), expected);
+        QCOMPARE(backend.values.value(SettingKeyName(k)), expected);
         QCOMPARE(store.GetPlainSetting(k), plain);
-        QCOMPARE(backend.writes, QStringList{settingKeyName(k)});
+        QCOMPARE(backend.writes, QStringList{SettingKeyName(k)});
     }
 
     // Taking a key out touches only its line(s) in [Tarnpost]: the same key in another section, comments and the
     // other keys stay as they stand; an absent key is not an error and leaves the file as it is.
     void removalKeepsTheRestOfTheFile()
     {
-        putBytes(m_path, "; Kommentar\n[Andere]\n9455=bleibt\n\n[Tarnpost]\nUser=a@b.example\n9455=1234\n"
+        PutBytes(m_path, "; Kommentar\n[Andere]\n9455=bleibt\n\n[Tarnpost]\nUser=a@b.example\n9455=1234\n"
                          "Prefix=x\n9455=doppelt\n");
         IniSettingsBackend backend(m_path);
-        QCOMPARE(backend.read(QStringLiteral("9455")), std::optional<QString>(QStringLiteral("doppelt")));
-        QVERIFY(backend.remove(QStringLiteral("9455")));
-        QVERIFY(!backend.read(QStringLiteral("9455")));
+        QCOMPARE(backend.Read(QStringLiteral("9455")), std::optional<QString>(QStringLiteral("doppelt")));
+        QVERIFY(backend.Remove(QStringLiteral("9455")));
+        QVERIFY(!backend.Read(QStringLiteral("9455")));
         const QByteArray expected = "; Kommentar\n[Andere]\n9455=bleibt\n\n[Tarnpost]\nUser=a@b.example\nPrefix=x\n";
-        QCOMPARE(fileBytes(m_path), expected);
-        QCOMPARE(modeOf(m_path), 0600);
-        QVERIFY(backend.remove(QStringLiteral("LoginPW")));
-        QCOMPARE(fileBytes(m_path), expected);
+        QCOMPARE(FileBytes(m_path), expected);
+        QCOMPARE(ModeOf(m_path), 0600);
+        QVERIFY(backend.Remove(QStringLiteral("LoginPW")));
+        QCOMPARE(FileBytes(m_path), expected);
         // Another process sees the key gone.
-        QCOMPARE(runHelper({"--read", m_path, "9455"}).exitCode, 3);
+        QCOMPARE(RunHelper({"--read", m_path, "9455"}).exitCode, 3);
     }
 
     void writesSeenAcrossProcesses()
     {
         IniSettingsBackend mine(m_path);
-        QVERIFY(!mine.read(QStringLiteral("User")));
+        QVERIFY(!mine.Read(QStringLiteral("User")));
 
         // A value written by the other process is seen at once, also when the file keeps its size.
-        QCOMPARE(runHelper({m_path, "User", "a@b.example"}).exitCode, 0);
-        QCOMPARE(mine.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("a@b.example")));
-        QCOMPARE(runHelper({m_path, "User", "c@d.example"}).exitCode, 0);
-        QCOMPARE(mine.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("c@d.example")));
+        QCOMPARE(RunHelper({m_path, "User", "a@b.example"}).exitCode, 0);
+        QCOMPARE(mine.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("a@b.example")));
+        QCOMPARE(RunHelper({m_path, "User", "c@d.example"}).exitCode, 0);
+        QCOMPARE(mine.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("c@d.example")));
 
         // A write here keeps what the other process wrote since this side last looked.
-        QCOMPARE(runHelper({m_path, "Suffix", "von dort"}).exitCode, 0);
-        QVERIFY(mine.write(QStringLiteral("Prefix"), QStringLiteral("von hier")));
-        const HelperResult suffix = runHelper({"--read", m_path, "Suffix"});
-        const HelperResult prefix = runHelper({"--read", m_path, "Prefix"});
+        QCOMPARE(RunHelper({m_path, "Suffix", "von dort"}).exitCode, 0);
+        QVERIFY(mine.Write(QStringLiteral("Prefix"), QStringLiteral("von hier")));
+        const HelperResult suffix = RunHelper({"--read", m_path, "Suffix"});
+        const HelperResult prefix = RunHelper({"--read", m_path, "Prefix"});
         QCOMPARE(suffix.exitCode, 0);
         QCOMPARE(suffix.output, QByteArray("von dort"));
         QCOMPARE(prefix.exitCode, 0);
         QCOMPARE(prefix.output, QByteArray("von hier"));
-        QCOMPARE(runHelper({"--read", m_path, "VZ"}).exitCode, 3);
+        QCOMPARE(RunHelper({"--read", m_path, "VZ"}).exitCode, 3);
     }
 
     void fileIsPrivate_data()
@@ -268,20 +268,20 @@ private slots:
     {
         QFETCH(bool, existing);
         if (existing) {
-            putBytes(m_path, "[Tarnpost]\n9455=alt\n");
+            PutBytes(m_path, "[Tarnpost]\n9455=alt\n");
             QVERIFY(QFile::setPermissions(m_path,
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         IniSettingsBackend backend(m_path);
         if (existing)
-            QCOMPARE(modeOf(m_path), 0600);
+            QCOMPARE(ModeOf(m_path), 0600);
         for (const char* value : {"eins", "zwei"}) {
-            QVERIFY(backend.write(QStringLiteral("9455"), QString::fromLatin1(value)));
-            QCOMPARE(modeOf(m_path), 0600);
+            QVERIFY(backend.Write(QStringLiteral("9455"), QString::fromLatin1(value)));
+            QCOMPARE(ModeOf(m_path), 0600);
         }
         if (!existing)
-            QCOMPARE(modeOf(m_folder), 0700);
-        QCOMPARE(folderEntries(m_folder), QStringList{kFileName});
+            QCOMPARE(ModeOf(m_folder), 0700);
+        QCOMPARE(FolderEntries(m_folder), QStringList{kFileName});
     }
 
     void fileRules_data()
@@ -311,39 +311,39 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, damaged);
         QFETCH(QString, user);
-        putBytes(m_path, content);
+        PutBytes(m_path, content);
 
         if (damaged)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be parsed and was kept as"));
         IniSettingsBackend backend(m_path);
-        const QString problem = backend.takeOpenProblem();
-        QCOMPARE(backend.read(QStringLiteral("User")).value_or("<absent>"), user);
+        const QString problem = backend.TakeOpenProblem();
+        QCOMPARE(backend.Read(QStringLiteral("User")).value_or("<absent>"), user);
         const QStringList kept = QDir(m_folder).entryList({kFileName + ".unreadable-*"}, QDir::Files);
 
         if (damaged) {
             QCOMPARE(kept.size(), 1);
             const QString keptPath = m_folder + u'/' + kept.first();
             QVERIFY(kept.first().contains(QRegularExpression("^Tarnpost\\.conf\\.unreadable-\\d{8}-\\d{6}$")));
-            QCOMPARE(fileBytes(keptPath), content);
+            QCOMPARE(FileBytes(keptPath), content);
             QVERIFY2(problem.contains(keptPath), qPrintable(problem));
-            QCOMPARE(backend.takeOpenProblem(), QString()); // told once
+            QCOMPARE(backend.TakeOpenProblem(), QString()); // told once
             QVERIFY(!QFileInfo::exists(m_path));
         } else {
             QCOMPARE(problem, QString());
             QVERIFY(kept.isEmpty());
-            QCOMPARE(fileBytes(m_path), content); // opening does not rewrite
+            QCOMPARE(FileBytes(m_path), content); // opening does not rewrite
         }
 
         // A later write starts a good file (or keeps every line of the good one) and leaves a kept file alone.
-        QVERIFY(backend.write(QStringLiteral("Prefix"), QStringLiteral("neu")));
+        QVERIFY(backend.Write(QStringLiteral("Prefix"), QStringLiteral("neu")));
         IniSettingsBackend again(m_path);
-        QCOMPARE(again.takeOpenProblem(), QString());
-        QCOMPARE(again.read(QStringLiteral("Prefix")), std::optional<QString>(QStringLiteral("neu")));
-        QCOMPARE(again.read(QStringLiteral("User")).value_or("<absent>"), user);
+        QCOMPARE(again.TakeOpenProblem(), QString());
+        QCOMPARE(again.Read(QStringLiteral("Prefix")), std::optional<QString>(QStringLiteral("neu")));
+        QCOMPARE(again.Read(QStringLiteral("User")).value_or("<absent>"), user);
         if (damaged) {
-            QCOMPARE(fileBytes(m_folder + u'/' + kept.first()), content);
+            QCOMPARE(FileBytes(m_folder + u'/' + kept.first()), content);
         } else {
-            const QStringList written = QString::fromUtf8(fileBytes(m_path)).split(u'\n');
+            const QStringList written = QString::fromUtf8(FileBytes(m_path)).split(u'\n');
             QString text = QString::fromUtf8(content);
             text.remove(QChar(0xFEFF)).remove(u'\r');
             for (const QString& line : text.split(u'\n'))
@@ -355,23 +355,23 @@ private slots:
     {
         const QByteArray first("[Tarnpost]\nerste kaputte Datei\n");
         const QByteArray second("[Tarnpost]\nzweite kaputte Datei\n");
-        putBytes(m_path, first);
+        PutBytes(m_path, first);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be parsed and was kept as"));
         {
             IniSettingsBackend backend(m_path);
-            QVERIFY(!backend.takeOpenProblem().isEmpty());
+            QVERIFY(!backend.TakeOpenProblem().isEmpty());
         }
         // The second damaged file is found by another process, most likely within the same second.
-        putBytes(m_path, second);
-        QCOMPARE(runHelper({m_path, "User", "a@b.example"}).exitCode, 0);
+        PutBytes(m_path, second);
+        QCOMPARE(RunHelper({m_path, "User", "a@b.example"}).exitCode, 0);
 
         QList<QByteArray> keptContents;
         for (const QString& name : QDir(m_folder).entryList({kFileName + ".unreadable-*"}, QDir::Files))
-            keptContents.append(fileBytes(m_folder + u'/' + name));
+            keptContents.append(FileBytes(m_folder + u'/' + name));
         QCOMPARE(keptContents.size(), 2);
         QVERIFY(keptContents.contains(first));
         QVERIFY(keptContents.contains(second));
-        QCOMPARE(IniSettingsBackend(m_path).read(QStringLiteral("User")),
+        QCOMPARE(IniSettingsBackend(m_path).Read(QStringLiteral("User")),
                  std::optional<QString>(QStringLiteral("a@b.example")));
     }
 
@@ -387,31 +387,31 @@ private slots:
         QFETCH(bool, readOnlyFolder);
         {
             IniSettingsBackend backend(m_path);
-            QVERIFY(backend.write(QStringLiteral("User"), QStringLiteral("a@b.example")));
+            QVERIFY(backend.Write(QStringLiteral("User"), QStringLiteral("a@b.example")));
         }
-        const QByteArray before = fileBytes(m_path);
+        const QByteArray before = FileBytes(m_path);
         const QString big(10000, u'x');
 
         if (readOnlyFolder) {
             RightsEnforced rights; // also for the super-user
-            if (!rights.active())
+            if (!rights.Active())
                 QSKIP("file rights do not bite for this process");
             QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
             IniSettingsBackend backend(m_path);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not (write|save|lock)"));
-            const bool written = backend.write(QStringLiteral("Prefix"), big);
+            const bool written = backend.Write(QStringLiteral("Prefix"), big);
             QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QVERIFY(!written);
         } else {
             // The other process may not grow any file beyond 4 KiB, so the new file cannot be written.
-            QCOMPARE(runHelper({"--max-file-size", "4096", m_path, "Prefix", big}).exitCode, 1);
+            QCOMPARE(RunHelper({"--max-file-size", "4096", m_path, "Prefix", big}).exitCode, 1);
         }
 
-        QCOMPARE(fileBytes(m_path), before);
-        QCOMPARE(folderEntries(m_folder), QStringList{kFileName});
+        QCOMPARE(FileBytes(m_path), before);
+        QCOMPARE(FolderEntries(m_folder), QStringList{kFileName});
         IniSettingsBackend after(m_path);
-        QCOMPARE(after.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("a@b.example")));
-        QVERIFY(!after.read(QStringLiteral("Prefix")));
+        QCOMPARE(after.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("a@b.example")));
+        QVERIFY(!after.Read(QStringLiteral("Prefix")));
     }
 
     void concurrentWritersLoseNoKey()
@@ -419,7 +419,7 @@ private slots:
         constexpr int count = 150;
         {
             IniSettingsBackend backend(m_path);
-            QVERIFY(backend.write(QStringLiteral("User"), QStringLiteral("vorher")));
+            QVERIFY(backend.Write(QStringLiteral("User"), QStringLiteral("vorher")));
         }
         QProcess a;
         QProcess b;
@@ -442,14 +442,14 @@ private slots:
         }
 
         IniSettingsBackend backend(m_path);
-        QCOMPARE(backend.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("vorher")));
+        QCOMPARE(backend.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("vorher")));
         for (int i = 0; i < count; ++i) {
             const QString n = QString::number(i);
-            QCOMPARE(backend.read("A" + n), std::optional<QString>("a" + n));
-            QCOMPARE(backend.read("B" + n), std::optional<QString>("b" + n));
+            QCOMPARE(backend.Read("A" + n), std::optional<QString>("a" + n));
+            QCOMPARE(backend.Read("B" + n), std::optional<QString>("b" + n));
         }
-        QCOMPARE(folderEntries(m_folder), QStringList{kFileName});
-        QCOMPARE(modeOf(m_path), 0600);
+        QCOMPARE(FolderEntries(m_folder), QStringList{kFileName});
+        QCOMPARE(ModeOf(m_path), 0600);
     }
 
     void defaultFilePathFollowsXdg_data()
@@ -471,7 +471,7 @@ private slots:
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", xdgConfigHome);
-        const QString path = IniSettingsBackend::defaultFilePath();
+        const QString path = IniSettingsBackend::DefaultFilePath();
         qputenv("XDG_CONFIG_HOME", saved);
         QCOMPARE(path, expected);
     }

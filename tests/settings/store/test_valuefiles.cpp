@@ -28,7 +28,7 @@ namespace {
 using Access = SettingsProblem::Access;
 using Cause = SettingsProblem::Cause;
 
-QString scrambled(const QString& plain)
+QString Scrambled(const QString& plain)
 {
     ScriptedRandom random;
     random.draws = {0.25, 0.75};
@@ -60,7 +60,7 @@ struct Start
         : ini(home.settingsFile()), valueFiles(files, home.cacheFolder(), home.dataFolder()),
           store(ini, random, valueFiles.Routes())
     {
-        store.setProblemHandler([this](const SettingsProblem& p) { told.append(p); });
+        store.SetProblemHandler([this](const SettingsProblem& p) { told.append(p); });
     }
 };
 
@@ -77,7 +77,7 @@ struct Doubles
 
     Doubles()
     {
-        store.setProblemHandler([this](const SettingsProblem& p) { told.append(p); });
+        store.SetProblemHandler([this](const SettingsProblem& p) { told.append(p); });
     }
 };
 
@@ -108,8 +108,8 @@ private slots:
                                     << false;
         QTest::newRow("expiry dates") << int(SettingKey::ExpiryDates) << "cache/Orvikon Software/Tarnpost/expiry-dates"
                                       << false;
-        QTest::newRow("purpose notes") << int(SettingKey::PurposeNotes) << "data/Orvikon Software/Tarnpost/purpose-notes"
-                                       << false;
+        QTest::newRow("purpose notes") << int(SettingKey::PurposeNotes)
+                                       << "data/Orvikon Software/Tarnpost/purpose-notes" << false;
         QTest::newRow("purpose notes, stopped between the two steps")
             << int(SettingKey::PurposeNotes) << "data/Orvikon Software/Tarnpost/purpose-notes" << true;
         QTest::newRow("menu cache, stopped between the two steps")
@@ -122,39 +122,39 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, fileWrittenBefore);
         const auto k = SettingKey(key);
-        const QString name = settingKeyName(k);
+        const QString name = SettingKeyName(k);
         Home home;
         const QString path = home.dir.filePath(file);
-        const QString old = scrambled(QStringLiteral("alt@tarnpost.example\tForum"));
-        const QString newer = scrambled(QStringLiteral("neu@tarnpost.example\tShop"));
+        const QString old = Scrambled(QStringLiteral("alt@tarnpost.example\tForum"));
+        const QString newer = Scrambled(QStringLiteral("neu@tarnpost.example\tShop"));
         {
             IniSettingsBackend writer(home.settingsFile());
-            QVERIFY(writer.write(QStringLiteral("User"), QStringLiteral("anna@beispiel.example")));
-            QVERIFY(writer.write(name, old));
+            QVERIFY(writer.Write(QStringLiteral("User"), QStringLiteral("anna@beispiel.example")));
+            QVERIFY(writer.Write(name, old));
         }
         if (fileWrittenBefore)
-            putBytes(path, newer.toLatin1());
+            PutBytes(path, newer.toLatin1());
         const QString expected = fileWrittenBefore ? newer : old;
 
         {
             Start first(home);
             QCOMPARE(first.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
             QCOMPARE(first.store.GetPlainSetting(k), UnscrambleText(expected));
-            QVERIFY(!first.store.hasPendingValues());
+            QVERIFY(!first.store.HasPendingValues());
             QVERIFY(first.told.isEmpty());
         }
-        QCOMPARE(fileBytes(path), expected.toLatin1());
+        QCOMPARE(FileBytes(path), expected.toLatin1());
         if (!fileWrittenBefore)
-            QCOMPARE(modeOf(path), 0600);
+            QCOMPARE(ModeOf(path), 0600);
         IniSettingsBackend after(home.settingsFile());
-        QVERIFY(!after.read(name));
-        QCOMPARE(after.read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("anna@beispiel.example")));
+        QVERIFY(!after.Read(name));
+        QCOMPARE(after.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("anna@beispiel.example")));
 
-        const QByteArray settingsBefore = fileBytes(home.settingsFile());
+        const QByteArray settingsBefore = FileBytes(home.settingsFile());
         Start second(home);
         QCOMPARE(second.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
         QVERIFY(second.files.written.isEmpty());
-        QCOMPARE(fileBytes(home.settingsFile()), settingsBefore);
+        QCOMPARE(FileBytes(home.settingsFile()), settingsBefore);
     }
 
     // Nothing in the settings file and no file: nothing is written by reading, and the defaults come back.
@@ -189,15 +189,15 @@ private slots:
                                                  start.store.GetSettingValue(SettingKey::ExpiryDates)));
             QCOMPARE(start.files.written.size(), 2);
         }
-        const QByteArray cache = fileBytes(home.cacheFile("menu-cache"));
+        const QByteArray cache = FileBytes(home.cacheFile("menu-cache"));
         Start later(home);
         StoreMenuCache(later.store, payload);
         QVERIFY(later.files.written.isEmpty());
-        QCOMPARE(fileBytes(home.cacheFile("menu-cache")), cache);
+        QCOMPARE(FileBytes(home.cacheFile("menu-cache")), cache);
 
         StoreMenuCache(later.store, QStringLiteral("c@tarn.example;\n"));
         QCOMPARE(later.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
-        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(home.cacheFile("menu-cache")))),
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(home.cacheFile("menu-cache")))),
                  QStringLiteral("c@tarn.example"));
     }
 
@@ -224,15 +224,15 @@ private slots:
         ScriptedRandom random;
         SettingsStore store(ini, random, valueFiles.Routes());
         QList<SettingsProblem> told;
-        store.setProblemHandler([&](const SettingsProblem& p) { told.append(p); });
+        store.SetProblemHandler([&](const SettingsProblem& p) { told.append(p); });
         QVERIFY(store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example")));
-        const QByteArray before = fileBytes(path);
+        const QByteArray before = FileBytes(path);
         QString big;
         for (int i = 0; i < 200; ++i)
             big += QStringLiteral("adresse-%1@tarnpost.example ").arg(i);
 
         RightsEnforced rights;
-        if (!diskFull && !rights.active())
+        if (!diskFull && !rights.Active())
             QSKIP("file rights do not bite for this process");
         std::optional<FileSizeLimit> limit;
         if (diskFull)
@@ -242,24 +242,24 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
         QVERIFY(!store.SavePlainSetting(SettingKey::MenuCache, big));
-        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(FileBytes(path), before);
         QCOMPARE(QDir(home.cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
         QCOMPARE(store.GetPlainSetting(SettingKey::MenuCache), big);
-        QVERIFY(store.hasPendingValues());
+        QVERIFY(store.HasPendingValues());
         QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path}}));
 
         // The settings file is another file: its saves go on. The list is tried again and fails unheard.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
         QVERIFY(store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
-        QCOMPARE(IniSettingsBackend(home.settingsFile()).read(QStringLiteral("User")),
+        QCOMPARE(IniSettingsBackend(home.settingsFile()).Read(QStringLiteral("User")),
                  std::optional<QString>(QStringLiteral("anna@beispiel.example")));
         QCOMPARE(told.size(), 1);
 
         limit.reset();
         QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
-        QVERIFY(!store.hasPendingValues());
-        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(path))), big);
+        QVERIFY(!store.HasPendingValues());
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(path))), big);
         QCOMPARE(told.size(), 1);
     }
 
@@ -288,7 +288,7 @@ private slots:
         d.files.failWrite.clear();
         d.settingsFile.writeTrouble.reset();
         QVERIFY(d.store.SavePendingValues());
-        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(cache))), QStringLiteral("b@tarn.example"));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(cache))), QStringLiteral("b@tarn.example"));
         QCOMPARE(d.settingsFile.writes, (QStringList{"User", "Prefix"}));
 
         d.files.failWrite.insert(cache);
@@ -302,13 +302,13 @@ private slots:
     {
         Doubles d;
         const QString notes = d.home.dataFile("purpose-notes");
-        const QByteArray stored = scrambled(QStringLiteral("a@tarn.example\tForum")).toLatin1();
-        putBytes(notes, stored);
+        const QByteArray stored = Scrambled(QStringLiteral("a@tarn.example\tForum")).toLatin1();
+        PutBytes(notes, stored);
         d.files.failRead.insert(notes);
 
         QVERIFY(LoadPurposes(d.store).isEmpty());
         QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
-        QCOMPARE(fileBytes(notes), stored);
+        QCOMPARE(FileBytes(notes), stored);
         QVERIFY(!d.files.written.contains(notes));
         QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Read, Cause::NoPermission, notes}}));
 
@@ -326,7 +326,7 @@ private slots:
     {
         Doubles d;
         const QString notes = d.home.dataFile("purpose-notes");
-        d.settingsFile.values.insert(QStringLiteral("VZ"), scrambled(QStringLiteral("a@tarn.example\tForum")));
+        d.settingsFile.values.insert(QStringLiteral("VZ"), Scrambled(QStringLiteral("a@tarn.example\tForum")));
         d.files.failWrite.insert(notes);
 
         QCOMPARE(LoadPurposes(d.store), QStringList{QStringLiteral("a@tarn.example\tForum")});
@@ -341,9 +341,9 @@ private slots:
 
         d.files.failWrite.clear();
         QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@post.example")));
-        QVERIFY(!d.store.hasPendingValues());
+        QVERIFY(!d.store.HasPendingValues());
         QVERIFY(!d.settingsFile.values.contains(QStringLiteral("VZ")));
-        QCOMPARE(UnscrambleText(QString::fromLatin1(fileBytes(notes))), both.join(QChar(13)));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(notes))), both.join(QChar(13)));
         QCOMPARE(d.told.size(), 1);
     }
 
@@ -377,8 +377,8 @@ private slots:
         };
         set("XDG_CACHE_HOME", cacheHome);
         set("XDG_DATA_HOME", dataHome);
-        const QString cache = FileValueBackend::cacheFolder();
-        const QString data = FileValueBackend::dataFolder();
+        const QString cache = FileValueBackend::CacheFolder();
+        const QString data = FileValueBackend::DataFolder();
         set("XDG_CACHE_HOME", savedCache);
         set("XDG_DATA_HOME", savedData);
         QCOMPARE(cache, cacheFolder);
