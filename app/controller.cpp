@@ -40,7 +40,7 @@ constexpr int PasswordFlushMs = 5000;
 Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
     : QObject(parent), m_ctx(context), m_window(window), m_files(files),
       m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
-                context.settings)
+                context.settings, context.menuCache)
 {
     trayIconShown = [this] { return m_tray.IsShown(); };
     endProcess = [] { std::_Exit(0); };

@@ -31,8 +31,8 @@ bool IsListKey(int key)
 
 } // namespace
 
-AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_clipboard(clipboard), m_rows(new AddressPickerModel(settings, this)),
+AddressPicker::AddressPicker(const SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_clipboard(clipboard), m_rows(new AddressPickerModel(cache, this)),
       m_filter(new AddressFilterModel(settings, this)), m_box(new QLineEdit(this)), m_count(new QLabel(this)),
       m_list(new QTreeView(this)), m_open(new QPushButton(QStringLiteral("&Öffnen"), this))
 {
@@ -49,6 +49,9 @@ AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_filter->setSourceModel(m_rows);
+    // The search texts from the rows' own views, for a first letter after new rows within one frame.
+    m_filter->SetRowTexts(
+        [rows = m_rows](QString& text, std::vector<qsizetype>& rowEnds) { rows->AppendSearchTexts(text, rowEnds); });
     m_list->setObjectName(QStringLiteral("PickerList"));
     m_list->setModel(m_filter);
     m_list->setRootIsDecorated(false);

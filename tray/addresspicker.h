@@ -7,13 +7,15 @@
 //
 // On Wayland a program may set the clipboard only from a surface that has the keyboard focus, and a menu
 // without a parent surface has nowhere to appear: a focused window of our own is the way that works there.
-// The window is made once and reused; its rows are made again only when the cache changed.
+// The window is made once and reused; its rows are made again only when the cache changed, and the cache
+// is parsed once for the menu and the picker together.
 
 #include <QWidget>
 
 class AddressFilterModel;
 class AddressPickerModel;
 class Clipboard;
+class MenuCache;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +27,8 @@ class AddressPicker final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AddressPicker)
 public:
-    AddressPicker(const SettingsStore& settings, Clipboard& clipboard, QWidget* parent = nullptr);
+    // The rows come from the program's one MenuCache, shared with the address menu.
+    AddressPicker(const SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QWidget* parent = nullptr);
     ~AddressPicker() override;
 
     // Shows the window with an empty search, the first address chosen and the focus in the box; brings it

@@ -56,6 +56,7 @@ struct Rig
     SettingsStore settings;
     FakeSecretStore secrets;
     PasswordStore passwords{settings, secrets};
+    MenuCache menuCache{settings};
     WindowState state;
     FakeDialogs dialogs;
     FakeClipboard clipboard;
@@ -65,7 +66,7 @@ struct Rig
     FakeClock clock;
     FakeFileChooser fileChooser;
     AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
-                   settings, random,  clock,     fileChooser, passwords};
+                   settings, random,  clock,     fileChooser, passwords,  menuCache};
     QWidget window;
     AccountPage* page = nullptr;
 

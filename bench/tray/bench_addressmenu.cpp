@@ -4,6 +4,7 @@
 //   PressFirst:   the first press of the run: the menus do not exist yet.
 //   PressAgain:   a second press with the cache unchanged.
 // The cascading menu fills a letter's submenu when it opens; PressFirstOpenAll shows what opening all costs.
+#include "addresses/menucache.h"
 #include "fakes.h"
 #include "platform/randomsource.h"
 #include "ratioreporter.h"
@@ -90,7 +91,8 @@ void bareMenu(benchmark::State& state, int count)
 void pressChanged(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    AddressMenuWidget widget(f.settings, f.clipboard);
+    MenuCache cache(f.settings);
+    AddressMenuWidget widget(f.settings, cache, f.clipboard);
     f.store(f.cacheB);
     widget.build();
     bool a = true;
@@ -106,7 +108,10 @@ void pressFirst(benchmark::State& state, int count, AddressMenuMode mode)
     Fixture f(count, mode);
     f.store(f.cacheA);
     for (auto _ : state) {
-        auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
+        // A cache of its own, read and parsed at this press as at the first press of a run that did not load
+        // it ahead.
+        MenuCache cache(f.settings);
+        auto widget = std::make_unique<AddressMenuWidget>(f.settings, cache, f.clipboard);
         benchmark::DoNotOptimize(widget->build());
         state.PauseTiming();
         widget.reset();
@@ -120,7 +125,10 @@ void pressFirstOpenAll(benchmark::State& state, int count)
     Fixture f(count, AddressMenuMode::Cascading);
     f.store(f.cacheA);
     for (auto _ : state) {
-        auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
+        // A cache of its own, read and parsed at this press as at the first press of a run that did not load
+        // it ahead.
+        MenuCache cache(f.settings);
+        auto widget = std::make_unique<AddressMenuWidget>(f.settings, cache, f.clipboard);
         for (QAction* head : widget->build()->actions()) {
             if (head->menu() && head->isVisible())
                 emit head->menu()->aboutToShow();
@@ -135,7 +143,8 @@ void pressAgain(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
     f.store(f.cacheA);
-    AddressMenuWidget widget(f.settings, f.clipboard);
+    MenuCache cache(f.settings);
+    AddressMenuWidget widget(f.settings, cache, f.clipboard);
     widget.build();
     for (auto _ : state)
         benchmark::DoNotOptimize(widget.build());

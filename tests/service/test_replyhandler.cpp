@@ -3,6 +3,7 @@
 // and may start the next request of a chain. Which page follows an outcome and when the program ends is the
 // controller's part, tested with the window.
 
+#include "addresses/menucache.h"
 #include "contextdoubles.h"
 #include "service/serviceclient.h"
 #include "service/serviceconstants.h"
@@ -23,7 +24,8 @@ const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage
 struct Fixture : ContextDoubles<>
 {
     ServiceRecorder view;
-    ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings};
+    MenuCache menuCache{settings};
+    ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings, menuCache};
 
     Fixture()
     {
@@ -649,7 +651,8 @@ private slots:
                                  "können Sie über die neue Adresse verfügen."});
             QCOMPARE(f.clipboard.content, QStringLiteral("neu@tarnpost.example"));
             QCOMPARE(f.clipboard.clears, 1);
-            QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
+            QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes),
+                     QStringLiteral("neu@tarnpost.example\tForum"));
             QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"startInfo", "status"}));
             QCOMPARE(f.status(), QStringLiteral("Neue Adresse angelegt."));
         } else {

@@ -31,7 +31,8 @@ struct PickerFixture
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
-    AddressPicker picker{settings, clipboard};
+    MenuCache cache{settings};
+    AddressPicker picker{settings, cache, clipboard};
 
     explicit PickerFixture(const QString& payload = kPayload)
     {
@@ -282,7 +283,8 @@ void TestAddressPicker::emptyCache()
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
-    AddressPicker picker{settings, clipboard};
+    MenuCache cache{settings};
+    AddressPicker picker{settings, cache, clipboard};
     picker.Open();
     QCOMPARE(picker.List()->model()->rowCount(), 0);
     QCOMPARE(picker.CountLabel()->text(), QStringLiteral("0 von 0 Adressen"));
