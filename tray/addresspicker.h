@@ -19,7 +19,7 @@ class MenuCache;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class SettingsStore;
 
 class AddressPicker final : public QWidget
@@ -40,7 +40,7 @@ public:
     QString CurrentAddress() const;
 
     QLineEdit* SearchBox() const { return m_box; }
-    QTreeView* List() const { return m_list; }
+    QTableView* List() const { return m_list; }
     QLabel* CountLabel() const { return m_count; }
     QPushButton* OpenButton() const { return m_open; }
     AddressPickerModel& Rows() const { return *m_rows; }
@@ -66,6 +66,6 @@ private:
     AddressFilterModel* m_filter;
     QLineEdit* m_box;
     QLabel* m_count;
-    QTreeView* m_list;
+    QTableView* m_list;
     QPushButton* m_open;
 };

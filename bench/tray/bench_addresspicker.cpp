@@ -38,8 +38,8 @@
 #include <QListView>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include <cstdio>
 #include <memory>

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -216,7 +216,7 @@ void TestAddressPicker::doubleClickCopies()
 {
     PickerFixture f;
     f.open();
-    QTreeView* list = f.picker.List();
+    QTableView* list = f.picker.List();
     const QRect row = list->visualRect(list->model()->index(2, 0));
     // A double click arrives after the press and release of its first click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());

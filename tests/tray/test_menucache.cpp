@@ -14,7 +14,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
