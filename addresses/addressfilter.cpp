@@ -22,6 +22,22 @@ QString FoldForFilter(const QString& text)
     return folded;
 }
 
+void AppendFoldedForFilter(QString& out, QStringView text)
+{
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+    if (!std::all_of(in, in + text.size(), [](char16_t c) { return c < 0x80; })) {
+        out += FoldForFilter(text.toString());
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        to[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c == 13 || c == 10 ? u' ' : c;
+    }
+}
+
 QString FilterNeedle(const QString& typed)
 {
     return FoldForFilter(typed.trimmed());

@@ -4,9 +4,12 @@
 // decomposed one.
 
 #include <QString>
+#include <QStringView>
 
 // The form both sides are compared in: composed (NFC), case-folded ("ß" as "ss"), line breaks as blanks.
 QString FoldForFilter(const QString& text);
+// Appends FoldForFilter(text) without making a string of its own for ASCII text.
+void AppendFoldedForFilter(QString& out, QStringView text);
 // What is looked for: the typed text without blanks at both ends, folded. Empty: every row matches.
 QString FilterNeedle(const QString& typed);
 // The rule for one row. Folds on every call; the list filter keeps the folded rows instead.

@@ -41,6 +41,12 @@ void AddressFilterModel::setSourceModel(QAbstractItemModel* source)
     OnReset();
 }
 
+void AddressFilterModel::SetRowTexts(RowTexts rowTexts)
+{
+    m_rowTexts = std::move(rowTexts);
+    m_textStale = true;
+}
+
 void AddressFilterModel::SetText(const QString& typed)
 {
     m_typed = typed;
@@ -253,8 +259,14 @@ void AddressFilterModel::EvaluateAll()
         RebuildProxyRows();
         return;
     }
-    ReadNotesIfStale();
+    if (m_textStale && m_rowTexts) {
+        m_text.clear();
+        m_rowEnds.clear();
+        m_rowTexts(m_text, m_rowEnds);
+        m_textStale = false;
+    }
     if (m_textStale) {
+        ReadNotesIfStale();
         m_text.clear();
         m_rowEnds.clear();
         m_rowEnds.reserve(size_t(rows));

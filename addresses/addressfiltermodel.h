@@ -17,6 +17,7 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class AddressListModel;
@@ -30,6 +31,12 @@ public:
     explicit AddressFilterModel(const SettingsStore& settings, QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
+
+    // Where the source model can make the folded texts of all its rows at once, cheaper than the filter
+    // asking row by row: it appends, for each row in its order, FoldForFilter(address) LF FoldForFilter(note)
+    // LF to text, and the offset just past each row's last LF to rowEnds. The notes are then the source's.
+    using RowTexts = std::function<void(QString& text, std::vector<qsizetype>& rowEnds)>;
+    void SetRowTexts(RowTexts rowTexts);
 
     void SetText(const QString& typed);
     QString Text() const { return m_typed; }
@@ -90,6 +97,7 @@ private:
     mutable QHash<QString, QString> m_folded; // address -> folded "address LF note"
     QString m_text;                           // folded rows in source order, each ended by LF
     std::vector<qsizetype> m_rowEnds;         // per source row: offset just past its LF in m_text
+    RowTexts m_rowTexts;
     bool m_notesStale = true;
     bool m_textStale = true;
     int m_removeFirst = -1; // rows here being removed, between the source's two removal signals

@@ -66,12 +66,17 @@ QList<ExpiryEntry> ExpiryEntriesFromPayload(const QString& payload)
     return entries;
 }
 
-bool StoreExpiryDates(SettingsStore& settings, const QString& payload)
+QString ExpiryDatesText(const QString& payload)
 {
     QStringList lines;
     for (const ExpiryEntry& entry : ExpiryEntriesFromPayload(payload))
         lines.append(entry.address + u';' + DateText(entry.expiry));
-    return settings.SavePlainSetting(SettingKey::ExpiryDates, lines.join(QChar(10)));
+    return lines.join(QChar(10));
+}
+
+bool StoreExpiryDates(SettingsStore& settings, const QString& payload)
+{
+    return settings.SavePlainSetting(SettingKey::ExpiryDates, ExpiryDatesText(payload));
 }
 
 QList<ExpiryEntry> StoredExpiryDates(const SettingsStore& settings)

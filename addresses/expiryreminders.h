@@ -31,6 +31,8 @@ QList<ExpiryEntry> ExpiryEntriesFromPayload(const QString& payload);
 // Stores the expiry dates of a list payload: one line "address;DD.MM.YY" per address with a date, joined by
 // LF, scrambled. To be called with every list payload, next to the menu cache. False when not written.
 bool StoreExpiryDates(SettingsStore& settings, const QString& payload);
+// The text StoreExpiryDates stores (before scrambling).
+QString ExpiryDatesText(const QString& payload);
 QList<ExpiryEntry> StoredExpiryDates(const SettingsStore& settings);
 // The option "ExpiryReminder": on unless stored as 0.
 bool ExpiryRemindersEnabled(const SettingsStore& settings);

@@ -1,7 +1,7 @@
 #include "addresses/purposestore.h"
 
-#include "settings/settingsstore.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 namespace {
 

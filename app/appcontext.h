@@ -11,6 +11,7 @@ class Desktop;
 class Dialogs;
 class FileChooser;
 class HttpTransfer;
+class MenuCache;
 class PasswordStore;
 class RandomSource;
 class SettingsStore;
@@ -31,4 +32,6 @@ struct AppContext
     FileChooser& fileChooser;
     // The account and proxy login passwords: in the desktop's keyring or in the settings file.
     PasswordStore& passwords;
+    // The cached address list, parsed once for the address menu, the picker and the list replies that renew it.
+    MenuCache& menuCache;
 };

@@ -40,7 +40,7 @@ constexpr int PasswordFlushMs = 5000;
 Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
     : QObject(parent), m_ctx(context), m_window(window), m_files(files),
       m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
-                context.settings)
+                context.settings, context.menuCache)
 {
     trayIconShown = [this] { return m_tray.IsShown(); };
     endProcess = [] { std::_Exit(0); };
@@ -216,7 +216,7 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
             CloseApplication();
         return;
     }
-    // Never dials; the menu list's reply ends the program when it is stored (menuListStored).
+    // Never dials; the menu list's reply ends the program when it is Stored (menuListStored).
     m_service.Connection().WhenServiceReachable([this](bool reachable) {
         WindowState& state = m_ctx.state;
         if (reachable) {

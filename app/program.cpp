@@ -46,7 +46,7 @@ Program::Program()
       m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
                                                                         m_transfer,    m_connection, m_desktop,
                                                                         m_settings,    m_random,     m_clock,
-                                                                        m_fileChooser, m_passwords},
+                                                                        m_fileChooser, m_passwords,  m_menuCache},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
     m_window.SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
@@ -96,4 +96,8 @@ void Program::AfterFirstFrame()
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
     m_window.Options().LoadGlobalKeys();
     m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, *m_notifier);
+
+    // The cached list is read and parsed now, once, rather than at the first click on the tray icon, which
+    // then shows the menu or the picker without reading a file.
+    m_menuCache.Current();
 }

@@ -3,6 +3,7 @@
 // state, the main window and its controller, wired once. main() builds one and starts it.
 
 #include "addresses/expiryremindertimer.h"
+#include "addresses/menucache.h"
 #include "app/appcontext.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
@@ -80,14 +81,16 @@ private:
     // The cached lists and the purpose notes, in files of their own beside the settings file.
     ValueFiles m_valueFiles;
     SettingsStore m_settings;
+    // The cached address list, parsed once for the menu and the picker.
+    MenuCache m_menuCache{m_settings};
     QtSecretStore m_secrets{QtSecretStore::Loading::Later}; // loaded after the first frame
     PasswordStore m_passwords{m_settings, m_secrets};
     QtDialogs m_dialogs;
     QtClipboard m_clipboard;
     // The notification area and the address menu outlive the controller's tray icon that uses them.
     QtTrayHost m_trayHost;
-    AddressMenuWidget m_addressMenu{m_settings, m_clipboard};
-    AddressPicker m_addressPicker{m_settings, m_clipboard};
+    AddressMenuWidget m_addressMenu{m_settings, m_menuCache, m_clipboard};
+    AddressPicker m_addressPicker{m_settings, m_menuCache, m_clipboard};
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;

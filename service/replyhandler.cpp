@@ -26,9 +26,9 @@ QString G(qint32 code)
 } // namespace
 
 ReplyHandler::ReplyHandler(RequestSession& session, ServiceOutcomes& outcomes, ServiceRequests& requests,
-                           Dialogs& dialogs, Clipboard& clipboard, SettingsStore& settings)
+                           Dialogs& dialogs, Clipboard& clipboard, SettingsStore& settings, MenuCache& menuCache)
     : m_session(session), m_outcomes(outcomes), m_requests(requests), m_dialogs(dialogs), m_clipboard(clipboard),
-      m_settings(settings)
+      m_settings(settings), m_menuCache(menuCache)
 {
 }
 
@@ -197,7 +197,7 @@ void ReplyHandler::TellNewAddressByKey(qint32 c)
 
 void ReplyHandler::StoreList(const QString& payload)
 {
-    StoreMenuCache(m_settings, payload);
+    m_menuCache.Store(payload);
     if (m_listStored)
         m_listStored();
 }

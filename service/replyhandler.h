@@ -11,6 +11,7 @@
 
 class Clipboard;
 class Dialogs;
+class MenuCache;
 class Notifier;
 class ServiceOutcomes;
 class ServiceRequests;
@@ -21,7 +22,7 @@ class ReplyHandler
 {
 public:
     ReplyHandler(RequestSession& session, ServiceOutcomes& outcomes, ServiceRequests& requests, Dialogs& dialogs,
-                 Clipboard& clipboard, SettingsStore& settings);
+                 Clipboard& clipboard, SettingsStore& settings, MenuCache& menuCache);
 
     // text: the reply, or the failure's description when success is false.
     void HandleReply(const QString& text, bool success);
@@ -55,6 +56,7 @@ private:
     Dialogs& m_dialogs;
     Clipboard& m_clipboard;
     SettingsStore& m_settings;
+    MenuCache& m_menuCache;
     std::function<void()> m_listStored;
     Notifier* m_notifier = nullptr;
 };

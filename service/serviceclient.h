@@ -15,6 +15,7 @@ class ConnectionState;
 class Desktop;
 class Dialogs;
 class HttpTransfer;
+class MenuCache;
 class ServiceInputs;
 class SettingsStore;
 
@@ -23,7 +24,7 @@ class ServiceClient
     Q_DISABLE_COPY_MOVE(ServiceClient)
 public:
     ServiceClient(ServiceInputs& inputs, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
-                  Clipboard& clipboard, Desktop& desktop, SettingsStore& settings);
+                  Clipboard& clipboard, Desktop& desktop, SettingsStore& settings, MenuCache& menuCache);
 
     // Replies that arrive after this are dropped (the program is ending).
     void StopHandlingReplies() { m_handlingReplies = false; }

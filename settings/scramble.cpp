@@ -280,3 +280,31 @@ QString UnscrambleText(const QString& scrambled)
         decodeGroup(g);
     return out;
 }
+
+QString ScrambledRoundTrip(const QString& text)
+{
+    const QChar* src = text.constData();
+    const qsizetype length = text.size();
+    const bool latin1 = Latin1AgreesWithCodePage();
+    qsizetype i = 0;
+    while (i < length && (src[i].unicode() < 0x80 || (latin1 && src[i].unicode() >= 0xA0 && src[i].unicode() <= 0xFF)))
+        ++i;
+    if (i == length)
+        return text;
+    const std::array<QChar, 256>& chars = CodePageChars();
+    QString out = text.first(i);
+    out.reserve(length);
+    for (; i < length; ++i) {
+        const QChar c = src[i];
+        const int code = CodeOf(c);
+        if (code < 0) {
+            out += QChar(kQuestionMarkCode);
+            // A surrogate pair is one character and so one "?", as in encode().
+            if (c.isHighSurrogate() && i + 1 < length && src[i + 1].isLowSurrogate())
+                ++i;
+        } else {
+            out += chars[code];
+        }
+    }
+    return out;
+}

@@ -12,3 +12,7 @@ QString ScrambleText(const QString& text, bool encode, RandomSource& random);
 
 // Decoding needs no random source.
 QString UnscrambleText(const QString& scrambled);
+
+// The text as UnscrambleText(ScrambleText(text)) gives it back, without the detour: a character outside the
+// code page becomes "?". Shares the text when it needs no change, as nearly every address does.
+QString ScrambledRoundTrip(const QString& text);

@@ -3,6 +3,8 @@
 // and tags, the letter heads of the cascading menu and the default item. No widgets, so every rule of the
 // menu is testable on its own; AddressMenuWidget turns this into QMenus.
 
+#include "addresses/addressorder.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,19 +73,13 @@ int AddressMenuGroup(const QString& caption);
 // they stand for no address.
 QStringList AddressMenuEntries(const QString& cacheText);
 
-// Sorts in place by character code, upper case before lower case and digits before letters; equal texts keep
-// their order. Gives the same order as an ascending bubble sort that swaps only greater neighbours.
-void SortTexts(QStringList& texts);
-
-// The entries of the cached text (empty ones left out, as AddressMenuEntries) as views into it, in SortTexts'
-// order. The menu and the address picker both take their order from here.
-std::vector<QStringView> SortedAddressEntries(const QString& cacheText);
-
 // The caption of an entry: the entry in lower case.
 QString AddressMenuCaption(QStringView entry);
 
 // The whole menu for one press.
 AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode);
+// The same from the cached entries sorted already (SortedAddressEntries).
+AddressMenuModel BuildAddressMenuModel(const std::vector<QStringView>& sortedEntries, AddressMenuMode mode);
 
 // The menu mode stored under "PUMMode": a number, non-zero for the cascading menu.
 AddressMenuMode AddressMenuModeFromSetting(const QString& storedValue);

@@ -1,7 +1,7 @@
 #include "tray/addressmenuwidget.h"
 
+#include "addresses/menucache.h"
 #include "platform/clipboard.h"
-#include "settings/scramble.h"
 #include "settings/settingsstore.h"
 
 #include <QAction>
@@ -56,7 +56,8 @@ struct AddressMenuWidget::ModeMenus
 {
     AddressMenuMode mode = AddressMenuMode::Flat;
     bool built = false;
-    QString builtFrom; // the stored (scrambled) cache text the menu shows
+    // The cache copy the menu shows; not kept alive by the menu, whose captions are texts of their own.
+    std::weak_ptr<const MenuCacheCopy> builtFrom;
     AddressMenuModel model;
     QMenu* top = nullptr;
     std::vector<Pool> pools; // flat: one for the top menu; cascading: one per letter head, in head order
@@ -112,8 +113,8 @@ void AddressMenuWidget::Pool::Assign(const QList<AddressMenuItem>& items, qsizet
     shown = items;
 }
 
-AddressMenuWidget::AddressMenuWidget(SettingsStore& settings, Clipboard& clipboard, QObject* parent)
-    : QObject(parent), m_settings(settings), m_clipboard(clipboard)
+AddressMenuWidget::AddressMenuWidget(SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QObject* parent)
+    : QObject(parent), m_settings(settings), m_cache(cache), m_clipboard(clipboard)
 {
     modeSource = [this] { return AddressMenuModeFromSetting(m_settings.GetSettingValue(SettingKey::CascadingMenu)); };
 }
@@ -138,12 +139,11 @@ AddressMenuWidget::ModeMenus& AddressMenuWidget::MenusFor(AddressMenuMode mode)
 QMenu* AddressMenuWidget::Build()
 {
     ModeMenus& menus = MenusFor(CurrentMode());
-    // A missing setting and the empty text both mean no addresses.
-    const QString stored = m_settings.GetSettingValue(SettingKey::MenuCache, QString());
-    if (menus.built && stored == menus.builtFrom)
+    std::shared_ptr<const MenuCacheCopy> copy = m_cache.Current();
+    if (menus.built && copy == menus.builtFrom.lock())
         return menus.top;
 
-    menus.model = BuildAddressMenuModel(stored.isEmpty() ? QString() : UnscrambleText(stored), menus.mode);
+    menus.model = BuildAddressMenuModel(copy->Entries(), menus.mode);
     qsizetype addresses = menus.model.items.size() - 3;
     for (const AddressMenuHead& head : std::as_const(menus.model.heads))
         addresses += head.items.size();
@@ -155,7 +155,7 @@ QMenu* AddressMenuWidget::Build()
         FillFlat(menus);
     else
         FillCascading(menus);
-    menus.builtFrom = stored;
+    menus.builtFrom = copy;
     menus.built = true;
     return menus.top;
 }

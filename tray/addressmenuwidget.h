@@ -1,7 +1,7 @@
 #pragma once
 // The address menu on screen: QMenus built from AddressMenuModel, flat or cascading as the option says.
 // The menus and their actions live as long as this object and are reused from press to press: an unchanged
-// cache costs one comparison, a changed one replaces texts and adds or hides only the difference. In the
+// cache costs one pointer comparison, a changed one replaces texts and adds or hides only the difference. In the
 // cascading menu a press sets the letter heads; a submenu gets its addresses when it is about to open.
 
 #include "tray/addressmenu.h"
@@ -13,6 +13,7 @@
 #include <memory>
 
 class Clipboard;
+class MenuCache;
 class QAction;
 class QMenu;
 class SettingsStore;
@@ -22,7 +23,8 @@ class AddressMenuWidget final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AddressMenuWidget)
 public:
-    AddressMenuWidget(SettingsStore& settings, Clipboard& clipboard, QObject* parent = nullptr);
+    // The addresses come from the program's one MenuCache, shared with the address picker.
+    AddressMenuWidget(SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QObject* parent = nullptr);
     ~AddressMenuWidget() override;
 
     // Builds the menu of the current mode from the cached list "Local4PUM" and answers it (never null).
@@ -56,6 +58,7 @@ private:
     void OnTriggered(ModeMenus& menus, QAction* action);
 
     SettingsStore& m_settings;
+    MenuCache& m_cache;
     Clipboard& m_clipboard;
     std::unique_ptr<ModeMenus> m_flat;
     std::unique_ptr<ModeMenus> m_cascading;

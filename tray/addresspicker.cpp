@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,10 +31,10 @@ bool IsListKey(int key)
 
 } // namespace
 
-AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_clipboard(clipboard), m_rows(new AddressPickerModel(settings, this)),
+AddressPicker::AddressPicker(const SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_clipboard(clipboard), m_rows(new AddressPickerModel(cache, this)),
       m_filter(new AddressFilterModel(settings, this)), m_box(new QLineEdit(this)), m_count(new QLabel(this)),
-      m_list(new QTreeView(this)), m_open(new QPushButton(QStringLiteral("&Öffnen"), this))
+      m_list(new QTableView(this)), m_open(new QPushButton(QStringLiteral("&Öffnen"), this))
 {
     setObjectName(QStringLiteral("AddressPicker"));
     setWindowTitle(QStringLiteral("Adresse wählen"));
@@ -49,20 +49,32 @@ AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_filter->setSourceModel(m_rows);
+    // The search texts from the rows' own views, for a first letter after new rows within one frame.
+    m_filter->SetRowTexts(
+        [rows = m_rows](QString& text, std::vector<qsizetype>& rowEnds) { rows->AppendSearchTexts(text, rowEnds); });
     m_list->setObjectName(QStringLiteral("PickerList"));
     m_list->setModel(m_filter);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true); // one row height for all: no text is measured per row
-    m_list->setAllColumnsShowFocus(true);
+    // A table rather than a tree: a tree lays out every row when its rows change, a table of rows of one
+    // fixed height lays out none, so new rows cost nothing until they are painted.
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setCornerButtonEnabled(false);
+    m_list->setTabKeyNavigation(false);
+    QHeaderView* rowHeads = m_list->verticalHeader();
+    rowHeads->hide();
+    rowHeads->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeads->setDefaultSectionSize(fontMetrics().height() + 6);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setTextElideMode(Qt::ElideRight);
     // The keys reach the list from the box, which keeps the focus for typing.
     m_list->setFocusPolicy(Qt::NoFocus);
-    QHeaderView* header = m_list->header();
+    QHeaderView* header = m_list->horizontalHeader();
     header->setSectionsMovable(false);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStretchLastSection(true);
     header->resizeSection(AddressPickerModel::AddressColumn, 250);
     header->resizeSection(AddressPickerModel::ExpiryColumn, 80);
@@ -81,7 +93,7 @@ AddressPicker::AddressPicker(const SettingsStore& settings, Clipboard& clipboard
 
     connect(m_box, &QLineEdit::textChanged, this, &AddressPicker::ApplyText);
     connect(m_filter, &AddressFilterModel::CountChanged, this, [this] { m_count->setText(m_filter->CountText()); });
-    connect(m_list, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         m_list->setCurrentIndex(index);
         CopyCurrent();
     });

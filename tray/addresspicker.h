@@ -7,17 +7,19 @@
 //
 // On Wayland a program may set the clipboard only from a surface that has the keyboard focus, and a menu
 // without a parent surface has nowhere to appear: a focused window of our own is the way that works there.
-// The window is made once and reused; its rows are made again only when the cache changed.
+// The window is made once and reused; its rows are made again only when the cache changed, and the cache
+// is parsed once for the menu and the picker together.
 
 #include <QWidget>
 
 class AddressFilterModel;
 class AddressPickerModel;
 class Clipboard;
+class MenuCache;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class SettingsStore;
 
 class AddressPicker final : public QWidget
@@ -25,7 +27,8 @@ class AddressPicker final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AddressPicker)
 public:
-    AddressPicker(const SettingsStore& settings, Clipboard& clipboard, QWidget* parent = nullptr);
+    // The rows come from the program's one MenuCache, shared with the address menu.
+    AddressPicker(const SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QWidget* parent = nullptr);
     ~AddressPicker() override;
 
     // Shows the window with an empty search, the first address chosen and the focus in the box; brings it
@@ -37,7 +40,7 @@ public:
     QString CurrentAddress() const;
 
     QLineEdit* SearchBox() const { return m_box; }
-    QTreeView* List() const { return m_list; }
+    QTableView* List() const { return m_list; }
     QLabel* CountLabel() const { return m_count; }
     QPushButton* OpenButton() const { return m_open; }
     AddressPickerModel& Rows() const { return *m_rows; }
@@ -63,6 +66,6 @@ private:
     AddressFilterModel* m_filter;
     QLineEdit* m_box;
     QLabel* m_count;
-    QTreeView* m_list;
+    QTableView* m_list;
     QPushButton* m_open;
 };

@@ -1,18 +1,12 @@
 #include "tray/addresspickermodel.h"
 
+#include "addresses/addressfilter.h"
 #include "addresses/addresslistmodel.h"
-#include "addresses/expiryreminders.h"
-#include "addresses/menucache.h"
-#include "settings/settingsstore.h"
 #include "tray/addressmenu.h"
-
-#include <QStringTokenizer>
 
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
-constexpr char16_t kCarriageReturn = u'\r';
-constexpr char16_t kTab = u'\t';
 
 bool IsAscii(QStringView text)
 {
@@ -23,158 +17,71 @@ bool IsAscii(QStringView text)
     return true;
 }
 
-// Whether an address is its own key: ASCII without capitals, as nearly every address is.
-bool IsOwnKey(QStringView address)
-{
-    for (const QChar c : address) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= u'A' && u <= u'Z'))
-            return false;
-    }
-    return true;
-}
-
-// An address as a key: in lower case, or case-folded. For ASCII both are the same one pass, without a new
-// string; anything else goes through the full Unicode rules.
-void AppendKey(QString& keys, QStringView address, bool fold)
-{
-    if (!IsAscii(address)) {
-        keys += fold ? address.toString().toCaseFolded() : address.toString().toLower();
-        return;
-    }
-    const qsizetype at = keys.size();
-    keys.resize(at + address.size());
-    char16_t* out = reinterpret_cast<char16_t*>(keys.data()) + at;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const char16_t c = address[i].unicode();
-        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-    }
-}
-
-// An address found in a stored text and its key: the address itself, or a place in a text of keys made
-// for the addresses that are not their own.
-struct KeyedText
-{
-    QStringView address;
-    qsizetype keyAt; // -1: the address is its own key
-    qsizetype keyLength;
-    QStringView text;
-};
-
-KeyedText MakeKeyed(QString& keys, QStringView address, bool fold, QStringView text)
-{
-    if (IsOwnKey(address))
-        return {address, -1, 0, text};
-    const qsizetype at = keys.size();
-    AppendKey(keys, address, fold);
-    return {address, at, keys.size() - at, text};
-}
-
-// The key of an entry, once the keys text is complete and its views stay valid.
-QStringView KeyOf(const KeyedText& entry, QStringView keys)
-{
-    return entry.keyAt < 0 ? entry.address : keys.sliced(entry.keyAt, entry.keyLength);
-}
-
-// The part of a line up to the separator, or the whole line.
-QStringView FieldUpTo(QStringView line, char16_t separator)
-{
-    const qsizetype at = line.indexOf(separator);
-    return at < 0 ? line : line.first(at);
-}
-
 } // namespace
 
-AddressPickerModel::AddressPickerModel(const SettingsStore& settings, QObject* parent)
-    : QAbstractTableModel(parent), m_settings(settings)
+AddressPickerModel::AddressPickerModel(MenuCache& cache, QObject* parent) : QAbstractTableModel(parent), m_cache(cache)
 {
 }
 
 bool AddressPickerModel::Refresh()
 {
-    const QString list = StoredMenuCache(m_settings);
-    const QString dates = m_settings.GetSettingValue(SettingKey::ExpiryDates, QString());
-    const QString notes = m_settings.GetSettingValue(SettingKey::PurposeNotes, QString());
-    if (m_read && list == m_storedList && dates == m_storedDates && notes == m_storedNotes)
+    std::shared_ptr<const MenuCacheCopy> copy = m_cache.Current();
+    if (copy == m_copy)
         return false;
-
     beginResetModel();
-    m_rows.clear();
-    // The menu's own rule for order and captions, so picker and menu never disagree.
-    m_list = MenuCacheAddresses(list);
-    m_rows = SortedAddressEntries(m_list);
-    ReadDates(m_settings.GetPlainSetting(SettingKey::ExpiryDates, QString()));
-    ReadNotes(m_settings.GetPlainSetting(SettingKey::PurposeNotes, QString()));
-    m_storedList = list;
-    m_storedDates = dates;
-    m_storedNotes = notes;
-    m_read = true;
+    // The menu's own order, from the copy the menu shares, so picker and menu never disagree.
+    m_copy = std::move(copy);
+    m_rows = &m_copy->Entries();
     endResetModel();
     return true;
 }
 
-void AddressPickerModel::ReadDates(const QString& plain)
+void AddressPickerModel::AppendSearchTexts(QString& text, std::vector<qsizetype>& rowEnds) const
 {
-    // Lines "address;DD.MM.YY" (the reminders' rule, StoredExpiryDates): a line without a valid date counts
-    // for nothing, and of two lines for one address the later one counts.
-    m_dates = plain;
-    m_expiryOf = {};
-    std::vector<KeyedText> entries;
-    for (const QStringView line : QStringTokenizer(m_dates, kLineFeed, Qt::SkipEmptyParts)) {
-        const QStringView address = FieldUpTo(line, u';');
-        if (address.size() == line.size())
-            continue;
-        const QStringView date = FieldUpTo(line.sliced(address.size() + 1), u';');
-        if (ParseExpiryDate(date))
-            entries.push_back(MakeKeyed(m_expiryOf.keys, address, false, date.trimmed()));
-    }
-    m_expiryOf.found.reserve(qsizetype(entries.size()));
-    for (const KeyedText& entry : entries)
-        m_expiryOf.found.insert(KeyOf(entry, m_expiryOf.keys), entry.text);
-}
-
-void AddressPickerModel::ReadNotes(const QString& plain)
-{
-    // Entries "address TAB note" joined by CR (PurposeNoteMap's rule): the note ends at the next TAB, and
-    // the first entry of an address counts.
-    m_notes = plain;
-    m_noteOf = {};
-    std::vector<KeyedText> entries;
-    for (const QStringView entry : QStringTokenizer(m_notes, kCarriageReturn)) {
-        const QStringView address = FieldUpTo(entry, kTab);
-        if (address.size() != entry.size())
-            entries.push_back(
-                MakeKeyed(m_noteOf.keys, address, true, FieldUpTo(entry.sliced(address.size() + 1), kTab)));
-    }
-    m_noteOf.found.reserve(qsizetype(entries.size()));
-    for (const KeyedText& entry : entries) {
-        const QStringView key = KeyOf(entry, m_noteOf.keys);
-        if (!m_noteOf.found.contains(key))
-            m_noteOf.found.insert(key, entry.text);
+    if (!m_copy)
+        return;
+    // What the filter makes of a row on its own: the folded caption (AddressRole), LF, the folded note found
+    // under the case-folded caption, LF. An ASCII entry is its caption, its key and, folded, its search text
+    // in lower case: one lowering serves all three.
+    text.reserve(text.size() + m_copy->list->text.size() + m_copy->notes->text.size() + 2 * RowCount());
+    rowEnds.reserve(rowEnds.size() + m_rows->size());
+    QString key;
+    for (const QStringView entry : *m_rows) {
+        key.resize(0);
+        if (IsAscii(entry)) {
+            AppendAddressKey(key, entry, true);
+            AppendFoldedForFilter(text, key);
+        } else {
+            const QString caption = AddressMenuCaption(entry);
+            AppendFoldedForFilter(text, caption);
+            AppendAddressKey(key, caption, true);
+        }
+        text += kLineFeed;
+        AppendFoldedForFilter(text, m_copy->notes->Find(key));
+        text += kLineFeed;
+        rowEnds.push_back(text.size());
     }
 }
 
 QString AddressPickerModel::Address(int row) const
 {
-    return row >= 0 && row < RowCount() ? AddressMenuCaption(m_rows[size_t(row)]) : QString();
+    return row >= 0 && row < RowCount() ? AddressMenuCaption((*m_rows)[size_t(row)]) : QString();
 }
 
 QString AddressPickerModel::Expiry(int row) const
 {
     if (row < 0 || row >= RowCount())
         return {};
-    const QString address = Address(row);
-    return m_expiryOf.found.value(QStringView(address)).toString();
+    return m_copy->expiry->Find(Address(row)).toString();
 }
 
 QString AddressPickerModel::Note(int row) const
 {
     if (row < 0 || row >= RowCount())
         return {};
-    const QString address = Address(row);
     QString key;
-    AppendKey(key, address, true);
-    return m_noteOf.found.value(QStringView(key)).toString();
+    AppendAddressKey(key, Address(row), true);
+    return m_copy->notes->Find(key).toString();
 }
 
 QModelIndex AddressPickerModel::index(int row, int column, const QModelIndex& parent) const

@@ -1,5 +1,5 @@
 // Typing in the password box of the account page with a big cache against the same with an empty one, in
-// the same run. One iteration is 20 keystrokes (ten letters typed, ten taken back), each going the way the
+// the same run. One iteration is 20 Keystrokes (ten letters typed, ten taken back), each going the way the
 // box's text change goes: the account page, the password store with the passwords in the settings file
 // (UseKeyring=0), the settings store and the real files in a temporary folder, laid out as the program
 // lays them out (the cached lists and the notes in files of their own).
@@ -56,6 +56,7 @@ struct Rig
     SettingsStore settings;
     FakeSecretStore secrets;
     PasswordStore passwords{settings, secrets};
+    MenuCache menuCache{settings};
     WindowState state;
     FakeDialogs dialogs;
     FakeClipboard clipboard;
@@ -65,7 +66,7 @@ struct Rig
     FakeClock clock;
     FakeFileChooser fileChooser;
     AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
-                   settings, random,  clock,     fileChooser, passwords};
+                   settings, random,  clock,     fileChooser, passwords,  menuCache};
     QWidget window;
     AccountPage* page = nullptr;
 

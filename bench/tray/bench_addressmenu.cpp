@@ -4,6 +4,7 @@
 //   PressFirst:   the first press of the run: the menus do not exist yet.
 //   PressAgain:   a second press with the cache unchanged.
 // The cascading menu fills a letter's submenu when it opens; PressFirstOpenAll shows what opening all costs.
+#include "addresses/menucache.h"
 #include "fakes.h"
 #include "platform/randomsource.h"
 #include "ratioreporter.h"
@@ -67,7 +68,7 @@ struct Fixture
         for (qsizetype i = 0; i + 3 < model.items.size(); ++i)
             captions.append(model.items.at(i).caption);
     }
-    void Store(const QString& scrambled) { cacheFile.values.insert(SettingKeyName(SettingKey::MenuCache), scrambled); }
+    void store(const QString& scrambled) { cacheFile.values.insert(SettingKeyName(SettingKey::MenuCache), scrambled); }
 };
 
 void BareMenu(benchmark::State& state, int count)
@@ -90,12 +91,13 @@ void BareMenu(benchmark::State& state, int count)
 void PressChanged(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    AddressMenuWidget widget(f.settings, f.clipboard);
-    f.Store(f.cacheB);
+    MenuCache cache(f.settings);
+    AddressMenuWidget widget(f.settings, cache, f.clipboard);
+    f.store(f.cacheB);
     widget.Build();
     bool a = true;
     for (auto _ : state) {
-        f.Store(a ? f.cacheA : f.cacheB);
+        f.store(a ? f.cacheA : f.cacheB);
         a = !a;
         benchmark::DoNotOptimize(widget.Build());
     }
@@ -104,9 +106,12 @@ void PressChanged(benchmark::State& state, int count, AddressMenuMode mode)
 void PressFirst(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.Store(f.cacheA);
+    f.store(f.cacheA);
     for (auto _ : state) {
-        auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
+        // A cache of its own, read and parsed at this press as at the first press of a run that did not load
+        // it ahead.
+        MenuCache cache(f.settings);
+        auto widget = std::make_unique<AddressMenuWidget>(f.settings, cache, f.clipboard);
         benchmark::DoNotOptimize(widget->Build());
         state.PauseTiming();
         widget.reset();
@@ -118,9 +123,12 @@ void PressFirst(benchmark::State& state, int count, AddressMenuMode mode)
 void PressFirstOpenAll(benchmark::State& state, int count)
 {
     Fixture f(count, AddressMenuMode::Cascading);
-    f.Store(f.cacheA);
+    f.store(f.cacheA);
     for (auto _ : state) {
-        auto widget = std::make_unique<AddressMenuWidget>(f.settings, f.clipboard);
+        // A cache of its own, read and parsed at this press as at the first press of a run that did not load
+        // it ahead.
+        MenuCache cache(f.settings);
+        auto widget = std::make_unique<AddressMenuWidget>(f.settings, cache, f.clipboard);
         for (QAction* head : widget->Build()->actions()) {
             if (head->menu() && head->isVisible())
                 emit head->menu()->aboutToShow();
@@ -134,8 +142,9 @@ void PressFirstOpenAll(benchmark::State& state, int count)
 void PressAgain(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.Store(f.cacheA);
-    AddressMenuWidget widget(f.settings, f.clipboard);
+    f.store(f.cacheA);
+    MenuCache cache(f.settings);
+    AddressMenuWidget widget(f.settings, cache, f.clipboard);
     widget.Build();
     for (auto _ : state)
         benchmark::DoNotOptimize(widget.Build());
@@ -145,7 +154,7 @@ void PressAgain(benchmark::State& state, int count, AddressMenuMode mode)
 void ModelOnly(benchmark::State& state, int count, AddressMenuMode mode)
 {
     Fixture f(count, mode);
-    f.Store(f.cacheA);
+    f.store(f.cacheA);
     for (auto _ : state) {
         const QString stored = f.settings.GetPlainSetting(SettingKey::MenuCache);
         benchmark::DoNotOptimize(BuildAddressMenuModel(stored, mode));
@@ -165,7 +174,7 @@ void EmptyMenus(benchmark::State& state)
     }
 }
 
-std::string Name(const char* what, int count, AddressMenuMode mode)
+std::string name(const char* what, int count, AddressMenuMode mode)
 {
     return std::string("BM_") + what + "_" + std::to_string(count) +
            (mode == AddressMenuMode::Flat ? "_flat" : "_cascading");
@@ -191,13 +200,13 @@ int main(int argc, char** argv)
         const std::string bare = "BM_BareMenu_" + std::to_string(count);
         benchmark::RegisterBenchmark(bare.c_str(), BareMenu, count)->Unit(benchmark::kMillisecond);
         for (const AddressMenuMode mode : {AddressMenuMode::Flat, AddressMenuMode::Cascading}) {
-            const std::string changed = Name("PressChanged", count, mode);
-            const std::string first = Name("PressFirst", count, mode);
-            const std::string again = Name("PressAgain", count, mode);
+            const std::string changed = name("PressChanged", count, mode);
+            const std::string first = name("PressFirst", count, mode);
+            const std::string again = name("PressAgain", count, mode);
             benchmark::RegisterBenchmark(changed.c_str(), PressChanged, count, mode)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(first.c_str(), PressFirst, count, mode)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(again.c_str(), PressAgain, count, mode)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(Name("ModelOnly", count, mode).c_str(), ModelOnly, count, mode)
+            benchmark::RegisterBenchmark(name("ModelOnly", count, mode).c_str(), ModelOnly, count, mode)
                 ->Unit(benchmark::kMillisecond);
             judged.push_back({changed, bare, 1.0});
             judged.push_back({first, bare, 1.0});
@@ -207,7 +216,7 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("BM_EmptyCascadingMenus", EmptyMenus)->Unit(benchmark::kMillisecond);
     for (const int count : {1000, 32767}) {
-        benchmark::RegisterBenchmark(Name("PressFirstOpenAll", count, AddressMenuMode::Cascading).c_str(),
+        benchmark::RegisterBenchmark(name("PressFirstOpenAll", count, AddressMenuMode::Cascading).c_str(),
                                      PressFirstOpenAll, count)
             ->Unit(benchmark::kMillisecond);
     }

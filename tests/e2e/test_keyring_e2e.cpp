@@ -3,6 +3,7 @@
 // A password typed on "Konto" survives the end of the program in the keyring alone, and the status query of the
 // next start, asked for before the keyring has answered, carries it.
 
+#include "addresses/menucache.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
@@ -55,9 +56,10 @@ struct Run
     SettingsStore settings{backend, random};
     QtSecretStore secrets;
     PasswordStore passwords{settings, secrets};
+    MenuCache menuCache{settings};
     WindowState state;
     AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
-                   settings, random,  clock,     fileChooser, passwords};
+                   settings, random,  clock,     fileChooser, passwords,  menuCache};
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<Controller> controller;
 

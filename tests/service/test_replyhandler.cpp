@@ -3,6 +3,7 @@
 // and may start the next request of a chain. Which page follows an outcome and when the program ends is the
 // controller's part, tested with the window.
 
+#include "addresses/menucache.h"
 #include "contextdoubles.h"
 #include "service/serviceclient.h"
 #include "service/serviceconstants.h"
@@ -23,7 +24,8 @@ const QString IncompleteData = QStringLiteral("Unvollständige Daten auf Anfrage
 struct Fixture : ContextDoubles<>
 {
     ServiceRecorder view;
-    ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings};
+    MenuCache menuCache{settings};
+    ServiceClient client{view, http, connection, dialogs, clipboard, desktop, settings, menuCache};
 
     Fixture()
     {
@@ -32,21 +34,21 @@ struct Fixture : ContextDoubles<>
         view.Attach(client.Outcomes());
     }
 
-    RequestSession& session() { return client.Session(); }
-    ServiceRequests& requests() { return client.Requests(); }
+    RequestSession& Session() { return client.Session(); }
+    ServiceRequests& Requests() { return client.Requests(); }
     // The service's answer to the request in flight: the marker, ":" and the fields.
     void reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
     QString status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
 
     // The command word and values of request i, decoded.
     QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
-    QStringList lastRequest() const { return request(http.requests.size() - 1); }
+    QStringList LastRequest() const { return request(http.requests.size() - 1); }
 };
 
 // Starts the request of a kind as the program does, with the inputs the view would hold.
 void Start(Fixture& f, const QString& action)
 {
-    ServiceRequests& requests = f.requests();
+    ServiceRequests& requests = f.Requests();
     if (action == "add") {
         f.view.newAddress = {QStringLiteral("neu"), QStringLiteral("tarnpost.example"), QStringLiteral("Forum"), {}};
         requests.RequestNewAddress();
@@ -183,7 +185,7 @@ private slots:
         QFETCH(QString, next);
         Fixture f;
         Start(f, action);
-        QCOMPARE(f.session().Kind, kind);
+        QCOMPARE(f.Session().Kind, kind);
         const qsizetype sent = f.http.requests.size();
         QCOMPARE(sent, 1);
 
@@ -201,7 +203,7 @@ private slots:
             QCOMPARE(f.http.requests.size(), sent);
         } else {
             QCOMPARE(f.http.requests.size(), sent + 1);
-            QCOMPARE(f.lastRequest().first(), next);
+            QCOMPARE(f.LastRequest().first(), next);
         }
         QVERIFY(f.view.communicationAnswers.isEmpty());
     }
@@ -346,20 +348,20 @@ private slots:
     {
         Fixture f;
         f.view.tickedAddresses = QStringList{"b@tarnpost.example", "d@tarnpost.example"};
-        f.requests().DeleteNextMarked();
-        QCOMPARE(f.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        f.Requests().DeleteNextMarked();
+        QCOMPARE(f.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         QCOMPARE(f.view.tickedAddresses, QStringList{"d@tarnpost.example"});
         f.reply(QStringLiteral("199"));
-        QCOMPARE(f.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(f.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(f.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(f.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
         QCOMPARE(f.status(), QStringLiteral("Adresse gelöscht."));
         f.reply(QStringLiteral("199"));
-        QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(f.session().Kind, RequestKind::DeleteList);
+        QCOMPARE(f.LastRequest(), (QStringList{"list", User, Password, User}));
+        QCOMPARE(f.Session().Kind, RequestKind::DeleteList);
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), 3);
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(f.view.shownLists.isEmpty());
-        QCOMPARE(f.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(f.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 
         const QString payload = QStringLiteral("b@tarnpost.example;\nd@tarnpost.example;\n");
         f.reply("0:x:" + payload);
@@ -372,11 +374,11 @@ private slots:
                                 "erneut.\r\rb@tarnpost.example\rd@tarnpost.example\r"));
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
-        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+        QVERIFY(f.Session().UndeletableAddresses.isEmpty());
         QCOMPARE(f.status(), QStringLiteral("Liste erneuert."));
 
         // The next fill has nothing to report.
-        f.requests().RequestDeleteList();
+        f.Requests().RequestDeleteList();
         f.reply("0:x:" + payload);
         QCOMPARE(f.view.shownLists.size(), 2);
         QCOMPARE(f.dialogs.messages.size(), 1);
@@ -394,17 +396,17 @@ private slots:
         QFETCH(QStringList, ticked);
         Fixture f;
         f.view.tickedAddresses = ticked;
-        f.requests().DeleteNextMarked();
+        f.Requests().DeleteNextMarked();
         for (qsizetype i = 0; i < ticked.size(); ++i) {
             QCOMPARE(f.request(i).first(), QStringLiteral("del"));
             f.reply(QStringLiteral("0"));
         }
         QCOMPARE(f.http.requests.size(), ticked.size() + 1);
-        QCOMPARE(f.lastRequest().first(), QStringLiteral("list"));
+        QCOMPARE(f.LastRequest().first(), QStringLiteral("list"));
         f.reply(QStringLiteral("0:x:"));
         QCOMPARE(f.view.shownLists.size(), 1);
         QVERIFY(f.dialogs.messages.isEmpty());
-        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+        QVERIFY(f.Session().UndeletableAddresses.isEmpty());
     }
 
     // A list reply that fails keeps the refused addresses for the next list that comes in.
@@ -415,13 +417,13 @@ private slots:
         f.reply(QStringLiteral("199"));
         f.reply(QStringLiteral("999"));
         QVERIFY(f.dialogs.messages.isEmpty());
-        QCOMPARE(f.session().UndeletableAddresses, A + u'\r');
+        QCOMPARE(f.Session().UndeletableAddresses, A + u'\r');
 
-        f.requests().RequestDeleteList();
+        f.Requests().RequestDeleteList();
         f.reply(QStringLiteral("0:x:") + A + u';');
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY(f.dialogs.LastText().endsWith(QStringLiteral("\r\r") + A + u'\r'));
-        QVERIFY(f.session().UndeletableAddresses.isEmpty());
+        QVERIFY(f.Session().UndeletableAddresses.isEmpty());
     }
 
     // Every reply to a change of an expiry date fetches the change list again; an error box comes after that
@@ -440,15 +442,15 @@ private slots:
         Fixture f;
         f.view.selectedChangeAddress = A;
         f.view.changeDateText = QStringLiteral("24.12.30");
-        f.requests().RequestExpiryChange(true);
-        QCOMPARE(f.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
+        f.Requests().RequestExpiryChange(true);
+        QCOMPARE(f.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
         qsizetype requestsAtBox = -1;
         f.dialogs.onMessage = [&](const ShownMessage&) { requestsAtBox = f.http.requests.size(); };
 
         f.reply(reply);
         QCOMPARE(f.http.requests.size(), 2);
-        QCOMPARE(f.lastRequest(), (QStringList{"list", User, Password, User}));
-        QCOMPARE(f.session().Kind, RequestKind::ChangeList);
+        QCOMPARE(f.LastRequest(), (QStringList{"list", User, Password, User}));
+        QCOMPARE(f.Session().Kind, RequestKind::ChangeList);
         QCOMPARE(requestsAtBox, box ? 2 : -1);
 
         f.reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
@@ -461,11 +463,11 @@ private slots:
 
     // A successful change of the main address takes the new one, tells so, and then queries the status under it;
     // the status reply reports the login.
-    void mainAddressChanged()
+    void MainAddressChanged()
     {
         Fixture f;
         Start(f, "hearen");
-        QCOMPARE(f.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
+        QCOMPARE(f.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
         QString userAtBox;
         qsizetype requestsAtBox = -1;
         f.dialogs.onMessage = [&](const ShownMessage&) {
@@ -482,13 +484,13 @@ private slots:
         QCOMPARE(userAtBox, QStringLiteral("neu@mail.example"));
         QCOMPARE(requestsAtBox, 1); // the status query follows the box
         QCOMPARE(f.view.user, QStringLiteral("neu@mail.example"));
-        QCOMPARE(f.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(f.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(f.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
+        QCOMPARE(f.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(f.status(), taken);
 
         f.reply(StatusOk);
         QCOMPARE(f.view.logins, QList<bool>{true});
-        QVERIFY(f.session().AccountStatusValid);
+        QVERIFY(f.Session().AccountStatusValid);
         QCOMPARE(f.http.requests.size(), 2);
     }
 
@@ -550,17 +552,17 @@ private slots:
         QFETCH(QString, reportStart);
         Fixture f;
         // What an earlier query left behind.
-        f.session().AccountStatusValid = code != 0;
-        f.session().LastAuthCode = code == 0 ? 191 : 0;
+        f.Session().AccountStatusValid = code != 0;
+        f.Session().LastAuthCode = code == 0 ? 191 : 0;
         Start(f, "auth");
-        QCOMPARE(f.lastRequest(), (QStringList{"auth", User, Password}));
+        QCOMPARE(f.LastRequest(), (QStringList{"auth", User, Password}));
 
         f.reply(reply);
         QCOMPARE(f.view.logins, QList<bool>{code == 0});
         QCOMPARE(f.status(), QStringLiteral("OK"));
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
-        QCOMPARE(f.session().AccountStatusValid, code == 0);
-        QCOMPARE(f.session().LastAuthCode, code);
+        QCOMPARE(f.Session().AccountStatusValid, code == 0);
+        QCOMPARE(f.Session().LastAuthCode, code);
         QCOMPARE(f.http.requests.size(), 1);
 
         // The account page asks for the report when it is shown.
@@ -579,8 +581,8 @@ private slots:
         Fixture f;
         Start(f, "auth");
         f.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(f.session().AccountStatusValid);
-        QCOMPARE(f.session().LastAuthCode, 0);
+        QVERIFY(f.Session().AccountStatusValid);
+        QCOMPARE(f.Session().LastAuthCode, 0);
         const QString report =
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPremium-Account mit 12 aktiven und 0 freien Adressen"
                            "\r\n\r\nVersionsprüfung:\r\nEs liegt bereits eine neuere Version von Tarnpost vor.\r\n"
@@ -619,7 +621,7 @@ private slots:
         QFETCH(QString, report);
         Fixture f;
         Start(f, "reqpw");
-        QCOMPARE(f.lastRequest(), (QStringList{"reqpw", User}));
+        QCOMPARE(f.LastRequest(), (QStringList{"reqpw", User}));
         QVERIFY(f.view.password.isEmpty());
         f.reply(reply);
         QCOMPARE(f.view.reports, QStringList{report});
@@ -641,7 +643,7 @@ private slots:
         Fixture f;
         f.clipboard.content = QStringLiteral("alt");
         Start(f, "add");
-        QCOMPARE(f.lastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
+        QCOMPARE(f.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
         f.reply(reply);
         if (created) {
             QCOMPARE(f.view.startInfos,
@@ -684,9 +686,9 @@ private slots:
         QFETCH(bool, transferFails);
         QFETCH(QString, problem);
         Fixture f;
-        f.session().AccountStatusValid = true;
-        f.session().AccountStatusText = QStringLiteral("alt");
-        f.session().LastAuthCode = 0;
+        f.Session().AccountStatusValid = true;
+        f.Session().AccountStatusText = QStringLiteral("alt");
+        f.Session().LastAuthCode = 0;
         f.settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example"));
         Start(f, listRequest ? "list300" : "auth");
         QString statusAtBox;
@@ -709,9 +711,9 @@ private slots:
         QCOMPARE(f.view.communicationAnswers, QList<CommunicationErrorAnswer>{CommunicationErrorAnswer::CheckSettings});
         QVERIFY(f.view.shownLists.isEmpty());
         QCOMPARE(f.http.requests.size(), 1);
-        QVERIFY(f.session().AccountStatusValid);
-        QCOMPARE(f.session().AccountStatusText, QStringLiteral("alt"));
-        QCOMPARE(f.session().LastAuthCode, 0);
+        QVERIFY(f.Session().AccountStatusValid);
+        QCOMPARE(f.Session().AccountStatusText, QStringLiteral("alt"));
+        QCOMPARE(f.Session().LastAuthCode, 0);
         QCOMPARE(f.settings.GetPlainSetting(SettingKey::MenuCache), QStringLiteral("alt@tarnpost.example"));
         QVERIFY(f.view.logins.isEmpty());
         QCOMPARE(f.view.menuListsStored, 0);
@@ -781,8 +783,8 @@ private slots:
         QVERIFY(f.view.shownLists.isEmpty());
         QVERIFY(f.view.startInfos.isEmpty());
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), callsBefore.count(QStringLiteral("take")));
-        QVERIFY(f.session().UndeletableAddresses.isEmpty());
-        QVERIFY(!f.session().AccountStatusValid);
+        QVERIFY(f.Session().UndeletableAddresses.isEmpty());
+        QVERIFY(!f.Session().AccountStatusValid);
         QVERIFY(f.clipboard.content.isEmpty());
         QVERIFY(!f.settings.HasSetting(SettingKey::MenuCache));
         QVERIFY(!f.settings.HasSetting(SettingKey::PurposeNotes));

@@ -1,5 +1,5 @@
-#include "service/servicemessages.h"
 #include "platform/textutil.h"
+#include "service/servicemessages.h"
 
 #include <QtTest>
 

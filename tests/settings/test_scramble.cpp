@@ -51,6 +51,8 @@ private slots:
     void everyCharacterRoundTripsAtEveryPosition_data();
     void everyCharacterRoundTripsAtEveryPosition();
     void charactersWithoutCodeBecomeQuestionMarks();
+    void roundTripWithoutScrambling_data();
+    void roundTripWithoutScrambling();
     void freshSeedEachTime();
 };
 
@@ -236,6 +238,28 @@ void TestScramble::charactersWithoutCodeBecomeQuestionMarks()
     const QString scrambled = ScrambleText(text, true, random);
     QCOMPARE(scrambled.size(), 4 * (8 + 1));
     QCOMPARE(UnscrambleText(scrambled), QString::fromUtf8("a??€b??") + QChar(0x0081));
+}
+
+void TestScramble::roundTripWithoutScrambling_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shared"); // handed back as it is, without a copy
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("addresses") << QStringLiteral("Beta@b.example alpha@a.example") << true;
+    QTest::newRow("latin-1") << QString::fromUtf8("müller@ä.example Straße 5") << true;
+    QTest::newRow("code page") << AllCodePageCharacters() << false;
+    QTest::newRow("no code") << QString::fromUtf8("a中😀€b") + QChar(0x0080) + QChar(0xDC00) + QChar(0x0081) << false;
+    QTest::newRow("high surrogate at the end") << QStringLiteral("x") + QChar(0xD83D) << false;
+}
+
+void TestScramble::roundTripWithoutScrambling()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shared);
+    ClockRandomSource random;
+    const QString roundTrip = ScrambledRoundTrip(text);
+    QCOMPARE(roundTrip, UnscrambleText(ScrambleText(text, true, random)));
+    QCOMPARE(roundTrip.constData() == text.constData(), shared);
 }
 
 void TestScramble::freshSeedEachTime()

@@ -1,4 +1,5 @@
 // The address menu as data: items, positions, order, letter heads and the default item for a given cache text.
+#include "addresses/menucache.h"
 #include "fakes.h"
 #include "menudescription.h"
 #include "settings/settingsstore.h"
@@ -18,7 +19,8 @@ struct MenuFixture
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
-    AddressMenuWidget widget{settings, clipboard};
+    MenuCache cache{settings};
+    AddressMenuWidget widget{settings, cache, clipboard};
 
     explicit MenuFixture(const QString& cache = QString(), bool cascading = false)
     {

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -31,7 +31,8 @@ struct PickerFixture
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
-    AddressPicker picker{settings, clipboard};
+    MenuCache cache{settings};
+    AddressPicker picker{settings, cache, clipboard};
 
     explicit PickerFixture(const QString& payload = kPayload)
     {
@@ -215,7 +216,7 @@ void TestAddressPicker::doubleClickCopies()
 {
     PickerFixture f;
     f.open();
-    QTreeView* list = f.picker.List();
+    QTableView* list = f.picker.List();
     const QRect row = list->visualRect(list->model()->index(2, 0));
     // A double click arrives after the press and release of its first click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
@@ -282,7 +283,8 @@ void TestAddressPicker::emptyCache()
     ScriptedRandom random;
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
-    AddressPicker picker{settings, clipboard};
+    MenuCache cache{settings};
+    AddressPicker picker{settings, cache, clipboard};
     picker.Open();
     QCOMPARE(picker.List()->model()->rowCount(), 0);
     QCOMPARE(picker.CountLabel()->text(), QStringLiteral("0 von 0 Adressen"));

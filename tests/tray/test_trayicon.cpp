@@ -1,5 +1,6 @@
 // The tray icon: which event does what, the right press on shown, hidden and minimised windows, the icon in
 // and out of the notification area, and the Qt host's translation of Qt's activation reasons.
+#include "addresses/menucache.h"
 #include "fakes.h"
 #include "faketrayhost.h"
 #include "platform/gui/qttrayhost.h"
@@ -37,8 +38,9 @@ struct TrayFixture
     SettingsStore settings{backend, random};
     FakeClipboard clipboard;
     FakeTrayHost host;
-    AddressMenuWidget menu{settings, clipboard};
-    AddressPicker picker{settings, clipboard};
+    MenuCache cache{settings};
+    AddressMenuWidget menu{settings, cache, clipboard};
+    AddressPicker picker{settings, cache, clipboard};
     QWidget window;
     TrayIcon tray;
     int showMainWindowCalls = 0;

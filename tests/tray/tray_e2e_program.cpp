@@ -7,6 +7,7 @@
 //   item TEXT X Y        a menu is shown; the middle of each of its visible items on the screen
 //   chosen ADDRESS       an address was chosen (and put on the clipboard)
 //   window shown|hidden  the main window's visibility changed
+#include "addresses/menucache.h"
 #include "fakes.h"
 #include "platform/gui/qtclipboard.h"
 #include "platform/gui/qttrayhost.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     QtClipboard clipboard;
 
     QtTrayHost host;
-    AddressMenuWidget menu(settings, clipboard);
+    MenuCache cache(settings);
+    AddressMenuWidget menu(settings, cache, clipboard);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tarnpost Test"));
     // Away from the panel in the top left corner: without a window manager it would cover the icon.

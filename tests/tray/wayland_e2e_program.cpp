@@ -69,8 +69,9 @@ int main(int argc, char** argv)
     QtClipboard clipboard;
 
     QtTrayHost host;
-    AddressMenuWidget menu(settings, clipboard);
-    AddressPicker picker(settings, clipboard);
+    MenuCache cache(settings);
+    AddressMenuWidget menu(settings, cache, clipboard);
+    AddressPicker picker(settings, cache, clipboard);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tarnpost Test"));
     window.setFixedSize(400, 300);

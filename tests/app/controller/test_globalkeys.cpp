@@ -41,7 +41,7 @@ struct KeysHarness : WindowDoubles<>
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
         controller->trayIconShown = [] { return false; };
-        picker = std::make_unique<AddressPicker>(settings, clipboard);
+        picker = std::make_unique<AddressPicker>(settings, menuCache, clipboard);
         controller->Tray().SetAddressPicker(picker.get());
         form->Options().SetGlobalShortcuts(&keys);
         handler = std::make_unique<GlobalKeyHandler>(ctx, *controller, keys, notifier);

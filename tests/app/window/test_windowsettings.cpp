@@ -178,8 +178,9 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     backend.problem = QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt.");
     SettingsStore settings(backend, f.random);
     PasswordStore passwords(settings, f.secrets);
+    MenuCache menuCache(settings);
     AppContext context{f.state,  f.dialogs, f.clipboard, f.http,        f.connection, f.desktop,
-                       settings, f.random,  f.clock,     f.fileChooser, passwords};
+                       settings, f.random,  f.clock,     f.fileChooser, passwords,    menuCache};
     MainWindow w(context);
     w.InitAddressControls();
     QVERIFY(f.dialogs.messages.isEmpty());
