@@ -17,13 +17,14 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
     QLabel* label9 =
         AddLabel(accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"), {240, 420, 1470, 195});
     userBox = AddTextBox(accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
-    QLabel* label10 = AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
+    QLabel* label10 =
+        AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
     passwordBox = AddTextBox(accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
     passwordBox->setEchoMode(QLineEdit::Password);
     passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
-    accountInfoLabel = AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875},
-                            LabelWrap::Always);
+    accountInfoLabel =
+        AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
     connect(AddButton(accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::newPasswordRequested);
     connect(AddButton(accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
@@ -46,6 +47,43 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
     connect(userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
     connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
+}
+
+void AccountPage::InitControls()
+{
+    accountInfoLabel->setText(
+        QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin die von Tarnpost empfangenen Mails "
+                       "weitergeleitet werden sollen. Das ist z.B. max.mustermann@web.de oder "
+                       "erika.musterfrau@gmx.de usw.") +
+        QStringLiteral("\r\n\r\n") +
+        QStringLiteral("Überprüfen Sie Ihre Adresse genau, denn sonst kann Ihnen a) das Passwort nicht zugestellt "
+                       "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
+                       "empfangen!"));
+}
+
+QString AccountPage::MainAddress() const
+{
+    return userBox->text();
+}
+
+void AccountPage::SetMainAddress(const QString& address)
+{
+    userBox->setText(address);
+}
+
+QString AccountPage::Password() const
+{
+    return passwordBox->text();
+}
+
+void AccountPage::ClearPassword()
+{
+    passwordBox->clear();
+}
+
+void AccountPage::SetReport(const QString& text)
+{
+    accountReport->setPlainText(text);
 }
 
 void AccountPage::OnUserChanged(const QString& text)

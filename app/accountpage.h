@@ -12,6 +12,15 @@ class AccountPage : public BasePage
 public:
     AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
+    // Startup: the info text beside the boxes.
+    void InitControls();
+    QString MainAddress() const;
+    void SetMainAddress(const QString& address);
+    QString Password() const;
+    void ClearPassword();
+    // The report box (the text is shown as it is given).
+    void SetReport(const QString& text);
+
     QGroupBox* accountFrame = nullptr;
     QLineEdit* userBox = nullptr;
     QLineEdit* passwordBox = nullptr;

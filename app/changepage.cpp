@@ -1,5 +1,6 @@
 #include "app/changepage.h"
 
+#include "addresses/addresslist.h"
 #include "addresses/addresslistexport.h"
 #include "addresses/newaddress.h"
 #include "addresses/widgets/addressfilterbar.h"
@@ -14,6 +15,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent) : BasePage(context, scale, parent)
 {
@@ -33,6 +36,8 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(changeList, 180, 1230, 6105, 2805);
     // The address column is much wider than the date column.
     changeList->header()->resizeSection(0, changeList->width() * 2 / 3);
+    // Both lists answer to the same "header clicked last".
+    changeList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
 
     changeFilter = new AddressFilterBar(changeList, context.settings, changeFrame);
     changeFilter->setObjectName(QStringLiteral("ChgFilter"));
@@ -63,6 +68,57 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     connect(shown, &QAbstractItemModel::layoutChanged, this, &ChangePage::UpdateDateCommands);
     connect(shown, &QAbstractItemModel::rowsRemoved, this, &ChangePage::UpdateDateCommands);
     UpdateDateCommands();
+}
+
+void ChangePage::InitControls()
+{
+    changeCalendar->setFontSizes(7.5, 8, 7.5);
+}
+
+void ChangePage::ShowList(const QList<AddressRow>& rows)
+{
+    changeList->SetSortingOn(true);
+    changeList->Fill(rows);
+    if (!m_selectAfterFill.isEmpty())
+        PickAddress(std::exchange(m_selectAfterFill, QString()));
+}
+
+void ChangePage::ClearList()
+{
+    changeList->ClearRows();
+}
+
+void ChangePage::PickAddress(const QString& address)
+{
+    changeFilter->Clear();
+    for (int row = 0; row < changeList->RowCount(); ++row) {
+        if (changeList->Address(row).compare(address, Qt::CaseInsensitive) == 0) {
+            changeList->SelectRow(row);
+            OnRowClicked(row);
+            return;
+        }
+    }
+}
+
+QString ChangePage::SelectedAddress() const
+{
+    const int row = changeList->SelectedRow();
+    return row < 0 ? QString() : changeList->Address(row);
+}
+
+QString ChangePage::ChosenDateText() const
+{
+    return CalendarDateText(*changeCalendar);
+}
+
+bool ChangePage::DayChosen() const
+{
+    return changeCalendar->hasSelectedDay();
+}
+
+const AddressListModel& ChangePage::Rows() const
+{
+    return changeList->ListModel();
 }
 
 void ChangePage::OnRowClicked(int row)

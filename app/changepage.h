@@ -4,14 +4,34 @@
 #include "app/basepage.h"
 
 class AddressFilterBar;
+class AddressListModel;
 class AddressListView;
 class MonthCalendar;
+struct AddressRow;
 
 class ChangePage : public BasePage
 {
     Q_OBJECT
 public:
     ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
+
+    // Startup: the calendar's fonts.
+    void InitControls();
+    // One fill, sorted once by the list's sort state. The address picked before stays picked wherever the
+    // sort puts it (the filter bar keeps it), not as a click: calendar and status bar stay.
+    void ShowList(const QList<AddressRow>& rows);
+    void ClearList();
+    // The next fill selects this address (as if clicked), whatever the filter: its box is emptied then.
+    void SelectAfterNextFill(const QString& address) { m_selectAfterFill = address; }
+    // Empties the filter and picks the address's row as a click would.
+    void PickAddress(const QString& address);
+    // The address of the selected row; "" when no row is selected.
+    QString SelectedAddress() const;
+    // The date text of the day chosen in the calendar; "" when no day is chosen.
+    QString ChosenDateText() const;
+    bool DayChosen() const;
+    const AddressListModel& Rows() const;
+    AddressFilterBar& Filter() { return *changeFilter; }
 
     QGroupBox* changeFrame = nullptr;
     AddressListView* changeList = nullptr;
@@ -38,4 +58,5 @@ private:
 
     QPushButton* m_applyDate = nullptr;
     QPushButton* m_removeDate = nullptr;
+    QString m_selectAfterFill;
 };

@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent)
-    : BasePage(context, scale, parent)
+DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent) : BasePage(context, scale, parent)
 {
-    deleteFrame = AddFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
+    deleteFrame =
+        AddFrame(this, QStringLiteral("Frame3"), QStringLiteral("E-Mail-Adresse löschen"), {0, 0, 9315, 4215});
 
     const QString hint = QStringLiteral("Markieren Sie alle zu löschenden Adressen mit einem Häkchen und drücken "
                                         "Sie dann die Taste rechts.");
@@ -29,6 +29,8 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     deleteList->setAccessibleDescription(hint);
     Place(deleteList, 180, 1230, 6525, 2865);
     deleteList->header()->resizeSection(0, deleteList->width() * 2 / 3);
+    // Both lists answer to the same "header clicked last".
+    deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
 
     deleteFilter = new AddressFilterBar(deleteList, context.settings, deleteFrame);
     deleteFilter->setObjectName(QStringLiteral("DelFilter"));
@@ -44,6 +46,43 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     connect(exportButton, &QPushButton::clicked, this, &DeletePage::exportRequested);
     connect(deleteList, &AddressListView::rowClicked, this,
             [this](int row) { emit addressPicked(deleteList->Address(row)); });
+}
+
+void DeletePage::ShowList(const QList<AddressRow>& rows)
+{
+    deleteList->SetSortingOn(true);
+    deleteList->Fill(rows);
+}
+
+void DeletePage::ClearList()
+{
+    deleteList->ClearRows();
+}
+
+std::optional<QString> DeletePage::NextTickedAddress() const
+{
+    const AddressListModel& rows = deleteList->ListModel();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.IsChecked(row))
+            return rows.Address(row);
+    }
+    return std::nullopt;
+}
+
+void DeletePage::RemoveTickedAddress(const QString& address)
+{
+    AddressListModel& rows = deleteList->ListModel();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (rows.IsChecked(row) && rows.Address(row) == address) {
+            rows.RemoveRow(row);
+            return;
+        }
+    }
+}
+
+const AddressListModel& DeletePage::Rows() const
+{
+    return deleteList->ListModel();
 }
 
 void DeletePage::OnDeleteClicked()

@@ -3,14 +3,28 @@
 
 #include "app/basepage.h"
 
+#include <optional>
+
 class AddressFilterBar;
+class AddressListModel;
 class AddressListView;
+struct AddressRow;
 
 class DeletePage : public BasePage
 {
     Q_OBJECT
 public:
     DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
+
+    // One fill, sorted once by the list's sort state; every box clear.
+    void ShowList(const QList<AddressRow>& rows);
+    void ClearList();
+    // The address of the first ticked row, also of one the filter hides (the user was asked about those).
+    std::optional<QString> NextTickedAddress() const;
+    // Takes the first ticked row of the address off the list (its deletion has begun).
+    void RemoveTickedAddress(const QString& address);
+    const AddressListModel& Rows() const;
+    AddressFilterBar& Filter() { return *deleteFilter; }
 
     QGroupBox* deleteFrame = nullptr;
     AddressListView* deleteList = nullptr;

@@ -9,6 +9,8 @@ class InfoPage : public BasePage
 public:
     InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
+    void ShowText(const QString& text);
+
     QGroupBox* infoFrame = nullptr;
     QLabel* infoLabel = nullptr;
 

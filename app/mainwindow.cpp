@@ -245,9 +245,6 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     sampleAddressBox = m_optionsPage->sampleAddressBox;
     infoLabel = m_infoPage->infoLabel;
 
-    // Both lists answer to the same "header clicked last".
-    changeList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
-    deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
     connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
     connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
     connect(&m_ctx.passwords, &PasswordStore::loaded, this, &MainWindow::ShowStoredPasswords);
@@ -467,14 +464,7 @@ void MainWindow::ShowProgress(double pixels)
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const
 {
-    ConnectionOptions options;
-    options.useProxy = proxyCheck->checkState() != Qt::Unchecked;
-    options.proxyName = proxyNameBox->text();
-    options.proxyPort = proxyPortBox->text();
-    options.useLogin = loginCheck->checkState() != Qt::Unchecked;
-    options.loginName = loginNameBox->text();
-    options.loginPassword = loginPasswordBox->text();
-    return options;
+    return m_optionsPage->Connection();
 }
 
 void MainWindow::LoadSettings()
@@ -550,138 +540,94 @@ void MainWindow::UpdateProxyControls()
 
 void MainWindow::InitAddressControls()
 {
-    accountInfoLabel->setText(
-        QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin die von Tarnpost empfangenen Mails "
-                       "weitergeleitet werden sollen. Das ist z.B. max.mustermann@web.de oder "
-                       "erika.musterfrau@gmx.de usw.") +
-        QStringLiteral("\r\n\r\n") +
-        QStringLiteral("Überprüfen Sie Ihre Adresse genau, denn sonst kann Ihnen a) das Passwort nicht zugestellt "
-                       "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
-                       "empfangen!"));
-
-    domainList->clear();
-    for (std::string_view domain : ServiceConstants::MailDomains)
-        domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
-    domainList->setCurrentIndex(0);
-    m_newPage->FitDomainList();
-
-    for (MonthCalendar* calendar : {expiryCalendar, changeCalendar})
-        calendar->setFontSizes(7.5, 8, 7.5);
+    m_accountPage->InitControls();
+    m_newPage->InitControls();
+    m_changePage->InitControls();
 }
 
 QString MainWindow::SelectedDomain() const
 {
-    return domainList->currentText();
+    return m_newPage->SelectedDomain();
 }
 
 QString MainWindow::AccountUserText() const
 {
-    return userBox->text();
+    return m_accountPage->MainAddress();
 }
 
 QString MainWindow::AccountPasswordText() const
 {
-    return passwordBox->text();
+    return m_accountPage->Password();
 }
 
 NewAddressInput MainWindow::CurrentNewAddressInput() const
 {
-    NewAddressInput input;
-    input.localPart = localPartBox->text();
-    input.domain = SelectedDomain();
-    input.purpose = purposeBox->toPlainText();
-    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->selectedDayDate()) : QString();
-    return input;
+    return m_newPage->Input();
 }
 
 QString MainWindow::SelectedChangeAddress() const
 {
-    const int row = changeList->SelectedRow();
-    return row < 0 ? QString() : changeList->Address(row);
+    return m_changePage->SelectedAddress();
 }
 
 QString MainWindow::ChosenChangeDateText() const
 {
-    return CalendarDateText(*changeCalendar);
+    return m_changePage->ChosenDateText();
 }
 
-// Every row of the model, also those the filter hides: the user was asked about those before.
 std::optional<QString> MainWindow::NextTickedAddress() const
 {
-    const AddressListModel& rows = deleteList->ListModel();
-    for (int row = 0; row < rows.RowCount(); ++row) {
-        if (rows.IsChecked(row))
-            return rows.Address(row);
-    }
-    return std::nullopt;
+    return m_deletePage->NextTickedAddress();
 }
 
 void MainWindow::RemoveTickedAddress(const QString& address)
 {
-    AddressListModel& rows = deleteList->ListModel();
-    for (int row = 0; row < rows.RowCount(); ++row) {
-        if (rows.IsChecked(row) && rows.Address(row) == address) {
-            rows.RemoveRow(row);
-            return;
-        }
-    }
+    m_deletePage->RemoveTickedAddress(address);
 }
 
 void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 {
-    AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
-    // One fill, sorted once by the list's sort state; every box clear.
-    // The address picked before stays picked wherever the sort puts it (the filter bar keeps it), not as a
-    // click: calendar and status bar stay. "Übernehmen" and "Datum löschen" follow the pick.
-    list->SetSortingOn(true);
-    list->Fill(ParseAddressList(payload));
-
-    if (page == AddressListPage::ChangeExpiry && !m_selectAfterFill.isEmpty())
-        SelectChangeAddress(std::exchange(m_selectAfterFill, QString()));
+    if (page == AddressListPage::ChangeExpiry)
+        m_changePage->ShowList(ParseAddressList(payload));
+    else
+        m_deletePage->ShowList(ParseAddressList(payload));
 }
 
-void MainWindow::SelectChangeAddress(const QString& address)
+void MainWindow::SelectAfterChangeListFill(const QString& address)
 {
-    m_changePage->changeFilter->Clear();
-    for (int row = 0; row < changeList->RowCount(); ++row) {
-        if (changeList->Address(row).compare(address, Qt::CaseInsensitive) == 0) {
-            changeList->SelectRow(row);
-            m_changePage->OnRowClicked(row);
-            return;
-        }
-    }
+    m_changePage->SelectAfterNextFill(address);
 }
 
 AddressFilterBar& MainWindow::ChangeFilter()
 {
-    return *m_changePage->changeFilter;
+    return m_changePage->Filter();
 }
 
 AddressFilterBar& MainWindow::DeleteFilter()
 {
-    return *m_deletePage->deleteFilter;
+    return m_deletePage->Filter();
 }
 
 void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)
 {
-    const AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
-    if (::ExportAddressList(list->ListModel(), PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
+    const AddressListModel& rows = page == AddressListPage::ChangeExpiry ? m_changePage->Rows() : m_deletePage->Rows();
+    if (::ExportAddressList(rows, PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
         SetStatusText(ExportDoneText());
 }
 
 void MainWindow::SetAccountReport(const QString& text)
 {
-    accountReport->setPlainText(text);
+    m_accountPage->SetReport(text);
 }
 
 void MainWindow::SetMainAddress(const QString& address)
 {
-    userBox->setText(address);
+    m_accountPage->SetMainAddress(address);
 }
 
 void MainWindow::ClearPassword()
 {
-    passwordBox->clear();
+    m_accountPage->ClearPassword();
 }
 
 void MainWindow::ShowStartInfo(const QString& text)
@@ -691,32 +637,30 @@ void MainWindow::ShowStartInfo(const QString& text)
 
 void MainWindow::SuggestNewAddress()
 {
-    localPartBox->setText(SuggestLocalPart(defaultPrefixBox->text(), defaultSuffixBox->text(), m_ctx.random));
-    const int count = domainList->count();
-    if (count > 0)
-        domainList->setCurrentIndex((domainList->currentIndex() + 1) % count);
-    purposeBox->setPlainText(SuggestedPurpose(m_ctx.clock.Today()));
+    m_newPage->Suggest(m_optionsPage->DefaultPrefix(), m_optionsPage->DefaultSuffix());
 }
 
 bool MainWindow::NewAddressDayMissing() const
 {
-    return expiryCheck->isChecked() && !expiryCalendar->hasSelectedDay();
+    return m_newPage->DayMissing();
 }
 
 bool MainWindow::ChangeDayChosen() const
 {
-    return changeCalendar->hasSelectedDay();
+    return m_changePage->DayChosen();
 }
 
 void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
 {
-    targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + mainAddress);
-    expiryCheck->setChecked(true);
+    m_newPage->Prepare(mainAddress);
 }
 
 void MainWindow::ClearAddressList(AddressListPage page)
 {
-    (page == AddressListPage::ChangeExpiry ? changeList : deleteList)->ClearRows();
+    if (page == AddressListPage::ChangeExpiry)
+        m_changePage->ClearList();
+    else
+        m_deletePage->ClearList();
 }
 
 void MainWindow::ShowPurpose(const QString& address)
@@ -726,7 +670,7 @@ void MainWindow::ShowPurpose(const QString& address)
 
 void MainWindow::ShowInfoText(const QString& text)
 {
-    infoLabel->setText(text);
+    m_infoPage->ShowText(text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -83,7 +83,7 @@ public:
     void ClearAddressList(AddressListPage page);
     // The next fill of the change list selects this address (as if clicked), whatever the filter: its box
     // is emptied then. For the page opened from an expiry reminder.
-    void SelectAfterChangeListFill(const QString& address) { m_selectAfterFill = address; }
+    void SelectAfterChangeListFill(const QString& address);
     // The rows of a list with their purpose notes into a CSV file the user picks; the status bar tells
     // when it was written.
     void ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files);
@@ -196,8 +196,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Empties the change list's filter and picks the address's row as a click would.
-    void SelectChangeAddress(const QString& address);
     void CreateFrameParts();
     void CreateStatusBar();
     void UpdateClock();
@@ -234,5 +232,4 @@ private:
     QLabel* m_datePanel = nullptr;
     QTimer* m_clock = nullptr;
     PurposeNotes m_purposes;
-    QString m_selectAfterFill;
 };

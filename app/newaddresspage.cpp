@@ -4,12 +4,14 @@
 #include "addresses/widgets/monthcalendar.h"
 #include "app/appcontext.h"
 #include "platform/clock.h"
+#include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -38,11 +40,11 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     connect(AddButton(newAddressFrame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}),
             &QPushButton::clicked, this, &NewAddressPage::suggestionRequested);
 
-    targetLabel = AddLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615},
-                            LabelWrap::Always);
+    targetLabel =
+        AddLabel(newAddressFrame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615}, LabelWrap::Always);
 
-    QLabel* label4 =
-        AddLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
+    QLabel* label4 = AddLabel(newAddressFrame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"),
+                              {120, 1620, 1755, 195});
     purposeBox = new QPlainTextEdit(newAddressFrame);
     purposeBox->setObjectName(QStringLiteral("ZweckTB"));
     purposeBox->setFont(UiFonts::sans(8));
@@ -58,9 +60,9 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
 
     // The frame lies under the check box, which heads it.
     expiryFrame = AddPlainFrame(newAddressFrame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
-                                 {6780, 0, 2535, 4215});
-    expiryLabel = AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545},
-                            LabelWrap::Always);
+                                {6780, 0, 2535, 4215});
+    expiryLabel =
+        AddLabel(expiryFrame, QStringLiteral("VerfallLabel"), QString(), {120, 270, 2175, 1545}, LabelWrap::Always);
     expiryCalendar = new MonthCalendar(m_ctx.clock.Today(), expiryFrame);
     expiryCalendar->setObjectName(QStringLiteral("MyCal"));
     expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
@@ -68,13 +70,58 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     expiryFrame->hide();
     connect(expiryCalendar, &MonthCalendar::userChanged, this, &NewAddressPage::OnCalendarChanged);
 
-    expiryCheck =
-        AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
+    expiryCheck = AddCheckBox(newAddressFrame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"),
+                              {6960, 0, 1935, 195});
     expiryCheck->setAutoFillBackground(true);
     OnExpiryCheckChanged(false);
     connect(expiryCheck, &QCheckBox::toggled, this, &NewAddressPage::OnExpiryCheckChanged);
 
     connect(domainList, &QComboBox::currentIndexChanged, this, &NewAddressPage::OnDomainChanged);
+}
+
+void NewAddressPage::InitControls()
+{
+    domainList->clear();
+    for (std::string_view domain : ServiceConstants::MailDomains)
+        domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
+    domainList->setCurrentIndex(0);
+    FitDomainList();
+    expiryCalendar->setFontSizes(7.5, 8, 7.5);
+}
+
+QString NewAddressPage::SelectedDomain() const
+{
+    return domainList->currentText();
+}
+
+NewAddressInput NewAddressPage::Input() const
+{
+    NewAddressInput input;
+    input.localPart = localPartBox->text();
+    input.domain = SelectedDomain();
+    input.purpose = purposeBox->toPlainText();
+    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->selectedDayDate()) : QString();
+    return input;
+}
+
+void NewAddressPage::Suggest(const QString& prefix, const QString& suffix)
+{
+    localPartBox->setText(SuggestLocalPart(prefix, suffix, m_ctx.random));
+    const int count = domainList->count();
+    if (count > 0)
+        domainList->setCurrentIndex((domainList->currentIndex() + 1) % count);
+    purposeBox->setPlainText(SuggestedPurpose(m_ctx.clock.Today()));
+}
+
+bool NewAddressPage::DayMissing() const
+{
+    return expiryCheck->isChecked() && !expiryCalendar->hasSelectedDay();
+}
+
+void NewAddressPage::Prepare(const QString& mainAddress)
+{
+    targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + mainAddress);
+    expiryCheck->setChecked(true);
 }
 
 void NewAddressPage::FitDomainList()

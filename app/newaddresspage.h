@@ -2,6 +2,7 @@
 // Page panel 1: composing a new address ("Lege die Adresse ... @ ... an"), its purpose note and expiry.
 
 #include "app/basepage.h"
+#include "service/serviceinputs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,18 @@ public:
     static constexpr int PurposeMaxLength = 300;
 
     NewAddressPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
+
+    // Startup: the service's domains in the list, the first one selected; the calendar's fonts.
+    void InitControls();
+    QString SelectedDomain() const;
+    // What "OK, Adresse jetzt anlegen" sends; the expiry text is empty without "Mit Verfallsdatum".
+    NewAddressInput Input() const;
+    // "Vorschlag ändern": a local part from the defaults, the next domain, a purpose note with today's date.
+    void Suggest(const QString& prefix, const QString& suffix);
+    // "Mit Verfallsdatum" is ticked but no day is chosen in its calendar.
+    bool DayMissing() const;
+    // Before the page is shown: where the mails go, and the expiry option ticked.
+    void Prepare(const QString& mainAddress);
 
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
     void FitDomainList();

@@ -124,6 +124,28 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
 
+ConnectionOptions OptionsPage::Connection() const
+{
+    ConnectionOptions options;
+    options.useProxy = proxyCheck->checkState() != Qt::Unchecked;
+    options.proxyName = proxyNameBox->text();
+    options.proxyPort = proxyPortBox->text();
+    options.useLogin = loginCheck->checkState() != Qt::Unchecked;
+    options.loginName = loginNameBox->text();
+    options.loginPassword = loginPasswordBox->text();
+    return options;
+}
+
+QString OptionsPage::DefaultPrefix() const
+{
+    return defaultPrefixBox->text();
+}
+
+QString OptionsPage::DefaultSuffix() const
+{
+    return defaultSuffixBox->text();
+}
+
 void OptionsPage::UpdateSampleAddress()
 {
     const std::string_view domain = ServiceConstants::MailDomains.front();

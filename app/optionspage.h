@@ -4,6 +4,7 @@
 // only and is normalised when it loses the focus.
 
 #include "app/basepage.h"
+#include "service/serviceinputs.h"
 #include "settings/passwordstore.h"
 
 class GlobalShortcuts;
@@ -15,6 +16,12 @@ class OptionsPage : public BasePage
     Q_OBJECT
 public:
     OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
+
+    // The proxy settings as they are typed: the controls are the truth, stored or not.
+    ConnectionOptions Connection() const;
+    // The defaults for new addresses as they are typed.
+    QString DefaultPrefix() const;
+    QString DefaultSuffix() const;
 
     // Proxy name and port only with the proxy option on, login fields only with the login option on;
     // without the proxy option the login option is switched off.
