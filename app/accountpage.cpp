@@ -47,6 +47,7 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
 
     connect(userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
     connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
+    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &AccountPage::ShowStoredPassword);
 }
 
 void AccountPage::InitControls()
@@ -59,6 +60,11 @@ void AccountPage::InitControls()
         QStringLiteral("Überprüfen Sie Ihre Adresse genau, denn sonst kann Ihnen a) das Passwort nicht zugestellt "
                        "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
                        "empfangen!"));
+}
+
+void AccountPage::LoadSettings()
+{
+    userBox->setText(m_ctx.settings.GetSettingValue(SettingKey::MainAddress));
 }
 
 QString AccountPage::MainAddress() const
@@ -92,10 +98,13 @@ void AccountPage::OnUserChanged(const QString& text)
         m_ctx.settings.SaveSettingValue(SettingKey::MainAddress, TrimBlanks(text));
 }
 
-void AccountPage::ShowStoredPassword(const QString& password)
+void AccountPage::ShowStoredPassword()
 {
+    const PasswordStore& passwords = m_ctx.passwords;
+    if (passwords.IsEdited(PasswordStore::Kind::Account) || passwordBox->isModified())
+        return;
     m_showingStored = true;
-    passwordBox->setText(password);
+    passwordBox->setText(passwords.Password(PasswordStore::Kind::Account));
     m_showingStored = false;
 }
 

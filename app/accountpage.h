@@ -14,6 +14,8 @@ public:
 
     // Startup: the info text beside the boxes.
     void InitControls();
+    // The stored main address; the password follows when the password store has read it.
+    void LoadSettings();
     QString MainAddress() const;
     void SetMainAddress(const QString& address);
     QString Password() const;
@@ -28,9 +30,6 @@ public:
     QGroupBox* statusFrame = nullptr;
     QPlainTextEdit* accountReport = nullptr;
 
-    // Shows the stored password without storing it again.
-    void ShowStoredPassword(const QString& password);
-
 signals:
     void newPasswordRequested();
     void mainAddressChangeRequested();
@@ -38,6 +37,9 @@ signals:
     void topUpRequested();
 
 private:
+    // The password store has read the passwords: the box shows the stored one, without storing it again,
+    // unless the user has typed into it meanwhile.
+    void ShowStoredPassword();
     void OnUserChanged(const QString& text);
     void OnPasswordChanged(const QString& text);
 

@@ -167,19 +167,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
-// A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
-bool storedFlag(const QString& text)
-{
-    return RoundToInt(LeadingNumber(text)) != 0;
-}
-
-QString numberText(double value)
-{
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
@@ -247,7 +234,6 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 
     connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
     connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
-    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &MainWindow::ShowStoredPasswords);
 
     connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
 
@@ -469,73 +455,19 @@ ConnectionOptions MainWindow::CurrentConnectionOptions() const
 
 void MainWindow::LoadSettings()
 {
-    SettingsStore& settings = m_ctx.settings;
-
-    const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain)));
-    domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
-    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
-    m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
-    m_optionsPage->LoadPickerOption();
-    m_optionsPage->LoadGlobalKeys();
-    InitAutostartOption();
-    userBox->setText(settings.GetSettingValue(SettingKey::MainAddress));
-    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
-    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
-    // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
-    if (sampleAddressBox->text().isEmpty())
-        m_optionsPage->UpdateSampleAddress();
-    proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
-    proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
-    // The port's leading number as it is; the range is checked when the box is left.
-    proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
-    loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
-    UpdateProxyControls();
-    // The passwords come from the desktop's keyring, which may answer after the window is shown; the boxes are
-    // filled when they are there (at once when they are kept in the settings file).
-    m_optionsPage->keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
-    m_ctx.passwords.Load();
-    m_optionsPage->ShowPasswordPlace();
+    m_newPage->LoadSettings();
+    m_accountPage->LoadSettings();
+    m_optionsPage->LoadSettings();
 
     // A settings file that could not be used when it was opened is reported once.
-    const QString problem = settings.backend().takeOpenProblem();
+    const QString problem = m_ctx.settings.backend().takeOpenProblem();
     if (!problem.isEmpty())
         m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
-}
-
-void MainWindow::ShowStoredPasswords()
-{
-    const PasswordStore& passwords = m_ctx.passwords;
-    if (!passwords.IsEdited(PasswordStore::Kind::Account) && !passwordBox->isModified())
-        m_accountPage->ShowStoredPassword(passwords.Password(PasswordStore::Kind::Account));
-    // Absent: the default shown as it is; present, even empty: the stored text. The box stores when it is left,
-    // not when its text is set.
-    if (!passwords.IsEdited(PasswordStore::Kind::ProxyLogin) && !loginPasswordBox->isModified())
-        loginPasswordBox->setText(passwords.Password(PasswordStore::Kind::ProxyLogin));
 }
 
 bool MainWindow::PasswordsKnown() const
 {
     return m_ctx.passwords.IsLoaded();
-}
-
-void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
-{
-    m_autostartFiles = &files;
-    m_autostartPlaces = places;
-    // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
-    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, autostartCheck);
-}
-
-void MainWindow::InitAutostartOption()
-{
-    if (m_autostartFiles)
-        ::InitAutostartOption(m_ctx.dialogs, *m_autostartFiles, m_autostartPlaces, autostartCheck);
-}
-
-void MainWindow::UpdateProxyControls()
-{
-    m_optionsPage->UpdateProxyControls();
 }
 
 void MainWindow::InitAddressControls()

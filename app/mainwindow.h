@@ -62,11 +62,8 @@ public:
     QString StatusText() const;
     QImage ProgressImage() const { return m_progressImage; }
 
-    // Settings: fills the option controls at startup; keeps the proxy fields in line with their boxes.
-    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
-    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
+    // Each page shows its stored settings; a settings file that could not be used is reported once.
     void LoadSettings();
-    void UpdateProxyControls();
 
     // Address controls at startup: the domain list and the account page's info text.
     void InitAddressControls();
@@ -200,16 +197,8 @@ private:
     void CreateStatusBar();
     void UpdateClock();
     void OnTabBarChanged(int index);
-    // Startup step: the autostart box from the desktop's autostart state (when the program supplied the
-    // places).
-    void InitAutostartOption();
-    // The two password boxes from the password store, once it has read them; a box the user has typed into
-    // meanwhile keeps its text.
-    void ShowStoredPasswords();
 
     AppContext& m_ctx;
-    FileSystem* m_autostartFiles = nullptr;
-    AutostartPlaces m_autostartPlaces;
     ScreenMetrics m_metrics;
     TwipsScale m_scale;
     QSize m_windowTwips;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
+#include "settings/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +88,12 @@ void NewAddressPage::InitControls()
     domainList->setCurrentIndex(0);
     FitDomainList();
     expiryCalendar->setFontSizes(7.5, 8, 7.5);
+}
+
+void NewAddressPage::LoadSettings()
+{
+    const qint32 index = RoundToInt(LeadingNumber(m_ctx.settings.GetSettingValue(SettingKey::DefaultDomain)));
+    domainList->setCurrentIndex(InRangeOr(index, 0, domainList->count() - 1, 0));
 }
 
 QString NewAddressPage::SelectedDomain() const

@@ -19,6 +19,8 @@ public:
 
     // Startup: the service's domains in the list, the first one selected; the calendar's fonts.
     void InitControls();
+    // The stored default domain (its index; the first one when the number is not in the list).
+    void LoadSettings();
     QString SelectedDomain() const;
     // What "OK, Adresse jetzt anlegen" sends; the expiry text is empty without "Mit Verfallsdatum".
     NewAddressInput Input() const;

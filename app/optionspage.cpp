@@ -4,6 +4,7 @@
 #include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
 #include "app/appcontext.h"
+#include "app/autostartoption.h"
 #include "app/globalkeys.h"
 #include "platform/dialogs.h"
 #include "platform/globalshortcuts.h"
@@ -21,6 +22,25 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+// A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
+bool storedFlag(const QString& text)
+{
+    return RoundToInt(LeadingNumber(text)) != 0;
+}
+
+QString numberText(double value)
+{
+    if (std::abs(value) < 1e15 && value == std::floor(value))
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
 
 OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
@@ -120,8 +140,52 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
     connect(keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
     connect(&m_ctx.passwords, &PasswordStore::placeChanged, this, &OptionsPage::ShowPasswordPlace);
+    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &OptionsPage::ShowStoredPassword);
     connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+}
+
+void OptionsPage::SetAutostart(FileSystem& files, const AutostartPlaces& places)
+{
+    m_autostartFiles = &files;
+    m_autostartPlaces = places;
+    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, autostartCheck);
+}
+
+void OptionsPage::LoadSettings()
+{
+    SettingsStore& settings = m_ctx.settings;
+    cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
+    reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
+    LoadPickerOption();
+    LoadGlobalKeys();
+    if (m_autostartFiles)
+        InitAutostartOption(m_ctx.dialogs, *m_autostartFiles, m_autostartPlaces, autostartCheck);
+    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
+    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
+    // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
+    if (sampleAddressBox->text().isEmpty())
+        UpdateSampleAddress();
+    proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
+    proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
+    // The port's leading number as it is; the range is checked when the box is left.
+    proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
+    loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
+    loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
+    UpdateProxyControls();
+    // The passwords come from the desktop's keyring, which may answer after the window is shown; their boxes
+    // are filled when they are there (at once when they are kept in the settings file).
+    keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
+    m_ctx.passwords.Load();
+    ShowPasswordPlace();
+}
+
+void OptionsPage::ShowStoredPassword()
+{
+    const PasswordStore& passwords = m_ctx.passwords;
+    // The box stores when it is left, not when its text is set.
+    if (!passwords.IsEdited(PasswordStore::Kind::ProxyLogin) && !loginPasswordBox->isModified())
+        loginPasswordBox->setText(passwords.Password(PasswordStore::Kind::ProxyLogin));
 }
 
 ConnectionOptions OptionsPage::Connection() const

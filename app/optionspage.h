@@ -6,7 +6,9 @@
 #include "app/basepage.h"
 #include "service/serviceinputs.h"
 #include "settings/passwordstore.h"
+#include "settings/shellintegration.h"
 
+class FileSystem;
 class GlobalShortcuts;
 class QCheckBox;
 class QKeySequenceEdit;
@@ -16,6 +18,13 @@ class OptionsPage : public BasePage
     Q_OBJECT
 public:
     OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
+
+    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
+    // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
+    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
+    // Fills the options from the store at startup, the autostart box from the desktop's autostart entry,
+    // and starts reading the passwords from where the keyring option says they are.
+    void LoadSettings();
 
     // The proxy settings as they are typed: the controls are the truth, stored or not.
     ConnectionOptions Connection() const;
@@ -101,5 +110,11 @@ private:
     // Port box key filter: true when the key is refused.
     bool RefusePortKey(const QKeyEvent& key);
 
+    // The login password box shows the stored password once the store has read it, unless the user has
+    // typed into it meanwhile. Absent: the default shown as it is; present, even empty: the stored text.
+    void ShowStoredPassword();
+
     GlobalShortcuts* m_globalKeys = nullptr;
+    FileSystem* m_autostartFiles = nullptr;
+    AutostartPlaces m_autostartPlaces;
 };

@@ -3,6 +3,7 @@
 #include "fakefilesystem.h"
 #include "windowfixture.h"
 
+#include "app/optionspage.h"
 #include "service/serviceconstants.h"
 #include "settings/scramble.h"
 
@@ -483,7 +484,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
         WindowFixture f;
         f.form = std::make_unique<MainWindow>(f.ctx);
         f.form->InitAddressControls();
-        f.form->SetAutostart(files, places);
+        f.form->Options().SetAutostart(files, places);
         f.form->LoadSettings();
         QVERIFY(f.form->autostartCheck->isChecked());
         QVERIFY(!files.isOrdinaryFile(places.legacyScriptPath()));
@@ -494,7 +495,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     WindowFixture f;
     f.form = std::make_unique<MainWindow>(f.ctx);
     f.form->InitAddressControls();
-    f.form->SetAutostart(files, places);
+    f.form->Options().SetAutostart(files, places);
     f.form->LoadSettings();
     QVERIFY(f.form->autostartCheck->isChecked());
     f.state.WindowReady = true;
