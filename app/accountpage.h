@@ -19,16 +19,15 @@ public:
     QString MainAddress() const;
     void SetMainAddress(const QString& address);
     QString Password() const;
+    // As typed: stored once the window is ready.
+    void SetPassword(const QString& password);
     void ClearPassword();
     // The report box (the text is shown as it is given).
     void SetReport(const QString& text);
-
-    QGroupBox* accountFrame = nullptr;
-    QLineEdit* userBox = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QLabel* accountInfoLabel = nullptr;
-    QGroupBox* statusFrame = nullptr;
-    QPlainTextEdit* accountReport = nullptr;
+    QString Report() const;
+    QString InfoText() const;
+    // The password box, for typing into it key by key.
+    QLineEdit& PasswordBox() { return *m_passwordBox; }
 
 signals:
     void newPasswordRequested();
@@ -43,5 +42,11 @@ private:
     void OnUserChanged(const QString& text);
     void OnPasswordChanged(const QString& text);
 
+    QGroupBox* m_accountFrame = nullptr;
+    QLineEdit* m_userBox = nullptr;
+    QLineEdit* m_passwordBox = nullptr;
+    QLabel* m_infoLabel = nullptr;
+    QGroupBox* m_statusFrame = nullptr;
+    QPlainTextEdit* m_report = nullptr;
     bool m_showingStored = false;
 };

@@ -31,15 +31,10 @@ public:
     QString ChosenDateText() const;
     bool DayChosen() const;
     const AddressListModel& Rows() const;
-    AddressFilterBar& Filter() { return *changeFilter; }
-
-    QGroupBox* changeFrame = nullptr;
-    AddressListView* changeList = nullptr;
-    AddressFilterBar* changeFilter = nullptr;
-    MonthCalendar* changeCalendar = nullptr;
-
-    // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
-    void OnRowClicked(int row);
+    AddressFilterBar& Filter() { return *m_filter; }
+    // The list and the calendar, for tests that work them as the user does.
+    AddressListView& List() { return *m_list; }
+    MonthCalendar& Calendar() { return *m_calendar; }
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
@@ -51,11 +46,17 @@ signals:
     void exportRequested();
 
 private:
+    // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
+    void OnRowClicked(int row);
     // "Übernehmen" and "Datum löschen" act on the picked row: enabled only while a row is selected.
     void UpdateDateCommands();
     // A day picked in the calendar: no year before 2000.
     void OnCalendarChanged();
 
+    QGroupBox* m_frame = nullptr;
+    AddressListView* m_list = nullptr;
+    AddressFilterBar* m_filter = nullptr;
+    MonthCalendar* m_calendar = nullptr;
     QPushButton* m_applyDate = nullptr;
     QPushButton* m_removeDate = nullptr;
     QString m_selectAfterFill;

@@ -24,11 +24,9 @@ public:
     // Takes the first ticked row of the address off the list (its deletion has begun).
     void RemoveTickedAddress(const QString& address);
     const AddressListModel& Rows() const;
-    AddressFilterBar& Filter() { return *deleteFilter; }
-
-    QGroupBox* deleteFrame = nullptr;
-    AddressListView* deleteList = nullptr;
-    AddressFilterBar* deleteFilter = nullptr;
+    AddressFilterBar& Filter() { return *m_filter; }
+    // The list, for tests that work it as the user does.
+    AddressListView& List() { return *m_list; }
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
@@ -40,4 +38,8 @@ signals:
 
 private:
     void OnDeleteClicked();
+
+    QGroupBox* m_frame = nullptr;
+    AddressListView* m_list = nullptr;
+    AddressFilterBar* m_filter = nullptr;
 };

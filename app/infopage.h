@@ -10,11 +10,13 @@ public:
     InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     void ShowText(const QString& text);
-
-    QGroupBox* infoFrame = nullptr;
-    QLabel* infoLabel = nullptr;
+    QString Text() const;
 
 signals:
     void supportMailRequested();
     void updateCheckRequested();
+
+private:
+    QGroupBox* m_frame = nullptr;
+    QLabel* m_infoLabel = nullptr;
 };

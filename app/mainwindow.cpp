@@ -196,41 +196,11 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     m_optionsPage = new OptionsPage(m_ctx, m_scale, this);
     m_infoPage = new InfoPage(m_ctx, m_scale, this);
     BasePage* pages[7] = {m_startPage, m_newPage, m_changePage, m_deletePage, m_accountPage, m_optionsPage, m_infoPage};
-    for (int i = 0; i < 7; ++i) {
-        pagePanels[i] = pages[i];
-        pagePanels[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
-        pagePanels[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
+    for (int i = 0; i < PageCount; ++i) {
+        m_pages[i] = pages[i];
+        m_pages[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
+        m_pages[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
     }
-
-    welcomePicture = m_startPage->welcomePicture;
-    localPartBox = m_newPage->localPartBox;
-    domainList = m_newPage->domainList;
-    targetLabel = m_newPage->targetLabel;
-    purposeBox = m_newPage->purposeBox;
-    expiryCheck = m_newPage->expiryCheck;
-    expiryFrame = m_newPage->expiryFrame;
-    expiryLabel = m_newPage->expiryLabel;
-    expiryCalendar = m_newPage->expiryCalendar;
-    changeList = m_changePage->changeList;
-    changeCalendar = m_changePage->changeCalendar;
-    deleteList = m_deletePage->deleteList;
-    userBox = m_accountPage->userBox;
-    passwordBox = m_accountPage->passwordBox;
-    accountInfoLabel = m_accountPage->accountInfoLabel;
-    accountReport = m_accountPage->accountReport;
-    proxyCheck = m_optionsPage->proxyCheck;
-    proxyNameBox = m_optionsPage->proxyNameBox;
-    proxyPortBox = m_optionsPage->proxyPortBox;
-    loginFrame = m_optionsPage->loginFrame;
-    loginCheck = m_optionsPage->loginCheck;
-    loginNameBox = m_optionsPage->loginNameBox;
-    loginPasswordBox = m_optionsPage->loginPasswordBox;
-    autostartCheck = m_optionsPage->autostartCheck;
-    cascadingMenuCheck = m_optionsPage->cascadingMenuCheck;
-    defaultPrefixBox = m_optionsPage->defaultPrefixBox;
-    defaultSuffixBox = m_optionsPage->defaultSuffixBox;
-    sampleAddressBox = m_optionsPage->sampleAddressBox;
-    infoLabel = m_infoPage->infoLabel;
 
     connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
     connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
@@ -249,10 +219,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateFrameParts()
 {
-    banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
-    banner->setObjectName(QStringLiteral("TopImage"));
-    banner->setAccessibleName(QStringLiteral("Tarnpost"));
-    banner->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
+    m_banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
+    m_banner->setObjectName(QStringLiteral("TopImage"));
+    m_banner->setAccessibleName(QStringLiteral("Tarnpost"));
+    m_banner->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
 
     m_line1 = colouredBar(this, QStringLiteral("Line1"), QPalette::Button);
     m_line2 = colouredBar(this, QStringLiteral("Line2"), QPalette::Light);
@@ -262,19 +232,19 @@ void MainWindow::CreateFrameParts()
     m_tabBody->setObjectName(QStringLiteral("MyTabStripBody"));
     m_tabBody->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    tabStrip = new TabStrip(this);
-    tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
-    tabStrip->setFont(UiFonts::sans(8));
-    tabStrip->setExpanding(false);
-    tabStrip->setUsesScrollButtons(false);
-    tabStrip->setElideMode(Qt::ElideNone);
-    tabStrip->setDrawBase(false);
+    m_tabStrip = new TabStrip(this);
+    m_tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
+    m_tabStrip->setFont(UiFonts::sans(8));
+    m_tabStrip->setExpanding(false);
+    m_tabStrip->setUsesScrollButtons(false);
+    m_tabStrip->setElideMode(Qt::ElideNone);
+    m_tabStrip->setDrawBase(false);
     for (int i = 0; i < 10; ++i) {
-        tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
-        tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
+        m_tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
+        m_tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
     }
-    tabStrip->setCurrentIndex(0);
-    connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
+    m_tabStrip->setCurrentIndex(0);
+    connect(m_tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
     m_shadow[0] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
     m_shadow[1] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
@@ -282,14 +252,14 @@ void MainWindow::CreateFrameParts()
 
 void MainWindow::CreateStatusBar()
 {
-    statusPanels = new QStatusBar(this);
-    statusPanels->setObjectName(QStringLiteral("Sbar"));
-    statusPanels->setAccessibleName(QStringLiteral("Status"));
-    statusPanels->setSizeGripEnabled(false);
-    statusPanels->setFont(UiFonts::sans(8));
-    statusPanels->setContentsMargins(0, 0, 0, 0);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("Sbar"));
+    m_statusBar->setAccessibleName(QStringLiteral("Status"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setFont(UiFonts::sans(8));
+    m_statusBar->setContentsMargins(0, 0, 0, 0);
     const auto panel = [this](const QString& name, const QString& accessibleName) {
-        auto* label = new QLabel(statusPanels);
+        auto* label = new QLabel(m_statusBar);
         label->setObjectName(name);
         label->setAccessibleName(accessibleName);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -307,10 +277,10 @@ void MainWindow::CreateStatusBar()
     m_timePanel->setAlignment(Qt::AlignCenter);
     m_datePanel = panel(QStringLiteral("SbarDate"), QStringLiteral("Datum"));
     m_datePanel->setAlignment(Qt::AlignCenter);
-    statusPanels->addWidget(m_statusPanel, 1);
-    statusPanels->addWidget(m_progressPanel);
-    statusPanels->addWidget(m_timePanel);
-    statusPanels->addWidget(m_datePanel);
+    m_statusBar->addWidget(m_statusPanel, 1);
+    m_statusBar->addWidget(m_progressPanel);
+    m_statusBar->addWidget(m_timePanel);
+    m_statusBar->addWidget(m_datePanel);
 
     UpdateClock();
     m_clock = new QTimer(this);
@@ -365,9 +335,9 @@ void MainWindow::LayoutMainWindow()
     setFixedSize(clientWidth, clientHeight);
 
     const QRect panel = m_scale.rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
-    for (QWidget* layer : pagePanels)
+    for (QWidget* layer : m_pages)
         layer->setGeometry(panel);
-    welcomePicture->setGeometry(0, 0, panel.width(), panel.height());
+    m_startPage->FitPicture();
 
     const int tabTop = m_scale.y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
@@ -375,19 +345,19 @@ void MainWindow::LayoutMainWindow()
 
     const int rowBottom = m_scale.y(TabRowBottom);
     const int stripBottom = m_scale.y(TabStripTop + TabStripHeight);
-    tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
+    m_tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
     m_tabBody->setGeometry(0, rowBottom, clientWidth, stripBottom - rowBottom);
     m_shadow[0]->setGeometry(0, rowBottom, m_scale.x(11895), 1);
     m_shadow[1]->setGeometry(m_shadow[0]->geometry().translated(0, 1));
 
     const int statusHeight = m_scale.y(StatusBarHeight);
-    statusPanels->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
+    m_statusBar->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 }
 
 void MainWindow::ShowPagePanel(Tab tab)
 {
     for (int k = 0; k < PageCount; ++k)
-        pagePanels[k]->setVisible(k == PanelIndex(tab));
+        m_pages[k]->setVisible(k == PanelIndex(tab));
 }
 
 void MainWindow::SelectTab(Tab tab)
@@ -395,8 +365,8 @@ void MainWindow::SelectTab(Tab tab)
     {
         // The strip's own change signal is the user's click; the program's choice is reported here, once,
         // also for the tab already selected (for which Qt reports no change).
-        const QSignalBlocker programChoice(tabStrip);
-        tabStrip->setCurrentIndex(TabNumber(tab) - 1);
+        const QSignalBlocker programChoice(m_tabStrip);
+        m_tabStrip->setCurrentIndex(TabNumber(tab) - 1);
     }
     emit tabSelected(tab);
 }
@@ -411,7 +381,7 @@ void MainWindow::OnTabBarChanged(int index)
 
 Tab MainWindow::SelectedTab() const
 {
-    return Tab(tabStrip->currentIndex() + 1);
+    return Tab(m_tabStrip->currentIndex() + 1);
 }
 
 void MainWindow::SetStatusText(const QString& text)
@@ -528,16 +498,6 @@ void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 void MainWindow::SelectAfterChangeListFill(const QString& address)
 {
     m_changePage->SelectAfterNextFill(address);
-}
-
-AddressFilterBar& MainWindow::ChangeFilter()
-{
-    return m_changePage->Filter();
-}
-
-AddressFilterBar& MainWindow::DeleteFilter()
-{
-    return m_deletePage->Filter();
 }
 
 void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)

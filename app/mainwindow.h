@@ -1,8 +1,9 @@
 #pragma once
-// The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels.
-// The window only shows and stores; commands (the pages' buttons, tabs, closing) are signalled to the
-// controller, which also decides what the window shows of the service's outcomes. The request code reads
-// its inputs from the window's pages (ServiceInputs).
+// The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels. The window
+// keeps the frame and hands out no controls: each page holds its own, loads and stores its own settings and
+// offers what the window and the controller need. Commands (the pages' buttons, tabs, closing) are signalled
+// to the controller, which also decides what the window shows of the service's outcomes. The request code
+// reads its inputs from the window's pages (ServiceInputs).
 
 #include <QImage>
 #include <QMap>
@@ -16,20 +17,11 @@
 #include "service/serviceinputs.h"
 #include "settings/shellintegration.h"
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QStatusBar;
 class QTabBar;
 class QTimer;
-class MonthCalendar;
-class AddressFilterBar;
-class AddressListView;
 class FileChooser;
 class StartPage;
 class NewAddressPage;
@@ -120,57 +112,8 @@ public:
     AccountPage& Account() { return *m_accountPage; }
     OptionsPage& Options() { return *m_optionsPage; }
     InfoPage& Info() { return *m_infoPage; }
-    AddressFilterBar& ChangeFilter();
-    AddressFilterBar& DeleteFilter();
-
-    // The window's frame parts; the controls of the pages are reachable here too, as shortcuts.
-    SvgPicture* banner = nullptr;
-    QTabBar* tabStrip = nullptr;
-    QStatusBar* statusPanels = nullptr;
-    QWidget* pagePanels[7] = {};
-
-    // Panel 0: welcome
-    SvgPicture* welcomePicture = nullptr;
-
-    // Panel 1: new address
-    QLineEdit* localPartBox = nullptr;
-    QComboBox* domainList = nullptr;
-    QLabel* targetLabel = nullptr;
-    QPlainTextEdit* purposeBox = nullptr;
-    QCheckBox* expiryCheck = nullptr;
-    QFrame* expiryFrame = nullptr;
-    QLabel* expiryLabel = nullptr;
-    MonthCalendar* expiryCalendar = nullptr;
-
-    // Panel 2: change expiry
-    AddressListView* changeList = nullptr;
-    MonthCalendar* changeCalendar = nullptr;
-
-    // Panel 3: delete
-    AddressListView* deleteList = nullptr;
-
-    // Panel 4: account
-    QLineEdit* userBox = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QLabel* accountInfoLabel = nullptr;
-    QPlainTextEdit* accountReport = nullptr;
-
-    // Panel 5: options
-    QCheckBox* proxyCheck = nullptr;
-    QLineEdit* proxyNameBox = nullptr;
-    QLineEdit* proxyPortBox = nullptr;
-    QFrame* loginFrame = nullptr;
-    QCheckBox* loginCheck = nullptr;
-    QLineEdit* loginNameBox = nullptr;
-    QLineEdit* loginPasswordBox = nullptr;
-    QCheckBox* autostartCheck = nullptr;
-    QCheckBox* cascadingMenuCheck = nullptr;
-    QLineEdit* defaultPrefixBox = nullptr;
-    QLineEdit* defaultSuffixBox = nullptr;
-    QLineEdit* sampleAddressBox = nullptr;
-
-    // Panel 6: info
-    QLabel* infoLabel = nullptr;
+    // The page of a tab with a page.
+    BasePage& Page(Tab tab) { return *m_pages[PanelIndex(tab)]; }
 
 signals:
     // Every selection of a tab, from the user or from SelectTab.
@@ -204,6 +147,10 @@ private:
     QSize m_windowTwips;
     QImage m_progressImage;
 
+    SvgPicture* m_banner = nullptr;
+    QTabBar* m_tabStrip = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    BasePage* m_pages[PageCount] = {};
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;
     QFrame* m_tabBody = nullptr;

@@ -31,20 +31,31 @@ public:
     // Before the page is shown: where the mails go, and the expiry option ticked.
     void Prepare(const QString& mainAddress);
 
+    // What the page holds; the setters act as the user's edits do.
+    void SetLocalPart(const QString& text);
+    int DomainIndex() const;
+    void SetDomainIndex(int index);
+    QStringList Domains() const;
+    // "an und leite alle Mails zu meiner Hauptadresse ..."
+    QString TargetText() const;
+    QString Purpose() const;
+    void SetPurpose(const QString& text);
+    bool ExpiryWanted() const;
+    void SetExpiryWanted(bool wanted);
+    // The hint beside the calendar.
+    QString ExpiryHint() const;
+    // Controls a test works as the user does (typing at the cursor, picking a day) or measures.
+    QPlainTextEdit& PurposeBox() { return *m_purposeBox; }
+    MonthCalendar& ExpiryCalendar() { return *m_expiryCalendar; }
+    const QCheckBox& ExpiryCheck() const { return *m_expiryCheck; }
+    const QFrame& ExpiryFrame() const { return *m_expiryFrame; }
+    const QComboBox& DomainList() const { return *m_domainList; }
+    const QLabel& TargetLabel() const { return *m_targetLabel; }
+
     // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
     void FitDomainList();
     // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
     void UpdateVerfallLabel();
-
-    QGroupBox* newAddressFrame = nullptr;
-    QLineEdit* localPartBox = nullptr;
-    QComboBox* domainList = nullptr;
-    QLabel* targetLabel = nullptr;
-    QPlainTextEdit* purposeBox = nullptr;
-    QCheckBox* expiryCheck = nullptr;
-    QFrame* expiryFrame = nullptr;
-    QLabel* expiryLabel = nullptr;
-    MonthCalendar* expiryCalendar = nullptr;
 
 signals:
     // "Vorschlag ändern" and "OK, Adresse jetzt anlegen".
@@ -61,5 +72,14 @@ private:
     void OnExpiryCheckChanged(bool checked);
     void LimitPurposeLength();
 
+    QGroupBox* m_frame = nullptr;
+    QLineEdit* m_localPartBox = nullptr;
+    QComboBox* m_domainList = nullptr;
+    QLabel* m_targetLabel = nullptr;
+    QPlainTextEdit* m_purposeBox = nullptr;
+    QCheckBox* m_expiryCheck = nullptr;
+    QFrame* m_expiryFrame = nullptr;
+    QLabel* m_expiryLabel = nullptr;
+    MonthCalendar* m_expiryCalendar = nullptr;
     int m_lastChangeEnd = 0;
 };

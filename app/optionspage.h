@@ -31,6 +31,23 @@ public:
     // The defaults for new addresses as they are typed.
     QString DefaultPrefix() const;
     QString DefaultSuffix() const;
+    // What the page shows; the setters act as the user's edits do.
+    void SetDefaultPrefix(const QString& text);
+    void SetDefaultSuffix(const QString& text);
+    void SetProxyName(const QString& text);
+    QString SampleAddress() const;
+    bool CascadingMenu() const;
+    QString PasswordPlaceNote() const;
+    // Controls a test works as the user does (clicks, keys, focus) or measures.
+    QCheckBox& ProxyCheck() { return *m_proxyCheck; }
+    QLineEdit& ProxyPortBox() { return *m_proxyPortBox; }
+    QCheckBox& AutostartCheck() { return *m_autostartCheck; }
+    QCheckBox& ReminderCheck() { return *m_reminderCheck; }
+    QCheckBox& KeyringCheck() { return *m_keyringCheck; }
+    QLineEdit& DefaultPrefixBox() { return *m_defaultPrefixBox; }
+    QKeySequenceEdit& PickerKeyEdit() { return *m_pickerKeyEdit; }
+    QKeySequenceEdit& NewAddressKeyEdit() { return *m_newAddressKeyEdit; }
+    const QLabel& GlobalKeysNote() const { return *m_globalKeysNote; }
 
     // Proxy name and port only with the proxy option on, login fields only with the login option on;
     // without the proxy option the login option is switched off.
@@ -55,34 +72,6 @@ public:
     // A key as it is bound and stored: the first key of the sequence in Qt's portable text. Empty for a key
     // without Ctrl, Alt or Super other than F1 to F35, which would take the key from every other program.
     static QString GlobalKeyText(const QKeySequence& sequence);
-
-    QFrame* proxyFrame = nullptr;
-    QCheckBox* proxyCheck = nullptr;
-    QLabel* proxyNameCaption = nullptr;
-    QLineEdit* proxyNameBox = nullptr;
-    QLabel* proxyPortCaption = nullptr;
-    QLineEdit* proxyPortBox = nullptr;
-    QFrame* loginFrame = nullptr;
-    QCheckBox* loginCheck = nullptr;
-    QLabel* loginNameCaption = nullptr;
-    QLineEdit* loginNameBox = nullptr;
-    QLabel* loginPasswordCaption = nullptr;
-    QLineEdit* loginPasswordBox = nullptr;
-    QGroupBox* startOptionsFrame = nullptr;
-    QCheckBox* autostartCheck = nullptr;
-    QCheckBox* cascadingMenuCheck = nullptr;
-    QCheckBox* reminderCheck = nullptr;
-    QCheckBox* pickerCheck = nullptr;
-    QGroupBox* newAddressDefaultsFrame = nullptr;
-    QLineEdit* defaultPrefixBox = nullptr;
-    QLineEdit* defaultSuffixBox = nullptr;
-    QLineEdit* sampleAddressBox = nullptr;
-    QCheckBox* keyringCheck = nullptr;
-    QLabel* passwordPlaceNotice = nullptr;
-    QGroupBox* globalKeysFrame = nullptr;
-    QKeySequenceEdit* pickerKeyEdit = nullptr;
-    QKeySequenceEdit* newAddressKeyEdit = nullptr;
-    QLabel* globalKeysNote = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
@@ -114,6 +103,33 @@ private:
     // typed into it meanwhile. Absent: the default shown as it is; present, even empty: the stored text.
     void ShowStoredPassword();
 
+    QFrame* m_proxyFrame = nullptr;
+    QCheckBox* m_proxyCheck = nullptr;
+    QLabel* m_proxyNameCaption = nullptr;
+    QLineEdit* m_proxyNameBox = nullptr;
+    QLabel* m_proxyPortCaption = nullptr;
+    QLineEdit* m_proxyPortBox = nullptr;
+    QFrame* m_loginFrame = nullptr;
+    QCheckBox* m_loginCheck = nullptr;
+    QLabel* m_loginNameCaption = nullptr;
+    QLineEdit* m_loginNameBox = nullptr;
+    QLabel* m_loginPasswordCaption = nullptr;
+    QLineEdit* m_loginPasswordBox = nullptr;
+    QGroupBox* m_startOptionsFrame = nullptr;
+    QCheckBox* m_autostartCheck = nullptr;
+    QCheckBox* m_cascadingMenuCheck = nullptr;
+    QCheckBox* m_reminderCheck = nullptr;
+    QCheckBox* m_pickerCheck = nullptr;
+    QGroupBox* m_newAddressDefaultsFrame = nullptr;
+    QLineEdit* m_defaultPrefixBox = nullptr;
+    QLineEdit* m_defaultSuffixBox = nullptr;
+    QLineEdit* m_sampleAddressBox = nullptr;
+    QCheckBox* m_keyringCheck = nullptr;
+    QLabel* m_passwordPlaceNotice = nullptr;
+    QGroupBox* m_globalKeysFrame = nullptr;
+    QKeySequenceEdit* m_pickerKeyEdit = nullptr;
+    QKeySequenceEdit* m_newAddressKeyEdit = nullptr;
+    QLabel* m_globalKeysNote = nullptr;
     GlobalShortcuts* m_globalKeys = nullptr;
     FileSystem* m_autostartFiles = nullptr;
     AutostartPlaces m_autostartPlaces;

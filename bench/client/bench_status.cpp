@@ -1,9 +1,9 @@
 // From the click on "Status und News abfragen" to the end of reply handling, against tarnpost-devserver on
 // loopback, next to a bare QNetworkAccessManager GET of the same URL.
 
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
-#include "windowdoubles.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -11,6 +11,7 @@
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
 #include "settings/textutil.h"
+#include "windowdoubles.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,8 +38,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller.endProcess = [] {};
         controller.quitApplication = [] {};
         controller.Startup(QString());
-        form.userBox->setText(Demo);
-        form.passwordBox->setText(DemoPassword);
+        form.Account().SetMainAddress(Demo);
+        form.Account().SetPassword(DemoPassword);
     }
 };
 

@@ -2,6 +2,7 @@
 // desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
 // kopieren" through the request path of the page "Neu" with its outcome told in a notification.
 #include "addresses/purposestore.h"
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
@@ -46,8 +47,8 @@ struct KeysHarness : WindowDoubles<>
         form->Options().SetGlobalShortcuts(&keys);
         handler = std::make_unique<GlobalKeyHandler>(ctx, *controller, keys, notifier);
         controller->Startup(QString());
-        form->userBox->setText(User);
-        form->passwordBox->setText(Password);
+        form->Account().SetMainAddress(User);
+        form->Account().SetPassword(Password);
     }
     void store(SettingKey key, const QString& value) { backend.values.insert(settingKeyName(key), value); }
     QString stored(SettingKey key) { return settings.GetSettingValue(key); }
@@ -114,11 +115,12 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), boundPicker);
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), boundNew);
     QCOMPARE(h.keys.descriptions.value(PickAddressKeyId, "Adresse wählen"), QStringLiteral("Adresse wählen"));
-    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), boundPicker);
-    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText), boundNew);
+    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
+    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
     if (!taken.isEmpty())
-        QVERIFY(h.options().newAddressKeyEdit->toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
-    QVERIFY(h.options().globalKeysNote->isHidden());
+        QVERIFY(
+            h.options().NewAddressKeyEdit().toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
+    QVERIFY(h.options().GlobalKeysNote().isHidden());
     // Starting changes no stored key, not even one that is taken now.
     QCOMPARE(h.stored(SettingKey::NewAddressKey), storedNew);
 }
@@ -128,10 +130,10 @@ void TestGlobalKeys::noGlobalKeysOnThisDesktop()
     KeysHarness h;
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start(false);
-    QVERIFY(h.options().pickerKeyEdit->isHidden());
-    QVERIFY(h.options().newAddressKeyEdit->isHidden());
-    QVERIFY(!h.options().globalKeysNote->isHidden());
-    QVERIFY(h.options().globalKeysNote->text().contains(QStringLiteral("keine globalen Tastenkürzel")));
+    QVERIFY(h.options().PickerKeyEdit().isHidden());
+    QVERIFY(h.options().NewAddressKeyEdit().isHidden());
+    QVERIFY(!h.options().GlobalKeysNote().isHidden());
+    QVERIFY(h.options().GlobalKeysNote().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
     QCOMPARE(h.keys.bindCalls, 0);
 }
 
@@ -165,10 +167,10 @@ void TestGlobalKeys::typedKeys()
     h.keys.takenKeys = {QStringLiteral("Ctrl+Alt+T")};
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start();
-    h.typeKey(h.options().pickerKeyEdit, typed);
+    h.typeKey(&h.options().PickerKeyEdit(), typed);
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
     QCOMPARE(h.stored(SettingKey::PickerKey), expected);
-    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), expected);
+    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
     QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
     // The other action keeps its (absent) key.
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
@@ -180,7 +182,7 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
     h.store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
     h.start();
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
-    h.options().newAddressKeyEdit->clear(); // what the box's clear button does
+    h.options().NewAddressKeyEdit().clear(); // what the box's clear button does
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
     QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
 }
@@ -190,11 +192,11 @@ void TestGlobalKeys::desktopConfirmsAKey()
     KeysHarness h;
     h.start();
     h.keys.confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText),
+    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
     h.keys.confirm(NewAddressKeyId, QString());
-    QVERIFY(h.options().newAddressKeyEdit->keySequence().isEmpty());
+    QVERIFY(h.options().NewAddressKeyEdit().keySequence().isEmpty());
     QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
 }
 

@@ -7,8 +7,13 @@
 #include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
+#include "app/accountpage.h"
+#include "app/changepage.h"
 #include "app/controller.h"
+#include "app/deletepage.h"
 #include "app/mainwindow.h"
+#include "app/newaddresspage.h"
+#include "app/optionspage.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -64,8 +69,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
 
     void login(const QString& user, const QString& password)
     {
-        form->userBox->setText(user);
-        form->passwordBox->setText(password);
+        form->Account().SetMainAddress(user);
+        form->Account().SetPassword(password);
     }
     // Clicks a button and waits until the request and every request its reply started are done.
     bool clickAndWait(int button)
@@ -74,7 +79,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
         return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     }
     RequestSession& session() { return controller->Service().Session(); }
-    QString report() const { return form->accountReport->toPlainText(); }
+    QString report() const { return form->Account().Report(); }
 };
 
 // The options of a proxy with a login, as the options page stores them.
@@ -271,12 +276,12 @@ private slots:
         QVERIFY(c.clickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
         QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
-        QVERIFY(c.form->passwordBox->text().isEmpty());
+        QVERIFY(c.form->Account().Password().isEmpty());
         QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
         const QStringList passwords = mailedPasswords(m_server->outbox(), user);
         QCOMPARE(passwords.size(), 1);
-        c.form->passwordBox->setText(passwords.first());
+        c.form->Account().SetPassword(passwords.first());
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
         QVERIFY(c.session().AccountStatusValid);
@@ -321,7 +326,7 @@ private slots:
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
-            QCOMPARE(c.form->userBox->text(), moved);
+            QCOMPARE(c.form->Account().MainAddress(), moved);
             QCOMPARE(c.session().Kind, RequestKind::AccountStatus);
             QVERIFY(c.session().AccountStatusValid);
             QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
@@ -360,10 +365,10 @@ void TestClientE2e::addressesEndToEnd()
     c.clock.today = today;
     const auto create = [&](const QString& local, bool withDate, const QString& note) {
         c.controller->ShowPage(Tab::NewAddress);
-        c.form->domainList->setCurrentIndex(0);
-        c.form->expiryCheck->setChecked(withDate);
-        c.form->localPartBox->setText(local);
-        c.form->purposeBox->setPlainText(note);
+        c.form->NewAddress().SetDomainIndex(0);
+        c.form->NewAddress().SetExpiryWanted(withDate);
+        c.form->NewAddress().SetLocalPart(local);
+        c.form->NewAddress().SetPurpose(note);
         return c.clickAndWait(2);
     };
     const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
@@ -380,24 +385,24 @@ void TestClientE2e::addressesEndToEnd()
     const QString ahead = ExpiryDateText(today.addMonths(1));
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    QVERIFY(rowOf(c.form->deleteList, dated) >= 0);
-    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, dated)), ahead);
-    QCOMPARE(c.form->deleteList->Expiry(rowOf(c.form->deleteList, plain)), QStringLiteral("(kein)"));
+    QVERIFY(rowOf(&c.form->Delete().List(), dated) >= 0);
+    QCOMPARE(c.form->Delete().List().Expiry(rowOf(&c.form->Delete().List(), dated)), ahead);
+    QCOMPARE(c.form->Delete().List().Expiry(rowOf(&c.form->Delete().List(), plain)), QStringLiteral("(kein)"));
     c.controller->ShowPage(Tab::ChangeExpiry);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    AddressListView* list = c.form->changeList;
+    AddressListView* list = &c.form->Change().List();
     const int datedRow = rowOf(list, dated);
     QVERIFY(datedRow >= 0);
     QCOMPARE(list->Expiry(datedRow), ahead);
 
     // A click: the calendar takes the date, the note shows in the status bar.
     clickRow(list, datedRow);
-    QCOMPARE(c.form->changeCalendar->selectedDayDate(), today.addMonths(1));
+    QCOMPARE(c.form->Change().Calendar().selectedDayDate(), today.addMonths(1));
     QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
-    c.form->changeCalendar->setSelectedDate(later);
+    c.form->Change().Calendar().setSelectedDate(later);
     QVERIFY(c.clickAndWait(8));
     QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
     QCOMPARE(list->SelectedRow(), datedRow);
@@ -417,16 +422,16 @@ void TestClientE2e::addressesEndToEnd()
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     for (const QString& address : {dated, plain, young})
-        c.form->deleteList->SetChecked(rowOf(c.form->deleteList, address), true);
+        c.form->Delete().List().SetChecked(rowOf(&c.form->Delete().List(), address), true);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(
         c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
     QVERIFY(c.dialogs.lastText().endsWith(young + QChar(13)));
     QVERIFY(!c.dialogs.lastText().contains(dated));
-    QCOMPARE(rowOf(c.form->deleteList, dated), -1);
-    QCOMPARE(rowOf(c.form->deleteList, plain), -1);
-    QVERIFY(rowOf(c.form->deleteList, young) >= 0);
+    QCOMPARE(rowOf(&c.form->Delete().List(), dated), -1);
+    QCOMPARE(rowOf(&c.form->Delete().List(), plain), -1);
+    QVERIFY(rowOf(&c.form->Delete().List(), young) >= 0);
     QCOMPARE(server.stop(), 0);
 }
 
@@ -446,7 +451,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     };
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(waitIdle());
-    AddressListView* list = c.form->deleteList;
+    AddressListView* list = &c.form->Delete().List();
     const int total = list->RowCount();
     QVERIFY2(total >= 500, qPrintable(QString::number(total)));
     const auto addressWith = [&](const QString& part) {
@@ -462,7 +467,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QVERIFY(!shown.isEmpty() && !hidden.isEmpty() && !noted.isEmpty());
     QVERIFY(StorePurpose(c.settings, noted, QStringLiteral("Zeitung; \"Abo\"")));
 
-    AddressFilterBar& bar = c.form->DeleteFilter();
+    AddressFilterBar& bar = c.form->Delete().Filter();
     bar.Box()->setText(QStringLiteral("ADRESSE0001"));
     QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));

@@ -2,6 +2,7 @@
 // address at tarnpost-devserver over the real HTTP transfer, and the outcome arrives as a notification at
 // python3-dbusmock's notification daemon on a private bus.
 
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
@@ -117,8 +118,8 @@ private slots:
         controller.quitApplication = [] {};
         GlobalKeyHandler handler(d.ctx, controller, keys, notifier);
         controller.Startup(QString());
-        form.userBox->setText(Demo);
-        form.passwordBox->setText(password);
+        form.Account().SetMainAddress(Demo);
+        form.Account().SetPassword(password);
         form.hide();
 
         const qsizetype before = notifications(m_bus.connection()).size();
