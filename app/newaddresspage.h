@@ -52,11 +52,6 @@ public:
     const QComboBox& DomainList() const { return *m_domainList; }
     const QLabel& TargetLabel() const { return *m_targetLabel; }
 
-    // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
-    void FitDomainList();
-    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
-    void UpdateVerfallLabel();
-
 signals:
     // "Vorschlag ändern" and "OK, Adresse jetzt anlegen".
     void suggestionRequested();
@@ -66,6 +61,10 @@ protected:
     void CaptionsMeasured() override { FitDomainList(); }
 
 private:
+    // Widens the domain list to its longest entry, as far as the expiry frame leaves room.
+    void FitDomainList();
+    // The hint beside the calendar: the date the new address will be deleted, or that a day is missing.
+    void UpdateVerfallLabel();
     void OnDomainChanged(int index);
     // The user picked a day in the calendar or turned to another month.
     void OnCalendarChanged();

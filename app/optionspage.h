@@ -49,20 +49,11 @@ public:
     QKeySequenceEdit& NewAddressKeyEdit() { return *m_newAddressKeyEdit; }
     const QLabel& GlobalKeysNote() const { return *m_globalKeysNote; }
 
-    // Proxy name and port only with the proxy option on, login fields only with the login option on;
-    // without the proxy option the login option is switched off.
-    void UpdateProxyControls();
     // Stores the text of the box that has the focus, as leaving it would: the program is ending and the box
     // will not be left any more.
     void StorePendingEdit();
     // The port as it is stored: the leading number of the text, rounded, 8080 outside 1..32767.
     static QString NormalizedPort(const QString& text);
-    // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
-    void UpdateSampleAddress();
-    // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
-    void LoadPickerOption();
-    // The notice under the keyring option: where the passwords are kept now.
-    void ShowPasswordPlace();
     static QString PasswordPlaceText(PasswordStore::Place place, bool keyringWanted);
     // The desktop's global keys; must outlive the page. Before LoadGlobalKeys.
     void SetGlobalShortcuts(GlobalShortcuts* keys);
@@ -83,6 +74,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Proxy name and port only with the proxy option on, login fields only with the login option on;
+    // without the proxy option the login option is switched off.
+    void UpdateProxyControls();
+    // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
+    void UpdateSampleAddress();
+    // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
+    void LoadPickerOption();
+    // The notice under the keyring option: where the passwords are kept now.
+    void ShowPasswordPlace();
     void OnProxyCheckChanged();
     void OnLoginCheckChanged();
     void OnCascadingMenuCheckChanged();
