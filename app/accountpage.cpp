@@ -3,7 +3,7 @@
 #include "app/appcontext.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -26,28 +26,28 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
     m_infoLabel =
         AddLabel(m_accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
     connect(AddButton(m_accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
-            &QPushButton::clicked, this, &AccountPage::newPasswordRequested);
+            &QPushButton::clicked, this, &AccountPage::NewPasswordRequested);
     connect(AddButton(m_accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
                       {180, 1800, 4275, 435}),
-            &QPushButton::clicked, this, &AccountPage::mainAddressChangeRequested);
+            &QPushButton::clicked, this, &AccountPage::MainAddressChangeRequested);
 
     m_statusFrame =
         AddFrame(this, QStringLiteral("Frame7"), QStringLiteral("Status und Tarnpost-News"), {0, 2520, 9315, 1695});
     m_report = new QPlainTextEdit(QStringLiteral("..."), m_statusFrame);
     m_report->setObjectName(QStringLiteral("AccountReport"));
-    m_report->setFont(UiFonts::sans(8));
+    m_report->setFont(UiFonts::Sans(8));
     m_report->setReadOnly(true);
     m_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_report->setAccessibleName(m_statusFrame->title());
     Place(m_report, 180, 300, 5835, 1215);
     connect(AddButton(m_statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
-            &QPushButton::clicked, this, &AccountPage::statusQueryRequested);
+            &QPushButton::clicked, this, &AccountPage::StatusQueryRequested);
     connect(AddButton(m_statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}),
-            &QPushButton::clicked, this, &AccountPage::topUpRequested);
+            &QPushButton::clicked, this, &AccountPage::TopUpRequested);
 
     connect(m_userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
     connect(m_passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
-    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &AccountPage::ShowStoredPassword);
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &AccountPage::ShowStoredPassword);
 }
 
 void AccountPage::InitControls()

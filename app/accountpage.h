@@ -30,10 +30,10 @@ public:
     QLineEdit& PasswordBox() { return *m_passwordBox; }
 
 signals:
-    void newPasswordRequested();
-    void mainAddressChangeRequested();
-    void statusQueryRequested();
-    void topUpRequested();
+    void NewPasswordRequested();
+    void MainAddressChangeRequested();
+    void StatusQueryRequested();
+    void TopUpRequested();
 
 private:
     // The password store has read the passwords: the box shows the stored one, without storing it again,

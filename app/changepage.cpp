@@ -30,7 +30,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     m_list = new AddressListView(false, m_frame);
     m_list->setObjectName(QStringLiteral("ChgList"));
-    m_list->setFont(UiFonts::sans(8));
+    m_list->setFont(UiFonts::Sans(8));
     m_list->setAccessibleName(QStringLiteral("Verfallsdatum ändern"));
     m_list->setAccessibleDescription(hint);
     Place(m_list, 180, 1230, 6105, 2805);
@@ -44,7 +44,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(m_filter, 180, 840, 6105, 330);
     // The search box comes before its list when moving with the Tab key.
     setTabOrder(m_filter->Box(), m_list);
-    connect(AddExportAction(m_list), &QAction::triggered, this, &ChangePage::exportRequested);
+    connect(AddExportAction(m_list), &QAction::triggered, this, &ChangePage::ExportRequested);
 
     m_calendar = new MonthCalendar(m_ctx.clock.Today(), m_frame);
     m_calendar->setObjectName(QStringLiteral("MyChgCal"));
@@ -52,12 +52,12 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(m_calendar, 6840, 870, 2310, 2175);
 
     m_applyDate = AddButton(m_frame, 8, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
-    connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::expiryChangeRequested);
+    connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::ExpiryChangeRequested);
     m_removeDate = AddButton(m_frame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
-    connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::expiryRemovalRequested);
+    connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::ExpiryRemovalRequested);
 
-    connect(m_list, &AddressListView::rowClicked, this, &ChangePage::OnRowClicked);
-    connect(m_calendar, &MonthCalendar::userChanged, this, &ChangePage::OnCalendarChanged);
+    connect(m_list, &AddressListView::RowClicked, this, &ChangePage::OnRowClicked);
+    connect(m_calendar, &MonthCalendar::UserChanged, this, &ChangePage::OnCalendarChanged);
 
     // The view's selection and model as the filter bar left them. A refill or a search may take the selected
     // row away without a selection signal (a model reset clears the selection silently).
@@ -71,7 +71,7 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
 void ChangePage::InitControls()
 {
-    m_calendar->setFontSizes(7.5, 8, 7.5);
+    m_calendar->SetFontSizes(7.5, 8, 7.5);
 }
 
 void ChangePage::ShowList(const QList<AddressRow>& rows)
@@ -112,7 +112,7 @@ QString ChangePage::ChosenDateText() const
 
 bool ChangePage::DayChosen() const
 {
-    return m_calendar->hasSelectedDay();
+    return m_calendar->HasSelectedDay();
 }
 
 const AddressListModel& ChangePage::Rows() const
@@ -130,14 +130,14 @@ void ChangePage::OnRowClicked(int row)
     const int selected = m_list->SelectedRow();
     m_ctx.state.ChgListSelectedRow = selected >= 0 ? std::optional<int>(selected) : std::nullopt;
     if (selected >= 0)
-        emit addressPicked(m_list->Address(selected));
+        emit AddressPicked(m_list->Address(selected));
 }
 
 void ChangePage::OnCalendarChanged()
 {
-    if (!m_calendar->hasSelectedDay())
+    if (!m_calendar->HasSelectedDay())
         return;
-    const QDate picked = m_calendar->selectedDayDate();
+    const QDate picked = m_calendar->SelectedDayDate();
     if (WithYearFloor(picked) != picked)
         m_calendar->setSelectedDate(WithYearFloor(picked));
 }

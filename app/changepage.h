@@ -38,12 +38,12 @@ public:
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
-    void addressPicked(const QString& address);
+    void AddressPicked(const QString& address);
     // "Übernehmen": the chosen day becomes the expiry date; "Datum löschen": the date is removed.
-    void expiryChangeRequested();
-    void expiryRemovalRequested();
+    void ExpiryChangeRequested();
+    void ExpiryRemovalRequested();
     // "Adressliste exportieren …" from the list's context menu.
-    void exportRequested();
+    void ExportRequested();
 
 private:
     // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.

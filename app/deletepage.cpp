@@ -23,7 +23,7 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
 
     m_list = new AddressListView(true, m_frame);
     m_list->setObjectName(QStringLiteral("DelList"));
-    m_list->setFont(UiFonts::sans(8));
+    m_list->setFont(UiFonts::Sans(8));
     m_list->setAccessibleName(QStringLiteral("E-Mail-Adresse löschen"));
     m_list->setAccessibleDescription(hint);
     Place(m_list, 180, 1230, 6525, 2865);
@@ -36,14 +36,14 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     Place(m_filter, 180, 840, 6525, 330);
     // The search box comes before its list when moving with the Tab key.
     setTabOrder(m_filter->Box(), m_list);
-    connect(AddExportAction(m_list), &QAction::triggered, this, &DeletePage::exportRequested);
+    connect(AddExportAction(m_list), &QAction::triggered, this, &DeletePage::ExportRequested);
 
     connect(AddButton(m_frame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
             &QPushButton::clicked, this, &DeletePage::OnDeleteClicked);
     QPushButton* exportButton = AddButton(m_frame, 0, ExportCommandText(), {6840, 3720, 2235, 375});
     exportButton->setObjectName(QStringLiteral("ExportButton"));
-    connect(exportButton, &QPushButton::clicked, this, &DeletePage::exportRequested);
-    connect(m_list, &AddressListView::rowClicked, this, [this](int row) { emit addressPicked(m_list->Address(row)); });
+    connect(exportButton, &QPushButton::clicked, this, &DeletePage::ExportRequested);
+    connect(m_list, &AddressListView::RowClicked, this, [this](int row) { emit AddressPicked(m_list->Address(row)); });
 }
 
 void DeletePage::ShowList(const QList<AddressRow>& rows)
@@ -87,7 +87,7 @@ void DeletePage::OnDeleteClicked()
 {
     const QString question = HiddenMarkedQuestion(CountMarkedRows(m_list->ListModel(), &m_filter->Filter()));
     if (!question.isEmpty() &&
-        m_ctx.dialogs.messageBox(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
+        m_ctx.dialogs.MessageBox(question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
         return;
-    emit deleteRequested();
+    emit DeleteRequested();
 }

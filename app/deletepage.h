@@ -30,11 +30,11 @@ public:
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
-    void addressPicked(const QString& address);
+    void AddressPicked(const QString& address);
     // "Markierte Adressen löschen"; asked first when the filter hides ticked rows.
-    void deleteRequested();
+    void DeleteRequested();
     // "Adressliste exportieren …"
-    void exportRequested();
+    void ExportRequested();
 
 private:
     void OnDeleteClicked();

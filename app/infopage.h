@@ -13,8 +13,8 @@ public:
     QString Text() const;
 
 signals:
-    void supportMailRequested();
-    void updateCheckRequested();
+    void SupportMailRequested();
+    void UpdateCheckRequested();
 
 private:
     QGroupBox* m_frame = nullptr;

@@ -24,7 +24,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,7 +47,7 @@
 #include <cmath>
 #include <utility>
 
-static void initTarnpostResources()
+static void InitTarnpostResources()
 {
     Q_INIT_RESOURCE(tarnpost);
 }
@@ -84,7 +84,7 @@ constexpr TabInfo Tabs[10] = {
     {"Ausblenden", "Diesen Dialog ausblenden"},
 };
 
-QIcon svgIcon(const QString& resource)
+QIcon SvgIcon(const QString& resource)
 {
     QSvgRenderer renderer(resource);
     QIcon icon;
@@ -135,7 +135,7 @@ private:
     const QIcon& icon()
     {
         if (m_icon.isNull())
-            m_icon = svgIcon(m_resource);
+            m_icon = SvgIcon(m_resource);
         return m_icon;
     }
 
@@ -143,7 +143,7 @@ private:
     QIcon m_icon;
 };
 
-QFrame* colouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
+QFrame* ColouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
 {
     auto* bar = new QFrame(parent);
     bar->setObjectName(name);
@@ -172,15 +172,15 @@ protected:
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QWidget(parent), m_ctx(context), m_purposes(context.settings)
 {
-    initTarnpostResources();
+    InitTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg"))));
     // A fixed dialog-style frame: no maximising, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(UiFonts::sans(8));
+    setFont(UiFonts::Sans(8));
 
-    m_metrics = m_ctx.desktop.screenMetrics();
+    m_metrics = m_ctx.desktop.CurrentScreenMetrics();
     if (m_metrics.twipsPerPixelX > 0)
         m_scale.perPixelX = m_metrics.twipsPerPixelX;
     if (m_metrics.twipsPerPixelY > 0)
@@ -202,10 +202,10 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
         m_pages[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
     }
 
-    connect(m_changePage, &ChangePage::addressPicked, this, &MainWindow::ShowPurpose);
-    connect(m_deletePage, &DeletePage::addressPicked, this, &MainWindow::ShowPurpose);
+    connect(m_changePage, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
+    connect(m_deletePage, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
 
-    connect(m_optionsPage, &OptionsPage::proxyOptionChanged, this, &MainWindow::restartRequested);
+    connect(m_optionsPage, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
 
     CreateStatusBar();
     m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);
@@ -224,8 +224,8 @@ void MainWindow::CreateFrameParts()
     m_banner->setAccessibleName(QStringLiteral("Tarnpost"));
     m_banner->setGeometry(m_scale.rect(0, 0, BannerWidth, BannerHeight));
 
-    m_line1 = colouredBar(this, QStringLiteral("Line1"), QPalette::Button);
-    m_line2 = colouredBar(this, QStringLiteral("Line2"), QPalette::Light);
+    m_line1 = ColouredBar(this, QStringLiteral("Line1"), QPalette::Button);
+    m_line2 = ColouredBar(this, QStringLiteral("Line2"), QPalette::Light);
 
     // The tab strip: a row of tabs over a raised body in which the page panels lie.
     m_tabBody = new QFrame(this);
@@ -234,7 +234,7 @@ void MainWindow::CreateFrameParts()
 
     m_tabStrip = new TabStrip(this);
     m_tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
-    m_tabStrip->setFont(UiFonts::sans(8));
+    m_tabStrip->setFont(UiFonts::Sans(8));
     m_tabStrip->setExpanding(false);
     m_tabStrip->setUsesScrollButtons(false);
     m_tabStrip->setElideMode(Qt::ElideNone);
@@ -246,8 +246,8 @@ void MainWindow::CreateFrameParts()
     m_tabStrip->setCurrentIndex(0);
     connect(m_tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
-    m_shadow[0] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
-    m_shadow[1] = colouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
+    m_shadow[0] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
+    m_shadow[1] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
 }
 
 void MainWindow::CreateStatusBar()
@@ -256,7 +256,7 @@ void MainWindow::CreateStatusBar()
     m_statusBar->setObjectName(QStringLiteral("Sbar"));
     m_statusBar->setAccessibleName(QStringLiteral("Status"));
     m_statusBar->setSizeGripEnabled(false);
-    m_statusBar->setFont(UiFonts::sans(8));
+    m_statusBar->setFont(UiFonts::Sans(8));
     m_statusBar->setContentsMargins(0, 0, 0, 0);
     const auto panel = [this](const QString& name, const QString& accessibleName) {
         auto* label = new QLabel(m_statusBar);
@@ -295,7 +295,7 @@ void MainWindow::showEvent(QShowEvent* event)
         UpdateClock();
         m_clock->start();
     }
-    emit secondsCounting();
+    emit SecondsCounting();
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
@@ -368,15 +368,15 @@ void MainWindow::SelectTab(Tab tab)
         const QSignalBlocker programChoice(m_tabStrip);
         m_tabStrip->setCurrentIndex(TabNumber(tab) - 1);
     }
-    emit tabSelected(tab);
+    emit TabSelected(tab);
 }
 
 void MainWindow::OnTabBarChanged(int index)
 {
     if (index < 0 || index >= TabCount)
         return;
-    emit tabSelected(Tab(index + 1));
-    emit tabClicked(Tab(index + 1));
+    emit TabSelected(Tab(index + 1));
+    emit TabClicked(Tab(index + 1));
 }
 
 Tab MainWindow::SelectedTab() const
@@ -388,7 +388,7 @@ void MainWindow::SetStatusText(const QString& text)
 {
     m_statusPanel->setText(text);
     m_ctx.state.StatusTextAge = 0;
-    emit secondsCounting();
+    emit SecondsCounting();
 }
 
 void MainWindow::SetStatusPanelText(const QString& text)
@@ -415,7 +415,7 @@ void MainWindow::ShowProgress(double pixels)
     // read loop and the timer both reach.
     m_progressPanel->setPixmap(QPixmap::fromImage(m_progressImage));
     if (pixels >= 0)
-        emit secondsCounting();
+        emit SecondsCounting();
 }
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const
@@ -430,9 +430,9 @@ void MainWindow::LoadSettings()
     m_optionsPage->LoadSettings();
 
     // A settings file that could not be used when it was opened is reported once.
-    const QString problem = m_ctx.settings.backend().takeOpenProblem();
+    const QString problem = m_ctx.settings.Backend().TakeOpenProblem();
     if (!problem.isEmpty())
-        m_ctx.dialogs.messageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        m_ctx.dialogs.MessageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
 }
 
 bool MainWindow::PasswordsKnown() const
@@ -568,6 +568,6 @@ void MainWindow::ShowInfoText(const QString& text)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool accept = false;
-    emit closeRequested(event->spontaneous(), accept);
+    emit CloseRequested(event->spontaneous(), accept);
     accept ? event->accept() : event->ignore();
 }

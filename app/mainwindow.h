@@ -15,7 +15,7 @@
 #include "app/tabs.h"
 #include "platform/desktop.h"
 #include "service/serviceinputs.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 class QFrame;
 class QLabel;
@@ -94,7 +94,7 @@ public:
     void SetStatusText(const QString& text);
     // Progress line in status panel 2, length in pixels; negative clears it.
     void ShowProgress(double pixels);
-    // Fills a list page from a list payload (LF-separated lines, fields separated by ";").
+    // Fills a list page from a list Payload (LF-separated lines, fields separated by ";").
     void ShowAddressList(AddressListPage page, const QString& payload);
     // Takes the first ticked row of the address off the delete list (its deletion has begun).
     void RemoveTickedAddress(const QString& address);
@@ -117,17 +117,17 @@ public:
 
 signals:
     // Every selection of a tab, from the user or from SelectTab.
-    void tabSelected(Tab tab);
+    void TabSelected(Tab tab);
     // The user chose a tab (click or keyboard); SelectTab never reports one.
-    void tabClicked(Tab tab);
+    void TabClicked(Tab tab);
     // The window is asked to close. byUser: close box or system menu. Set accept to let it close.
-    void closeRequested(bool byUser, bool& accept);
+    void CloseRequested(bool byUser, bool& accept);
     // The proxy option changed after startup: the program is to restart itself on the options page.
-    void restartRequested();
+    void RestartRequested();
     // Something that counts seconds began: the window was shown, a status text was set (it gives way to
     // "Bereit" after five seconds) or a progress line started. The program's one-second tick, which rests
     // while the window is hidden and nothing counts, runs again.
-    void secondsCounting();
+    void SecondsCounting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

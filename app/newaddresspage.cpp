@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,18 +28,18 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     m_localPartBox = AddTextBox(m_frame, QStringLiteral("PrefixTB"), {1440, 360, 2595, 315}, label3);
 
     QLabel* label1 = AddLabel(m_frame, QStringLiteral("Label1"), QStringLiteral("@"), {4050, 360, 225, 285});
-    label1->setFont(UiFonts::serif(12, true));
+    label1->setFont(UiFonts::Serif(12, true));
     label1->setAlignment(Qt::AlignCenter);
 
     m_domainList = new QComboBox(m_frame);
     m_domainList->setObjectName(QStringLiteral("HostList"));
-    m_domainList->setFont(UiFonts::sans(8));
+    m_domainList->setFont(UiFonts::Sans(8));
     m_domainList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Place(m_domainList, 4290, 360, 1815, 315);
     label1->setBuddy(m_domainList);
 
     connect(AddButton(m_frame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}), &QPushButton::clicked,
-            this, &NewAddressPage::suggestionRequested);
+            this, &NewAddressPage::SuggestionRequested);
 
     m_targetLabel =
         AddLabel(m_frame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615}, LabelWrap::Always);
@@ -48,7 +48,7 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
         AddLabel(m_frame, QStringLiteral("Label4"), QStringLiteral("Verwendungszweck:"), {120, 1620, 1755, 195});
     m_purposeBox = new QPlainTextEdit(m_frame);
     m_purposeBox->setObjectName(QStringLiteral("ZweckTB"));
-    m_purposeBox->setFont(UiFonts::sans(8));
+    m_purposeBox->setFont(UiFonts::Sans(8));
     m_purposeBox->setTabChangesFocus(true);
     Place(m_purposeBox, 120, 1905, 5985, 1155);
     label4->setBuddy(m_purposeBox);
@@ -57,7 +57,7 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     connect(m_purposeBox, &QPlainTextEdit::textChanged, this, &NewAddressPage::LimitPurposeLength);
 
     connect(AddButton(m_frame, 2, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
-            &QPushButton::clicked, this, &NewAddressPage::createRequested);
+            &QPushButton::clicked, this, &NewAddressPage::CreateRequested);
 
     // The frame lies under the check box, which heads it.
     m_expiryFrame = AddPlainFrame(m_frame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),
@@ -69,7 +69,7 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     m_expiryCalendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(m_expiryCalendar, 120, 1860, 2310, 2175);
     m_expiryFrame->hide();
-    connect(m_expiryCalendar, &MonthCalendar::userChanged, this, &NewAddressPage::OnCalendarChanged);
+    connect(m_expiryCalendar, &MonthCalendar::UserChanged, this, &NewAddressPage::OnCalendarChanged);
 
     m_expiryCheck =
         AddCheckBox(m_frame, QStringLiteral("VerfallChk"), QStringLiteral("Mit Verfallsdatum"), {6960, 0, 1935, 195});
@@ -87,7 +87,7 @@ void NewAddressPage::InitControls()
         m_domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
     m_domainList->setCurrentIndex(0);
     FitDomainList();
-    m_expiryCalendar->setFontSizes(7.5, 8, 7.5);
+    m_expiryCalendar->SetFontSizes(7.5, 8, 7.5);
 }
 
 void NewAddressPage::LoadSettings()
@@ -107,7 +107,7 @@ NewAddressInput NewAddressPage::Input() const
     input.localPart = m_localPartBox->text();
     input.domain = SelectedDomain();
     input.purpose = m_purposeBox->toPlainText();
-    input.expiryText = m_expiryCheck->isChecked() ? ExpiryDateText(m_expiryCalendar->selectedDayDate()) : QString();
+    input.expiryText = m_expiryCheck->isChecked() ? ExpiryDateText(m_expiryCalendar->SelectedDayDate()) : QString();
     return input;
 }
 
@@ -122,7 +122,7 @@ void NewAddressPage::Suggest(const QString& prefix, const QString& suffix)
 
 bool NewAddressPage::DayMissing() const
 {
-    return m_expiryCheck->isChecked() && !m_expiryCalendar->hasSelectedDay();
+    return m_expiryCheck->isChecked() && !m_expiryCalendar->HasSelectedDay();
 }
 
 void NewAddressPage::Prepare(const QString& mainAddress)
@@ -216,8 +216,8 @@ void NewAddressPage::OnExpiryCheckChanged(bool checked)
 
 void NewAddressPage::OnCalendarChanged()
 {
-    if (m_expiryCalendar->hasSelectedDay()) {
-        const QDate picked = m_expiryCalendar->selectedDayDate();
+    if (m_expiryCalendar->HasSelectedDay()) {
+        const QDate picked = m_expiryCalendar->SelectedDayDate();
         if (WithYearFloor(picked) != picked)
             m_expiryCalendar->setSelectedDate(WithYearFloor(picked));
     }
@@ -227,8 +227,8 @@ void NewAddressPage::OnCalendarChanged()
 void NewAddressPage::UpdateVerfallLabel()
 {
     // Without a selected day there is no date to name: the label says what is missing.
-    m_expiryLabel->setText(m_expiryCalendar->hasSelectedDay()
-                               ? VerfallLabelText(m_expiryCalendar->selectedDayDate())
+    m_expiryLabel->setText(m_expiryCalendar->HasSelectedDay()
+                               ? VerfallLabelText(m_expiryCalendar->SelectedDayDate())
                                : QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 }
 

@@ -54,8 +54,8 @@ public:
 
 signals:
     // "Vorschlag ändern" and "OK, Adresse jetzt anlegen".
-    void suggestionRequested();
-    void createRequested();
+    void SuggestionRequested();
+    void CreateRequested();
 
 protected:
     void CaptionsMeasured() override { FitDomainList(); }

@@ -11,7 +11,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "tray/trayicon.h"
 
 #include <QCheckBox>
@@ -28,12 +28,12 @@
 namespace {
 
 // A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
-bool storedFlag(const QString& text)
+bool StoredFlag(const QString& text)
 {
     return RoundToInt(LeadingNumber(text)) != 0;
 }
 
-QString numberText(double value)
+QString NumberText(double value)
 {
     if (std::abs(value) < 1e15 && value == std::floor(value))
         return QString::number(qint64(value));
@@ -142,8 +142,8 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
     connect(m_reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
     connect(m_pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
     connect(m_keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
-    connect(&m_ctx.passwords, &PasswordStore::placeChanged, this, &OptionsPage::ShowPasswordPlace);
-    connect(&m_ctx.passwords, &PasswordStore::loaded, this, &OptionsPage::ShowStoredPassword);
+    connect(&m_ctx.passwords, &PasswordStore::PlaceChanged, this, &OptionsPage::ShowPasswordPlace);
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &OptionsPage::ShowStoredPassword);
     connect(m_defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
     connect(m_defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
 }
@@ -158,7 +158,7 @@ void OptionsPage::SetAutostart(FileSystem& files, const AutostartPlaces& places)
 void OptionsPage::LoadSettings()
 {
     SettingsStore& settings = m_ctx.settings;
-    m_cascadingMenuCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
+    m_cascadingMenuCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
     m_reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
     LoadPickerOption();
     LoadGlobalKeys();
@@ -169,11 +169,11 @@ void OptionsPage::LoadSettings()
     // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
     if (m_sampleAddressBox->text().isEmpty())
         UpdateSampleAddress();
-    m_proxyCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxy)));
+    m_proxyCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxy)));
     m_proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
     // The port's leading number as it is; the range is checked when the box is left.
-    m_proxyPortBox->setText(numberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    m_loginCheck->setChecked(storedFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
+    m_proxyPortBox->setText(NumberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
+    m_loginCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
     m_loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
     UpdateProxyControls();
     // The passwords come from the desktop's keyring, which may answer after the window is shown; their boxes
@@ -357,7 +357,7 @@ void OptionsPage::OnProxyCheckChanged()
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(m_proxyCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
-    emit proxyOptionChanged();
+    emit ProxyOptionChanged();
 }
 
 void OptionsPage::OnLoginCheckChanged()
@@ -373,7 +373,7 @@ void OptionsPage::OnReminderCheckChanged()
     if (!m_ctx.state.WindowReady)
         return;
     m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(m_reminderCheck->isChecked() ? 1 : 0));
-    emit reminderOptionChanged();
+    emit ReminderOptionChanged();
 }
 
 void OptionsPage::LoadPickerOption()
@@ -449,7 +449,7 @@ void OptionsPage::SetGlobalShortcuts(GlobalShortcuts* keys)
 {
     m_globalKeys = keys;
     if (keys)
-        connect(keys, &GlobalShortcuts::keyConfirmed, this, &OptionsPage::OnGlobalKeyConfirmed);
+        connect(keys, &GlobalShortcuts::KeyConfirmed, this, &OptionsPage::OnGlobalKeyConfirmed);
 }
 
 void OptionsPage::LoadGlobalKeys()
@@ -500,13 +500,13 @@ void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
     if (!typed.isEmpty() && key.isEmpty()) {
         edit->clear();
         m_globalKeys->bind(action.id, action.description, QString());
-        m_ctx.dialogs.messageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
+        m_ctx.dialogs.MessageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
                                                 "(oder eine Funktionstaste F1 bis F35), sonst fehlt die Taste "
                                                 "allen anderen Programmen."),
                                  MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
     } else if (!key.isEmpty() && !BindGlobalKey(edit, key)) {
         edit->clear();
-        m_ctx.dialogs.messageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        m_ctx.dialogs.MessageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
         key.clear();
     } else {
         // Only the first key of a sequence counts.

@@ -6,7 +6,7 @@
 #include "app/basepage.h"
 #include "service/serviceinputs.h"
 #include "settings/passwordstore.h"
-#include "settings/shellintegration.h"
+#include "app/shellintegration.h"
 
 class FileSystem;
 class GlobalShortcuts;
@@ -66,9 +66,9 @@ public:
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
-    void proxyOptionChanged();
+    void ProxyOptionChanged();
     // The reminder option was changed by the user and has been stored.
-    void reminderOptionChanged();
+    void ReminderOptionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,7 +18,7 @@ void Program::SetUpApplication(QApplication& app)
     QApplication::setOrganizationName(QStringLiteral("Orvikon Software"));
     // Hiding or minimising the window never ends the program; the controller ends it after its shut-down.
     QApplication::setQuitOnLastWindowClosed(false);
-    installQtTranslations(app);
+    InstallQtTranslations(app);
 }
 
 ConnectionState& LazyConnectionState::state()
@@ -28,28 +28,28 @@ ConnectionState& LazyConnectionState::state()
     return *m_state;
 }
 
-void LazyConnectionState::cancelDial()
+void LazyConnectionState::CancelDial()
 {
     if (m_state)
-        m_state->cancelDial();
+        m_state->CancelDial();
 }
 
-void LazyConnectionState::hangUp()
+void LazyConnectionState::HangUp()
 {
     if (m_state)
-        m_state->hangUp();
+        m_state->HangUp();
 }
 
 Program::Program()
-    : m_backend(IniSettingsBackend::defaultFilePath(), &m_clock),
-      m_valueFiles(m_files, FileValueBackend::cacheFolder(), FileValueBackend::dataFolder()),
+    : m_backend(IniSettingsBackend::DefaultFilePath(), &m_clock),
+      m_valueFiles(m_files, FileValueBackend::CacheFolder(), FileValueBackend::DataFolder()),
       m_settings(m_backend, m_random, m_valueFiles.Routes()), m_context{m_state,       m_dialogs,    m_clipboard,
                                                                         m_transfer,    m_connection, m_desktop,
                                                                         m_settings,    m_random,     m_clock,
                                                                         m_fileChooser, m_passwords},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
-    m_window.Options().SetAutostart(m_files, AutostartPlaces::forCurrentUser());
+    m_window.Options().SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);

@@ -10,7 +10,7 @@
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QApplication>
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     DevServerProcess server(dir.path());
-    if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
+    if (server.Admin({"--seed-demo"}) != 0 || server.Admin({"--set-password", Demo, DemoPassword}) != 0 ||
         !server.start()) {
         std::fprintf(stderr, "tarnpost-devserver did not start: %s\n", server.log().constData());
         return 1;
@@ -124,8 +124,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
-    const bool ok = reporter.printRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
+    reporter.PrintRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
+    const bool ok = reporter.PrintRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
     server.stop();
     return ok ? 0 : 1;
 }

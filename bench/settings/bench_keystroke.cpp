@@ -1,5 +1,5 @@
 // Typing in the password box of the account page with a big cache against the same with an empty one, in
-// the same run. One iteration is 20 keystrokes (ten letters typed, ten taken back), each going the way the
+// the same run. One iteration is 20 Keystrokes (ten letters typed, ten taken back), each going the way the
 // box's text change goes: the account page, the password store with the passwords in the settings file
 // (UseKeyring=0), the settings store and the real files in a temporary folder, laid out as the program
 // lays them out (the cached lists and the notes in files of their own).
@@ -39,7 +39,7 @@ constexpr int kNotes = 1000;
 constexpr double kLimit = 1.2;
 
 // A list reply of kAddresses addresses, and notes for the first kNotes of them.
-QString listPayload(QStringList& notes)
+QString ListPayload(QStringList& notes)
 {
     return ListReplyPayload(kAddresses, 7, &notes, [](int i) { return i < kNotes; });
 }
@@ -76,7 +76,7 @@ struct Rig
         settings.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example"));
         if (fullCache) {
             QStringList notes;
-            StoreMenuCache(settings, listPayload(notes));
+            StoreMenuCache(settings, ListPayload(notes));
             settings.SavePlainSetting(SettingKey::PurposeNotes, notes.join(QChar(13)));
         }
         passwords.Load();
@@ -94,7 +94,7 @@ enum class Kind
     FullAllInSettingsFile,
 };
 
-Rig& rig(Kind kind)
+Rig& SharedRig(Kind kind)
 {
     static Rig empty(false, true);
     static Rig full(true, true);
@@ -110,9 +110,9 @@ Rig& rig(Kind kind)
     return allInSettingsFile;
 }
 
-void keystrokes(benchmark::State& state, Kind kind)
+void Keystrokes(benchmark::State& state, Kind kind)
 {
-    Rig& r = rig(kind);
+    Rig& r = SharedRig(kind);
     QLineEdit* box = &r.page->PasswordBox();
     for (auto _ : state) {
         QTest::keyClicks(box, QStringLiteral("abcdefghij"));
@@ -120,7 +120,7 @@ void keystrokes(benchmark::State& state, Kind kind)
             QTest::keyClick(box, Qt::Key_Backspace);
     }
     if (r.passwords.Password(PasswordStore::Kind::Account) != QStringLiteral("Kennwort") ||
-        r.settings.hasPendingValues() || !r.dialogs.messages.isEmpty())
+        r.settings.HasPendingValues() || !r.dialogs.messages.isEmpty())
         state.SkipWithError("the keystrokes were not stored");
 }
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Every rig is made before any timing, so none pays for another's set-up.
     for (const Kind kind : {Kind::Empty, Kind::Full, Kind::FullAllInSettingsFile})
-        rig(kind);
+        SharedRig(kind);
 
     benchmark::RegisterBenchmark("BM_Keystrokes_Empty", keystrokes, Kind::Empty)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Keystrokes_Full", keystrokes, Kind::Full)->Unit(benchmark::kMillisecond);
@@ -147,8 +147,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("CPU seconds for 20 keystrokes: %.4f s with an empty cache, %.4f s with %d addresses and %d notes "
                 "(%.4f s with all of it in the settings file)\n",
-                reporter.cpuSeconds("BM_Keystrokes_Empty"), reporter.cpuSeconds("BM_Keystrokes_Full"), kAddresses,
-                kNotes, reporter.cpuSeconds("BM_Keystrokes_Full_AllInSettingsFile"));
-    const bool ok = reporter.printRatio("BM_Keystrokes_Full", "BM_Keystrokes_Empty", kLimit, RatioReporter::Clock::Cpu);
+                reporter.CpuSeconds("BM_Keystrokes_Empty"), reporter.CpuSeconds("BM_Keystrokes_Full"), kAddresses,
+                kNotes, reporter.CpuSeconds("BM_Keystrokes_Full_AllInSettingsFile"));
+    const bool ok = reporter.PrintRatio("BM_Keystrokes_Full", "BM_Keystrokes_Empty", kLimit, RatioReporter::Clock::Cpu);
     return ok ? 0 : 1;
 }

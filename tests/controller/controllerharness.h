@@ -13,7 +13,7 @@
 #include "fakefilesystem.h"
 #include "service/serviceconstants.h"
 #include "servicereplies.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 #include "windowparts.h"
 
@@ -36,7 +36,7 @@ struct Harness : WindowDoubles<>
     explicit Harness(const QString& commandLine = QString(), bool trayShown = false)
     {
         // The start-info notice stays away unless a test asks for it.
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         // Tests tick by hand.
@@ -50,19 +50,19 @@ struct Harness : WindowDoubles<>
     }
 
     // A click of the user on tab n.
-    void clickTab(int n) { ClickTabAt(*form, n - 1); }
+    void ClickTab(int n) { ClickTabAt(*form, n - 1); }
     // A click on the command button the window design calls Btn(index).
     void click(int index) { button(index)->click(); }
     QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
-    RequestSession& session() { return controller->Service().Session(); }
+    RequestSession& Session() { return controller->Service().Session(); }
     void reply(const QString& fields) { http.finish(Marker + u':' + fields); }
-    void ticks(int n)
+    void Ticks(int n)
     {
         for (int i = 0; i < n; ++i)
             controller->OnTick();
     }
 
-    int visiblePanel() const
+    int VisiblePanel() const
     {
         for (int i = 0; i < 7; ++i) {
             if (!form->Page(Tab(i + 1)).isHidden())
@@ -73,7 +73,7 @@ struct Harness : WindowDoubles<>
 
     // The command word and values of request i, decoded.
     QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
-    QStringList lastRequest() const { return request(http.requests.size() - 1); }
+    QStringList LastRequest() const { return request(http.requests.size() - 1); }
 };
 
 // Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.

@@ -26,20 +26,20 @@ const QString Payload = QStringLiteral("c@tarnpost.example;05.03.04\n"
                                        "b@tarnpost.example;24.12.26\n");
 
 // The change page shown with its list in: a (kein), b 24.12.26, c 05.03.04.
-void showChangeList(Harness& h)
+void ShowChangeList(Harness& h)
 {
     h.controller->ShowPage(Tab::ChangeExpiry);
     h.reply(QStringLiteral("0:x:") + Payload);
     QCOMPARE(h.form->Change().List().RowCount(), 3);
 }
 
-void clickRow(AddressListView* list, int row)
+void ClickRow(AddressListView* list, int row)
 {
     const QRect cell = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-int rowOf(const AddressListView* list, const QString& address)
+int RowOf(const AddressListView* list, const QString& address)
 {
     for (int row = 0; row < list->RowCount(); ++row) {
         if (list->Address(row) == address)
@@ -48,7 +48,7 @@ int rowOf(const AddressListView* list, const QString& address)
     return -1;
 }
 
-QString selectedAddress(const AddressListView* list)
+QString SelectedAddress(const AddressListView* list)
 {
     const int row = list->SelectedRow();
     return row < 0 ? QString() : list->Address(row);
@@ -84,7 +84,7 @@ void TestAddressFlows::expiryBoxStartsOneMonthAhead()
     QVERIFY(h.form->NewAddress().ExpiryWanted());
     QVERIFY(h.form->NewAddress().ExpiryCheck().font().bold());
     QVERIFY(!h.form->NewAddress().ExpiryFrame().isHidden());
-    QCOMPARE(h.form->NewAddress().ExpiryCalendar().selectedDayDate(), QDate(2026, 2, 28));
+    QCOMPARE(h.form->NewAddress().ExpiryCalendar().SelectedDayDate(), QDate(2026, 2, 28));
     QCOMPARE(h.form->NewAddress().ExpiryHint(), VerfallLabelText(QDate(2026, 2, 28)));
 
     // The user picks another day: the label follows.
@@ -97,7 +97,7 @@ void TestAddressFlows::expiryBoxStartsOneMonthAhead()
     // Ticked again, it starts one month ahead again.
     h.clock.today = QDate(2026, 5, 2);
     h.form->NewAddress().SetExpiryWanted(true);
-    QCOMPARE(h.form->NewAddress().ExpiryCalendar().selectedDayDate(), QDate(2026, 6, 2));
+    QCOMPARE(h.form->NewAddress().ExpiryCalendar().SelectedDayDate(), QDate(2026, 6, 2));
 }
 
 void TestAddressFlows::noDaySelectedStopsTheAddRequest()
@@ -107,19 +107,19 @@ void TestAddressFlows::noDaySelectedStopsTheAddRequest()
     h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
     // Turning to the next month leaves no day selected.
     h.form->NewAddress().ExpiryCalendar().view()->showNextMonth();
-    QVERIFY(!h.form->NewAddress().ExpiryCalendar().hasSelectedDay());
+    QVERIFY(!h.form->NewAddress().ExpiryCalendar().HasSelectedDay());
     QCOMPARE(h.form->NewAddress().ExpiryHint(),
              QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     const qsizetype sent = h.http.requests.size();
     h.click(2);
     QCOMPARE(h.http.requests.size(), sent);
-    QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+    QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 
     // Without the box the add request goes out with no date, whatever the calendar shows.
     h.form->NewAddress().SetExpiryWanted(false);
     h.click(2);
     QCOMPARE(h.http.requests.size(), sent + 1);
-    QCOMPARE(h.lastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
+    QCOMPARE(h.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
 }
 
 void TestAddressFlows::sampleAddressFollowsPrefixAndSuffix()
@@ -167,9 +167,9 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     StorePurpose(h.settings, QStringLiteral("c@tarnpost.example"), QString());
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
-    clickRow(&h.form->Change().List(), row);
-    QCOMPARE(h.form->Change().Calendar().selectedDayDate(), calendar);
+    ShowChangeList(h);
+    ClickRow(&h.form->Change().List(), row);
+    QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), calendar);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
     QCOMPARE(h.form->StatusText(), status);
     QCOMPARE(h.state.StatusTextAge, 0);
@@ -178,7 +178,7 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     h.controller->ShowPage(Tab::Delete);
     h.reply(QStringLiteral("0:x:") + Payload);
     h.form->SetStatusText(QString());
-    clickRow(&h.form->Delete().List(), row);
+    ClickRow(&h.form->Delete().List(), row);
     QCOMPARE(h.form->StatusText(), status);
 }
 
@@ -188,13 +188,13 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Forum"));
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
-    clickRow(&h.form->Change().List(), 0);
+    ShowChangeList(h);
+    ClickRow(&h.form->Change().List(), 0);
     h.form->Change().List().setFocus();
     QTest::keyClick(&h.form->Change().List(), Qt::Key_Down);
     QCOMPARE(h.form->Change().List().SelectedRow(), 1);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(1));
-    QCOMPARE(h.form->Change().Calendar().selectedDayDate(), QDate(2026, 12, 24));
+    QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), QDate(2026, 12, 24));
     QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
 }
 
@@ -205,7 +205,7 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
+    ShowChangeList(h);
     AddressListView* list = &h.form->Change().List();
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -216,27 +216,27 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     QVERIFY(!h.button(9)->isEnabled());
 
     const QString c = QStringLiteral("c@tarnpost.example");
-    const int before = rowOf(list, c);
-    clickRow(list, before);
+    const int before = RowOf(list, c);
+    ClickRow(list, before);
     QVERIFY(h.button(8)->isEnabled());
     QVERIFY(h.button(9)->isEnabled());
     h.form->Change().Calendar().setSelectedDate(QDate(2026, 12, 30));
     h.click(8);
-    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
+    QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
     h.reply(QStringLiteral("0"));
-    QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
+    QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
     h.reply(QStringLiteral("0:x:c@tarnpost.example;30.12.26\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
-    QVERIFY2(rowOf(list, c) != before, "the new date moves the address to another row");
-    QCOMPARE(selectedAddress(list), c);
+    QVERIFY2(RowOf(list, c) != before, "the new date moves the address to another row");
+    QCOMPARE(SelectedAddress(list), c);
     QVERIFY(h.button(8)->isEnabled());
     QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
 
     // "Datum löschen" acts on the same address, which keeps its pick again.
     h.click(9);
-    QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
+    QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
     h.reply(QStringLiteral("0"));
     h.reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\nc@tarnpost.example;\na@tarnpost.example;\n"));
-    QCOMPARE(selectedAddress(list), c);
+    QCOMPARE(SelectedAddress(list), c);
     QCOMPARE(list->Expiry(list->SelectedRow()), QStringLiteral("(kein)"));
 
     // Gone from the list (deleted elsewhere): nothing is selected, nothing to act on.
@@ -285,21 +285,21 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    showChangeList(h);
+    ShowChangeList(h);
     AddressListView* list = &h.form->Change().List();
     if (!picked.isEmpty())
-        clickRow(list, rowOf(list, picked));
+        ClickRow(list, RowOf(list, picked));
     h.form->Change().Filter().Box()->setText(search);
     h.form->SetStatusText(QStringLiteral("vorher"));
 
     h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
-    QCOMPARE(selectedAddress(list), selected);
+    QCOMPARE(SelectedAddress(list), selected);
     QCOMPARE(h.button(8)->isEnabled(), !selected.isEmpty());
     QCOMPARE(h.button(9)->isEnabled(), !selected.isEmpty());
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
 
     h.form->Change().Filter().Clear();
-    QCOMPARE(selectedAddress(list), searchEmpty);
+    QCOMPARE(SelectedAddress(list), searchEmpty);
     QCOMPARE(h.button(8)->isEnabled(), !searchEmpty.isEmpty());
 }
 
@@ -335,7 +335,7 @@ void TestAddressFlows::tickingABoxIsNoPick()
     QVERIFY(list->IsChecked(1));
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
     // A click on the address itself is a pick.
-    clickRow(list, 1);
+    ClickRow(list, 1);
     QVERIFY(list->IsChecked(1));
     QCOMPARE(h.form->StatusText(), QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
 }

@@ -48,19 +48,19 @@ private slots:
         h.form->Delete().List().AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.state.ChgListSelectedRow = 3;
 
-        h.clickTab(tab);
+        h.ClickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
-        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(TabNumber(h.state.RequestedTab), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>());
         QVERIFY(h.state.MenuRefreshNeeded);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
-        QCOMPARE(h.visiblePanel(), 0); // the old page stays until the reply
+        QCOMPARE(h.VisiblePanel(), 0); // the old page stays until the reply
 
         h.reply(StatusOk);
-        QCOMPARE(h.visiblePanel(), tab - 1);
+        QCOMPARE(h.VisiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
@@ -74,8 +74,8 @@ private slots:
             AddressListView* list = tab == 3 ? &h.form->Change().List() : &h.form->Delete().List();
             QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
-            QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
-            QCOMPARE(h.session().Kind, tab == 3 ? RequestKind::ChangeList : RequestKind::DeleteList);
+            QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
+            QCOMPARE(h.Session().Kind, tab == 3 ? RequestKind::ChangeList : RequestKind::DeleteList);
             h.reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
             QCOMPARE(list->RowCount(), 2);
             QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
@@ -113,19 +113,19 @@ private slots:
         QFETCH(bool, box);
         QFETCH(QString, reportStart);
         Harness h;
-        h.session().AccountStatusValid = true;
-        h.clickTab(tab);
+        h.Session().AccountStatusValid = true;
+        h.ClickTab(tab);
         h.reply(QString::number(code) + QStringLiteral(":x"));
 
-        QCOMPARE(h.visiblePanel(), 4);
+        QCOMPARE(h.VisiblePanel(), 4);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 5);
         QCOMPARE(h.http.requests.size(), 1); // no list request for a page that was not entered
-        QCOMPARE(h.session().LastAuthCode, code);
-        QVERIFY(!h.session().AccountStatusValid);
+        QCOMPARE(h.Session().LastAuthCode, code);
+        QVERIFY(!h.Session().AccountStatusValid);
         QVERIFY2(h.form->Account().Report().startsWith(reportStart), qPrintable(h.form->Account().Report()));
         if (box) {
             QCOMPARE(h.dialogs.messages.size(), 1);
-            QCOMPARE(h.dialogs.lastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
+            QCOMPARE(h.dialogs.LastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
                                                           "Sie Ihre Eingaben ..."));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
             QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendungsfehler"));
@@ -146,10 +146,10 @@ private slots:
     {
         QFETCH(int, tab);
         Harness h;
-        h.clickTab(6);
-        h.clickTab(tab);
+        h.ClickTab(6);
+        h.ClickTab(tab);
         QVERIFY(h.http.requests.isEmpty());
-        QCOMPARE(h.visiblePanel(), tab - 1);
+        QCOMPARE(h.VisiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
         QVERIFY(!h.state.MenuRefreshNeeded);
@@ -162,18 +162,18 @@ private slots:
     void busyRefusesCommands()
     {
         Harness h;
-        h.clickTab(6);
+        h.ClickTab(6);
         h.click(6);
         QCOMPARE(h.http.requests.size(), 1);
         QVERIFY(h.http.executing);
 
         for (const int tab : {3, 7, 9, 10}) {
             const int beeps = h.dialogs.beeps;
-            h.clickTab(tab);
+            h.ClickTab(tab);
             QCOMPARE(h.dialogs.beeps, beeps + 1);
             QCOMPARE(h.form->StatusText(), BusyText);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
-            QCOMPARE(h.visiblePanel(), 5);
+            QCOMPARE(h.VisiblePanel(), 5);
         }
         for (const int button : {1, 6, 7, 10}) {
             const int beeps = h.dialogs.beeps;
@@ -186,13 +186,13 @@ private slots:
         QCOMPARE(h.quits, 0);
         QVERIFY(!h.form->isMinimized());
 
-        h.clickTab(8);
-        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
+        h.ClickTab(8);
+        QCOMPARE(h.dialogs.LastText(), QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."));
         QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
 
         // Once the reply is in, the same click goes through.
         h.reply(StatusOk);
-        h.clickTab(3);
+        h.ClickTab(3);
         QCOMPARE(h.http.requests.size(), 2);
     }
 
@@ -201,21 +201,21 @@ private slots:
     void requestWhileOneRunsIsRefused()
     {
         Harness h;
-        h.clickTab(6);
+        h.ClickTab(6);
         h.click(6); // status query
-        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         ServiceRequests& requests = h.controller->Service().Requests();
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
         requests.RequestChangeList();
         requests.RequestMenuList();
         requests.DeleteNextMarked();
-        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.http.cancels, 0);
         QVERIFY(h.http.refused.isEmpty()); // refused before it reached the transfer
         h.reply(StatusOk);
-        QVERIFY(h.session().AccountStatusValid); // handled as the status reply it is
+        QVERIFY(h.Session().AccountStatusValid); // handled as the status reply it is
         QCOMPARE(h.http.requests.size(), 1);
     }
 
@@ -225,7 +225,7 @@ private slots:
     {
         Harness h;
         h.form->hide();
-        h.clickTab(3);
+        h.ClickTab(3);
         const qsizetype sent = h.http.requests.size();
         qsizetype sentInside = -1;
         bool shownInside = true;
@@ -241,10 +241,10 @@ private slots:
         QVERIFY(clicked);
         QCOMPARE(sentInside, sent);
         QVERIFY(!shownInside);
-        QCOMPARE(h.visiblePanel(), 4); // the reply's own page came first
+        QCOMPARE(h.VisiblePanel(), 4); // the reply's own page came first
         QTRY_VERIFY(h.form->isVisible());
         QCOMPARE(h.http.requests.size(), sent + 1);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
         QCOMPARE(h.state.RequestedTab, Tab::ChangeExpiry);
     }
 
@@ -273,17 +273,17 @@ private slots:
         QFETCH(bool, entered);
         QFETCH(int, dials);
         Harness h;
-        h.clickTab(7);
+        h.ClickTab(7);
         h.connection.connected = connected;
         h.connection.modem = modem;
         h.connection.profileName = QStringLiteral("Mein <b>UMTS</b>");
         h.connection.dialSucceeds = dialSucceeds;
         h.dialogs.answers.enqueue(MsgAnswer(answer));
-        h.clickTab(2);
+        h.ClickTab(2);
         // The profile the question names is the one dialled.
         QCOMPARE(h.connection.dialledHandles,
                  dials ? QStringList{QStringLiteral("/profile/Mein <b>UMTS</b>")} : QStringList{});
-        QCOMPARE(h.session().DialedUp, dials == 1 && dialSucceeds);
+        QCOMPARE(h.Session().DialedUp, dials == 1 && dialSucceeds);
         QCOMPARE(h.http.requests.size(), entered ? 1 : 0);
         const bool asked = modem && !connected;
         if (asked) {
@@ -299,11 +299,11 @@ private slots:
             QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
         } else {
             QCOMPARE(h.dialogs.messages.size(), 2);
-            QCOMPARE(h.dialogs.lastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
+            QCOMPARE(h.dialogs.LastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 7);
             QCOMPARE(TabNumber(h.state.CurrentTab), 7);
-            QCOMPARE(h.visiblePanel(), 6);
+            QCOMPARE(h.VisiblePanel(), 6);
         }
     }
 
@@ -313,7 +313,7 @@ private slots:
     void commandsDuringTheCheckAndTheDial()
     {
         Harness h;
-        h.clickTab(7);
+        h.ClickTab(7);
         h.connection.connected = false;
         h.connection.modem = true;
         h.connection.profileName = QStringLiteral("LTE");
@@ -322,29 +322,29 @@ private slots:
         const QString dialling = QStringLiteral("Bitte warten, die Internetverbindung wird hergestellt...");
         const QString diallingStatus = QStringLiteral("Internetverbindung über „LTE“ wird hergestellt ...");
 
-        h.clickTab(2);
-        QVERIFY(h.connection.queryPending());
-        h.clickTab(4);
+        h.ClickTab(2);
+        QVERIFY(h.connection.QueryPending());
+        h.ClickTab(4);
         QCOMPARE(h.form->StatusText(), checking);
         h.click(21);
         QCOMPARE(h.form->StatusText(), checking);
 
-        h.connection.answerQuery();
+        h.connection.AnswerQuery();
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QVERIFY(h.connection.dialPending());
+        QVERIFY(h.connection.DialPending());
         QCOMPARE(h.form->StatusText(), diallingStatus);
-        h.ticks(12);
+        h.Ticks(12);
         QCOMPARE(h.form->StatusText(), diallingStatus);
-        h.clickTab(3);
+        h.ClickTab(3);
         QCOMPARE(h.form->StatusText(), dialling);
-        h.clickTab(9);
+        h.ClickTab(9);
         QCOMPARE(h.form->StatusText(), dialling);
         // The busy text stays its five ticks, then the dial's own text comes back instead of "Bereit".
-        h.ticks(4);
+        h.Ticks(4);
         QCOMPARE(h.form->StatusText(), dialling);
-        h.ticks(1);
+        h.Ticks(1);
         QCOMPARE(h.form->StatusText(), diallingStatus);
-        h.clickTab(10);
+        h.ClickTab(10);
         QCOMPARE(h.dialogs.beeps, 5);
         QCOMPARE(h.quits, 0);
         QVERIFY(h.desktop.opened.isEmpty());
@@ -352,17 +352,17 @@ private slots:
         QCOMPARE(h.connection.dials, 1);
         QVERIFY(h.http.requests.isEmpty());
 
-        h.connection.finishDial(true);
-        QVERIFY(h.session().DialedUp);
+        h.connection.FinishDial(true);
+        QVERIFY(h.Session().DialedUp);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Starte Anfrage ..."));
         h.reply(StatusOk);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
-        QCOMPARE(h.visiblePanel(), 1);
+        QCOMPARE(h.VisiblePanel(), 1);
         // A request runs: its own text.
         h.connection.holdAnswers = false;
-        h.clickTab(3);
-        h.clickTab(4);
+        h.ClickTab(3);
+        h.ClickTab(4);
         QCOMPARE(h.http.requests.size(), 2);
         QCOMPARE(h.form->StatusText(), BusyText);
     }
@@ -374,37 +374,37 @@ private slots:
         h.connection.connected = false;
         h.connection.modem = true;
         h.connection.holdAnswers = true;
-        h.clickTab(2);
-        h.connection.answerQuery();
-        QVERIFY(h.connection.dialPending());
+        h.ClickTab(2);
+        h.connection.AnswerQuery();
+        QVERIFY(h.connection.DialPending());
         bool accept = false;
         h.dialogs.answers.enqueue(MsgAnswer::Yes);
         h.controller->OnCloseRequested(false, accept);
         QVERIFY(accept);
         QCOMPARE(h.quits, 1);
         QCOMPARE(h.connection.cancels, 1);
-        QVERIFY(!h.connection.dialPending());
+        QVERIFY(!h.connection.DialPending());
         QVERIFY(h.http.requests.isEmpty());
-        QVERIFY(!h.session().DialedUp);
+        QVERIFY(!h.Session().DialedUp);
     }
 
     void statusTextAgesToBereit()
     {
         Harness h;
-        h.ticks(4);
+        h.Ticks(4);
         QVERIFY(h.form->StatusText() != QStringLiteral("Bereit"));
-        h.ticks(1);
+        h.Ticks(1);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
         QCOMPARE(h.state.StatusTextAge, -1);
-        h.ticks(10);
+        h.Ticks(10);
         QCOMPARE(h.state.StatusTextAge, -1);
 
         h.form->SetStatusText(QStringLiteral("Erste"));
-        h.ticks(3);
+        h.Ticks(3);
         h.form->SetStatusText(QStringLiteral("Zweite")); // restarts the count
-        h.ticks(4);
+        h.Ticks(4);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Zweite"));
-        h.ticks(1);
+        h.Ticks(1);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
     }
 
@@ -415,18 +415,18 @@ private slots:
         Harness h;
         h.click(6);
         QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
-        h.ticks(3);
+        h.Ticks(3);
         QCOMPARE(BluePixels(h.form->ProgressImage()), 3);
         QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 3);
-        h.ticks(26);
+        h.Ticks(26);
         QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
         QCOMPARE(BluePixels(h.form->ProgressImage()), 29);
-        h.ticks(1);
+        h.Ticks(1);
         QVERIFY(!h.controller->Service().RequestTransfer().RequestRunning());
         QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
         QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
         QCOMPARE(h.http.cancels, 0);
-        h.ticks(5);
+        h.Ticks(5);
         QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 30);
         QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
 
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(h.http.requests.size(), 1);
 
         h.reply(StatusOk);
-        QVERIFY(h.session().AccountStatusValid);
+        QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
     }
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(h.state.StartedByAutostart, autostart);
         QCOMPARE(h.form->isVisible(), visible);
         QCOMPARE(h.form->isMinimized(), minimized);
-        QCOMPARE(h.visiblePanel(), panel);
+        QCOMPARE(h.VisiblePanel(), panel);
         QCOMPARE(TabNumber(h.form->SelectedTab()), panel + 1);
         QCOMPARE(TabNumber(h.state.CurrentTab), 1);
         QVERIFY(h.state.WindowReady);
@@ -502,12 +502,12 @@ private slots:
         QFETCH(bool, trayShown);
         QFETCH(bool, viaTab);
         Harness h(QString(), trayShown);
-        h.clickTab(6);
+        h.ClickTab(6);
         bool accept = true;
         if (viaTab) {
-            h.clickTab(10);
+            h.ClickTab(10);
         } else {
-            emit h.form->closeRequested(true, accept);
+            emit h.form->CloseRequested(true, accept);
             QVERIFY(!accept);
         }
         QCOMPARE(h.form->isVisible(), !trayShown);
@@ -534,7 +534,7 @@ private slots:
     {
         QFETCH(bool, trayShown);
         Harness h(QString(), trayShown);
-        h.clickTab(10);
+        h.ClickTab(10);
         QCOMPARE(h.form->isVisible(), !trayShown);
         h.controller->CloseApplication();
         QCOMPARE(h.quits, 1);
@@ -547,14 +547,14 @@ private slots:
     void endAndHideRefreshTheMenuCache()
     {
         Harness h;
-        h.clickTab(5);
+        h.ClickTab(5);
         h.reply(StatusOk);
         QVERIFY(h.state.MenuRefreshNeeded);
 
-        h.clickTab(10);
+        h.ClickTab(10);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.session().Kind, RequestKind::MenuList);
-        QCOMPARE(h.lastRequest(), (QStringList{"list", User, Password, User}));
+        QCOMPARE(h.Session().Kind, RequestKind::MenuList);
+        QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
         QVERIFY(!h.state.MenuRefreshNeeded);
         h.reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::MenuCache),
@@ -562,7 +562,7 @@ private slots:
         QCOMPARE(h.quits, 0);
 
         h.controller->ShowMainWindow();
-        h.clickTab(9); // nothing to refresh any more: ends at once
+        h.ClickTab(9); // nothing to refresh any more: ends at once
         QCOMPARE(h.http.requests.size(), 2);
         QCOMPARE(h.quits, 1);
         QVERIFY(h.controller->IsShutDown());
@@ -573,16 +573,16 @@ private slots:
     void endAfterRefreshFailureKeepsRunning()
     {
         Harness h;
-        h.clickTab(2);
+        h.ClickTab(2);
         h.reply(StatusOk);
-        h.clickTab(9);
-        QCOMPARE(h.session().Kind, RequestKind::MenuList);
+        h.ClickTab(9);
+        QCOMPARE(h.Session().Kind, RequestKind::MenuList);
         QCOMPARE(h.state.ExitAfterMenuRefresh, true);
         h.reply(QStringLiteral("999:x"));
         QCOMPARE(h.quits, 0);
-        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Problem beim Auffrischen der Adressliste im Popup-Menü.\r\r"
+        QCOMPARE(h.dialogs.LastText(), QStringLiteral("Problem beim Auffrischen der Adressliste im Popup-Menü.\r\r"
                                                       "Bitte überprüfen Sie Ihre Eingaben ..."));
-        h.clickTab(9); // the refresh was used up: this time the program ends
+        h.ClickTab(9); // the refresh was used up: this time the program ends
         QCOMPARE(h.quits, 1);
     }
 
@@ -636,20 +636,20 @@ private slots:
         Harness h;
         h.connection.modem = true;
         h.connection.connected = !dialled;
-        h.clickTab(2);
+        h.ClickTab(2);
         h.reply(StatusOk);
         h.dialogs.messages.clear();
         h.state.MenuRefreshNeeded = false;
         h.dialogs.answers.enqueue(MsgAnswer(answer));
-        h.clickTab(9);
+        h.ClickTab(9);
         QCOMPARE(h.quits, 1);
         QCOMPARE(h.connection.hangUps, hangUps);
         if (dialled) {
             QCOMPARE(h.dialogs.messages.size(), 1);
-            QCOMPARE(h.dialogs.lastText(),
+            QCOMPARE(h.dialogs.LastText(),
                      QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
             QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-            QCOMPARE(h.session().DialedUp, hangUps == 0);
+            QCOMPARE(h.Session().DialedUp, hangUps == 0);
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
         }
@@ -660,7 +660,7 @@ private slots:
     void restartStartsSecondProcess()
     {
         Harness h;
-        emit h.form->restartRequested();
+        emit h.form->RestartRequested();
         QCOMPARE(h.desktop.started.size(), 1);
         QCOMPARE(h.desktop.started.first().program, ExeFullPath());
         QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
@@ -693,7 +693,7 @@ private slots:
             h.click(6);
             h.dialogs.answers.enqueue(MsgAnswer(answer));
         }
-        emit h.form->restartRequested();
+        emit h.form->RestartRequested();
         QCOMPARE(h.desktop.started.size(), starts);
         QCOMPARE(h.quits, quits);
         if (requestRunning) {
@@ -714,13 +714,13 @@ private slots:
     {
         Harness h;
         h.click(6);
-        h.ticks(10);
-        h.clickTab(9);
+        h.Ticks(10);
+        h.ClickTab(9);
         QCOMPARE(h.quits, 0);
         QCOMPARE(h.form->StatusText(), BusyText);
-        h.ticks(20);
+        h.Ticks(20);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
-        h.clickTab(9);
+        h.ClickTab(9);
         QVERIFY(h.http.cancels > 0);
         QCOMPARE(h.quits, 1);
         QVERIFY(h.dialogs.messages.isEmpty());
@@ -739,7 +739,7 @@ private slots:
     {
         QFETCH(QString, way);
         Harness h;
-        h.clickTab(6);
+        h.ClickTab(6);
         h.form->show();
         QApplication::setActiveWindow(h.form.get());
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
@@ -749,12 +749,12 @@ private slots:
         QVERIFY(h.settings.GetSettingValue(SettingKey::DefaultPrefix) != QStringLiteral("shop"));
 
         if (way == QStringLiteral("end")) {
-            h.clickTab(9);
+            h.ClickTab(9);
             QCOMPARE(h.quits, 1);
         } else if (way == QStringLiteral("cancel")) {
             h.dialogs.answers.enqueue(MsgAnswer::Cancel);
             h.click(6);
-            h.http.fail(404, QStringLiteral("Not Found"));
+            h.http.Fail(404, QStringLiteral("Not Found"));
             QCOMPARE(h.processEnds, 1);
         } else {
             h.controller->CloseApplication();
@@ -772,26 +772,26 @@ private slots:
         QTimer& ticker = h.controller->Ticker();
         ticker.start();
         h.form->SetStatusText(QStringLiteral("Nachricht"));
-        h.ticks(4);
+        h.Ticks(4);
         QVERIFY(ticker.isActive()); // the text is still on its way back to "Bereit"
-        h.ticks(1);
+        h.Ticks(1);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
         QVERIFY(!ticker.isActive());
 
-        h.clickTab(5); // a status query: "Starte Anfrage ..." and its progress line
+        h.ClickTab(5); // a status query: "Starte Anfrage ..." and its progress line
         QVERIFY(ticker.isActive());
-        h.ticks(10);
+        h.Ticks(10);
         QVERIFY(ticker.isActive()); // the request still runs
         h.reply(StatusOk);
-        h.ticks(5);
+        h.Ticks(5);
         QVERIFY(!ticker.isActive());
 
         h.form->show();
         QVERIFY(ticker.isActive());
-        h.ticks(10);
+        h.Ticks(10);
         QVERIFY(ticker.isActive());
         h.form->hide();
-        h.ticks(1);
+        h.Ticks(1);
         QVERIFY(!ticker.isActive());
     }
 };

@@ -11,7 +11,7 @@
 #include "fakeglobalshortcuts.h"
 #include "fakenotifier.h"
 #include "servicereplies.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "tray/addresspicker.h"
 #include "windowdoubles.h"
 
@@ -37,7 +37,7 @@ struct KeysHarness : WindowDoubles<>
     void start(bool offered = true)
     {
         keys.desktopOffersKeys = offered;
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
@@ -50,8 +50,8 @@ struct KeysHarness : WindowDoubles<>
         form->Account().SetMainAddress(User);
         form->Account().SetPassword(Password);
     }
-    void store(SettingKey key, const QString& value) { backend.values.insert(settingKeyName(key), value); }
-    QString stored(SettingKey key) { return settings.GetSettingValue(key); }
+    void store(SettingKey key, const QString& value) { backend.values.insert(SettingKeyName(key), value); }
+    QString Stored(SettingKey key) { return settings.GetSettingValue(key); }
     OptionsPage& options() { return form->Options(); }
     // The user types a key into a box and the box finishes the edit.
     void typeKey(QKeySequenceEdit* edit, const QString& portable)
@@ -122,7 +122,7 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
             h.options().NewAddressKeyEdit().toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
     QVERIFY(h.options().GlobalKeysNote().isHidden());
     // Starting changes no stored key, not even one that is taken now.
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), storedNew);
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), storedNew);
 }
 
 void TestGlobalKeys::noGlobalKeysOnThisDesktop()
@@ -169,7 +169,7 @@ void TestGlobalKeys::typedKeys()
     h.start();
     h.typeKey(&h.options().PickerKeyEdit(), typed);
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
-    QCOMPARE(h.stored(SettingKey::PickerKey), expected);
+    QCOMPARE(h.Stored(SettingKey::PickerKey), expected);
     QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
     QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
     // The other action keeps its (absent) key.
@@ -184,20 +184,20 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
     h.options().NewAddressKeyEdit().clear(); // what the box's clear button does
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
 void TestGlobalKeys::desktopConfirmsAKey()
 {
     KeysHarness h;
     h.start();
-    h.keys.confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
+    h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
-    h.keys.confirm(NewAddressKeyId, QString());
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
+    h.keys.Confirm(NewAddressKeyId, QString());
     QVERIFY(h.options().NewAddressKeyEdit().keySequence().isEmpty());
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
 void TestGlobalKeys::pickAddressKeyOpensThePicker()
@@ -293,7 +293,7 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
     h.reply(QStringLiteral("1"));
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);
-    QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
+    QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
 }
 
 QTEST_MAIN(TestGlobalKeys)

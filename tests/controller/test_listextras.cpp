@@ -27,7 +27,7 @@ const QString Payload = QStringLiteral("c@tarnpost.example;05.03.04\n"
                                        "d@tarnpost.example;\n"
                                        "b@tarnpost.example;24.12.26\n");
 
-void showList(Harness& h, Tab tab)
+void ShowList(Harness& h, Tab tab)
 {
     h.controller->ShowPage(tab);
     h.reply(QStringLiteral("0:x:") + Payload);
@@ -54,7 +54,7 @@ private slots:
     void filterBoxKeepsThePickedRow()
     {
         Harness h;
-        showList(h, Tab::ChangeExpiry);
+        ShowList(h, Tab::ChangeExpiry);
         AddressFilterBar& bar = h.form->Change().Filter();
         QCOMPARE(bar.CountLabel()->text(), QStringLiteral("4 von 4 Adressen"));
         QCOMPARE(bar.Box()->placeholderText(), QStringLiteral("Suchen …"));
@@ -87,7 +87,7 @@ private slots:
     void deletingTickedRowsTheFilterHides()
     {
         Harness h;
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         AddressListView* list = &h.form->Delete().List();
         list->SetChecked(RowOf(list, "b@tarnpost.example"), true);
         list->SetChecked(RowOf(list, "d@tarnpost.example"), true);
@@ -97,16 +97,16 @@ private slots:
 
         h.dialogs.answers.enqueue(MsgAnswer::No);
         h.click(3);
-        QCOMPARE(h.dialogs.lastText(),
+        QCOMPARE(h.dialogs.LastText(),
                  QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter ausgeblendet.\n"
                                 "Sollen alle 2 markierten Adressen gelöscht werden?"));
         QCOMPARE(h.http.requests.size(), before);
 
         h.dialogs.answers.enqueue(MsgAnswer::Yes);
         h.click(3);
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         h.reply(QStringLiteral("0"));
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(h.dialogs.messages.size(), 2); // asked once for the whole run
         QCOMPARE(h.form->Delete().Filter().CountLabel()->text(), QStringLiteral("0 von 2 Adressen"));
 
@@ -117,7 +117,7 @@ private slots:
         list->SetChecked(0, true);
         h.click(3);
         QCOMPARE(h.dialogs.messages.size(), 2);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("del"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("del"));
     }
 
     // The export: every row (hidden ones too) with its note, from the button and the list's context menu.
@@ -126,7 +126,7 @@ private slots:
         Harness h;
         QTemporaryDir dir;
         QVERIFY(StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Laden; \"Nr. 1\"")));
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         h.form->Delete().Filter().Box()->setText(QStringLiteral("b@"));
         const QString path = dir.filePath(QStringLiteral("liste.csv"));
         h.fileChooser.answers.enqueue(path);
@@ -143,7 +143,7 @@ private slots:
                                          .toUtf8());
 
         // The change page has it in the list's context menu; a write that fails is told, the status stays.
-        showList(h, Tab::ChangeExpiry);
+        ShowList(h, Tab::ChangeExpiry);
         auto* action = h.form->Change().List().findChild<QAction*>(QStringLiteral("ExportAction"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
@@ -153,7 +153,7 @@ private slots:
         h.fileChooser.answers.enqueue(path);
         action->trigger();
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QVERIFY(h.dialogs.lastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
+        QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
         QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
     }
 
@@ -162,22 +162,22 @@ private slots:
     void reminderClickOpensTheAddress()
     {
         Harness h;
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         QCOMPARE(StoredExpiryDates(h.settings).size(), 2);
         h.form->Change().Filter().Box()->setText(QStringLiteral("c@"));
         h.form->hide();
 
         h.controller->OpenAddressFromReminder(QStringLiteral("b@tarnpost.example"));
         QVERIFY(h.form->isVisible());
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
         h.reply(StatusOk);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
         h.reply(QStringLiteral("0:x:") + Payload);
-        QCOMPARE(h.visiblePanel(), PanelIndex(Tab::ChangeExpiry));
+        QCOMPARE(h.VisiblePanel(), PanelIndex(Tab::ChangeExpiry));
         QCOMPARE(h.form->Change().Filter().Box()->text(), QString());
         AddressListView* list = &h.form->Change().List();
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
-        QCOMPARE(h.form->Change().Calendar().selectedDayDate(), QDate(2026, 12, 24));
+        QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), QDate(2026, 12, 24));
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(list->SelectedRow()));
 
         // The refill after a date change keeps the address picked.
@@ -200,10 +200,10 @@ private slots:
         reminders.start();
         QVERIFY(notifier.shown.isEmpty());
 
-        showList(h, Tab::ChangeExpiry); // b expires on 24.12.26, the day after tomorrow
+        ShowList(h, Tab::ChangeExpiry); // b expires on 24.12.26, the day after tomorrow
         QCOMPARE(notifier.shown.size(), 1);
         QCOMPARE(notifier.shown.first().key, QStringLiteral("verfall:b@tarnpost.example"));
-        showList(h, Tab::Delete);
+        ShowList(h, Tab::Delete);
         QCOMPARE(notifier.shown.size(), 1);
 
         // The menu list (before hiding or ending) counts as well.
@@ -216,7 +216,7 @@ private slots:
 
         // Its click opens the page "Ändern" with the address picked.
         notifier.click(1);
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("auth"));
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
     }
 
     void reminderOptionIsStored()

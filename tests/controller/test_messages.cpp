@@ -37,16 +37,16 @@ private slots:
         QFETCH(bool, transferFails);
         QFETCH(QString, problem);
         Harness h;
-        h.session().AccountStatusValid = true;
-        h.session().AccountStatusText = QStringLiteral("alt");
-        h.session().LastAuthCode = 0;
+        h.Session().AccountStatusValid = true;
+        h.Session().AccountStatusText = QStringLiteral("alt");
+        h.Session().LastAuthCode = 0;
         if (listRequest)
             h.controller->Service().Requests().RequestChangeList();
         else
             h.click(6);
         const int beeps = h.dialogs.beeps;
         if (transferFails)
-            h.http.fail(404, QStringLiteral("Not Found"));
+            h.http.Fail(404, QStringLiteral("Not Found"));
         else
             h.http.finish(body);
 
@@ -59,10 +59,10 @@ private slots:
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
         QCOMPARE(h.form->StatusText(), QStringLiteral("Kommunikationsfehler"));
-        QCOMPARE(h.visiblePanel(), 5);
+        QCOMPARE(h.VisiblePanel(), 5);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
-        QVERIFY(h.session().AccountStatusValid);
-        QCOMPARE(h.session().AccountStatusText, QStringLiteral("alt"));
+        QVERIFY(h.Session().AccountStatusValid);
+        QCOMPARE(h.Session().AccountStatusText, QStringLiteral("alt"));
         QCOMPARE(h.processEnds, 0);
         QVERIFY(!h.controller->IsShutDown());
     }
@@ -74,11 +74,11 @@ private slots:
         Harness h;
         h.connection.modem = true;
         h.connection.connected = false;
-        h.clickTab(2); // asks and dials
-        QVERIFY(h.session().DialedUp);
+        h.ClickTab(2); // asks and dials
+        QVERIFY(h.Session().DialedUp);
         h.dialogs.messages.clear();
         h.dialogs.answers << MsgAnswer::Cancel << MsgAnswer::Yes;
-        h.http.fail(12029, QStringLiteral("Verbindung abgelehnt"));
+        h.http.Fail(12029, QStringLiteral("Verbindung abgelehnt"));
         QCOMPARE(h.dialogs.messages.size(), 2);
         QCOMPARE(h.dialogs.messages.at(1).text,
                  QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
@@ -107,14 +107,14 @@ private slots:
         h.click(4);
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
-            QCOMPARE(h.lastRequest(), (QStringList{"reqpw", User}));
-            QCOMPARE(h.session().Kind, RequestKind::NewPassword);
+            QCOMPARE(h.LastRequest(), (QStringList{"reqpw", User}));
+            QCOMPARE(h.Session().Kind, RequestKind::NewPassword);
             QVERIFY(h.form->Account().Password().isEmpty());
             QVERIFY(h.dialogs.messages.isEmpty());
         } else {
             QCOMPARE(h.form->Account().Password(), Password);
             QCOMPARE(h.dialogs.messages.size(), 1);
-            QCOMPARE(h.dialogs.lastText(), AddressSyntaxText());
+            QCOMPARE(h.dialogs.LastText(), AddressSyntaxText());
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
         }
     }
@@ -140,20 +140,20 @@ private slots:
         h.click(10);
         QCOMPARE(syntaxMessages, 2);
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.lastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
-        QCOMPARE(h.session().Kind, RequestKind::MainAddressChange);
-        QCOMPARE(h.session().NewMainAddress, QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
+        QCOMPARE(h.Session().Kind, RequestKind::MainAddressChange);
+        QCOMPARE(h.Session().NewMainAddress, QStringLiteral("neu@mail.example"));
     }
 
     // "Konto aufladen" opens the top-up page maximised and sends nothing.
     void topUpPage()
     {
         Harness h;
-        h.session().Kind = RequestKind(310);
+        h.Session().Kind = RequestKind(310);
         h.form->Account().SetMainAddress(QStringLiteral(" a&b@mail.example "));
         h.click(7);
         QVERIFY(h.http.requests.isEmpty());
-        QCOMPARE(h.session().Kind, RequestKind::ExpiryChange);
+        QCOMPARE(h.Session().Kind, RequestKind::ExpiryChange);
         QCOMPARE(h.desktop.opened.size(), 1);
         QCOMPARE(h.desktop.opened.first(), QStringLiteral("https://www.tarnpost.example/?upgrade=a%26b@mail.example"));
     }

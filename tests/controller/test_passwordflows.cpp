@@ -9,7 +9,7 @@
 #include "fakefilesystem.h"
 #include "servicereplies.h"
 #include "settings/scramble.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 #include "windowparts.h"
 
@@ -40,13 +40,13 @@ struct App : WindowDoubles<>
         secrets.available = true;
         secrets.holdAnswers = true;
         secrets.secrets = {{AccountEntry, Password}, {ProxyEntry, QStringLiteral("proxy-pw")}};
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
-        backend.values.insert(settingKeyName(SettingKey::MainAddress), User);
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::MainAddress), User);
         for (auto [key, value] : {std::pair{SettingKey::UseProxy, "1"},
                                   {SettingKey::ProxyName, "proxy.lan"},
                                   {SettingKey::ProxyPort, "3128"},
                                   {SettingKey::UseProxyLogin, "1"}})
-            backend.values.insert(settingKeyName(key), QString::fromLatin1(value));
+            backend.values.insert(SettingKeyName(key), QString::fromLatin1(value));
     }
     void start()
     {
@@ -187,7 +187,7 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
     }
     {
         App p;
-        p.backend.values.insert(settingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
+        p.backend.values.insert(SettingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
         p.start();
         QVERIFY(!p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.notice(), optionOff);
@@ -203,17 +203,17 @@ void TestPasswordFlows::optionMovesThePasswords()
     QCheckBox* option = &p.form->Options().KeyringCheck();
     QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
     option->click();
-    QCOMPARE(p.backend.values.value(settingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))), Password);
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::ProxyLoginPassword))),
+    QCOMPARE(p.backend.values.value(SettingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))), Password);
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::ProxyLoginPassword))),
              QStringLiteral("proxy-pw"));
     QVERIFY(p.secrets.secrets.isEmpty());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
 
     option->click();
     QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::ProxyLoginPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::ProxyLoginPassword)));
     QVERIFY(p.notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
 }
 
@@ -225,10 +225,10 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     p.start();
     p.secrets.release();
     p.form->Account().SetPassword(QStringLiteral("zuletzt getippt"));
-    QVERIFY(!p.backend.values.contains(settingKeyName(SettingKey::AccountPassword)));
+    QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     p.controller->CloseApplication();
     QVERIFY(p.controller->IsShutDown());
-    QCOMPARE(UnscrambleText(p.backend.values.value(settingKeyName(SettingKey::AccountPassword))),
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))),
              QStringLiteral("zuletzt getippt"));
 }
 

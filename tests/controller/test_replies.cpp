@@ -63,7 +63,7 @@ private slots:
         QFETCH(QStringList, values);
         Harness h;
         Start(h, action);
-        QCOMPARE(h.lastRequest(), values);
+        QCOMPARE(h.LastRequest(), values);
     }
 
     void addWithExpiryAndBlanksInTheLocalPart()
@@ -74,17 +74,17 @@ private slots:
         h.form->NewAddress().ExpiryCalendar().setSelectedDate(QDate(2031, 3, 5));
         h.form->NewAddress().SetLocalPart(QStringLiteral(" mein shop"));
         h.click(2);
-        QCOMPARE(h.lastRequest(),
+        QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
-        QCOMPARE(h.session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
+        QCOMPARE(h.Session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
 
         // With the box ticked and no day chosen: only the hint.
         h.reply(QStringLiteral("105"));
         h.dialogs.messages.clear();
-        h.form->NewAddress().ExpiryCalendar().clearSelectedDay();
+        h.form->NewAddress().ExpiryCalendar().ClearSelectedDay();
         h.click(2);
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.dialogs.lastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+        QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     }
 
     void expiryChangeWithCalendarDay()
@@ -95,14 +95,14 @@ private slots:
         h.form->Change().Calendar().setSelectedDate(QDate(2030, 12, 24));
         h.button(8)->setEnabled(true);
         h.click(8);
-        QCOMPARE(h.lastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
+        QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
     }
 
     // A new address: on the clipboard, its purpose note stored, and the notice unless it was suppressed.
     void newAddressSideEffects()
     {
         Harness h;
-        h.backend.values.remove(settingKeyName(SettingKey::StartInfoSeenVersion));
+        h.backend.values.remove(SettingKeyName(SettingKey::StartInfoSeenVersion));
         h.clipboard.content = QStringLiteral("alt");
         Start(h, "add");
         QString notice;
@@ -121,19 +121,19 @@ private slots:
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
-    void mainAddressChanged()
+    void MainAddressChanged()
     {
         Harness h;
         Start(h, "hearen");
         h.reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QCOMPARE(h.dialogs.lastText(), taken);
+        QCOMPARE(h.dialogs.LastText(), taken);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(h.form->Account().MainAddress(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
-        QCOMPARE(h.lastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.session().Kind, RequestKind::AccountStatus);
+        QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
+        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.form->StatusText(), taken);
     }
 
@@ -169,22 +169,22 @@ private slots:
         h.form->Delete().List().SetChecked(1, true);
         h.form->Delete().List().SetChecked(3, true);
         h.click(3);
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         QCOMPARE(h.form->Delete().List().RowCount(), 3);
         h.reply(QStringLiteral("199"));
-        QCOMPARE(h.lastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(h.session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
+        QCOMPARE(h.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
         h.reply(QStringLiteral("199"));
-        QCOMPARE(h.lastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(h.session().Kind, RequestKind::DeleteList);
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
+        QCOMPARE(h.Session().Kind, RequestKind::DeleteList);
         QVERIFY(h.dialogs.messages.isEmpty());
-        QCOMPARE(h.session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(h.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 
         h.reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
         QCOMPARE(h.http.requests.size(), 3);
         QCOMPARE(h.dialogs.messages.size(), 1);
-        QVERIFY(h.dialogs.lastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
-        QVERIFY(h.session().UndeletableAddresses.isEmpty());
+        QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
+        QVERIFY(h.Session().UndeletableAddresses.isEmpty());
         QCOMPARE(h.form->Delete().List().RowCount(), 2);
     }
 
@@ -194,11 +194,11 @@ private slots:
         Harness h;
         h.click(6);
         h.reply(QStringLiteral("0:x:250:17:3:3.3.500"));
-        QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.lastText()));
-        QVERIFY(h.session().AccountStatusValid);
+        QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
+        QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QCOMPARE(
-            h.session().AccountStatusText,
+            h.Session().AccountStatusText,
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
                            "\r\n\r\nVersionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\n"));
     }
@@ -209,8 +209,8 @@ private slots:
         Harness h;
         h.click(6);
         h.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(h.session().AccountStatusValid);
-        QCOMPARE(h.session().LastAuthCode, 0);
+        QVERIFY(h.Session().AccountStatusValid);
+        QCOMPARE(h.Session().LastAuthCode, 0);
         h.controller->ShowPage(Tab::Account);
         QCOMPARE(h.form->Account().Report(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"

@@ -21,7 +21,7 @@
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"
@@ -56,7 +56,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
     // presets: settings stored before the program starts, as a previous run would have left them.
     explicit Client(const std::function<void(SettingsStore&)>& presets = {})
     {
-        backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         if (presets)
             presets(settings);
         form = std::make_unique<MainWindow>(ctx);
@@ -67,7 +67,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller->Startup(QString());
     }
 
-    void login(const QString& user, const QString& password)
+    void Login(const QString& user, const QString& password)
     {
         form->Account().SetMainAddress(user);
         form->Account().SetPassword(password);
@@ -78,8 +78,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(button))->click();
         return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     }
-    RequestSession& session() { return controller->Service().Session(); }
-    QString report() const { return form->Account().Report(); }
+    RequestSession& Session() { return controller->Service().Session(); }
+    QString Report() const { return form->Account().Report(); }
 };
 
 // The options of a proxy with a login, as the options page stores them.
@@ -96,7 +96,7 @@ std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const Q
 }
 
 // The values of the last logged request with the command word (token and command word not counted).
-qsizetype loggedValueCount(const QByteArray& log, const QByteArray& command)
+qsizetype LoggedValueCount(const QByteArray& log, const QByteArray& command)
 {
     const QList<QByteArray> lines = log.split('\n');
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
@@ -121,8 +121,8 @@ struct OwnServer
     // admin: one more administration run before the start (for example "--fill").
     bool Start(const QStringList& admin = {})
     {
-        if (server.admin({"--seed-demo"}) != 0 || server.admin({"--set-password", Demo, DemoPassword}) != 0 ||
-            (!admin.isEmpty() && server.admin(admin) != 0) || !server.start())
+        if (server.Admin({"--seed-demo"}) != 0 || server.Admin({"--set-password", Demo, DemoPassword}) != 0 ||
+            (!admin.isEmpty() && server.Admin(admin) != 0) || !server.start())
             return false;
         qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
         return true;
@@ -130,7 +130,7 @@ struct OwnServer
     ~OwnServer() { qputenv(ServiceConstants::ServiceOverrideEnv, shared); }
 };
 
-int rowOf(const AddressListView* list, const QString& address)
+int RowOf(const AddressListView* list, const QString& address)
 {
     for (int row = 0; row < list->RowCount(); ++row) {
         if (list->Address(row).compare(address, Qt::CaseInsensitive) == 0)
@@ -139,7 +139,7 @@ int rowOf(const AddressListView* list, const QString& address)
     return -1;
 }
 
-void clickRow(AddressListView* list, int row)
+void ClickRow(AddressListView* list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
 }
@@ -154,8 +154,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_dir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
         QVERIFY2(m_server->start(), m_server->log().constData());
         qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
 
@@ -165,9 +165,9 @@ private slots:
         QVERIFY2(m_certs.create(), qPrintable(m_certs.errorText()));
         QVERIFY(m_tlsDir.isValid());
         m_tlsServer = std::make_unique<DevServerProcess>(m_tlsDir.path());
-        QCOMPARE(m_tlsServer->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_tlsServer->admin({"--set-password", Demo, DemoPassword}), 0);
-        QVERIFY2(m_tlsServer->start({"--tls-cert", m_certs.certificateFile(), "--tls-key", m_certs.keyFile()}),
+        QCOMPARE(m_tlsServer->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_tlsServer->Admin({"--set-password", Demo, DemoPassword}), 0);
+        QVERIFY2(m_tlsServer->start({"--tls-cert", m_certs.CertificateFile(), "--tls-key", m_certs.KeyFile()}),
                  m_tlsServer->log().constData());
         QCOMPARE(m_tlsServer->baseUrl().scheme(), QStringLiteral("https"));
     }
@@ -201,16 +201,16 @@ private slots:
         }
         ServiceEnvGuard service;
         qputenv(ServiceConstants::ServiceOverrideEnv, m_tlsServer->baseUrl().toString().toUtf8());
-        const ExtraCaGuard trust(m_certs.caFile());
+        const ExtraCaGuard trust(m_certs.CaFile());
 
         Client c(throughProxy ? ProxyOptions(proxy, QStringLiteral("proxyuser"), QStringLiteral("s3cret"))
                               : std::function<void(SettingsStore&)>());
         QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QVERIFY(c.session().AccountStatusValid);
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
+        QVERIFY(c.Session().AccountStatusValid);
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
         QVERIFY(m_tlsServer->log().contains(" GET /?"));
         if (throughProxy) {
             QVERIFY2(proxy.log().contains("CONNECT"), proxy.log().constData());
@@ -231,13 +231,13 @@ private slots:
         const qsizetype logBefore = m_tlsServer->log().size();
 
         Client c;
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY(!c.session().AccountStatusValid);
+        QVERIFY(!c.Session().AccountStatusValid);
         QCOMPARE(c.dialogs.messages.size(), 1);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
         QCOMPARE(
-            c.dialogs.lastText(),
+            c.dialogs.LastText(),
             CommunicationErrorText(QString::number(int(QNetworkReply::SslHandshakeFailedError)) + QStringLiteral(": ") +
                                    CertificateErrorText(server, {QSslError(QSslError::SelfSignedCertificateInChain)})));
         QVERIFY(!m_tlsServer->log().mid(logBefore).contains(" GET "));
@@ -248,23 +248,23 @@ private slots:
     void statusQuery()
     {
         Client c;
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QVERIFY(c.session().AccountStatusValid);
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
+        QVERIFY(c.Session().AccountStatusValid);
         QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
-        QVERIFY(c.session().AccountStatusText.startsWith(
+        QVERIFY(c.Session().AccountStatusText.startsWith(
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
         QVERIFY(
-            c.session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+            c.Session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
 
         // A wrong password is the service's 191: the account page explains it.
-        c.login(Demo, QStringLiteral("falsch & #anders"));
+        c.Login(Demo, QStringLiteral("falsch & #anders"));
         QVERIFY(c.clickAndWait(6));
-        QCOMPARE(c.session().LastAuthCode, 191);
-        QVERIFY(!c.session().AccountStatusValid);
-        QVERIFY(c.report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
+        QCOMPARE(c.Session().LastAuthCode, 191);
+        QVERIFY(!c.Session().AccountStatusValid);
+        QVERIFY(c.Report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
     }
 
     // A new password is mailed to the main address (the stand-in's outbox) and then logs in.
@@ -272,20 +272,20 @@ private slots:
     {
         Client c;
         const QString user = QStringLiteral("erika.neu@mail.example");
-        c.login(user, QStringLiteral("alt"));
+        c.Login(user, QStringLiteral("alt"));
         QVERIFY(c.clickAndWait(4));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
         QVERIFY(c.form->Account().Password().isEmpty());
-        QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
+        QVERIFY(c.Report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
-        const QStringList passwords = mailedPasswords(m_server->outbox(), user);
+        const QStringList passwords = MailedPasswords(m_server->Outbox(), user);
         QCOMPARE(passwords.size(), 1);
         c.form->Account().SetPassword(passwords.first());
         QVERIFY(c.clickAndWait(6));
-        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-        QVERIFY(c.session().AccountStatusValid);
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
+        QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
+        QVERIFY(c.Session().AccountStatusValid);
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
         m_trialUser = user;
         m_trialPassword = passwords.first();
     }
@@ -297,44 +297,44 @@ private slots:
         QVERIFY2(!m_trialUser.isEmpty(), "needs newPasswordLogsIn");
         {
             Client c;
-            c.login(m_trialUser, m_trialPassword);
+            c.Login(m_trialUser, m_trialPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("erika.anders@mail.example"));
             c.dialogs.answers.enqueue(MsgAnswer::Yes);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
+            QCOMPARE(c.dialogs.LastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
             QCOMPARE(c.dialogs.messages.last().icon, MsgIcon::Question);
             QCOMPARE(c.desktop.opened.size(), 1);
             QCOMPARE(c.desktop.opened.first(), m_server->baseUrl().toString() + "/?upgrade=" + m_trialUser);
         }
         {
             Client c;
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("demo..neu@mail.example"));
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
+            QCOMPARE(c.dialogs.LastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
                                                           "Bitte überprüfen Sie Ihre Eingaben ..."));
             QCOMPARE(c.form->StatusText(), QStringLiteral("Anwendungsfehler"));
         }
         {
             Client c;
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             const QString moved = QStringLiteral("demo.neu@mail.example");
             c.dialogs.inputs.enqueue(moved);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
-            QCOMPARE(c.dialogs.lastText(), MainAddressTakenText(moved));
+            QCOMPARE(c.dialogs.LastText(), MainAddressTakenText(moved));
             QCOMPARE(c.form->Account().MainAddress(), moved);
-            QCOMPARE(c.session().Kind, RequestKind::AccountStatus);
-            QVERIFY(c.session().AccountStatusValid);
-            QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+            QCOMPARE(c.Session().Kind, RequestKind::AccountStatus);
+            QVERIFY(c.Session().AccountStatusValid);
+            QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
 
             // The old address no longer logs in.
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             QVERIFY(c.clickAndWait(6));
-            QCOMPARE(c.session().LastAuthCode, 190);
+            QCOMPARE(c.Session().LastAuthCode, 190);
         }
     }
 
@@ -358,7 +358,7 @@ void TestClientE2e::addressesEndToEnd()
     DevServerProcess& server = own.server;
 
     Client c;
-    c.login(Demo, DemoPassword);
+    c.Login(Demo, DemoPassword);
     c.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
     const QDate today = QDate::currentDate();
@@ -374,42 +374,42 @@ void TestClientE2e::addressesEndToEnd()
     const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
     const QString plain = QStringLiteral("e2e-ohne@tarnpost.example");
     QVERIFY(create(QStringLiteral("e2e-datum"), true, QStringLiteral("Forum\r\nAnmeldung")));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(c.clipboard.content, dated);
-    QCOMPARE(loggedValueCount(server.log(), "add"), 6);
+    QCOMPARE(LoggedValueCount(server.log(), "add"), 6);
     QVERIFY(create(QStringLiteral("e2e-ohne"), false, QString()));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
-    QCOMPARE(loggedValueCount(server.log(), "add"), 5);
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
+    QCOMPARE(LoggedValueCount(server.log(), "add"), 5);
 
     // Both lists show them with their dates.
     const QString ahead = ExpiryDateText(today.addMonths(1));
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    QVERIFY(rowOf(&c.form->Delete().List(), dated) >= 0);
-    QCOMPARE(c.form->Delete().List().Expiry(rowOf(&c.form->Delete().List(), dated)), ahead);
-    QCOMPARE(c.form->Delete().List().Expiry(rowOf(&c.form->Delete().List(), plain)), QStringLiteral("(kein)"));
+    QVERIFY(RowOf(&c.form->Delete().List(), dated) >= 0);
+    QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), dated)), ahead);
+    QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), plain)), QStringLiteral("(kein)"));
     c.controller->ShowPage(Tab::ChangeExpiry);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     AddressListView* list = &c.form->Change().List();
-    const int datedRow = rowOf(list, dated);
+    const int datedRow = RowOf(list, dated);
     QVERIFY(datedRow >= 0);
     QCOMPARE(list->Expiry(datedRow), ahead);
 
     // A click: the calendar takes the date, the note shows in the status bar.
-    clickRow(list, datedRow);
-    QCOMPARE(c.form->Change().Calendar().selectedDayDate(), today.addMonths(1));
+    ClickRow(list, datedRow);
+    QCOMPARE(c.form->Change().Calendar().SelectedDayDate(), today.addMonths(1));
     QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
     c.form->Change().Calendar().setSelectedDate(later);
     QVERIFY(c.clickAndWait(8));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(list->SelectedRow(), datedRow);
-    QCOMPARE(list->Expiry(rowOf(list, dated)), ExpiryDateText(later));
+    QCOMPARE(list->Expiry(RowOf(list, dated)), ExpiryDateText(later));
     QVERIFY(c.clickAndWait(9));
     QCOMPARE(list->SelectedRow(), datedRow);
-    QCOMPARE(list->Expiry(rowOf(list, dated)), QStringLiteral("(kein)"));
+    QCOMPARE(list->Expiry(RowOf(list, dated)), QStringLiteral("(kein)"));
 
     // Two minutes later on the server's clock, a third address: too young to delete.
     QCOMPARE(server.stop(), 0);
@@ -417,21 +417,21 @@ void TestClientE2e::addressesEndToEnd()
     qputenv(ServiceConstants::ServiceOverrideEnv, server.baseUrl().toString().toUtf8());
     const QString young = QStringLiteral("e2e-jung@tarnpost.example");
     QVERIFY(create(QStringLiteral("e2e-jung"), false, QString()));
-    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.lastText()));
+    QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
 
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     for (const QString& address : {dated, plain, young})
-        c.form->Delete().List().SetChecked(rowOf(&c.form->Delete().List(), address), true);
+        c.form->Delete().List().SetChecked(RowOf(&c.form->Delete().List(), address), true);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(
-        c.dialogs.lastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
-    QVERIFY(c.dialogs.lastText().endsWith(young + QChar(13)));
-    QVERIFY(!c.dialogs.lastText().contains(dated));
-    QCOMPARE(rowOf(&c.form->Delete().List(), dated), -1);
-    QCOMPARE(rowOf(&c.form->Delete().List(), plain), -1);
-    QVERIFY(rowOf(&c.form->Delete().List(), young) >= 0);
+        c.dialogs.LastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
+    QVERIFY(c.dialogs.LastText().endsWith(young + QChar(13)));
+    QVERIFY(!c.dialogs.LastText().contains(dated));
+    QCOMPARE(RowOf(&c.form->Delete().List(), dated), -1);
+    QCOMPARE(RowOf(&c.form->Delete().List(), plain), -1);
+    QVERIFY(RowOf(&c.form->Delete().List(), young) >= 0);
     QCOMPARE(server.stop(), 0);
 }
 
@@ -445,7 +445,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QTemporaryDir& dir = own.dir;
 
     Client c;
-    c.login(Demo, DemoPassword);
+    c.Login(Demo, DemoPassword);
     const auto waitIdle = [&] {
         return QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     };
@@ -471,7 +471,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     bar.Box()->setText(QStringLiteral("ADRESSE0001"));
     QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));
-    list->SetChecked(rowOf(list, shown), true);
+    list->SetChecked(RowOf(list, shown), true);
     list->ListModel().SetChecked(
         [&] {
             for (int row = 0; row < list->ListModel().RowCount(); ++row) {
@@ -485,14 +485,14 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     c.dialogs.answers.enqueue(MsgAnswer::Yes);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
-    QVERIFY(c.dialogs.lastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
+    QVERIFY(c.dialogs.LastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
     // The list came back without both; the search still applies.
     QCOMPARE(bar.Box()->text(), QStringLiteral("ADRESSE0001"));
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("9 von %1 Adressen").arg(total - 2));
-    QCOMPARE(rowOf(list, shown), -1);
+    QCOMPARE(RowOf(list, shown), -1);
     bar.Clear();
     QCOMPARE(list->RowCount(), total - 2);
-    QCOMPARE(rowOf(list, hidden), -1);
+    QCOMPARE(RowOf(list, hidden), -1);
 
     // The export of the whole list, read back.
     const QString path = dir.filePath(QStringLiteral("export/adressen.csv"));

@@ -13,7 +13,7 @@
 #include "platform/qthttptransfer.h"
 #include "privatebus.h"
 #include "service/serviceconstants.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QDBusArgument>
@@ -32,7 +32,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 constexpr int Patience = 20000;
 
 // Summary and body of every Notify call the mock received, oldest first.
-QList<QPair<QString, QString>> notifications(const QDBusConnection& bus)
+QList<QPair<QString, QString>> Notifications(const QDBusConnection& bus)
 {
     QDBusMessage ask =
         QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
@@ -77,8 +77,8 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_dir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
         QVERIFY2(m_server->start(), m_server->log().constData());
         qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
     }
@@ -110,7 +110,7 @@ private slots:
         FakeFileSystem files;
         FakeGlobalShortcuts keys;
         DBusNotifier notifier(m_bus.connection());
-        d.backend.values.insert(settingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
+        d.backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         d.settings.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("taste"));
         MainWindow form(d.ctx);
         Controller controller(d.ctx, form, files);
@@ -122,14 +122,14 @@ private slots:
         form.Account().SetPassword(password);
         form.hide();
 
-        const qsizetype before = notifications(m_bus.connection()).size();
+        const qsizetype before = Notifications(m_bus.connection()).size();
         keys.press(NewAddressKeyId);
         QVERIFY(QTest::qWaitFor([&] { return !controller.Service().RequestTransfer().IsExecuting(); }, Patience));
-        QTRY_COMPARE_WITH_TIMEOUT(notifications(m_bus.connection()).size(), before + 1, Patience);
-        const auto [shownSummary, body] = notifications(m_bus.connection()).last();
+        QTRY_COMPARE_WITH_TIMEOUT(Notifications(m_bus.connection()).size(), before + 1, Patience);
+        const auto [shownSummary, body] = Notifications(m_bus.connection()).last();
         QCOMPARE(shownSummary, summary);
         QVERIFY2(body.startsWith(bodyStart), qPrintable(body));
-        QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.lastText()));
+        QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.LastText()));
         const QString address = controller.Service().Session().NewAddress;
         QVERIFY(address.startsWith(QStringLiteral("taste")));
         if (password == DemoPassword) {

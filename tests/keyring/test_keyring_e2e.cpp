@@ -19,7 +19,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "settings/textutil.h"
+#include "platform/textutil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,7 +62,7 @@ struct Run
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<Controller> controller;
 
-    explicit Run(const QString& settingsPath) : backend(settingsPath)
+    explicit Run(const QString& settingsPath) : Backend(settingsPath)
     {
         // The start-info notice is not what this test is about.
         settings.SaveSettingValue(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
@@ -87,8 +87,8 @@ private slots:
         QVERIFY(g_bus && g_keyring);
         QVERIFY(m_serverDir.isValid() && m_configDir.isValid());
         m_server = std::make_unique<DevServerProcess>(m_serverDir.path());
-        QCOMPARE(m_server->admin({"--seed-demo"}), 0);
-        QCOMPARE(m_server->admin({"--set-password", Demo, DemoPassword}), 0);
+        QCOMPARE(m_server->Admin({"--seed-demo"}), 0);
+        QCOMPARE(m_server->Admin({"--set-password", Demo, DemoPassword}), 0);
         QVERIFY2(m_server->start(), m_server->log().constData());
         qputenv(ServiceConstants::ServiceOverrideEnv, m_server->baseUrl().toString().toUtf8());
     }
@@ -118,7 +118,7 @@ private slots:
         QVERIFY2(stored.contains(Demo.toUtf8()), stored.constData());
         QVERIFY2(!stored.contains("9455"), stored.constData());
         const SecretStore::Entry entry = PasswordStore::EntryFor(PasswordStore::Kind::Account);
-        QCOMPARE(g_keyring->secretTool(*g_bus, {"lookup", "user", entry.name, "server", entry.label}),
+        QCOMPARE(g_keyring->SecretTool(*g_bus, {"lookup", "user", entry.name, "server", entry.label}),
                  DemoPassword.toUtf8());
 
         Run second(settingsPath);
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(!second.idle());
         QVERIFY(QTest::qWaitFor([&] { return second.idle(); }, Patience));
         QCOMPARE(second.form->Account().Password(), DemoPassword);
-        QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.lastText()));
+        QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.LastText()));
         QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);
         QVERIFY(second.controller->Service().Session().AccountStatusValid);
         QVERIFY(m_server->log().contains("auth"));

@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
             loop.exec();
         }
         const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(tab));
-        if (w.grab().save(path)) {
+        if (w.GrabKey().save(path)) {
             std::printf("%s\n", qPrintable(path));
         } else {
             std::fprintf(stderr, "could not save %s\n", qPrintable(path));

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString captionOf(const QWidget* w)
+QString CaptionOf(const QWidget* w)
 {
     if (auto* label = qobject_cast<const QLabel*>(w))
         return label->text();
@@ -139,8 +139,8 @@ void TestMainWindow::selectTabEmitsExactlyOnce()
     WindowFixture f;
     MainWindow& w = f.start();
     w.SelectTab(Tab(before));
-    QSignalSpy spy(&w, &MainWindow::tabSelected);
-    QSignalSpy clicks(&w, &MainWindow::tabClicked);
+    QSignalSpy spy(&w, &MainWindow::TabSelected);
+    QSignalSpy clicks(&w, &MainWindow::TabClicked);
     w.SelectTab(Tab(selected));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(TabNumber(spy.first().first().value<Tab>()), selected);
@@ -154,12 +154,12 @@ void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
     MainWindow& w = f.start();
     QList<int> events;
     QList<int> clicks;
-    connect(&w, &MainWindow::tabSelected, &w, [&](Tab tab) {
+    connect(&w, &MainWindow::TabSelected, &w, [&](Tab tab) {
         events.append(TabNumber(tab));
         if (tab == Tab::ChangeExpiry)
             w.SelectTab(Tab::Start); // refused: the strip is put back from inside the handler
     });
-    connect(&w, &MainWindow::tabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
+    connect(&w, &MainWindow::TabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
     TabStripOf(w).setCurrentIndex(4); // as a click on "Konto"
     QCOMPARE(events, QList<int>({5}));
     TabStripOf(w).setCurrentIndex(2);
@@ -189,7 +189,7 @@ void TestMainWindow::wheelOverTabStripChangesNothing()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.SelectTab(Tab(tab));
-    QSignalSpy spy(&w, &MainWindow::tabSelected);
+    QSignalSpy spy(&w, &MainWindow::TabSelected);
     const QPointF at = TabStripOf(w).tabRect(TabStripOf(w).currentIndex()).center();
     const int notches = qMax(qAbs(angle.x()), qAbs(angle.y())) / 120;
     for (int i = 0; i < notches; ++i) {
@@ -218,17 +218,17 @@ void TestMainWindow::buttonsReportTheirIndex()
     MainWindow& w = f.start();
     // Every command button of the design, found by its design name, reports its own command by name.
     const QList<QPair<int, QSignalSpy*>> commands = {
-        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::suggestionRequested)},
-        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::createRequested)},
-        {3, new QSignalSpy(&w.Delete(), &DeletePage::deleteRequested)},
-        {4, new QSignalSpy(&w.Account(), &AccountPage::newPasswordRequested)},
-        {6, new QSignalSpy(&w.Account(), &AccountPage::statusQueryRequested)},
-        {7, new QSignalSpy(&w.Account(), &AccountPage::topUpRequested)},
-        {8, new QSignalSpy(&w.Change(), &ChangePage::expiryChangeRequested)},
-        {9, new QSignalSpy(&w.Change(), &ChangePage::expiryRemovalRequested)},
-        {10, new QSignalSpy(&w.Account(), &AccountPage::mainAddressChangeRequested)},
-        {20, new QSignalSpy(&w.Info(), &InfoPage::supportMailRequested)},
-        {21, new QSignalSpy(&w.Info(), &InfoPage::updateCheckRequested)},
+        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::SuggestionRequested)},
+        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::CreateRequested)},
+        {3, new QSignalSpy(&w.Delete(), &DeletePage::DeleteRequested)},
+        {4, new QSignalSpy(&w.Account(), &AccountPage::NewPasswordRequested)},
+        {6, new QSignalSpy(&w.Account(), &AccountPage::StatusQueryRequested)},
+        {7, new QSignalSpy(&w.Account(), &AccountPage::TopUpRequested)},
+        {8, new QSignalSpy(&w.Change(), &ChangePage::ExpiryChangeRequested)},
+        {9, new QSignalSpy(&w.Change(), &ChangePage::ExpiryRemovalRequested)},
+        {10, new QSignalSpy(&w.Account(), &AccountPage::MainAddressChangeRequested)},
+        {20, new QSignalSpy(&w.Info(), &InfoPage::SupportMailRequested)},
+        {21, new QSignalSpy(&w.Info(), &InfoPage::UpdateCheckRequested)},
     };
     QList<int> found;
     for (const QPushButton* button : w.findChildren<QPushButton*>()) {
@@ -390,7 +390,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     // Account
     row("Frame6", "Einstellungen");
     row("Label9", "Haupt-Email-Adresse");
-    row("CMUserTB", QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue), "Haupt-Email-Adresse");
+    row("CMUserTB", QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue), "Haupt-Email-Adresse");
     row("Label10", "Passwort");
     row("CMPassTB", "", "Passwort");
     row("Btn(4)", "Neues Passwort anfordern");
@@ -452,7 +452,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames()
     QWidget* w = f.find(name);
     QVERIFY2(w, qPrintable(name));
     if (!caption.isNull())
-        QCOMPARE(captionOf(w), caption);
+        QCOMPARE(CaptionOf(w), caption);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
     QVERIFY(accessible);
     // A drop-down list on Linux is named by its entry and labelled through the relation to its label.

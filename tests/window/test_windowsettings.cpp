@@ -24,7 +24,7 @@ QString domain(int i)
     return QString::fromLatin1(d.data(), qsizetype(d.size()));
 }
 
-void leave(QWidget* box)
+void Leave(QWidget* box)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(box, &out);
@@ -36,7 +36,7 @@ public:
     QString problem;
     std::optional<QString> read(const QString&) override { return std::nullopt; }
     bool write(const QString&, const QString&) override { return true; }
-    QString takeOpenProblem() override { return std::exchange(problem, QString()); }
+    QString TakeOpenProblem() override { return std::exchange(problem, QString()); }
 };
 
 } // namespace
@@ -74,7 +74,7 @@ void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing
     QCOMPARE(w.NewAddress().DomainIndex(), 0);
     QVERIFY(!w.Options().CascadingMenu());
     QVERIFY(!w.Options().AutostartCheck().isChecked());
-    QCOMPARE(w.Account().MainAddress(), QString::fromUtf8(settingKeyInfo(SettingKey::MainAddress).defaultValue));
+    QCOMPARE(w.Account().MainAddress(), QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue));
     QVERIFY(!w.Account().MainAddress().isEmpty());
     QCOMPARE(w.Account().Password(), QString());
     QCOMPARE(w.Options().DefaultPrefix(), QString());
@@ -161,7 +161,7 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     MainWindow& w = f.start();
     QVERIFY(!w.Options().Connection().useLogin);
     QVERIFY(w.Options().CascadingMenu());
-    QCOMPARE(f.stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
+    QCOMPARE(f.Stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
     WindowFixture g;
@@ -187,7 +187,7 @@ void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
     QVERIFY(f.dialogs.messages.isEmpty());
     w.LoadSettings();
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(f.dialogs.lastText(), QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt."));
+    QCOMPARE(f.dialogs.LastText(), QStringLiteral("Die Einstellungsdatei war unlesbar und wurde beiseitegelegt."));
     QCOMPARE(f.dialogs.messages.first().icon, MsgIcon::Information);
     w.LoadSettings();
     QCOMPARE(f.dialogs.messages.size(), 1);
@@ -257,8 +257,8 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
         QVERIFY(widget);
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             box->setText(input);
-            QCOMPARE(f.backend.values.contains(settingKeyName(settingKey)), ready && storedOnChange);
-            leave(box);
+            QCOMPARE(f.backend.values.contains(SettingKeyName(settingKey)), ready && storedOnChange);
+            Leave(box);
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
             list->setCurrentIndex(input.toInt());
         } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
@@ -268,9 +268,9 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
             QVERIFY2(f.backend.writes.isEmpty(), qPrintable(f.backend.writes.join(u',')));
             continue;
         }
-        QCOMPARE(f.backend.writes.last(), settingKeyName(settingKey));
-        const QString stored = f.stored(settingKey);
-        if (settingKeyInfo(settingKey).scrambled) {
+        QCOMPARE(f.backend.writes.last(), SettingKeyName(settingKey));
+        const QString stored = f.Stored(settingKey);
+        if (SettingKeyInfoOf(settingKey).scrambled) {
             QVERIFY(stored != expected);
             QCOMPARE(UnscrambleText(stored), expected);
         } else {
@@ -288,9 +288,9 @@ void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
         w.Account().SetPassword(text);
-        stored.append(f.stored(SettingKey::AccountPassword));
+        stored.append(f.Stored(SettingKey::AccountPassword));
     }
-    QCOMPARE(f.backend.writes.count(settingKeyName(SettingKey::AccountPassword)), 4);
+    QCOMPARE(f.backend.writes.count(SettingKeyName(SettingKey::AccountPassword)), 4);
     QCOMPARE(UnscrambleText(stored.at(2)), QStringLiteral("ab"));
     // The same password, written twice, is stored in two different forms.
     QVERIFY(stored.at(1) != stored.at(3));
@@ -377,16 +377,16 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     MainWindow& w = f.start();
 
     w.Options().ProxyPortBox().setText(typed);
-    leave(&w.Options().ProxyPortBox());
+    Leave(&w.Options().ProxyPortBox());
     QCOMPARE(w.Options().ProxyPortBox().text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
     f.state.WindowReady = true;
     w.Options().ProxyPortBox().setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
-    leave(&w.Options().ProxyPortBox());
+    Leave(&w.Options().ProxyPortBox());
     QCOMPARE(w.Options().ProxyPortBox().text(), normalised);
-    QCOMPARE(f.stored(SettingKey::ProxyPort), normalised);
+    QCOMPARE(f.Stored(SettingKey::ProxyPort), normalised);
 
     // Leaving for a context menu is no leaving.
     w.Options().ProxyPortBox().setText(QStringLiteral("0"));
@@ -427,11 +427,11 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     QFETCH(int, restarts);
 
     WindowFixture f;
-    f.backend.values.insert(settingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
-    f.backend.values.insert(settingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
+    f.backend.values.insert(SettingKeyName(SettingKey::UseProxy), proxyBefore ? "1" : "0");
+    f.backend.values.insert(SettingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
     MainWindow& w = f.start();
     f.state.WindowReady = true;
-    QSignalSpy restart(&w, &MainWindow::restartRequested);
+    QSignalSpy restart(&w, &MainWindow::RestartRequested);
     f.backend.values.clear();
 
     f.find<QCheckBox>(clicked)->click();
@@ -444,12 +444,12 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
                            f.find(QStringLiteral("Text7")), f.find(QStringLiteral("Text5"))})
         QCOMPARE(!field->isHidden(), loginFieldsShown);
     QCOMPARE(w.Options().Connection().useLogin, loginFieldsShown);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
-    QCOMPARE(f.backend.values.value(settingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
+    QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
+    QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
     QCOMPARE(restart.count(), restarts);
     // The proxy option is stored before the restart is asked for.
     if (restarts)
-        QCOMPARE(f.backend.writes.first(), settingKeyName(SettingKey::UseProxy));
+        QCOMPARE(f.backend.writes.first(), SettingKeyName(SettingKey::UseProxy));
 }
 
 void TestWindowSettings::connectionOptionsReadTheControls()
@@ -475,10 +475,10 @@ void TestWindowSettings::connectionOptionsReadTheControls()
 void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
 {
     QTemporaryDir home;
-    const AutostartPlaces places = AutostartPlaces::forUser(home.path(), QStringLiteral("/opt/tarn post/tarnpost"));
+    const AutostartPlaces places = AutostartPlaces::ForUser(home.path(), QStringLiteral("/opt/tarn post/tarnpost"));
     FakeFileSystem files;
-    QVERIFY(files.makeFolder(places.legacyFolder));
-    QVERIFY(files.writeTextFile(places.legacyScriptPath(), QStringLiteral("#!/bin/sh\n")));
+    QVERIFY(files.MakeFolder(places.legacyFolder));
+    QVERIFY(files.WriteTextFile(places.LegacyScriptPath(), QStringLiteral("#!/bin/sh\n")));
 
     // First start: the old logon script goes, the box shows on and the desktop entry is written.
     {
@@ -488,8 +488,8 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
         f.form->Options().SetAutostart(files, places);
         f.form->LoadSettings();
         QVERIFY(f.form->Options().AutostartCheck().isChecked());
-        QVERIFY(!files.isOrdinaryFile(places.legacyScriptPath()));
-        QVERIFY(files.readTextFile(places.entryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
+        QVERIFY(!files.IsOrdinaryFile(places.LegacyScriptPath()));
+        QVERIFY(files.ReadTextFile(places.EntryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
         QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
     }
     // Second start: the box comes from the entry; a click removes it, the next click writes it again.
@@ -501,9 +501,9 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     QVERIFY(f.form->Options().AutostartCheck().isChecked());
     f.state.WindowReady = true;
     f.form->Options().AutostartCheck().click();
-    QVERIFY(!files.isOrdinaryFile(places.entryPath()));
+    QVERIFY(!files.IsOrdinaryFile(places.EntryPath()));
     f.form->Options().AutostartCheck().click();
-    QVERIFY(files.isOrdinaryFile(places.entryPath()));
+    QVERIFY(files.IsOrdinaryFile(places.EntryPath()));
 }
 
 QTEST_MAIN(TestWindowSettings)

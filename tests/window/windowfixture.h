@@ -27,13 +27,13 @@ struct WindowFixture : WindowDoubles<>
     // Puts a value into the store as the program would have written it; not counted as a write.
     void store(SettingKey key, const QString& value)
     {
-        if (settingKeyInfo(key).scrambled)
+        if (SettingKeyInfoOf(key).scrambled)
             settings.SavePlainSetting(key, value);
         else
             settings.SaveSettingValue(key, value);
         backend.writes.clear();
     }
-    QString stored(SettingKey key) const { return backend.values.value(settingKeyName(key)); }
+    QString Stored(SettingKey key) const { return backend.values.value(SettingKeyName(key)); }
 
     // The startup steps that concern the window, up to and without WindowReady.
     MainWindow& start()
