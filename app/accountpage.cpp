@@ -4,6 +4,7 @@
 #include "platform/textutil.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "platform/textutil.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,40 +14,98 @@
 AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    accountFrame = AddFrame(this, QStringLiteral("Frame6"), QStringLiteral("Einstellungen"), {0, 0, 9315, 2355});
-    QLabel* label9 =
-        AddLabel(accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"), {240, 420, 1470, 195});
-    userBox = AddTextBox(accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
+    m_accountFrame = AddFrame(this, QStringLiteral("Frame6"), QStringLiteral("Einstellungen"), {0, 0, 9315, 2355});
+    QLabel* label9 = AddLabel(m_accountFrame, QStringLiteral("Label9"), QStringLiteral("Haupt-Email-Adresse"),
+                              {240, 420, 1470, 195});
+    m_userBox = AddTextBox(m_accountFrame, QStringLiteral("CMUserTB"), {1860, 360, 2595, 315}, label9);
     QLabel* label10 =
-        AddLabel(accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
-    passwordBox = AddTextBox(accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
-    passwordBox->setEchoMode(QLineEdit::Password);
-    passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        AddLabel(m_accountFrame, QStringLiteral("Label10"), QStringLiteral("Passwort"), {1080, 900, 645, 195});
+    m_passwordBox = AddTextBox(m_accountFrame, QStringLiteral("CMPassTB"), {1860, 840, 2595, 315}, label10);
+    m_passwordBox->setEchoMode(QLineEdit::Password);
+    m_passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
-    accountInfoLabel =
-        AddLabel(accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
-    connect(AddButton(accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
+    m_infoLabel =
+        AddLabel(m_accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
+    connect(AddButton(m_accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::NewPasswordRequested);
-    connect(AddButton(accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
+    connect(AddButton(m_accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
                       {180, 1800, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::MainAddressChangeRequested);
 
-    statusFrame =
+    m_statusFrame =
         AddFrame(this, QStringLiteral("Frame7"), QStringLiteral("Status und Tarnpost-News"), {0, 2520, 9315, 1695});
-    accountReport = new QPlainTextEdit(QStringLiteral("..."), statusFrame);
-    accountReport->setObjectName(QStringLiteral("AccountReport"));
-    accountReport->setFont(UiFonts::Sans(8));
-    accountReport->setReadOnly(true);
-    accountReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    accountReport->setAccessibleName(statusFrame->title());
-    Place(accountReport, 180, 300, 5835, 1215);
-    connect(AddButton(statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
+    m_report = new QPlainTextEdit(QStringLiteral("..."), m_statusFrame);
+    m_report->setObjectName(QStringLiteral("AccountReport"));
+    m_report->setFont(UiFonts::Sans(8));
+    m_report->setReadOnly(true);
+    m_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_report->setAccessibleName(m_statusFrame->title());
+    Place(m_report, 180, 300, 5835, 1215);
+    connect(AddButton(m_statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
             &QPushButton::clicked, this, &AccountPage::StatusQueryRequested);
-    connect(AddButton(statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}), &QPushButton::clicked,
-            this, &AccountPage::TopUpRequested);
+    connect(AddButton(m_statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}),
+            &QPushButton::clicked, this, &AccountPage::TopUpRequested);
 
-    connect(userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
-    connect(passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
+    connect(m_userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);
+    connect(m_passwordBox, &QLineEdit::textChanged, this, &AccountPage::OnPasswordChanged);
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &AccountPage::ShowStoredPassword);
+}
+
+void AccountPage::InitControls()
+{
+    m_infoLabel->setText(
+        QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin die von Tarnpost empfangenen Mails "
+                       "weitergeleitet werden sollen. Das ist z.B. max.mustermann@web.de oder "
+                       "erika.musterfrau@gmx.de usw.") +
+        QStringLiteral("\r\n\r\n") +
+        QStringLiteral("Überprüfen Sie Ihre Adresse genau, denn sonst kann Ihnen a) das Passwort nicht zugestellt "
+                       "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
+                       "empfangen!"));
+}
+
+void AccountPage::LoadSettings()
+{
+    m_userBox->setText(m_ctx.settings.GetSettingValue(SettingKey::MainAddress));
+}
+
+QString AccountPage::MainAddress() const
+{
+    return m_userBox->text();
+}
+
+void AccountPage::SetMainAddress(const QString& address)
+{
+    m_userBox->setText(address);
+}
+
+QString AccountPage::Password() const
+{
+    return m_passwordBox->text();
+}
+
+void AccountPage::SetPassword(const QString& password)
+{
+    m_passwordBox->setText(password);
+}
+
+void AccountPage::ClearPassword()
+{
+    m_passwordBox->clear();
+}
+
+void AccountPage::SetReport(const QString& text)
+{
+    m_report->setPlainText(text);
+}
+
+QString AccountPage::Report() const
+{
+    return m_report->toPlainText();
+}
+
+QString AccountPage::InfoText() const
+{
+    return m_infoLabel->text();
 }
 
 void AccountPage::OnUserChanged(const QString& text)
@@ -55,10 +114,13 @@ void AccountPage::OnUserChanged(const QString& text)
         m_ctx.settings.SaveSettingValue(SettingKey::MainAddress, TrimBlanks(text));
 }
 
-void AccountPage::ShowStoredPassword(const QString& password)
+void AccountPage::ShowStoredPassword()
 {
+    const PasswordStore& passwords = m_ctx.passwords;
+    if (passwords.IsEdited(PasswordStore::Kind::Account) || m_passwordBox->isModified())
+        return;
     m_showingStored = true;
-    passwordBox->setText(password);
+    m_passwordBox->setText(passwords.Password(PasswordStore::Kind::Account));
     m_showingStored = false;
 }
 

@@ -12,15 +12,22 @@ class AccountPage : public BasePage
 public:
     AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* accountFrame = nullptr;
-    QLineEdit* userBox = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QLabel* accountInfoLabel = nullptr;
-    QGroupBox* statusFrame = nullptr;
-    QPlainTextEdit* accountReport = nullptr;
-
-    // Shows the stored password without storing it again.
-    void ShowStoredPassword(const QString& password);
+    // Startup: the info text beside the boxes.
+    void InitControls();
+    // The stored main address; the password follows when the password store has read it.
+    void LoadSettings();
+    QString MainAddress() const;
+    void SetMainAddress(const QString& address);
+    QString Password() const;
+    // As typed: stored once the window is ready.
+    void SetPassword(const QString& password);
+    void ClearPassword();
+    // The report box (the text is shown as it is given).
+    void SetReport(const QString& text);
+    QString Report() const;
+    QString InfoText() const;
+    // The password box, for typing into it key by key.
+    QLineEdit& PasswordBox() { return *m_passwordBox; }
 
 signals:
     void NewPasswordRequested();
@@ -29,8 +36,17 @@ signals:
     void TopUpRequested();
 
 private:
+    // The password store has read the passwords: the box shows the stored one, without storing it again,
+    // unless the user has typed into it meanwhile.
+    void ShowStoredPassword();
     void OnUserChanged(const QString& text);
     void OnPasswordChanged(const QString& text);
 
+    QGroupBox* m_accountFrame = nullptr;
+    QLineEdit* m_userBox = nullptr;
+    QLineEdit* m_passwordBox = nullptr;
+    QLabel* m_infoLabel = nullptr;
+    QGroupBox* m_statusFrame = nullptr;
+    QPlainTextEdit* m_report = nullptr;
     bool m_showingStored = false;
 };

@@ -4,8 +4,10 @@
 #include "app/basepage.h"
 
 class AddressFilterBar;
+class AddressListModel;
 class AddressListView;
 class MonthCalendar;
+struct AddressRow;
 
 class ChangePage : public BasePage
 {
@@ -13,13 +15,26 @@ class ChangePage : public BasePage
 public:
     ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* changeFrame = nullptr;
-    AddressListView* changeList = nullptr;
-    AddressFilterBar* changeFilter = nullptr;
-    MonthCalendar* changeCalendar = nullptr;
-
-    // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
-    void OnRowClicked(int row);
+    // Startup: the calendar's fonts.
+    void InitControls();
+    // One fill, sorted once by the list's sort state. The address picked before stays picked wherever the
+    // sort puts it (the filter bar keeps it), not as a click: calendar and status bar stay.
+    void ShowList(const QList<AddressRow>& rows);
+    void ClearList();
+    // The next fill selects this address (as if clicked), whatever the filter: its box is emptied then.
+    void SelectAfterNextFill(const QString& address) { m_selectAfterFill = address; }
+    // Empties the filter and picks the address's row as a click would.
+    void PickAddress(const QString& address);
+    // The address of the selected row; "" when no row is selected.
+    QString SelectedAddress() const;
+    // The date text of the day chosen in the calendar; "" when no day is chosen.
+    QString ChosenDateText() const;
+    bool DayChosen() const;
+    const AddressListModel& Rows() const;
+    AddressFilterBar& Filter() { return *m_filter; }
+    // The list and the calendar, for tests that work them as the user does.
+    AddressListView& List() { return *m_list; }
+    MonthCalendar& Calendar() { return *m_calendar; }
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
@@ -31,11 +46,18 @@ signals:
     void ExportRequested();
 
 private:
+    // A row picked by the user: the calendar shows its date (or one month ahead), its position is kept.
+    void OnRowClicked(int row);
     // "Übernehmen" and "Datum löschen" act on the picked row: enabled only while a row is selected.
     void UpdateDateCommands();
     // A day picked in the calendar: no year before 2000.
     void OnCalendarChanged();
 
+    QGroupBox* m_frame = nullptr;
+    AddressListView* m_list = nullptr;
+    AddressFilterBar* m_filter = nullptr;
+    MonthCalendar* m_calendar = nullptr;
     QPushButton* m_applyDate = nullptr;
     QPushButton* m_removeDate = nullptr;
+    QString m_selectAfterFill;
 };

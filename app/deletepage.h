@@ -3,8 +3,12 @@
 
 #include "app/basepage.h"
 
+#include <optional>
+
 class AddressFilterBar;
+class AddressListModel;
 class AddressListView;
+struct AddressRow;
 
 class DeletePage : public BasePage
 {
@@ -12,9 +16,17 @@ class DeletePage : public BasePage
 public:
     DeletePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* deleteFrame = nullptr;
-    AddressListView* deleteList = nullptr;
-    AddressFilterBar* deleteFilter = nullptr;
+    // One fill, sorted once by the list's sort state; every box clear.
+    void ShowList(const QList<AddressRow>& rows);
+    void ClearList();
+    // The address of the first ticked row, also of one the filter hides (the user was asked about those).
+    std::optional<QString> NextTickedAddress() const;
+    // Takes the first ticked row of the address off the list (its deletion has begun).
+    void RemoveTickedAddress(const QString& address);
+    const AddressListModel& Rows() const;
+    AddressFilterBar& Filter() { return *m_filter; }
+    // The list, for tests that work it as the user does.
+    AddressListView& List() { return *m_list; }
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
@@ -26,4 +38,8 @@ signals:
 
 private:
     void OnDeleteClicked();
+
+    QGroupBox* m_frame = nullptr;
+    AddressListView* m_list = nullptr;
+    AddressFilterBar* m_filter = nullptr;
 };

@@ -7,14 +7,24 @@
 
 InfoPage::InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent) : BasePage(context, scale, parent)
 {
-    infoFrame = AddFrame(this, QStringLiteral("Frame11"), QStringLiteral("Über Tarnpost"), {0, 0, 9315, 4215});
-    infoLabel = AddLabel(infoFrame, QStringLiteral("InfoLabel"), QString(), {300, 480, 8715, 2955}, LabelWrap::Always);
-    infoLabel->setFont(UiFonts::Sans(9.75, true));
+    m_frame = AddFrame(this, QStringLiteral("Frame11"), QStringLiteral("Über Tarnpost"), {0, 0, 9315, 4215});
+    m_infoLabel = AddLabel(m_frame, QStringLiteral("InfoLabel"), QString(), {300, 480, 8715, 2955}, LabelWrap::Always);
+    m_infoLabel->setFont(UiFonts::Sans(9.75, true));
     const QString supportMail =
         QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
-    connect(AddButton(infoFrame, 20, QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
+    connect(AddButton(m_frame, 20, QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
                       {300, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::SupportMailRequested);
-    connect(AddButton(infoFrame, 21, QStringLiteral("&Auf neuere Programmversion prüfen "), {4980, 3600, 4035, 435}),
+    connect(AddButton(m_frame, 21, QStringLiteral("&Auf neuere Programmversion prüfen "), {4980, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::UpdateCheckRequested);
+}
+
+void InfoPage::ShowText(const QString& text)
+{
+    m_infoLabel->setText(text);
+}
+
+QString InfoPage::Text() const
+{
+    return m_infoLabel->text();
 }

@@ -9,10 +9,14 @@ class InfoPage : public BasePage
 public:
     InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    QGroupBox* infoFrame = nullptr;
-    QLabel* infoLabel = nullptr;
+    void ShowText(const QString& text);
+    QString Text() const;
 
 signals:
     void SupportMailRequested();
     void UpdateCheckRequested();
+
+private:
+    QGroupBox* m_frame = nullptr;
+    QLabel* m_infoLabel = nullptr;
 };

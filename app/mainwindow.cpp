@@ -25,6 +25,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -167,19 +168,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
-// A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
-bool StoredFlag(const QString& text)
-{
-    return RoundToInt(LeadingNumber(text)) != 0;
-}
-
-QString NumberText(double value)
-{
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
@@ -209,48 +197,14 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     m_optionsPage = new OptionsPage(m_ctx, m_scale, this);
     m_infoPage = new InfoPage(m_ctx, m_scale, this);
     BasePage* pages[7] = {m_startPage, m_newPage, m_changePage, m_deletePage, m_accountPage, m_optionsPage, m_infoPage};
-    for (int i = 0; i < 7; ++i) {
-        pagePanels[i] = pages[i];
-        pagePanels[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
-        pagePanels[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
+    for (int i = 0; i < PageCount; ++i) {
+        m_pages[i] = pages[i];
+        m_pages[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
+        m_pages[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
     }
 
-    welcomePicture = m_startPage->welcomePicture;
-    localPartBox = m_newPage->localPartBox;
-    domainList = m_newPage->domainList;
-    targetLabel = m_newPage->targetLabel;
-    purposeBox = m_newPage->purposeBox;
-    expiryCheck = m_newPage->expiryCheck;
-    expiryFrame = m_newPage->expiryFrame;
-    expiryLabel = m_newPage->expiryLabel;
-    expiryCalendar = m_newPage->expiryCalendar;
-    changeList = m_changePage->changeList;
-    changeCalendar = m_changePage->changeCalendar;
-    deleteList = m_deletePage->deleteList;
-    userBox = m_accountPage->userBox;
-    passwordBox = m_accountPage->passwordBox;
-    accountInfoLabel = m_accountPage->accountInfoLabel;
-    accountReport = m_accountPage->accountReport;
-    proxyCheck = m_optionsPage->proxyCheck;
-    proxyNameBox = m_optionsPage->proxyNameBox;
-    proxyPortBox = m_optionsPage->proxyPortBox;
-    loginFrame = m_optionsPage->loginFrame;
-    loginCheck = m_optionsPage->loginCheck;
-    loginNameBox = m_optionsPage->loginNameBox;
-    loginPasswordBox = m_optionsPage->loginPasswordBox;
-    autostartCheck = m_optionsPage->autostartCheck;
-    cascadingMenuCheck = m_optionsPage->cascadingMenuCheck;
-    defaultPrefixBox = m_optionsPage->defaultPrefixBox;
-    defaultSuffixBox = m_optionsPage->defaultSuffixBox;
-    sampleAddressBox = m_optionsPage->sampleAddressBox;
-    infoLabel = m_infoPage->infoLabel;
-
-    // Both lists answer to the same "header clicked last".
-    changeList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
-    deleteList->ShareLastSortColumn(&m_ctx.state.LastSortColumn);
     connect(m_changePage, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
     connect(m_deletePage, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
-    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &MainWindow::ShowStoredPasswords);
 
     connect(m_optionsPage, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
 
@@ -266,10 +220,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateFrameParts()
 {
-    banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
-    banner->setObjectName(QStringLiteral("TopImage"));
-    banner->setAccessibleName(QStringLiteral("Tarnpost"));
-    banner->setGeometry(m_scale.Rect(0, 0, BannerWidth, BannerHeight));
+    m_banner = new SvgPicture(QStringLiteral(":/tarnpost/banner.svg"), this);
+    m_banner->setObjectName(QStringLiteral("TopImage"));
+    m_banner->setAccessibleName(QStringLiteral("Tarnpost"));
+    m_banner->setGeometry(m_scale.Rect(0, 0, BannerWidth, BannerHeight));
 
     m_line1 = ColouredBar(this, QStringLiteral("Line1"), QPalette::Button);
     m_line2 = ColouredBar(this, QStringLiteral("Line2"), QPalette::Light);
@@ -279,19 +233,19 @@ void MainWindow::CreateFrameParts()
     m_tabBody->setObjectName(QStringLiteral("MyTabStripBody"));
     m_tabBody->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-    tabStrip = new TabStrip(this);
-    tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
-    tabStrip->setFont(UiFonts::Sans(8));
-    tabStrip->setExpanding(false);
-    tabStrip->setUsesScrollButtons(false);
-    tabStrip->setElideMode(Qt::ElideNone);
-    tabStrip->setDrawBase(false);
+    m_tabStrip = new TabStrip(this);
+    m_tabStrip->setObjectName(QStringLiteral("MyTabStrip"));
+    m_tabStrip->setFont(UiFonts::Sans(8));
+    m_tabStrip->setExpanding(false);
+    m_tabStrip->setUsesScrollButtons(false);
+    m_tabStrip->setElideMode(Qt::ElideNone);
+    m_tabStrip->setDrawBase(false);
     for (int i = 0; i < 10; ++i) {
-        tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
-        tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
+        m_tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
+        m_tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
     }
-    tabStrip->setCurrentIndex(0);
-    connect(tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
+    m_tabStrip->setCurrentIndex(0);
+    connect(m_tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
     m_shadow[0] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(0)"), QPalette::Mid);
     m_shadow[1] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
@@ -299,14 +253,14 @@ void MainWindow::CreateFrameParts()
 
 void MainWindow::CreateStatusBar()
 {
-    statusPanels = new QStatusBar(this);
-    statusPanels->setObjectName(QStringLiteral("Sbar"));
-    statusPanels->setAccessibleName(QStringLiteral("Status"));
-    statusPanels->setSizeGripEnabled(false);
-    statusPanels->setFont(UiFonts::Sans(8));
-    statusPanels->setContentsMargins(0, 0, 0, 0);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("Sbar"));
+    m_statusBar->setAccessibleName(QStringLiteral("Status"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setFont(UiFonts::Sans(8));
+    m_statusBar->setContentsMargins(0, 0, 0, 0);
     const auto panel = [this](const QString& name, const QString& accessibleName) {
-        auto* label = new QLabel(statusPanels);
+        auto* label = new QLabel(m_statusBar);
         label->setObjectName(name);
         label->setAccessibleName(accessibleName);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -324,10 +278,10 @@ void MainWindow::CreateStatusBar()
     m_timePanel->setAlignment(Qt::AlignCenter);
     m_datePanel = panel(QStringLiteral("SbarDate"), QStringLiteral("Datum"));
     m_datePanel->setAlignment(Qt::AlignCenter);
-    statusPanels->addWidget(m_statusPanel, 1);
-    statusPanels->addWidget(m_progressPanel);
-    statusPanels->addWidget(m_timePanel);
-    statusPanels->addWidget(m_datePanel);
+    m_statusBar->addWidget(m_statusPanel, 1);
+    m_statusBar->addWidget(m_progressPanel);
+    m_statusBar->addWidget(m_timePanel);
+    m_statusBar->addWidget(m_datePanel);
 
     UpdateClock();
     m_clock = new QTimer(this);
@@ -382,9 +336,9 @@ void MainWindow::LayoutMainWindow()
     setFixedSize(clientWidth, clientHeight);
 
     const QRect panel = m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
-    for (QWidget* layer : pagePanels)
+    for (QWidget* layer : m_pages)
         layer->setGeometry(panel);
-    welcomePicture->setGeometry(0, 0, panel.width(), panel.height());
+    m_startPage->FitPicture();
 
     const int tabTop = m_scale.Y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
@@ -392,19 +346,19 @@ void MainWindow::LayoutMainWindow()
 
     const int rowBottom = m_scale.Y(TabRowBottom);
     const int stripBottom = m_scale.Y(TabStripTop + TabStripHeight);
-    tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
+    m_tabStrip->setGeometry(0, tabTop, clientWidth, rowBottom - tabTop);
     m_tabBody->setGeometry(0, rowBottom, clientWidth, stripBottom - rowBottom);
     m_shadow[0]->setGeometry(0, rowBottom, m_scale.X(11895), 1);
     m_shadow[1]->setGeometry(m_shadow[0]->geometry().translated(0, 1));
 
     const int statusHeight = m_scale.Y(StatusBarHeight);
-    statusPanels->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
+    m_statusBar->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 }
 
 void MainWindow::ShowPagePanel(Tab tab)
 {
     for (int k = 0; k < PageCount; ++k)
-        pagePanels[k]->setVisible(k == PanelIndex(tab));
+        m_pages[k]->setVisible(k == PanelIndex(tab));
 }
 
 void MainWindow::SelectTab(Tab tab)
@@ -412,8 +366,8 @@ void MainWindow::SelectTab(Tab tab)
     {
         // The strip's own change signal is the user's click; the program's choice is reported here, once,
         // also for the tab already selected (for which Qt reports no change).
-        const QSignalBlocker programChoice(tabStrip);
-        tabStrip->setCurrentIndex(TabNumber(tab) - 1);
+        const QSignalBlocker programChoice(m_tabStrip);
+        m_tabStrip->setCurrentIndex(TabNumber(tab) - 1);
     }
     emit TabSelected(tab);
 }
@@ -428,7 +382,7 @@ void MainWindow::OnTabBarChanged(int index)
 
 Tab MainWindow::SelectedTab() const
 {
-    return Tab(tabStrip->currentIndex() + 1);
+    return Tab(m_tabStrip->currentIndex() + 1);
 }
 
 void MainWindow::SetStatusText(const QString& text)
@@ -467,61 +421,19 @@ void MainWindow::ShowProgress(double pixels)
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const
 {
-    ConnectionOptions options;
-    options.useProxy = proxyCheck->checkState() != Qt::Unchecked;
-    options.proxyName = proxyNameBox->text();
-    options.proxyPort = proxyPortBox->text();
-    options.useLogin = loginCheck->checkState() != Qt::Unchecked;
-    options.loginName = loginNameBox->text();
-    options.loginPassword = loginPasswordBox->text();
-    return options;
+    return m_optionsPage->Connection();
 }
 
 void MainWindow::LoadSettings()
 {
-    SettingsStore& settings = m_ctx.settings;
-
-    const qint32 host = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain)));
-    domainList->setCurrentIndex(InRangeOr(host, 0, domainList->count() - 1, 0));
-    cascadingMenuCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
-    m_optionsPage->reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
-    m_optionsPage->LoadPickerOption();
-    m_optionsPage->LoadGlobalKeys();
-    InitAutostartOption();
-    userBox->setText(settings.GetSettingValue(SettingKey::MainAddress));
-    defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
-    defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
-    // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
-    if (sampleAddressBox->text().isEmpty())
-        m_optionsPage->UpdateSampleAddress();
-    proxyCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxy)));
-    proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
-    // The port's leading number as it is; the range is checked when the box is left.
-    proxyPortBox->setText(NumberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    loginCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
-    loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
-    UpdateProxyControls();
-    // The passwords come from the desktop's keyring, which may answer after the window is shown; the boxes are
-    // filled when they are there (at once when they are kept in the settings file).
-    m_optionsPage->keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
-    m_ctx.passwords.Load();
-    m_optionsPage->ShowPasswordPlace();
+    m_newPage->LoadSettings();
+    m_accountPage->LoadSettings();
+    m_optionsPage->LoadSettings();
 
     // A settings file that could not be used when it was opened is reported once.
-    const QString problem = settings.Backend().TakeOpenProblem();
+    const QString problem = m_ctx.settings.Backend().TakeOpenProblem();
     if (!problem.isEmpty())
         m_ctx.dialogs.MessageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
-}
-
-void MainWindow::ShowStoredPasswords()
-{
-    const PasswordStore& passwords = m_ctx.passwords;
-    if (!passwords.IsEdited(PasswordStore::Kind::Account) && !passwordBox->isModified())
-        m_accountPage->ShowStoredPassword(passwords.Password(PasswordStore::Kind::Account));
-    // Absent: the default shown as it is; present, even empty: the stored text. The box stores when it is left,
-    // not when its text is set.
-    if (!passwords.IsEdited(PasswordStore::Kind::ProxyLogin) && !loginPasswordBox->isModified())
-        loginPasswordBox->setText(passwords.Password(PasswordStore::Kind::ProxyLogin));
 }
 
 bool MainWindow::PasswordsKnown() const
@@ -529,159 +441,86 @@ bool MainWindow::PasswordsKnown() const
     return m_ctx.passwords.IsLoaded();
 }
 
-void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
-{
-    m_autostartFiles = &files;
-    m_autostartPlaces = places;
-    // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
-    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, autostartCheck);
-}
-
-void MainWindow::InitAutostartOption()
-{
-    if (m_autostartFiles)
-        ::InitAutostartOption(m_ctx.dialogs, *m_autostartFiles, m_autostartPlaces, autostartCheck);
-}
-
-void MainWindow::UpdateProxyControls()
-{
-    m_optionsPage->UpdateProxyControls();
-}
-
 void MainWindow::InitAddressControls()
 {
-    accountInfoLabel->setText(
-        QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin die von Tarnpost empfangenen Mails "
-                       "weitergeleitet werden sollen. Das ist z.B. max.mustermann@web.de oder "
-                       "erika.musterfrau@gmx.de usw.") +
-        QStringLiteral("\r\n\r\n") +
-        QStringLiteral("Überprüfen Sie Ihre Adresse genau, denn sonst kann Ihnen a) das Passwort nicht zugestellt "
-                       "werden und b) können Sie keine Weiterleitungen Ihrer aktiven Tarnpost-Adressen "
-                       "empfangen!"));
-
-    domainList->clear();
-    for (std::string_view domain : ServiceConstants::MailDomains)
-        domainList->addItem(QString::fromLatin1(domain.data(), qsizetype(domain.size())));
-    domainList->setCurrentIndex(0);
-    m_newPage->FitDomainList();
-
-    for (MonthCalendar* calendar : {expiryCalendar, changeCalendar})
-        calendar->SetFontSizes(7.5, 8, 7.5);
+    m_accountPage->InitControls();
+    m_newPage->InitControls();
+    m_changePage->InitControls();
 }
 
 QString MainWindow::SelectedDomain() const
 {
-    return domainList->currentText();
+    return m_newPage->SelectedDomain();
 }
 
 QString MainWindow::AccountUserText() const
 {
-    return userBox->text();
+    return m_accountPage->MainAddress();
 }
 
 QString MainWindow::AccountPasswordText() const
 {
-    return passwordBox->text();
+    return m_accountPage->Password();
 }
 
 NewAddressInput MainWindow::CurrentNewAddressInput() const
 {
-    NewAddressInput input;
-    input.localPart = localPartBox->text();
-    input.domain = SelectedDomain();
-    input.purpose = purposeBox->toPlainText();
-    input.expiryText = expiryCheck->isChecked() ? ExpiryDateText(expiryCalendar->SelectedDayDate()) : QString();
-    return input;
+    return m_newPage->Input();
 }
 
 QString MainWindow::SelectedChangeAddress() const
 {
-    const int row = changeList->SelectedRow();
-    return row < 0 ? QString() : changeList->Address(row);
+    return m_changePage->SelectedAddress();
 }
 
 QString MainWindow::ChosenChangeDateText() const
 {
-    return CalendarDateText(*changeCalendar);
+    return m_changePage->ChosenDateText();
 }
 
-// Every row of the model, also those the filter hides: the user was asked about those before.
 std::optional<QString> MainWindow::NextTickedAddress() const
 {
-    const AddressListModel& rows = deleteList->ListModel();
-    for (int row = 0; row < rows.RowCount(); ++row) {
-        if (rows.IsChecked(row))
-            return rows.Address(row);
-    }
-    return std::nullopt;
+    return m_deletePage->NextTickedAddress();
 }
 
 void MainWindow::RemoveTickedAddress(const QString& address)
 {
-    AddressListModel& rows = deleteList->ListModel();
-    for (int row = 0; row < rows.RowCount(); ++row) {
-        if (rows.IsChecked(row) && rows.Address(row) == address) {
-            rows.RemoveRow(row);
-            return;
-        }
-    }
+    m_deletePage->RemoveTickedAddress(address);
 }
 
 void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 {
-    AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
-    // One fill, sorted once by the list's sort state; every box clear.
-    // The address picked before stays picked wherever the sort puts it (the filter bar keeps it), not as a
-    // click: calendar and status bar stay. "Übernehmen" and "Datum löschen" follow the pick.
-    list->SetSortingOn(true);
-    list->Fill(ParseAddressList(payload));
-
-    if (page == AddressListPage::ChangeExpiry && !m_selectAfterFill.isEmpty())
-        SelectChangeAddress(std::exchange(m_selectAfterFill, QString()));
+    if (page == AddressListPage::ChangeExpiry)
+        m_changePage->ShowList(ParseAddressList(payload));
+    else
+        m_deletePage->ShowList(ParseAddressList(payload));
 }
 
-void MainWindow::SelectChangeAddress(const QString& address)
+void MainWindow::SelectAfterChangeListFill(const QString& address)
 {
-    m_changePage->changeFilter->Clear();
-    for (int row = 0; row < changeList->RowCount(); ++row) {
-        if (changeList->Address(row).compare(address, Qt::CaseInsensitive) == 0) {
-            changeList->SelectRow(row);
-            m_changePage->OnRowClicked(row);
-            return;
-        }
-    }
-}
-
-AddressFilterBar& MainWindow::ChangeFilter()
-{
-    return *m_changePage->changeFilter;
-}
-
-AddressFilterBar& MainWindow::DeleteFilter()
-{
-    return *m_deletePage->deleteFilter;
+    m_changePage->SelectAfterNextFill(address);
 }
 
 void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)
 {
-    const AddressListView* list = page == AddressListPage::ChangeExpiry ? changeList : deleteList;
-    if (::ExportAddressList(list->ListModel(), PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
+    const AddressListModel& rows = page == AddressListPage::ChangeExpiry ? m_changePage->Rows() : m_deletePage->Rows();
+    if (::ExportAddressList(rows, PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
         SetStatusText(ExportDoneText());
 }
 
 void MainWindow::SetAccountReport(const QString& text)
 {
-    accountReport->setPlainText(text);
+    m_accountPage->SetReport(text);
 }
 
 void MainWindow::SetMainAddress(const QString& address)
 {
-    userBox->setText(address);
+    m_accountPage->SetMainAddress(address);
 }
 
 void MainWindow::ClearPassword()
 {
-    passwordBox->clear();
+    m_accountPage->ClearPassword();
 }
 
 void MainWindow::ShowStartInfo(const QString& text)
@@ -691,32 +530,30 @@ void MainWindow::ShowStartInfo(const QString& text)
 
 void MainWindow::SuggestNewAddress()
 {
-    localPartBox->setText(SuggestLocalPart(defaultPrefixBox->text(), defaultSuffixBox->text(), m_ctx.random));
-    const int count = domainList->count();
-    if (count > 0)
-        domainList->setCurrentIndex((domainList->currentIndex() + 1) % count);
-    purposeBox->setPlainText(SuggestedPurpose(m_ctx.clock.Today()));
+    m_newPage->Suggest(m_optionsPage->DefaultPrefix(), m_optionsPage->DefaultSuffix());
 }
 
 bool MainWindow::NewAddressDayMissing() const
 {
-    return expiryCheck->isChecked() && !expiryCalendar->HasSelectedDay();
+    return m_newPage->DayMissing();
 }
 
 bool MainWindow::ChangeDayChosen() const
 {
-    return changeCalendar->HasSelectedDay();
+    return m_changePage->DayChosen();
 }
 
 void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
 {
-    targetLabel->setText(QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + mainAddress);
-    expiryCheck->setChecked(true);
+    m_newPage->Prepare(mainAddress);
 }
 
 void MainWindow::ClearAddressList(AddressListPage page)
 {
-    (page == AddressListPage::ChangeExpiry ? changeList : deleteList)->ClearRows();
+    if (page == AddressListPage::ChangeExpiry)
+        m_changePage->ClearList();
+    else
+        m_deletePage->ClearList();
 }
 
 void MainWindow::ShowPurpose(const QString& address)
@@ -726,7 +563,7 @@ void MainWindow::ShowPurpose(const QString& address)
 
 void MainWindow::ShowInfoText(const QString& text)
 {
-    infoLabel->setText(text);
+    m_infoPage->ShowText(text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

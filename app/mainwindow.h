@@ -1,8 +1,9 @@
 #pragma once
-// The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels.
-// The window only shows and stores; commands (the pages' buttons, tabs, closing) are signalled to the
-// controller, which also decides what the window shows of the service's outcomes. The request code reads
-// its inputs from the window's pages (ServiceInputs).
+// The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels. The window
+// keeps the frame and hands out no controls: each page holds its own, loads and stores its own settings and
+// offers what the window and the controller need. Commands (the pages' buttons, tabs, closing) are signalled
+// to the controller, which also decides what the window shows of the service's outcomes. The request code
+// reads its inputs from the window's pages (ServiceInputs).
 
 #include <QImage>
 #include <QMap>
@@ -15,21 +16,13 @@
 #include "app/tabs.h"
 #include "platform/desktop.h"
 #include "service/serviceinputs.h"
+#include "app/shellintegration.h"
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QStatusBar;
 class QTabBar;
 class QTimer;
-class MonthCalendar;
-class AddressFilterBar;
-class AddressListView;
 class FileChooser;
 class StartPage;
 class NewAddressPage;
@@ -62,11 +55,8 @@ public:
     QString StatusText() const;
     QImage ProgressImage() const { return m_progressImage; }
 
-    // Settings: fills the option controls at startup; keeps the proxy fields in line with their boxes.
-    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
-    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
+    // Each page shows its stored settings; a settings file that could not be used is reported once.
     void LoadSettings();
-    void UpdateProxyControls();
 
     // Address controls at startup: the domain list and the account page's info text.
     void InitAddressControls();
@@ -83,7 +73,7 @@ public:
     void ClearAddressList(AddressListPage page);
     // The next fill of the change list selects this address (as if clicked), whatever the filter: its box
     // is emptied then. For the page opened from an expiry reminder.
-    void SelectAfterChangeListFill(const QString& address) { m_selectAfterFill = address; }
+    void SelectAfterChangeListFill(const QString& address);
     // The rows of a list with their purpose notes into a CSV file the user picks; the status bar tells
     // when it was written.
     void ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files);
@@ -105,7 +95,7 @@ public:
     void SetStatusText(const QString& text);
     // Progress line in status panel 2, length in pixels; negative clears it.
     void ShowProgress(double pixels);
-    // Fills a list page from a list payload (LF-separated lines, fields separated by ";").
+    // Fills a list page from a list Payload (LF-separated lines, fields separated by ";").
     void ShowAddressList(AddressListPage page, const QString& payload);
     // Takes the first ticked row of the address off the delete list (its deletion has begun).
     void RemoveTickedAddress(const QString& address);
@@ -123,57 +113,8 @@ public:
     AccountPage& Account() { return *m_accountPage; }
     OptionsPage& Options() { return *m_optionsPage; }
     InfoPage& Info() { return *m_infoPage; }
-    AddressFilterBar& ChangeFilter();
-    AddressFilterBar& DeleteFilter();
-
-    // The window's frame parts; the controls of the pages are reachable here too, as shortcuts.
-    SvgPicture* banner = nullptr;
-    QTabBar* tabStrip = nullptr;
-    QStatusBar* statusPanels = nullptr;
-    QWidget* pagePanels[7] = {};
-
-    // Panel 0: welcome
-    SvgPicture* welcomePicture = nullptr;
-
-    // Panel 1: new address
-    QLineEdit* localPartBox = nullptr;
-    QComboBox* domainList = nullptr;
-    QLabel* targetLabel = nullptr;
-    QPlainTextEdit* purposeBox = nullptr;
-    QCheckBox* expiryCheck = nullptr;
-    QFrame* expiryFrame = nullptr;
-    QLabel* expiryLabel = nullptr;
-    MonthCalendar* expiryCalendar = nullptr;
-
-    // Panel 2: change expiry
-    AddressListView* changeList = nullptr;
-    MonthCalendar* changeCalendar = nullptr;
-
-    // Panel 3: delete
-    AddressListView* deleteList = nullptr;
-
-    // Panel 4: account
-    QLineEdit* userBox = nullptr;
-    QLineEdit* passwordBox = nullptr;
-    QLabel* accountInfoLabel = nullptr;
-    QPlainTextEdit* accountReport = nullptr;
-
-    // Panel 5: options
-    QCheckBox* proxyCheck = nullptr;
-    QLineEdit* proxyNameBox = nullptr;
-    QLineEdit* proxyPortBox = nullptr;
-    QFrame* loginFrame = nullptr;
-    QCheckBox* loginCheck = nullptr;
-    QLineEdit* loginNameBox = nullptr;
-    QLineEdit* loginPasswordBox = nullptr;
-    QCheckBox* autostartCheck = nullptr;
-    QCheckBox* cascadingMenuCheck = nullptr;
-    QLineEdit* defaultPrefixBox = nullptr;
-    QLineEdit* defaultSuffixBox = nullptr;
-    QLineEdit* sampleAddressBox = nullptr;
-
-    // Panel 6: info
-    QLabel* infoLabel = nullptr;
+    // The page of a tab with a page.
+    BasePage& Page(Tab tab) { return *m_pages[PanelIndex(tab)]; }
 
 signals:
     // Every selection of a tab, from the user or from SelectTab.
@@ -196,27 +137,21 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Empties the change list's filter and picks the address's row as a click would.
-    void SelectChangeAddress(const QString& address);
     void CreateFrameParts();
     void CreateStatusBar();
     void UpdateClock();
     void OnTabBarChanged(int index);
-    // Startup step: the autostart box from the desktop's autostart state (when the program supplied the
-    // places).
-    void InitAutostartOption();
-    // The two password boxes from the password store, once it has read them; a box the user has typed into
-    // meanwhile keeps its text.
-    void ShowStoredPasswords();
 
     AppContext& m_ctx;
-    FileSystem* m_autostartFiles = nullptr;
-    AutostartPlaces m_autostartPlaces;
     ScreenMetrics m_metrics;
     TwipsScale m_scale;
     QSize m_windowTwips;
     QImage m_progressImage;
 
+    SvgPicture* m_banner = nullptr;
+    QTabBar* m_tabStrip = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    BasePage* m_pages[PageCount] = {};
     QFrame* m_line1 = nullptr;
     QFrame* m_line2 = nullptr;
     QFrame* m_tabBody = nullptr;
@@ -234,5 +169,4 @@ private:
     QLabel* m_datePanel = nullptr;
     QTimer* m_clock = nullptr;
     PurposeNotes m_purposes;
-    QString m_selectAfterFill;
 };

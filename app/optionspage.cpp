@@ -4,6 +4,7 @@
 #include "addresses/expiryreminders.h"
 #include "addresses/newaddress.h"
 #include "app/appcontext.h"
+#include "app/autostartoption.h"
 #include "app/globalkeys.h"
 #include "platform/dialogs.h"
 #include "platform/globalshortcuts.h"
@@ -11,6 +12,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "platform/textutil.h"
 #include "tray/trayicon.h"
 
 #include <QCheckBox>
@@ -22,73 +24,95 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cmath>
+
+namespace {
+
+// A stored check-box value: its number, anything but 0 ticks the box (text without a number gives 0).
+bool StoredFlag(const QString& text)
+{
+    return RoundToInt(LeadingNumber(text)) != 0;
+}
+
+QString NumberText(double value)
+{
+    if (std::abs(value) < 1e15 && value == std::floor(value))
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
 OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent)
     : BasePage(context, scale, parent)
 {
-    proxyFrame = AddPlainFrame(this, QStringLiteral("ProxyFrame"),
-                               QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 3375});
-    proxyCheck = AddCheckBox(proxyFrame, QStringLiteral("ProxyChk"),
-                             QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
-    proxyNameCaption =
-        AddCaptionField(proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
-    proxyNameBox = AddTextBox(proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, proxyNameCaption);
-    proxyPortCaption =
-        AddCaptionField(proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
-    proxyPortBox = AddTextBox(proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, proxyPortCaption);
+    m_proxyFrame = AddPlainFrame(this, QStringLiteral("ProxyFrame"),
+                                 QStringLiteral("Internet-Verbindung über HTTP-Proxy"), {0, 0, 3975, 3375});
+    m_proxyCheck = AddCheckBox(m_proxyFrame, QStringLiteral("ProxyChk"),
+                               QStringLiteral("Internet-Verbindung über HTTP-&Proxy"), {120, 0, 3615, 255});
+    m_proxyNameCaption =
+        AddCaptionField(m_proxyFrame, QStringLiteral("Text2"), QStringLiteral("Name oder IP"), {360, 480, 1215, 315});
+    m_proxyNameBox =
+        AddTextBox(m_proxyFrame, QStringLiteral("ProxyNameTB"), {1560, 480, 2115, 315}, m_proxyNameCaption);
+    m_proxyPortCaption =
+        AddCaptionField(m_proxyFrame, QStringLiteral("Text4"), QStringLiteral("HTTP-Port"), {360, 900, 1215, 315});
+    m_proxyPortBox =
+        AddTextBox(m_proxyFrame, QStringLiteral("ProxyPortTB"), {1560, 900, 1095, 315}, m_proxyPortCaption);
 
-    loginFrame = AddPlainFrame(proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
-                               {360, 1980, 3615, 1335});
-    loginCheck =
-        AddCheckBox(loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
-    loginNameCaption =
-        AddCaptionField(loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
-    loginNameBox = AddTextBox(loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, loginNameCaption);
-    loginPasswordCaption =
-        AddCaptionField(loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
-    loginPasswordBox =
-        AddTextBox(loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, loginPasswordCaption);
-    loginPasswordBox->setEchoMode(QLineEdit::Password);
-    loginPasswordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_loginFrame = AddPlainFrame(m_proxyFrame, QStringLiteral("LoginFrame"), QStringLiteral("Mit Anmeldung"),
+                                 {360, 1980, 3615, 1335});
+    m_loginCheck =
+        AddCheckBox(m_loginFrame, QStringLiteral("LoginChk"), QStringLiteral("Mit Anmeldung"), {120, 0, 1815, 255});
+    m_loginNameCaption =
+        AddCaptionField(m_loginFrame, QStringLiteral("Text7"), QStringLiteral("Name"), {360, 480, 855, 315});
+    m_loginNameBox =
+        AddTextBox(m_loginFrame, QStringLiteral("LoginNameTB"), {1200, 480, 1935, 315}, m_loginNameCaption);
+    m_loginPasswordCaption =
+        AddCaptionField(m_loginFrame, QStringLiteral("Text5"), QStringLiteral("Passwort"), {360, 900, 855, 315});
+    m_loginPasswordBox =
+        AddTextBox(m_loginFrame, QStringLiteral("LoginPasswortTB"), {1200, 900, 1935, 315}, m_loginPasswordCaption);
+    m_loginPasswordBox->setEchoMode(QLineEdit::Password);
+    m_loginPasswordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    startOptionsFrame =
+    m_startOptionsFrame =
         AddFrame(this, QStringLiteral("Frame4"), QStringLiteral("Startvorgaben"), {4140, 0, 5175, 1695});
-    autostartCheck = AddCheckBox(startOptionsFrame, QStringLiteral("AutoStartChk"),
-                                 QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 360, 3555, 255});
-    cascadingMenuCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PUMModeChk"),
-                                     QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 660, 3555, 315});
-    reminderCheck = AddCheckBox(startOptionsFrame, QStringLiteral("ReminderChk"), ExpiryReminderOptionText(),
-                                {180, 960, 4635, 315});
-    pickerCheck = AddCheckBox(startOptionsFrame, QStringLiteral("PickerChk"),
-                              QStringLiteral("Adressen-Auswahl statt Menü"), {180, 1260, 4635, 315});
+    m_autostartCheck = AddCheckBox(m_startOptionsFrame, QStringLiteral("AutoStartChk"),
+                                   QStringLiteral("&Programm gleich beim Anmelden laden"), {180, 360, 3555, 255});
+    m_cascadingMenuCheck = AddCheckBox(m_startOptionsFrame, QStringLiteral("PUMModeChk"),
+                                       QStringLiteral("&Adressen-Menü kaskadierend darstellen"), {180, 660, 3555, 315});
+    m_reminderCheck = AddCheckBox(m_startOptionsFrame, QStringLiteral("ReminderChk"), ExpiryReminderOptionText(),
+                                  {180, 960, 4635, 315});
+    m_pickerCheck = AddCheckBox(m_startOptionsFrame, QStringLiteral("PickerChk"),
+                                QStringLiteral("Adressen-Auswahl statt Menü"), {180, 1260, 4635, 315});
 
     // Rows closer together than the window design's, to leave room for the global keys below.
-    newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
-                                       {4140, 1740, 5175, 1380});
+    m_newAddressDefaultsFrame = AddFrame(this, QStringLiteral("Frame5"), QStringLiteral("Vorgaben für neue Adressen"),
+                                         {4140, 1740, 5175, 1380});
     QLabel* label6 =
-        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 360, 390, 195});
-    defaultPrefixBox =
-        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 300, 1935, 315}, label6);
+        AddLabel(m_newAddressDefaultsFrame, QStringLiteral("Label6"), QStringLiteral("Prefix"), {360, 360, 390, 195});
+    m_defaultPrefixBox =
+        AddTextBox(m_newAddressDefaultsFrame, QStringLiteral("NeuAdrPrefixTB"), {900, 300, 1935, 315}, label6);
     QLabel* label2 =
-        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 720, 390, 195});
-    defaultSuffixBox =
-        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 660, 1935, 315}, label2);
-    QLabel* label7 =
-        AddLabel(newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"), {210, 1080, 540, 195});
-    sampleAddressBox =
-        AddTextBox(newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1020, 2835, 315}, label7);
-    sampleAddressBox->setReadOnly(true);
+        AddLabel(m_newAddressDefaultsFrame, QStringLiteral("Label2"), QStringLiteral("Suffix"), {360, 720, 390, 195});
+    m_defaultSuffixBox =
+        AddTextBox(m_newAddressDefaultsFrame, QStringLiteral("NeuAdrSuffixTB"), {900, 660, 1935, 315}, label2);
+    QLabel* label7 = AddLabel(m_newAddressDefaultsFrame, QStringLiteral("Label7"), QStringLiteral("Beispiel"),
+                              {210, 1080, 540, 195});
+    m_sampleAddressBox =
+        AddTextBox(m_newAddressDefaultsFrame, QStringLiteral("NeuAdrSampleTB"), {900, 1020, 2835, 315}, label7);
+    m_sampleAddressBox->setReadOnly(true);
 
     // Under the proxy fields, in the room the login fields leave: where both passwords are kept.
-    keyringCheck = AddCheckBox(this, QStringLiteral("KeyringChk"),
-                               QStringLiteral("Passwörter im Schlüsselbund speichern"), {120, 3480, 3855, 255});
-    passwordPlaceNotice =
+    m_keyringCheck = AddCheckBox(this, QStringLiteral("KeyringChk"),
+                                 QStringLiteral("Passwörter im Schlüsselbund speichern"), {120, 3480, 3855, 255});
+    m_passwordPlaceNotice =
         AddLabel(this, QStringLiteral("PasswordPlaceNotice"), QString(), {360, 3780, 3615, 435}, LabelWrap::Always);
-    globalKeysFrame = AddFrame(this, QStringLiteral("GlobalKeysFrame"), QStringLiteral("Globale Tastenkürzel"),
-                               {4140, 3180, 5175, 1035});
+    m_globalKeysFrame = AddFrame(this, QStringLiteral("GlobalKeysFrame"), QStringLiteral("Globale Tastenkürzel"),
+                                 {4140, 3180, 5175, 1035});
     const auto keyRow = [this](const GlobalKeyAction& action, const QString& name, int top) {
-        QLabel* caption = AddCaptionField(globalKeysFrame, name + QStringLiteral("Caption"), action.description,
+        QLabel* caption = AddCaptionField(m_globalKeysFrame, name + QStringLiteral("Caption"), action.description,
                                           {180, top, 2940, 315});
-        auto* edit = new QKeySequenceEdit(globalKeysFrame);
+        auto* edit = new QKeySequenceEdit(m_globalKeysFrame);
         edit->setObjectName(name);
         edit->setProperty("globalKeyId", action.id);
         WhenWidgetFirstShown(*edit, [edit] { edit->setClearButtonEnabled(true); });
@@ -103,46 +127,142 @@ OptionsPage::OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* 
         });
         return edit;
     };
-    pickerKeyEdit = keyRow(GlobalKeyActions()[0], QStringLiteral("PickerKeyEdit"), 300);
-    newAddressKeyEdit = keyRow(GlobalKeyActions()[1], QStringLiteral("NewAddressKeyEdit"), 660);
-    globalKeysNote = AddLabel(globalKeysFrame, QStringLiteral("GlobalKeysNote"), QString(), {180, 300, 4815, 675},
-                              LabelWrap::Always);
-    globalKeysNote->hide();
+    m_pickerKeyEdit = keyRow(GlobalKeyActions()[0], QStringLiteral("PickerKeyEdit"), 300);
+    m_newAddressKeyEdit = keyRow(GlobalKeyActions()[1], QStringLiteral("NewAddressKeyEdit"), 660);
+    m_globalKeysNote = AddLabel(m_globalKeysFrame, QStringLiteral("GlobalKeysNote"), QString(), {180, 300, 4815, 675},
+                                LabelWrap::Always);
+    m_globalKeysNote->hide();
 
     for (QLineEdit* box :
-         {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox})
+         {m_proxyNameBox, m_proxyPortBox, m_loginNameBox, m_loginPasswordBox, m_defaultPrefixBox, m_defaultSuffixBox})
         box->installEventFilter(this);
 
-    connect(proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
-    connect(loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
-    connect(cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
-    connect(reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
-    connect(pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
-    connect(keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
+    connect(m_proxyCheck, &QCheckBox::toggled, this, &OptionsPage::OnProxyCheckChanged);
+    connect(m_loginCheck, &QCheckBox::toggled, this, &OptionsPage::OnLoginCheckChanged);
+    connect(m_cascadingMenuCheck, &QCheckBox::toggled, this, &OptionsPage::OnCascadingMenuCheckChanged);
+    connect(m_reminderCheck, &QCheckBox::toggled, this, &OptionsPage::OnReminderCheckChanged);
+    connect(m_pickerCheck, &QCheckBox::toggled, this, &OptionsPage::OnPickerCheckChanged);
+    connect(m_keyringCheck, &QCheckBox::toggled, this, &OptionsPage::OnKeyringCheckChanged);
     connect(&m_ctx.passwords, &PasswordStore::PlaceChanged, this, &OptionsPage::ShowPasswordPlace);
-    connect(defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
-    connect(defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, &OptionsPage::ShowStoredPassword);
+    connect(m_defaultPrefixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+    connect(m_defaultSuffixBox, &QLineEdit::textChanged, this, &OptionsPage::UpdateSampleAddress);
+}
+
+void OptionsPage::SetAutostart(FileSystem& files, const AutostartPlaces& places)
+{
+    m_autostartFiles = &files;
+    m_autostartPlaces = places;
+    ConnectAutostartOption(m_ctx.dialogs, files, m_autostartPlaces, m_autostartCheck);
+}
+
+void OptionsPage::LoadSettings()
+{
+    SettingsStore& settings = m_ctx.settings;
+    m_cascadingMenuCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::CascadingMenu)));
+    m_reminderCheck->setChecked(ExpiryRemindersEnabled(settings));
+    LoadPickerOption();
+    LoadGlobalKeys();
+    if (m_autostartFiles)
+        InitAutostartOption(m_ctx.dialogs, *m_autostartFiles, m_autostartPlaces, m_autostartCheck);
+    m_defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
+    m_defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
+    // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
+    if (m_sampleAddressBox->text().isEmpty())
+        UpdateSampleAddress();
+    m_proxyCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxy)));
+    m_proxyNameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
+    // The port's leading number as it is; the range is checked when the box is left.
+    m_proxyPortBox->setText(NumberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
+    m_loginCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
+    m_loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
+    UpdateProxyControls();
+    // The passwords come from the desktop's keyring, which may answer after the window is shown; their boxes
+    // are filled when they are there (at once when they are kept in the settings file).
+    m_keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
+    m_ctx.passwords.Load();
+    ShowPasswordPlace();
+}
+
+void OptionsPage::ShowStoredPassword()
+{
+    const PasswordStore& passwords = m_ctx.passwords;
+    // The box stores when it is left, not when its text is set.
+    if (!passwords.IsEdited(PasswordStore::Kind::ProxyLogin) && !m_loginPasswordBox->isModified())
+        m_loginPasswordBox->setText(passwords.Password(PasswordStore::Kind::ProxyLogin));
+}
+
+ConnectionOptions OptionsPage::Connection() const
+{
+    ConnectionOptions options;
+    options.useProxy = m_proxyCheck->checkState() != Qt::Unchecked;
+    options.proxyName = m_proxyNameBox->text();
+    options.proxyPort = m_proxyPortBox->text();
+    options.useLogin = m_loginCheck->checkState() != Qt::Unchecked;
+    options.loginName = m_loginNameBox->text();
+    options.loginPassword = m_loginPasswordBox->text();
+    return options;
+}
+
+QString OptionsPage::DefaultPrefix() const
+{
+    return m_defaultPrefixBox->text();
+}
+
+QString OptionsPage::DefaultSuffix() const
+{
+    return m_defaultSuffixBox->text();
+}
+
+void OptionsPage::SetDefaultPrefix(const QString& text)
+{
+    m_defaultPrefixBox->setText(text);
+}
+
+void OptionsPage::SetDefaultSuffix(const QString& text)
+{
+    m_defaultSuffixBox->setText(text);
+}
+
+void OptionsPage::SetProxyName(const QString& text)
+{
+    m_proxyNameBox->setText(text);
+}
+
+QString OptionsPage::SampleAddress() const
+{
+    return m_sampleAddressBox->text();
+}
+
+bool OptionsPage::CascadingMenu() const
+{
+    return m_cascadingMenuCheck->isChecked();
+}
+
+QString OptionsPage::PasswordPlaceNote() const
+{
+    return m_passwordPlaceNotice->text();
 }
 
 void OptionsPage::UpdateSampleAddress()
 {
     const std::string_view domain = ServiceConstants::MailDomains.front();
-    sampleAddressBox->setText(SuggestLocalPart(defaultPrefixBox->text(), defaultSuffixBox->text(), m_ctx.random,
-                                               QString::fromLatin1(domain.data(), qsizetype(domain.size()))));
+    m_sampleAddressBox->setText(SuggestLocalPart(m_defaultPrefixBox->text(), m_defaultSuffixBox->text(), m_ctx.random,
+                                                 QString::fromLatin1(domain.data(), qsizetype(domain.size()))));
 }
 
 void OptionsPage::UpdateProxyControls()
 {
-    const bool proxy = proxyCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{proxyNameBox, proxyPortBox, proxyNameCaption, proxyPortCaption, loginFrame})
+    const bool proxy = m_proxyCheck->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_proxyNameBox, m_proxyPortBox, m_proxyNameCaption,
+                                                      m_proxyPortCaption, m_loginFrame})
         w->setVisible(proxy);
     // Switching the login option off runs its own handler, which stores it once the window is ready.
     if (!proxy)
-        loginCheck->setChecked(false);
-    const bool login = loginCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{loginNameBox, loginPasswordBox, loginNameCaption, loginPasswordCaption})
+        m_loginCheck->setChecked(false);
+    const bool login = m_loginCheck->checkState() != Qt::Unchecked;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_loginNameBox, m_loginPasswordBox, m_loginNameCaption,
+                                                      m_loginPasswordCaption})
         w->setVisible(login);
 }
 
@@ -156,7 +276,7 @@ bool OptionsPage::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return BasePage::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && box == proxyPortBox) {
+    if (event->type() == QEvent::KeyPress && box == m_proxyPortBox) {
         if (RefusePortKey(*static_cast<QKeyEvent*>(event))) {
             m_ctx.dialogs.Beep();
             return true;
@@ -204,7 +324,7 @@ bool OptionsPage::RefusePortKey(const QKeyEvent& key)
 void OptionsPage::StorePendingEdit()
 {
     for (QLineEdit* box :
-         {proxyNameBox, proxyPortBox, loginNameBox, loginPasswordBox, defaultPrefixBox, defaultSuffixBox}) {
+         {m_proxyNameBox, m_proxyPortBox, m_loginNameBox, m_loginPasswordBox, m_defaultPrefixBox, m_defaultSuffixBox}) {
         if (box->hasFocus())
             OnBoxLeft(box);
     }
@@ -215,18 +335,18 @@ void OptionsPage::OnBoxLeft(QLineEdit* box)
     if (!m_ctx.state.WindowReady)
         return;
     SettingsStore& settings = m_ctx.settings;
-    if (box == defaultPrefixBox) {
+    if (box == m_defaultPrefixBox) {
         settings.SaveSettingValue(SettingKey::DefaultPrefix, TrimBlanks(box->text()));
-    } else if (box == defaultSuffixBox) {
+    } else if (box == m_defaultSuffixBox) {
         settings.SaveSettingValue(SettingKey::DefaultSuffix, TrimBlanks(box->text()));
-    } else if (box == proxyNameBox) {
+    } else if (box == m_proxyNameBox) {
         settings.SaveSettingValue(SettingKey::ProxyName, TrimBlanks(box->text()));
-    } else if (box == proxyPortBox) {
+    } else if (box == m_proxyPortBox) {
         box->setText(NormalizedPort(box->text()));
         settings.SaveSettingValue(SettingKey::ProxyPort, box->text());
-    } else if (box == loginNameBox) {
+    } else if (box == m_loginNameBox) {
         settings.SaveSettingValue(SettingKey::ProxyLoginName, TrimBlanks(box->text()));
-    } else if (box == loginPasswordBox) {
+    } else if (box == m_loginPasswordBox) {
         // Blanks may belong to the password: stored as typed.
         m_ctx.passwords.Save(PasswordStore::Kind::ProxyLogin, box->text());
     }
@@ -236,7 +356,7 @@ void OptionsPage::OnProxyCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(proxyCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(m_proxyCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
     emit ProxyOptionChanged();
 }
@@ -245,7 +365,7 @@ void OptionsPage::OnLoginCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseProxyLogin, qint64(loginCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::UseProxyLogin, qint64(m_loginCheck->isChecked() ? 1 : 0));
     UpdateProxyControls();
 }
 
@@ -253,7 +373,7 @@ void OptionsPage::OnReminderCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(reminderCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(m_reminderCheck->isChecked() ? 1 : 0));
     emit ReminderOptionChanged();
 }
 
@@ -262,38 +382,38 @@ void OptionsPage::LoadPickerOption()
     const QString platform = QGuiApplication::platformName();
     const QString stored = m_ctx.settings.GetSettingValue(SettingKey::AddressPicker);
     const bool wayland = IsWaylandPlatform(platform);
-    pickerCheck->setChecked(AddressChoiceFor(platform, stored) == AddressChoice::Picker);
-    pickerCheck->setEnabled(!wayland);
-    pickerCheck->setToolTip(wayland ? QStringLiteral("Unter Wayland öffnet ein Klick links auf das Symbol immer die "
-                                                     "Adressen-Auswahl.")
-                                    : QStringLiteral("Ein Klick links auf das Symbol und Strg+M öffnen das Fenster "
-                                                     "„Adresse wählen“ statt des Adressen-Menüs."));
+    m_pickerCheck->setChecked(AddressChoiceFor(platform, stored) == AddressChoice::Picker);
+    m_pickerCheck->setEnabled(!wayland);
+    m_pickerCheck->setToolTip(wayland ? QStringLiteral("Unter Wayland öffnet ein Klick links auf das Symbol immer die "
+                                                       "Adressen-Auswahl.")
+                                      : QStringLiteral("Ein Klick links auf das Symbol und Strg+M öffnen das Fenster "
+                                                       "„Adresse wählen“ statt des Adressen-Menüs."));
 }
 
 void OptionsPage::OnPickerCheckChanged()
 {
     // On Wayland the box only shows how it is; the stored choice is for X11.
-    if (m_ctx.state.WindowReady && pickerCheck->isEnabled())
-        m_ctx.settings.SaveSettingValue(SettingKey::AddressPicker, qint64(pickerCheck->isChecked() ? 1 : 0));
+    if (m_ctx.state.WindowReady && m_pickerCheck->isEnabled())
+        m_ctx.settings.SaveSettingValue(SettingKey::AddressPicker, qint64(m_pickerCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnCascadingMenuCheckChanged()
 {
     if (m_ctx.state.WindowReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(cascadingMenuCheck->isChecked() ? 1 : 0));
+        m_ctx.settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(m_cascadingMenuCheck->isChecked() ? 1 : 0));
 }
 
 void OptionsPage::OnKeyringCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.passwords.SetKeyringWanted(keyringCheck->isChecked());
+    m_ctx.passwords.SetKeyringWanted(m_keyringCheck->isChecked());
     ShowPasswordPlace();
 }
 
 void OptionsPage::ShowPasswordPlace()
 {
-    passwordPlaceNotice->setText(PasswordPlaceText(m_ctx.passwords.CurrentPlace(), m_ctx.passwords.KeyringWanted()));
+    m_passwordPlaceNotice->setText(PasswordPlaceText(m_ctx.passwords.CurrentPlace(), m_ctx.passwords.KeyringWanted()));
 }
 
 QString OptionsPage::PasswordPlaceText(PasswordStore::Place place, bool keyringWanted)
@@ -336,19 +456,19 @@ void OptionsPage::SetGlobalShortcuts(GlobalShortcuts* keys)
 void OptionsPage::LoadGlobalKeys()
 {
     const bool offered = m_globalKeys && m_globalKeys->Available();
-    for (QWidget* w : globalKeysFrame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w != globalKeysNote)
+    for (QWidget* w : m_globalKeysFrame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != m_globalKeysNote)
             w->setVisible(offered);
     }
-    globalKeysNote->setVisible(!offered);
-    globalKeysNote->setText(offered
-                                ? QString()
-                                : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
-                                                 "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
+    m_globalKeysNote->setVisible(!offered);
+    m_globalKeysNote->setText(offered
+                                  ? QString()
+                                  : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
+                                                   "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
     if (!offered)
         return;
-    for (QKeySequenceEdit* edit : {pickerKeyEdit, newAddressKeyEdit}) {
-        const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
+        const GlobalKeyAction& action = edit == m_pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
         const QString stored = m_ctx.settings.GetSettingValue(action.setting);
         const QSignalBlocker quiet(edit);
         edit->setKeySequence(QKeySequence::fromString(stored, QKeySequence::PortableText));
@@ -359,7 +479,7 @@ void OptionsPage::LoadGlobalKeys()
 
 bool OptionsPage::BindGlobalKey(QKeySequenceEdit* edit, const QString& key)
 {
-    const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+    const GlobalKeyAction& action = edit == m_pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
     if (m_globalKeys->Bind(action.id, action.description, key)) {
         edit->setToolTip(QString());
         return true;
@@ -374,7 +494,7 @@ void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
 {
     if (!m_ctx.state.WindowReady || !m_globalKeys || !m_globalKeys->Available())
         return;
-    const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+    const GlobalKeyAction& action = edit == m_pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
     const QKeySequence typed = edit->keySequence();
     QString key = GlobalKeyText(typed);
     const QSignalBlocker quiet(edit);
@@ -400,10 +520,10 @@ void OptionsPage::OnGlobalKeyEdited(QKeySequenceEdit* edit)
 
 void OptionsPage::OnGlobalKeyConfirmed(const QString& id, const QString& key)
 {
-    for (QKeySequenceEdit* edit : {pickerKeyEdit, newAddressKeyEdit}) {
+    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
         if (edit->property("globalKeyId").toString() != id)
             continue;
-        const GlobalKeyAction& action = edit == pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+        const GlobalKeyAction& action = edit == m_pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
         const QSignalBlocker quiet(edit);
         edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
         m_ctx.settings.SaveSettingValue(action.setting, key);

@@ -4,8 +4,11 @@
 // only and is normalised when it loses the focus.
 
 #include "app/basepage.h"
+#include "service/serviceinputs.h"
 #include "settings/passwordstore.h"
+#include "app/shellintegration.h"
 
+class FileSystem;
 class GlobalShortcuts;
 class QCheckBox;
 class QKeySequenceEdit;
@@ -16,20 +19,41 @@ class OptionsPage : public BasePage
 public:
     OptionsPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    // Proxy name and port only with the proxy option on, login fields only with the login option on;
-    // without the proxy option the login option is switched off.
-    void UpdateProxyControls();
+    // Where the autostart entry lives; without this call the autostart box stays clear and does nothing.
+    // Every change of the box, also the one the migration of an old logon script makes, writes the entry.
+    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
+    // Fills the options from the store at startup, the autostart box from the desktop's autostart entry,
+    // and starts reading the passwords from where the keyring option says they are.
+    void LoadSettings();
+
+    // The proxy settings as they are typed: the controls are the truth, stored or not.
+    ConnectionOptions Connection() const;
+    // The defaults for new addresses as they are typed.
+    QString DefaultPrefix() const;
+    QString DefaultSuffix() const;
+    // What the page shows; the setters act as the user's edits do.
+    void SetDefaultPrefix(const QString& text);
+    void SetDefaultSuffix(const QString& text);
+    void SetProxyName(const QString& text);
+    QString SampleAddress() const;
+    bool CascadingMenu() const;
+    QString PasswordPlaceNote() const;
+    // Controls a test works as the user does (clicks, keys, focus) or measures.
+    QCheckBox& ProxyCheck() { return *m_proxyCheck; }
+    QLineEdit& ProxyPortBox() { return *m_proxyPortBox; }
+    QCheckBox& AutostartCheck() { return *m_autostartCheck; }
+    QCheckBox& ReminderCheck() { return *m_reminderCheck; }
+    QCheckBox& KeyringCheck() { return *m_keyringCheck; }
+    QLineEdit& DefaultPrefixBox() { return *m_defaultPrefixBox; }
+    QKeySequenceEdit& PickerKeyEdit() { return *m_pickerKeyEdit; }
+    QKeySequenceEdit& NewAddressKeyEdit() { return *m_newAddressKeyEdit; }
+    const QLabel& GlobalKeysNote() const { return *m_globalKeysNote; }
+
     // Stores the text of the box that has the focus, as leaving it would: the program is ending and the box
     // will not be left any more.
     void StorePendingEdit();
     // The port as it is stored: the leading number of the text, rounded, 8080 outside 1..32767.
     static QString NormalizedPort(const QString& text);
-    // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
-    void UpdateSampleAddress();
-    // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
-    void LoadPickerOption();
-    // The notice under the keyring option: where the passwords are kept now.
-    void ShowPasswordPlace();
     static QString PasswordPlaceText(PasswordStore::Place place, bool keyringWanted);
     // The desktop's global keys; must outlive the page. Before LoadGlobalKeys.
     void SetGlobalShortcuts(GlobalShortcuts* keys);
@@ -39,34 +63,6 @@ public:
     // A key as it is bound and stored: the first key of the sequence in Qt's portable text. Empty for a key
     // without Ctrl, Alt or Super other than F1 to F35, which would take the key from every other program.
     static QString GlobalKeyText(const QKeySequence& sequence);
-
-    QFrame* proxyFrame = nullptr;
-    QCheckBox* proxyCheck = nullptr;
-    QLabel* proxyNameCaption = nullptr;
-    QLineEdit* proxyNameBox = nullptr;
-    QLabel* proxyPortCaption = nullptr;
-    QLineEdit* proxyPortBox = nullptr;
-    QFrame* loginFrame = nullptr;
-    QCheckBox* loginCheck = nullptr;
-    QLabel* loginNameCaption = nullptr;
-    QLineEdit* loginNameBox = nullptr;
-    QLabel* loginPasswordCaption = nullptr;
-    QLineEdit* loginPasswordBox = nullptr;
-    QGroupBox* startOptionsFrame = nullptr;
-    QCheckBox* autostartCheck = nullptr;
-    QCheckBox* cascadingMenuCheck = nullptr;
-    QCheckBox* reminderCheck = nullptr;
-    QCheckBox* pickerCheck = nullptr;
-    QGroupBox* newAddressDefaultsFrame = nullptr;
-    QLineEdit* defaultPrefixBox = nullptr;
-    QLineEdit* defaultSuffixBox = nullptr;
-    QLineEdit* sampleAddressBox = nullptr;
-    QCheckBox* keyringCheck = nullptr;
-    QLabel* passwordPlaceNotice = nullptr;
-    QGroupBox* globalKeysFrame = nullptr;
-    QKeySequenceEdit* pickerKeyEdit = nullptr;
-    QKeySequenceEdit* newAddressKeyEdit = nullptr;
-    QLabel* globalKeysNote = nullptr;
 
 signals:
     // The proxy option was changed by the user after startup and has been stored.
@@ -78,6 +74,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Proxy name and port only with the proxy option on, login fields only with the login option on;
+    // without the proxy option the login option is switched off.
+    void UpdateProxyControls();
+    // "Beispiel": a fresh suggestion with the main domain; runs on every change of prefix or suffix.
+    void UpdateSampleAddress();
+    // The picker option from its stored value; on Wayland the picker is the only way and the box is off.
+    void LoadPickerOption();
+    // The notice under the keyring option: where the passwords are kept now.
+    void ShowPasswordPlace();
     void OnProxyCheckChanged();
     void OnLoginCheckChanged();
     void OnCascadingMenuCheckChanged();
@@ -94,5 +99,38 @@ private:
     // Port box key filter: true when the key is refused.
     bool RefusePortKey(const QKeyEvent& key);
 
+    // The login password box shows the stored password once the store has read it, unless the user has
+    // typed into it meanwhile. Absent: the default shown as it is; present, even empty: the stored text.
+    void ShowStoredPassword();
+
+    QFrame* m_proxyFrame = nullptr;
+    QCheckBox* m_proxyCheck = nullptr;
+    QLabel* m_proxyNameCaption = nullptr;
+    QLineEdit* m_proxyNameBox = nullptr;
+    QLabel* m_proxyPortCaption = nullptr;
+    QLineEdit* m_proxyPortBox = nullptr;
+    QFrame* m_loginFrame = nullptr;
+    QCheckBox* m_loginCheck = nullptr;
+    QLabel* m_loginNameCaption = nullptr;
+    QLineEdit* m_loginNameBox = nullptr;
+    QLabel* m_loginPasswordCaption = nullptr;
+    QLineEdit* m_loginPasswordBox = nullptr;
+    QGroupBox* m_startOptionsFrame = nullptr;
+    QCheckBox* m_autostartCheck = nullptr;
+    QCheckBox* m_cascadingMenuCheck = nullptr;
+    QCheckBox* m_reminderCheck = nullptr;
+    QCheckBox* m_pickerCheck = nullptr;
+    QGroupBox* m_newAddressDefaultsFrame = nullptr;
+    QLineEdit* m_defaultPrefixBox = nullptr;
+    QLineEdit* m_defaultSuffixBox = nullptr;
+    QLineEdit* m_sampleAddressBox = nullptr;
+    QCheckBox* m_keyringCheck = nullptr;
+    QLabel* m_passwordPlaceNotice = nullptr;
+    QGroupBox* m_globalKeysFrame = nullptr;
+    QKeySequenceEdit* m_pickerKeyEdit = nullptr;
+    QKeySequenceEdit* m_newAddressKeyEdit = nullptr;
+    QLabel* m_globalKeysNote = nullptr;
     GlobalShortcuts* m_globalKeys = nullptr;
+    FileSystem* m_autostartFiles = nullptr;
+    AutostartPlaces m_autostartPlaces;
 };

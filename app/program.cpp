@@ -49,7 +49,7 @@ Program::Program()
                                                                         m_fileChooser, m_passwords,  m_menuCache},
       m_window(m_context), m_controller(m_context, m_window, m_files)
 {
-    m_window.SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
+    m_window.Options().SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);

@@ -9,5 +9,11 @@ class StartPage : public BasePage
 public:
     StartPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
-    SvgPicture* welcomePicture = nullptr;
+    // The picture fills the page.
+    void FitPicture();
+    // For the window's layout tests.
+    const SvgPicture& Picture() const { return *m_picture; }
+
+private:
+    SvgPicture* m_picture = nullptr;
 };

@@ -1,6 +1,7 @@
 // From the click on "Status und News abfragen" to the end of reply handling, against tarnpost-devserver on
 // loopback, next to a bare QNetworkAccessManager GET of the same URL.
 
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
@@ -10,6 +11,7 @@
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QApplication>
@@ -37,8 +39,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller.endProcess = [] {};
         controller.quitApplication = [] {};
         controller.Startup(QString());
-        form.userBox->setText(Demo);
-        form.passwordBox->setText(DemoPassword);
+        form.Account().SetMainAddress(Demo);
+        form.Account().SetPassword(DemoPassword);
     }
 };
 

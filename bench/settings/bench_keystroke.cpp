@@ -82,7 +82,8 @@ struct Rig
         }
         passwords.Load();
         page = new AccountPage(ctx, TwipsScale{}, &window);
-        page->ShowStoredPassword(QStringLiteral("Kennwort"));
+        // Shown before the window is ready: not stored.
+        page->SetPassword(QStringLiteral("Kennwort"));
         state.WindowReady = true;
     }
 };
@@ -113,7 +114,7 @@ Rig& SharedRig(Kind kind)
 void Keystrokes(benchmark::State& state, Kind kind)
 {
     Rig& r = SharedRig(kind);
-    QLineEdit* box = r.page->passwordBox;
+    QLineEdit* box = &r.page->PasswordBox();
     for (auto _ : state) {
         QTest::keyClicks(box, QStringLiteral("abcdefghij"));
         for (int i = 0; i < 10; ++i)

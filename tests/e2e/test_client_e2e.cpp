@@ -7,8 +7,13 @@
 #include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
+#include "app/accountpage.h"
+#include "app/changepage.h"
 #include "app/controller.h"
+#include "app/deletepage.h"
 #include "app/mainwindow.h"
+#include "app/newaddresspage.h"
+#include "app/optionspage.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -17,6 +22,7 @@
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
+#include "platform/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"
@@ -62,10 +68,10 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller->Startup(QString());
     }
 
-    void login(const QString& user, const QString& password)
+    void Login(const QString& user, const QString& password)
     {
-        form->userBox->setText(user);
-        form->passwordBox->setText(password);
+        form->Account().SetMainAddress(user);
+        form->Account().SetPassword(password);
     }
     // Clicks a button and waits until the request and every request its reply started are done.
     bool clickAndWait(int button)
@@ -73,8 +79,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(button))->click();
         return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     }
-    RequestSession& session() { return controller->Service().Session(); }
-    QString report() const { return form->accountReport->toPlainText(); }
+    RequestSession& Session() { return controller->Service().Session(); }
+    QString Report() const { return form->Account().Report(); }
 };
 
 // The options of a proxy with a login, as the options page stores them.
@@ -201,11 +207,11 @@ private slots:
         Client c(throughProxy ? ProxyOptions(proxy, QStringLiteral("proxyuser"), QStringLiteral("s3cret"))
                               : std::function<void(SettingsStore&)>());
         QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.session().AccountStatusValid);
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+        QVERIFY(c.Session().AccountStatusValid);
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
         QVERIFY(m_tlsServer->Log().contains(" GET /?"));
         if (throughProxy) {
             QVERIFY2(proxy.Log().contains("CONNECT"), proxy.Log().constData());
@@ -226,9 +232,9 @@ private slots:
         const qsizetype logBefore = m_tlsServer->Log().size();
 
         Client c;
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
-        QVERIFY(!c.session().AccountStatusValid);
+        QVERIFY(!c.Session().AccountStatusValid);
         QCOMPARE(c.dialogs.messages.size(), 1);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
         QCOMPARE(
@@ -243,23 +249,23 @@ private slots:
     void statusQuery()
     {
         Client c;
-        c.login(Demo, DemoPassword);
+        c.Login(Demo, DemoPassword);
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.session().AccountStatusValid);
+        QVERIFY(c.Session().AccountStatusValid);
         QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
-        QVERIFY(c.session().AccountStatusText.startsWith(
+        QVERIFY(c.Session().AccountStatusText.startsWith(
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
         QVERIFY(
-            c.session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+            c.Session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
 
         // A wrong password is the service's 191: the account page explains it.
-        c.login(Demo, QStringLiteral("falsch & #anders"));
+        c.Login(Demo, QStringLiteral("falsch & #anders"));
         QVERIFY(c.clickAndWait(6));
-        QCOMPARE(c.session().LastAuthCode, 191);
-        QVERIFY(!c.session().AccountStatusValid);
-        QVERIFY(c.report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
+        QCOMPARE(c.Session().LastAuthCode, 191);
+        QVERIFY(!c.Session().AccountStatusValid);
+        QVERIFY(c.Report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
     }
 
     // A new password is mailed to the main address (the stand-in's outbox) and then logs in.
@@ -267,20 +273,20 @@ private slots:
     {
         Client c;
         const QString user = QStringLiteral("erika.neu@mail.example");
-        c.login(user, QStringLiteral("alt"));
+        c.Login(user, QStringLiteral("alt"));
         QVERIFY(c.clickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
-        QVERIFY(c.form->passwordBox->text().isEmpty());
-        QVERIFY(c.report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
+        QVERIFY(c.form->Account().Password().isEmpty());
+        QVERIFY(c.Report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
         const QStringList passwords = MailedPasswords(m_server->Outbox(), user);
         QCOMPARE(passwords.size(), 1);
-        c.form->passwordBox->setText(passwords.first());
+        c.form->Account().SetPassword(passwords.first());
         QVERIFY(c.clickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.session().AccountStatusValid);
-        QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
+        QVERIFY(c.Session().AccountStatusValid);
+        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
         m_trialUser = user;
         m_trialPassword = passwords.first();
     }
@@ -292,7 +298,7 @@ private slots:
         QVERIFY2(!m_trialUser.isEmpty(), "needs newPasswordLogsIn");
         {
             Client c;
-            c.login(m_trialUser, m_trialPassword);
+            c.Login(m_trialUser, m_trialPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("erika.anders@mail.example"));
             c.dialogs.answers.enqueue(MsgAnswer::Yes);
             QVERIFY(c.clickAndWait(10));
@@ -304,7 +310,7 @@ private slots:
         }
         {
             Client c;
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("demo..neu@mail.example"));
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
@@ -315,21 +321,21 @@ private slots:
         }
         {
             Client c;
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             const QString moved = QStringLiteral("demo.neu@mail.example");
             c.dialogs.inputs.enqueue(moved);
             QVERIFY(c.clickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.LastText(), MainAddressTakenText(moved));
-            QCOMPARE(c.form->userBox->text(), moved);
-            QCOMPARE(c.session().Kind, RequestKind::AccountStatus);
-            QVERIFY(c.session().AccountStatusValid);
-            QVERIFY(c.session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+            QCOMPARE(c.form->Account().MainAddress(), moved);
+            QCOMPARE(c.Session().Kind, RequestKind::AccountStatus);
+            QVERIFY(c.Session().AccountStatusValid);
+            QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
 
             // The old address no longer logs in.
-            c.login(Demo, DemoPassword);
+            c.Login(Demo, DemoPassword);
             QVERIFY(c.clickAndWait(6));
-            QCOMPARE(c.session().LastAuthCode, 190);
+            QCOMPARE(c.Session().LastAuthCode, 190);
         }
     }
 
@@ -353,17 +359,17 @@ void TestClientE2e::addressesEndToEnd()
     DevServerProcess& server = own.server;
 
     Client c;
-    c.login(Demo, DemoPassword);
+    c.Login(Demo, DemoPassword);
     c.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
     const QDate today = QDate::currentDate();
     c.clock.today = today;
     const auto create = [&](const QString& local, bool withDate, const QString& note) {
         c.controller->ShowPage(Tab::NewAddress);
-        c.form->domainList->setCurrentIndex(0);
-        c.form->expiryCheck->setChecked(withDate);
-        c.form->localPartBox->setText(local);
-        c.form->purposeBox->setPlainText(note);
+        c.form->NewAddress().SetDomainIndex(0);
+        c.form->NewAddress().SetExpiryWanted(withDate);
+        c.form->NewAddress().SetLocalPart(local);
+        c.form->NewAddress().SetPurpose(note);
         return c.clickAndWait(2);
     };
     const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
@@ -380,24 +386,24 @@ void TestClientE2e::addressesEndToEnd()
     const QString ahead = ExpiryDateText(today.addMonths(1));
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    QVERIFY(RowOf(c.form->deleteList, dated) >= 0);
-    QCOMPARE(c.form->deleteList->Expiry(RowOf(c.form->deleteList, dated)), ahead);
-    QCOMPARE(c.form->deleteList->Expiry(RowOf(c.form->deleteList, plain)), QStringLiteral("(kein)"));
+    QVERIFY(RowOf(&c.form->Delete().List(), dated) >= 0);
+    QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), dated)), ahead);
+    QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), plain)), QStringLiteral("(kein)"));
     c.controller->ShowPage(Tab::ChangeExpiry);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
-    AddressListView* list = c.form->changeList;
+    AddressListView* list = &c.form->Change().List();
     const int datedRow = RowOf(list, dated);
     QVERIFY(datedRow >= 0);
     QCOMPARE(list->Expiry(datedRow), ahead);
 
     // A click: the calendar takes the date, the note shows in the status bar.
     ClickRow(list, datedRow);
-    QCOMPARE(c.form->changeCalendar->SelectedDayDate(), today.addMonths(1));
+    QCOMPARE(c.form->Change().Calendar().SelectedDayDate(), today.addMonths(1));
     QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
-    c.form->changeCalendar->SetSelectedDate(later);
+    c.form->Change().Calendar().SetSelectedDate(later);
     QVERIFY(c.clickAndWait(8));
     QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(list->SelectedRow(), datedRow);
@@ -417,16 +423,16 @@ void TestClientE2e::addressesEndToEnd()
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     for (const QString& address : {dated, plain, young})
-        c.form->deleteList->SetChecked(RowOf(c.form->deleteList, address), true);
+        c.form->Delete().List().SetChecked(RowOf(&c.form->Delete().List(), address), true);
     QVERIFY(c.clickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(
         c.dialogs.LastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
     QVERIFY(c.dialogs.LastText().endsWith(young + QChar(13)));
     QVERIFY(!c.dialogs.LastText().contains(dated));
-    QCOMPARE(RowOf(c.form->deleteList, dated), -1);
-    QCOMPARE(RowOf(c.form->deleteList, plain), -1);
-    QVERIFY(RowOf(c.form->deleteList, young) >= 0);
+    QCOMPARE(RowOf(&c.form->Delete().List(), dated), -1);
+    QCOMPARE(RowOf(&c.form->Delete().List(), plain), -1);
+    QVERIFY(RowOf(&c.form->Delete().List(), young) >= 0);
     QCOMPARE(server.Stop(), 0);
 }
 
@@ -440,13 +446,13 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QTemporaryDir& dir = own.dir;
 
     Client c;
-    c.login(Demo, DemoPassword);
+    c.Login(Demo, DemoPassword);
     const auto waitIdle = [&] {
         return QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience);
     };
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(waitIdle());
-    AddressListView* list = c.form->deleteList;
+    AddressListView* list = &c.form->Delete().List();
     const int total = list->RowCount();
     QVERIFY2(total >= 500, qPrintable(QString::number(total)));
     const auto addressWith = [&](const QString& part) {
@@ -462,7 +468,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QVERIFY(!shown.isEmpty() && !hidden.isEmpty() && !noted.isEmpty());
     QVERIFY(StorePurpose(c.settings, noted, QStringLiteral("Zeitung; \"Abo\"")));
 
-    AddressFilterBar& bar = c.form->DeleteFilter();
+    AddressFilterBar& bar = c.form->Delete().Filter();
     bar.Box()->setText(QStringLiteral("ADRESSE0001"));
     QCOMPARE(list->RowCount(), 10); // adresse00010 ... adresse00019
     QCOMPARE(bar.CountLabel()->text(), QStringLiteral("10 von %1 Adressen").arg(total));

@@ -1,7 +1,8 @@
-// "Neue Adresse anlegen und kopieren" end to end: the key press (a double of the desktop's key) creates an
+// "Neue Adresse anlegen und kopieren" end to end: the key Press (a double of the desktop's key) creates an
 // address at tarnpost-devserver over the real HTTP transfer, and the outcome arrives as a notification at
 // python3-dbusmock's notification daemon on a private bus.
 
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
@@ -13,6 +14,7 @@
 #include "platform/textutil.h"
 #include "privatebus.h"
 #include "service/serviceconstants.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QDBusArgument>
@@ -117,8 +119,8 @@ private slots:
         controller.quitApplication = [] {};
         GlobalKeyHandler handler(d.ctx, controller, keys, notifier);
         controller.Startup(QString());
-        form.userBox->setText(Demo);
-        form.passwordBox->setText(password);
+        form.Account().SetMainAddress(Demo);
+        form.Account().SetPassword(password);
         form.hide();
 
         const qsizetype before = Notifications(m_bus.Connection()).size();

@@ -4,6 +4,7 @@
 // next start, asked for before the keyring has answered, carries it.
 
 #include "addresses/menucache.h"
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
@@ -107,10 +108,10 @@ private slots:
             Run first(settingsPath);
             QVERIFY(QTest::qWaitFor([&] { return first.passwords.IsLoaded(); }, Patience));
             QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
-            first.form->userBox->setText(Demo);
-            QTest::keyClicks(first.form->passwordBox, DemoPassword);
+            first.form->Account().SetMainAddress(Demo);
+            QTest::keyClicks(first.form->findChild<QLineEdit*>(QStringLiteral("CMPassTB")), DemoPassword);
             // "Ende": the program ends as the user ends it.
-            first.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1);
+            first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::End) - 1);
             QVERIFY(QTest::qWaitFor([&] { return first.controller->IsShutDown(); }, Patience));
         }
         QFile file(settingsPath);
@@ -128,7 +129,7 @@ private slots:
         second.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
         QVERIFY(!second.idle());
         QVERIFY(QTest::qWaitFor([&] { return second.idle(); }, Patience));
-        QCOMPARE(second.form->passwordBox->text(), DemoPassword);
+        QCOMPARE(second.form->Account().Password(), DemoPassword);
         QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.LastText()));
         QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);
         QVERIFY(second.controller->Service().Session().AccountStatusValid);

@@ -1,13 +1,22 @@
 #pragma once
 // The real main window and controller over the desktop doubles, started as the program starts them.
 
+#include "app/accountpage.h"
+#include "app/changepage.h"
 #include "app/controller.h"
+#include "app/deletepage.h"
+#include "app/infopage.h"
 #include "app/mainwindow.h"
+#include "app/newaddresspage.h"
+#include "app/optionspage.h"
+#include "app/startpage.h"
 #include "fakefilesystem.h"
 #include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "servicereplies.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,12 +46,12 @@ struct Harness : WindowDoubles<>
         controller->quitApplication = [this] { ++quits; };
         controller->trayIconShown = [trayShown] { return trayShown; };
         controller->Startup(commandLine);
-        form->userBox->setText(User);
-        form->passwordBox->setText(Password);
+        form->Account().SetMainAddress(User);
+        form->Account().SetPassword(Password);
     }
 
     // A click of the user on tab n.
-    void ClickTab(int n) { form->tabStrip->setCurrentIndex(n - 1); }
+    void ClickTab(int n) { ClickTabAt(*form, n - 1); }
     // A click on the command button the window design calls Btn(index).
     void Click(int index) { Button(index)->click(); }
     QPushButton* Button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
@@ -57,7 +66,7 @@ struct Harness : WindowDoubles<>
     int VisiblePanel() const
     {
         for (int i = 0; i < 7; ++i) {
-            if (!form->pagePanels[i]->isHidden())
+            if (!form->Page(Tab(i + 1)).isHidden())
                 return i;
         }
         return -1;

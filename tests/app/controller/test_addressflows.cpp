@@ -30,7 +30,7 @@ void ShowChangeList(Harness& h)
 {
     h.controller->ShowPage(Tab::ChangeExpiry);
     h.Reply(QStringLiteral("0:x:") + Payload);
-    QCOMPARE(h.form->changeList->RowCount(), 3);
+    QCOMPARE(h.form->Change().List().RowCount(), 3);
 }
 
 void ClickRow(AddressListView* list, int row)
@@ -79,43 +79,44 @@ void TestAddressFlows::expiryBoxStartsOneMonthAhead()
 {
     Harness h;
     h.clock.today = QDate(2026, 1, 31);
-    h.form->expiryCheck->setChecked(false);
+    h.form->NewAddress().SetExpiryWanted(false);
     h.controller->ShowPage(Tab::NewAddress); // ticks the box
-    QVERIFY(h.form->expiryCheck->isChecked());
-    QVERIFY(h.form->expiryCheck->font().bold());
-    QVERIFY(!h.form->expiryFrame->isHidden());
-    QCOMPARE(h.form->expiryCalendar->SelectedDayDate(), QDate(2026, 2, 28));
-    QCOMPARE(h.form->expiryLabel->text(), VerfallLabelText(QDate(2026, 2, 28)));
+    QVERIFY(h.form->NewAddress().ExpiryWanted());
+    QVERIFY(h.form->NewAddress().ExpiryCheck().font().bold());
+    QVERIFY(!h.form->NewAddress().ExpiryFrame().isHidden());
+    QCOMPARE(h.form->NewAddress().ExpiryCalendar().SelectedDayDate(), QDate(2026, 2, 28));
+    QCOMPARE(h.form->NewAddress().ExpiryHint(), VerfallLabelText(QDate(2026, 2, 28)));
 
     // The user picks another day: the label follows.
-    h.form->expiryCalendar->View()->setSelectedDate(QDate(2026, 3, 10));
-    QCOMPARE(h.form->expiryLabel->text(), VerfallLabelText(QDate(2026, 3, 10)));
+    h.form->NewAddress().ExpiryCalendar().View()->setSelectedDate(QDate(2026, 3, 10));
+    QCOMPARE(h.form->NewAddress().ExpiryHint(), VerfallLabelText(QDate(2026, 3, 10)));
 
-    h.form->expiryCheck->setChecked(false);
-    QVERIFY(!h.form->expiryCheck->font().bold());
-    QVERIFY(h.form->expiryFrame->isHidden());
+    h.form->NewAddress().SetExpiryWanted(false);
+    QVERIFY(!h.form->NewAddress().ExpiryCheck().font().bold());
+    QVERIFY(h.form->NewAddress().ExpiryFrame().isHidden());
     // Ticked again, it starts one month ahead again.
     h.clock.today = QDate(2026, 5, 2);
-    h.form->expiryCheck->setChecked(true);
-    QCOMPARE(h.form->expiryCalendar->SelectedDayDate(), QDate(2026, 6, 2));
+    h.form->NewAddress().SetExpiryWanted(true);
+    QCOMPARE(h.form->NewAddress().ExpiryCalendar().SelectedDayDate(), QDate(2026, 6, 2));
 }
 
 void TestAddressFlows::noDaySelectedStopsTheAddRequest()
 {
     Harness h;
     h.controller->ShowPage(Tab::NewAddress);
-    h.form->localPartBox->setText(QStringLiteral("neu"));
+    h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
     // Turning to the next month leaves no day selected.
-    h.form->expiryCalendar->View()->showNextMonth();
-    QVERIFY(!h.form->expiryCalendar->HasSelectedDay());
-    QCOMPARE(h.form->expiryLabel->text(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
+    h.form->NewAddress().ExpiryCalendar().View()->showNextMonth();
+    QVERIFY(!h.form->NewAddress().ExpiryCalendar().HasSelectedDay());
+    QCOMPARE(h.form->NewAddress().ExpiryHint(),
+             QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     const qsizetype sent = h.http.requests.size();
     h.Click(2);
     QCOMPARE(h.http.requests.size(), sent);
     QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 
     // Without the box the add request goes out with no date, whatever the calendar shows.
-    h.form->expiryCheck->setChecked(false);
+    h.form->NewAddress().SetExpiryWanted(false);
     h.Click(2);
     QCOMPARE(h.http.requests.size(), sent + 1);
     QCOMPARE(h.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
@@ -125,20 +126,21 @@ void TestAddressFlows::sampleAddressFollowsPrefixAndSuffix()
 {
     Harness h;
     const QRegularExpression neither(QStringLiteral("^\\d{4}-\\d{4}@tarnpost\\.example$"));
-    QVERIFY2(neither.match(h.form->sampleAddressBox->text()).hasMatch(), qPrintable(h.form->sampleAddressBox->text()));
-    h.form->defaultPrefixBox->setText(QStringLiteral("max"));
+    QVERIFY2(neither.match(h.form->Options().SampleAddress()).hasMatch(),
+             qPrintable(h.form->Options().SampleAddress()));
+    h.form->Options().SetDefaultPrefix(QStringLiteral("max"));
     QVERIFY(QRegularExpression(QStringLiteral("^max-\\d{5}@tarnpost\\.example$"))
-                .match(h.form->sampleAddressBox->text())
+                .match(h.form->Options().SampleAddress())
                 .hasMatch());
-    h.form->defaultSuffixBox->setText(QStringLiteral("shop"));
+    h.form->Options().SetDefaultSuffix(QStringLiteral("shop"));
     QVERIFY(QRegularExpression(QStringLiteral("^max-\\d{3}-shop@tarnpost\\.example$"))
-                .match(h.form->sampleAddressBox->text())
+                .match(h.form->Options().SampleAddress())
                 .hasMatch());
     // The main domain, whatever domain the new-address page has selected.
-    h.form->domainList->setCurrentIndex(3);
-    h.form->defaultPrefixBox->setText(QStringLiteral("  "));
+    h.form->NewAddress().SetDomainIndex(3);
+    h.form->Options().SetDefaultPrefix(QStringLiteral("  "));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{5}-shop@tarnpost\\.example$"))
-                .match(h.form->sampleAddressBox->text())
+                .match(h.form->Options().SampleAddress())
                 .hasMatch());
 }
 
@@ -166,8 +168,8 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
-    ClickRow(h.form->changeList, row);
-    QCOMPARE(h.form->changeCalendar->SelectedDayDate(), calendar);
+    ClickRow(&h.form->Change().List(), row);
+    QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), calendar);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
     QCOMPARE(h.form->StatusText(), status);
     QCOMPARE(h.state.StatusTextAge, 0);
@@ -176,7 +178,7 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     h.controller->ShowPage(Tab::Delete);
     h.Reply(QStringLiteral("0:x:") + Payload);
     h.form->SetStatusText(QString());
-    ClickRow(h.form->deleteList, row);
+    ClickRow(&h.form->Delete().List(), row);
     QCOMPARE(h.form->StatusText(), status);
 }
 
@@ -187,12 +189,12 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
-    ClickRow(h.form->changeList, 0);
-    h.form->changeList->setFocus();
-    QTest::keyClick(h.form->changeList, Qt::Key_Down);
-    QCOMPARE(h.form->changeList->SelectedRow(), 1);
+    ClickRow(&h.form->Change().List(), 0);
+    h.form->Change().List().setFocus();
+    QTest::keyClick(&h.form->Change().List(), Qt::Key_Down);
+    QCOMPARE(h.form->Change().List().SelectedRow(), 1);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(1));
-    QCOMPARE(h.form->changeCalendar->SelectedDayDate(), QDate(2026, 12, 24));
+    QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), QDate(2026, 12, 24));
     QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
 }
 
@@ -204,7 +206,7 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
-    AddressListView* list = h.form->changeList;
+    AddressListView* list = &h.form->Change().List();
     QHeaderView* header = list->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
@@ -218,7 +220,7 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     ClickRow(list, before);
     QVERIFY(h.Button(8)->isEnabled());
     QVERIFY(h.Button(9)->isEnabled());
-    h.form->changeCalendar->SetSelectedDate(QDate(2026, 12, 30));
+    h.form->Change().Calendar().SetSelectedDate(QDate(2026, 12, 30));
     h.Click(8);
     QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
     h.Reply(QStringLiteral("0"));
@@ -284,10 +286,10 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
-    AddressListView* list = h.form->changeList;
+    AddressListView* list = &h.form->Change().List();
     if (!picked.isEmpty())
         ClickRow(list, RowOf(list, picked));
-    h.form->ChangeFilter().Box()->setText(search);
+    h.form->Change().Filter().Box()->setText(search);
     h.form->SetStatusText(QStringLiteral("vorher"));
 
     h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
@@ -296,7 +298,7 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
     QCOMPARE(h.Button(9)->isEnabled(), !selected.isEmpty());
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
 
-    h.form->ChangeFilter().Clear();
+    h.form->Change().Filter().Clear();
     QCOMPARE(SelectedAddress(list), searchEmpty);
     QCOMPARE(h.Button(8)->isEnabled(), !searchEmpty.isEmpty());
 }
@@ -305,9 +307,9 @@ void TestAddressFlows::purposeWriteFailureIsReported()
 {
     Harness h;
     h.controller->ShowPage(Tab::NewAddress);
-    h.form->expiryCheck->setChecked(false);
-    h.form->localPartBox->setText(QStringLiteral("neu"));
-    h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
+    h.form->NewAddress().SetExpiryWanted(false);
+    h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
+    h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
     h.Click(2);
     h.backend.failWrites = true;
     h.Reply(QStringLiteral("0"));
@@ -322,7 +324,7 @@ void TestAddressFlows::tickingABoxIsNoPick()
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     h.controller->ShowPage(Tab::Delete);
     h.Reply(QStringLiteral("0:x:") + Payload);
-    AddressListView* list = h.form->deleteList;
+    AddressListView* list = &h.form->Delete().List();
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.rect = list->visualRect(list->model()->index(1, 0));

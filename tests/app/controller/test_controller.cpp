@@ -44,8 +44,8 @@ private slots:
     {
         QFETCH(int, tab);
         Harness h;
-        h.form->changeList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
-        h.form->deleteList->AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->Change().List().AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
+        h.form->Delete().List().AddRow(QStringLiteral("alt@tarnpost.example"), QStringLiteral("(kein)"));
         h.state.ChgListSelectedRow = 3;
 
         h.ClickTab(tab);
@@ -66,12 +66,12 @@ private slots:
         QVERIFY(h.dialogs.messages.isEmpty());
 
         if (tab == 2) {
-            QCOMPARE(h.form->targetLabel->text(),
+            QCOMPARE(h.form->NewAddress().TargetText(),
                      QStringLiteral("an und leite alle Mails zu meiner Hauptadresse ") + User);
-            QVERIFY(h.form->expiryCheck->isChecked());
+            QVERIFY(h.form->NewAddress().ExpiryWanted());
         }
         if (tab == 3 || tab == 4) {
-            AddressListView* list = tab == 3 ? h.form->changeList : h.form->deleteList;
+            AddressListView* list = tab == 3 ? &h.form->Change().List() : &h.form->Delete().List();
             QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
@@ -86,7 +86,7 @@ private slots:
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));
         }
         if (tab == 5) {
-            QCOMPARE(h.form->accountReport->toPlainText(),
+            QCOMPARE(h.form->Account().Report(),
                      QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien "
                                     "Adressen\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von "
                                     "Tarnpost\n\nNeuigkeiten"));
@@ -122,8 +122,7 @@ private slots:
         QCOMPARE(h.http.requests.size(), 1); // no list request for a page that was not entered
         QCOMPARE(h.Session().LastAuthCode, code);
         QVERIFY(!h.Session().AccountStatusValid);
-        QVERIFY2(h.form->accountReport->toPlainText().startsWith(reportStart),
-                 qPrintable(h.form->accountReport->toPlainText()));
+        QVERIFY2(h.form->Account().Report().startsWith(reportStart), qPrintable(h.form->Account().Report()));
         if (box) {
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.LastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
@@ -155,7 +154,7 @@ private slots:
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);
         QVERIFY(!h.state.MenuRefreshNeeded);
         if (tab == 7)
-            QVERIFY(h.form->infoLabel->text().contains(QString::number(QDate::currentDate().year())));
+            QVERIFY(h.form->Info().Text().contains(QString::number(QDate::currentDate().year())));
     }
 
     // While a request runs, tabs and buttons are refused with a beep and the busy text; the strip goes back.
@@ -744,9 +743,9 @@ private slots:
         h.form->show();
         QApplication::setActiveWindow(h.form.get());
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-        h.form->defaultPrefixBox->setFocus();
-        QVERIFY(h.form->defaultPrefixBox->hasFocus());
-        h.form->defaultPrefixBox->setText(QStringLiteral("shop"));
+        h.form->Options().DefaultPrefixBox().setFocus();
+        QVERIFY(h.form->Options().DefaultPrefixBox().hasFocus());
+        h.form->Options().DefaultPrefixBox().setText(QStringLiteral("shop"));
         QVERIFY(h.settings.GetSettingValue(SettingKey::DefaultPrefix) != QStringLiteral("shop"));
 
         if (way == QStringLiteral("end")) {

@@ -2,6 +2,7 @@
 // desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
 // kopieren" through the request path of the page "Neu" with its outcome told in a notification.
 #include "addresses/purposestore.h"
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
@@ -11,6 +12,7 @@
 #include "fakenotifier.h"
 #include "platform/textutil.h"
 #include "servicereplies.h"
+#include "platform/textutil.h"
 #include "tray/addresspicker.h"
 #include "windowdoubles.h"
 
@@ -46,11 +48,11 @@ struct KeysHarness : WindowDoubles<>
         form->Options().SetGlobalShortcuts(&keys);
         handler = std::make_unique<GlobalKeyHandler>(ctx, *controller, keys, notifier);
         controller->Startup(QString());
-        form->userBox->setText(User);
-        form->passwordBox->setText(Password);
+        form->Account().SetMainAddress(User);
+        form->Account().SetPassword(Password);
     }
     void store(SettingKey key, const QString& value) { backend.values.insert(SettingKeyName(key), value); }
-    QString stored(SettingKey key) { return settings.GetSettingValue(key); }
+    QString Stored(SettingKey key) { return settings.GetSettingValue(key); }
     OptionsPage& options() { return form->Options(); }
     // The user types a key into a box and the box finishes the edit.
     void typeKey(QKeySequenceEdit* edit, const QString& portable)
@@ -114,13 +116,14 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), boundPicker);
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), boundNew);
     QCOMPARE(h.keys.descriptions.value(PickAddressKeyId, "Adresse wählen"), QStringLiteral("Adresse wählen"));
-    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), boundPicker);
-    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText), boundNew);
+    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
+    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
     if (!taken.isEmpty())
-        QVERIFY(h.options().newAddressKeyEdit->toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
-    QVERIFY(h.options().globalKeysNote->isHidden());
+        QVERIFY(
+            h.options().NewAddressKeyEdit().toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
+    QVERIFY(h.options().GlobalKeysNote().isHidden());
     // Starting changes no stored key, not even one that is taken now.
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), storedNew);
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), storedNew);
 }
 
 void TestGlobalKeys::noGlobalKeysOnThisDesktop()
@@ -128,10 +131,10 @@ void TestGlobalKeys::noGlobalKeysOnThisDesktop()
     KeysHarness h;
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start(false);
-    QVERIFY(h.options().pickerKeyEdit->isHidden());
-    QVERIFY(h.options().newAddressKeyEdit->isHidden());
-    QVERIFY(!h.options().globalKeysNote->isHidden());
-    QVERIFY(h.options().globalKeysNote->text().contains(QStringLiteral("keine globalen Tastenkürzel")));
+    QVERIFY(h.options().PickerKeyEdit().isHidden());
+    QVERIFY(h.options().NewAddressKeyEdit().isHidden());
+    QVERIFY(!h.options().GlobalKeysNote().isHidden());
+    QVERIFY(h.options().GlobalKeysNote().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
     QCOMPARE(h.keys.bindCalls, 0);
 }
 
@@ -165,10 +168,10 @@ void TestGlobalKeys::typedKeys()
     h.keys.takenKeys = {QStringLiteral("Ctrl+Alt+T")};
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start();
-    h.typeKey(h.options().pickerKeyEdit, typed);
+    h.typeKey(&h.options().PickerKeyEdit(), typed);
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
-    QCOMPARE(h.stored(SettingKey::PickerKey), expected);
-    QCOMPARE(h.options().pickerKeyEdit->keySequence().toString(QKeySequence::PortableText), expected);
+    QCOMPARE(h.Stored(SettingKey::PickerKey), expected);
+    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
     QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
     // The other action keeps its (absent) key.
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
@@ -180,9 +183,9 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
     h.store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
     h.start();
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
-    h.options().newAddressKeyEdit->clear(); // what the box's clear button does
+    h.options().NewAddressKeyEdit().clear(); // what the box's clear button does
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
 void TestGlobalKeys::desktopConfirmsAKey()
@@ -190,12 +193,12 @@ void TestGlobalKeys::desktopConfirmsAKey()
     KeysHarness h;
     h.start();
     h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.options().newAddressKeyEdit->keySequence().toString(QKeySequence::PortableText),
+    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
     h.keys.Confirm(NewAddressKeyId, QString());
-    QVERIFY(h.options().newAddressKeyEdit->keySequence().isEmpty());
-    QCOMPARE(h.stored(SettingKey::NewAddressKey), QString());
+    QVERIFY(h.options().NewAddressKeyEdit().keySequence().isEmpty());
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
 void TestGlobalKeys::pickAddressKeyOpensThePicker()

@@ -55,30 +55,31 @@ private slots:
     {
         Harness h;
         ShowList(h, Tab::ChangeExpiry);
-        AddressFilterBar& bar = h.form->ChangeFilter();
+        AddressFilterBar& bar = h.form->Change().Filter();
         QCOMPARE(bar.CountLabel()->text(), QStringLiteral("4 von 4 Adressen"));
         QCOMPARE(bar.Box()->placeholderText(), QStringLiteral("Suchen …"));
         QVERIFY(bar.Box()->isClearButtonEnabled());
 
-        h.form->changeList->SelectRow(RowOf(h.form->changeList, "b@tarnpost.example"));
+        h.form->Change().List().SelectRow(RowOf(&h.form->Change().List(), "b@tarnpost.example"));
         bar.Box()->setText(QStringLiteral("C@TARN"));
         QCOMPARE(bar.CountLabel()->text(), QStringLiteral("1 von 4 Adressen"));
-        QCOMPARE(h.form->changeList->RowCount(), 1);
-        QCOMPARE(h.form->changeList->SelectedRow(), -1);
+        QCOMPARE(h.form->Change().List().RowCount(), 1);
+        QCOMPARE(h.form->Change().List().SelectedRow(), -1);
         bar.Box()->setText(QStringLiteral("tarnpost"));
-        QCOMPARE(h.form->changeList->Address(h.form->changeList->SelectedRow()), QStringLiteral("b@tarnpost.example"));
+        QCOMPARE(h.form->Change().List().Address(h.form->Change().List().SelectedRow()),
+                 QStringLiteral("b@tarnpost.example"));
 
         bar.Box()->setText(QStringLiteral("a@"));
         QTest::keyClick(bar.Box(), Qt::Key_Escape);
         QCOMPARE(bar.Box()->text(), QString());
-        QCOMPARE(h.form->changeList->RowCount(), 4);
+        QCOMPARE(h.form->Change().List().RowCount(), 4);
 
         // Ctrl+F answers on the page shown.
         h.form->show();
         h.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-        h.form->changeList->setFocus();
-        QTest::keyClick(h.form->changeList, Qt::Key_F, Qt::ControlModifier);
+        h.form->Change().List().setFocus();
+        QTest::keyClick(&h.form->Change().List(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(bar.Box()->hasFocus());
     }
 
@@ -87,10 +88,10 @@ private slots:
     {
         Harness h;
         ShowList(h, Tab::Delete);
-        AddressListView* list = h.form->deleteList;
+        AddressListView* list = &h.form->Delete().List();
         list->SetChecked(RowOf(list, "b@tarnpost.example"), true);
         list->SetChecked(RowOf(list, "d@tarnpost.example"), true);
-        h.form->DeleteFilter().Box()->setText(QStringLiteral("b@"));
+        h.form->Delete().Filter().Box()->setText(QStringLiteral("b@"));
         QCOMPARE(list->RowCount(), 1);
         const int before = int(h.http.requests.size());
 
@@ -107,12 +108,12 @@ private slots:
         h.Reply(QStringLiteral("0"));
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(h.dialogs.messages.size(), 2); // asked once for the whole run
-        QCOMPARE(h.form->DeleteFilter().CountLabel()->text(), QStringLiteral("0 von 2 Adressen"));
+        QCOMPARE(h.form->Delete().Filter().CountLabel()->text(), QStringLiteral("0 von 2 Adressen"));
 
         // Nothing hidden and ticked: no question.
         h.Reply(QStringLiteral("0"));
         h.Reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
-        h.form->DeleteFilter().Clear();
+        h.form->Delete().Filter().Clear();
         list->SetChecked(0, true);
         h.Click(3);
         QCOMPARE(h.dialogs.messages.size(), 2);
@@ -126,7 +127,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(StorePurpose(h.settings, QStringLiteral("b@tarnpost.example"), QStringLiteral("Laden; \"Nr. 1\"")));
         ShowList(h, Tab::Delete);
-        h.form->DeleteFilter().Box()->setText(QStringLiteral("b@"));
+        h.form->Delete().Filter().Box()->setText(QStringLiteral("b@"));
         const QString path = dir.filePath(QStringLiteral("liste.csv"));
         h.fileChooser.answers.enqueue(path);
         h.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
@@ -143,10 +144,10 @@ private slots:
 
         // The change page has it in the list's context menu; a write that fails is told, the status stays.
         ShowList(h, Tab::ChangeExpiry);
-        auto* action = h.form->changeList->findChild<QAction*>(QStringLiteral("ExportAction"));
+        auto* action = h.form->Change().List().findChild<QAction*>(QStringLiteral("ExportAction"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
-        QCOMPARE(h.form->changeList->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(h.form->Change().List().contextMenuPolicy(), Qt::ActionsContextMenu);
         h.form->SetStatusText(QStringLiteral("vorher"));
         h.files.failWrite.insert(path);
         h.fileChooser.answers.enqueue(path);
@@ -163,7 +164,7 @@ private slots:
         Harness h;
         ShowList(h, Tab::Delete);
         QCOMPARE(StoredExpiryDates(h.settings).size(), 2);
-        h.form->ChangeFilter().Box()->setText(QStringLiteral("c@"));
+        h.form->Change().Filter().Box()->setText(QStringLiteral("c@"));
         h.form->hide();
 
         h.controller->OpenAddressFromReminder(QStringLiteral("b@tarnpost.example"));
@@ -173,10 +174,10 @@ private slots:
         QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
         h.Reply(QStringLiteral("0:x:") + Payload);
         QCOMPARE(h.VisiblePanel(), PanelIndex(Tab::ChangeExpiry));
-        QCOMPARE(h.form->ChangeFilter().Box()->text(), QString());
-        AddressListView* list = h.form->changeList;
+        QCOMPARE(h.form->Change().Filter().Box()->text(), QString());
+        AddressListView* list = &h.form->Change().List();
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
-        QCOMPARE(h.form->changeCalendar->SelectedDayDate(), QDate(2026, 12, 24));
+        QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), QDate(2026, 12, 24));
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(list->SelectedRow()));
 
         // The refill after a date change keeps the address picked.
@@ -221,7 +222,7 @@ private slots:
     void reminderOptionIsStored()
     {
         Harness h;
-        QCheckBox* box = h.form->Options().reminderCheck;
+        QCheckBox* box = &h.form->Options().ReminderCheck();
         QCOMPARE(box->text(), QStringLiteral("An bald verfallende Adressen &erinnern"));
         QVERIFY(box->isChecked()); // on by default
         box->setChecked(false);

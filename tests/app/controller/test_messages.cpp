@@ -103,16 +103,16 @@ private slots:
         QFETCH(QString, user);
         QFETCH(bool, sent);
         Harness h;
-        h.form->userBox->setText(user);
+        h.form->Account().SetMainAddress(user);
         h.Click(4);
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(h.LastRequest(), (QStringList{"reqpw", User}));
             QCOMPARE(h.Session().Kind, RequestKind::NewPassword);
-            QVERIFY(h.form->passwordBox->text().isEmpty());
+            QVERIFY(h.form->Account().Password().isEmpty());
             QVERIFY(h.dialogs.messages.isEmpty());
         } else {
-            QCOMPARE(h.form->passwordBox->text(), Password);
+            QCOMPARE(h.form->Account().Password(), Password);
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.LastText(), AddressSyntaxText());
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
@@ -150,7 +150,7 @@ private slots:
     {
         Harness h;
         h.Session().Kind = RequestKind(310);
-        h.form->userBox->setText(QStringLiteral(" a&b@mail.example "));
+        h.form->Account().SetMainAddress(QStringLiteral(" a&b@mail.example "));
         h.Click(7);
         QVERIFY(h.http.requests.isEmpty());
         QCOMPARE(h.Session().Kind, RequestKind::ExpiryChange);

@@ -2,6 +2,7 @@
 // wait for them, and the option with its notice on the page "Optionen". The keyring is the in-memory double,
 // holding its answers until the test lets them go.
 
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "app/optionspage.h"
@@ -9,7 +10,9 @@
 #include "platform/textutil.h"
 #include "servicereplies.h"
 #include "settings/scramble.h"
+#include "platform/textutil.h"
 #include "windowdoubles.h"
+#include "windowparts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -56,7 +59,7 @@ struct App : WindowDoubles<>
         controller->Startup(QString());
     }
     QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
-    QString notice() const { return form->Options().passwordPlaceNotice->text(); }
+    QString notice() const { return form->Options().PasswordPlaceNote(); }
 };
 
 } // namespace
@@ -81,13 +84,13 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     p.start();
     QVERIFY(p.form->isVisible()); // the window is up before the keyring has answered
     QVERIFY(p.state.WindowReady);
-    QCOMPARE(p.form->passwordBox->text(), QString());
+    QCOMPARE(p.form->Account().Password(), QString());
     QCOMPARE(p.notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
     QVERIFY(!p.form->PasswordsKnown());
     p.secrets.Release();
     QVERIFY(p.form->PasswordsKnown());
-    QCOMPARE(p.form->passwordBox->text(), Password);
-    QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
+    QCOMPARE(p.form->Account().Password(), Password);
+    QCOMPARE(p.form->Options().Connection().loginPassword, QStringLiteral("proxy-pw"));
     // Shown, not stored again: no write to the keyring, none to the settings file.
     QCOMPARE(p.secrets.calls, QStringList({"read " + AccountEntry, "read " + ProxyEntry}));
     QCOMPARE(p.backend.writes, QStringList());
@@ -97,11 +100,11 @@ void TestPasswordFlows::typingBeforeTheKeyringAnswersWins()
 {
     App p;
     p.start();
-    p.form->passwordBox->setText(QStringLiteral("neu getippt"));
+    p.form->Account().SetPassword(QStringLiteral("neu getippt"));
     p.secrets.Release();
-    QCOMPARE(p.form->passwordBox->text(), QStringLiteral("neu getippt"));
+    QCOMPARE(p.form->Account().Password(), QStringLiteral("neu getippt"));
     QCOMPARE(p.secrets.secrets.value(AccountEntry), QStringLiteral("neu getippt"));
-    QCOMPARE(p.form->loginPasswordBox->text(), QStringLiteral("proxy-pw"));
+    QCOMPARE(p.form->Options().Connection().loginPassword, QStringLiteral("proxy-pw"));
 }
 
 // A command that talks to the service, given before the keyring has answered: it is held (and a second one is
@@ -128,7 +131,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     p.start();
     const auto give = [&] {
         if (command.startsWith(QLatin1String("tab ")))
-            p.form->tabStrip->setCurrentIndex(command.mid(4).toInt() - 1);
+            ClickTabAt(*p.form, command.mid(4).toInt() - 1);
         else
             p.button(command.toInt())->click();
     };
@@ -155,7 +158,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     App p;
     p.start();
     p.button(6)->click();
-    p.form->tabStrip->setCurrentIndex(TabNumber(Tab::End) - 1); // a click on "Ende"
+    ClickTabAt(*p.form, TabNumber(Tab::End) - 1); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
     p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 0);
@@ -172,7 +175,7 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
         App p;
         p.start();
         p.secrets.Release();
-        QVERIFY(p.form->Options().keyringCheck->isChecked());
+        QVERIFY(p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.notice(), inKeyring);
     }
     {
@@ -180,14 +183,14 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
         p.secrets.available = false;
         p.start();
         p.secrets.Release();
-        QVERIFY(p.form->Options().keyringCheck->isChecked());
+        QVERIFY(p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.notice(), noKeyring);
     }
     {
         App p;
         p.backend.values.insert(SettingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
         p.start();
-        QVERIFY(!p.form->Options().keyringCheck->isChecked());
+        QVERIFY(!p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.notice(), optionOff);
         QVERIFY(p.secrets.calls.isEmpty());
     }
@@ -198,7 +201,7 @@ void TestPasswordFlows::optionMovesThePasswords()
     App p;
     p.secrets.holdAnswers = false;
     p.start();
-    QCheckBox* option = p.form->Options().keyringCheck;
+    QCheckBox* option = &p.form->Options().KeyringCheck();
     QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
     option->click();
     QCOMPARE(p.backend.values.value(SettingKeyName(SettingKey::UseKeyring)), QStringLiteral("0"));
@@ -222,7 +225,7 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     App p;
     p.start();
     p.secrets.Release();
-    p.form->passwordBox->setText(QStringLiteral("zuletzt getippt"));
+    p.form->Account().SetPassword(QStringLiteral("zuletzt getippt"));
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     p.controller->CloseApplication();
     QVERIFY(p.controller->IsShutDown());

@@ -18,17 +18,17 @@ const QString A = QStringLiteral("a@tarnpost.example");
 void Start(Harness& h, const QString& action)
 {
     if (action == "add") {
-        h.form->expiryCheck->setChecked(false);
-        h.form->localPartBox->setText(QStringLiteral("neu"));
-        h.form->purposeBox->setPlainText(QStringLiteral("Forum"));
+        h.form->NewAddress().SetExpiryWanted(false);
+        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
+        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
         h.Click(2);
     } else if (action == "date") {
-        h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
-        h.form->changeList->SelectRow(0);
+        h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
+        h.form->Change().List().SelectRow(0);
         h.controller->Service().Requests().RequestExpiryChange(false);
     } else if (action == "del") {
-        h.form->deleteList->AddRow(A, QStringLiteral("(kein)"));
-        h.form->deleteList->SetChecked(0, true);
+        h.form->Delete().List().AddRow(A, QStringLiteral("(kein)"));
+        h.form->Delete().List().SetChecked(0, true);
         h.Click(3);
     } else if (action == "hearen") {
         h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
@@ -69,10 +69,10 @@ private slots:
     void addWithExpiryAndBlanksInTheLocalPart()
     {
         Harness h;
-        h.form->domainList->setCurrentIndex(2);
-        h.form->expiryCheck->setChecked(true);
-        h.form->expiryCalendar->SetSelectedDate(QDate(2031, 3, 5));
-        h.form->localPartBox->setText(QStringLiteral(" mein shop"));
+        h.form->NewAddress().SetDomainIndex(2);
+        h.form->NewAddress().SetExpiryWanted(true);
+        h.form->NewAddress().ExpiryCalendar().SetSelectedDate(QDate(2031, 3, 5));
+        h.form->NewAddress().SetLocalPart(QStringLiteral(" mein shop"));
         h.Click(2);
         QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
@@ -81,7 +81,7 @@ private slots:
         // With the box ticked and no day chosen: only the hint.
         h.Reply(QStringLiteral("105"));
         h.dialogs.messages.clear();
-        h.form->expiryCalendar->ClearSelectedDay();
+        h.form->NewAddress().ExpiryCalendar().ClearSelectedDay();
         h.Click(2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
@@ -90,9 +90,9 @@ private slots:
     void expiryChangeWithCalendarDay()
     {
         Harness h;
-        h.form->changeList->AddRow(A, QStringLiteral("(kein)"));
-        h.form->changeList->SelectRow(0);
-        h.form->changeCalendar->SetSelectedDate(QDate(2030, 12, 24));
+        h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
+        h.form->Change().List().SelectRow(0);
+        h.form->Change().Calendar().SetSelectedDate(QDate(2030, 12, 24));
         h.Button(8)->setEnabled(true);
         h.Click(8);
         QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
@@ -121,7 +121,7 @@ private slots:
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
-    void mainAddressChanged()
+    void MainAddressChanged()
     {
         Harness h;
         Start(h, "hearen");
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), 1);
         QCOMPARE(h.dialogs.LastText(), taken);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
-        QCOMPARE(h.form->userBox->text(), QStringLiteral("neu@mail.example"));
+        QCOMPARE(h.form->Account().MainAddress(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
         QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
@@ -155,7 +155,7 @@ private slots:
         Harness h;
         Start(h, "reqpw");
         h.Reply(reply);
-        QCOMPARE(h.form->accountReport->toPlainText(), report);
+        QCOMPARE(h.form->Account().Report(), report);
     }
 
     // A run of deletions: one request per ticked row, top to bottom, each after the previous reply, then the
@@ -165,12 +165,12 @@ private slots:
         Harness h;
         const QStringList rows{"a@tarnpost.example", "b@tarnpost.example", "c@tarnpost.example", "d@tarnpost.example"};
         for (const QString& row : rows)
-            h.form->deleteList->AddRow(row, QStringLiteral("(kein)"));
-        h.form->deleteList->SetChecked(1, true);
-        h.form->deleteList->SetChecked(3, true);
+            h.form->Delete().List().AddRow(row, QStringLiteral("(kein)"));
+        h.form->Delete().List().SetChecked(1, true);
+        h.form->Delete().List().SetChecked(3, true);
         h.Click(3);
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
-        QCOMPARE(h.form->deleteList->RowCount(), 3);
+        QCOMPARE(h.form->Delete().List().RowCount(), 3);
         h.Reply(QStringLiteral("199"));
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(h.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
         QVERIFY(h.Session().UndeletableAddresses.isEmpty());
-        QCOMPARE(h.form->deleteList->RowCount(), 2);
+        QCOMPARE(h.form->Delete().List().RowCount(), 2);
     }
 
     // A status reply that ends after the version line has no news; it is no incomplete reply.
@@ -212,7 +212,7 @@ private slots:
         QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.Session().LastAuthCode, 0);
         h.controller->ShowPage(Tab::Account);
-        QCOMPARE(h.form->accountReport->toPlainText(),
+        QCOMPARE(h.form->Account().Report(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"
                                 "\n\nVersionsprüfung:\nEs liegt bereits eine neuere Version von Tarnpost vor.\nWeitere "
                                 "Infos siehe ''Info''-Seite oder direkt unter WWW.TARNPOST.EXAMPLE\n\nA: 1\nB  \""));

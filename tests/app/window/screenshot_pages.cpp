@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
     w.ShowProgress(17);
     // The new-address page as "Neu" prepares it, with a suggestion as "Vorschlag ändern" makes it.
-    w.PrepareNewAddressPage(w.userBox->text());
+    w.PrepareNewAddressPage(w.Account().MainAddress());
     w.SuggestNewAddress();
 
     // Both lists through the reply path's own entry, from one list payload.
@@ -71,16 +71,11 @@ int main(int argc, char* argv[])
     w.ShowAddressList(AddressListPage::Delete, payload);
     // The user's picks: a row of the change list (its date in the calendar, its note in the status bar)
     // and two ticks in the delete list.
-    for (int row = 0; row < w.changeList->RowCount(); ++row) {
-        if (w.changeList->Address(row) == shopAddress) {
-            w.changeList->SelectRow(row);
-            w.Change().OnRowClicked(row);
-        }
-    }
-    w.deleteList->SetChecked(1, true);
-    w.deleteList->SetChecked(4, true);
+    w.Change().PickAddress(shopAddress);
+    w.Delete().List().SetChecked(1, true);
+    w.Delete().List().SetChecked(4, true);
     // A search typed into the delete page's filter box.
-    w.DeleteFilter().Box()->setText(QStringLiteral("post"));
+    w.Delete().Filter().Box()->setText(QStringLiteral("post"));
     w.SetAccountReport(
         QStringLiteral("Konto: erika.musterfrau@gmx.de\nTarif: Premium\nAktive Adressen: 6, frei: 44\n"
                        "Ihre Programmversion ist aktuell.\n\nNews: Ab sofort gibt es eine neue Domain!"));

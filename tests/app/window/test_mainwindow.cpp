@@ -7,7 +7,10 @@
 #include "app/deletepage.h"
 #include "app/infopage.h"
 #include "app/newaddresspage.h"
+#include "app/optionspage.h"
+#include "app/startpage.h"
 #include "windowfixture.h"
+#include "windowparts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -35,6 +38,17 @@ QString CaptionOf(const QWidget* w)
     if (auto* box = qobject_cast<const QLineEdit*>(w))
         return box->text();
     return {};
+}
+
+// The window's frame parts, each the only one of its kind among the window's own children.
+const QStatusBar& statusBarOf(const MainWindow& w)
+{
+    return *w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+const SvgPicture& bannerOf(const MainWindow& w)
+{
+    return *w.findChild<SvgPicture*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -146,9 +160,9 @@ void TestMainWindow::userTabChoiceIsReportedAndMayBePutBack()
             w.SelectTab(Tab::Start); // refused: the strip is put back from inside the handler
     });
     connect(&w, &MainWindow::TabClicked, &w, [&](Tab tab) { clicks.append(TabNumber(tab)); });
-    w.tabStrip->setCurrentIndex(4); // as a click on "Konto"
+    TabStripOf(w).setCurrentIndex(4); // as a click on "Konto"
     QCOMPARE(events, QList<int>({5}));
-    w.tabStrip->setCurrentIndex(2);
+    TabStripOf(w).setCurrentIndex(2);
     QCOMPARE(events, QList<int>({5, 3, 1}));
     QCOMPARE(TabNumber(w.SelectedTab()), 1);
     QCOMPARE(clicks, QList<int>({5, 3})); // the put-back is no click of the user's
@@ -176,12 +190,12 @@ void TestMainWindow::wheelOverTabStripChangesNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.SelectTab(Tab(tab));
     QSignalSpy spy(&w, &MainWindow::TabSelected);
-    const QPointF at = w.tabStrip->tabRect(w.tabStrip->currentIndex()).center();
+    const QPointF at = TabStripOf(w).tabRect(TabStripOf(w).currentIndex()).center();
     const int notches = qMax(qAbs(angle.x()), qAbs(angle.y())) / 120;
     for (int i = 0; i < notches; ++i) {
-        QWheelEvent wheel(at, w.tabStrip->mapToGlobal(at), QPoint(), angle / notches, Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(at, TabStripOf(w).mapToGlobal(at), QPoint(), angle / notches, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.tabStrip, &wheel);
+        QApplication::sendEvent(&TabStripOf(w), &wheel);
     }
     QCOMPARE(spy.count(), 0);
     QCOMPARE(TabNumber(w.SelectedTab()), tab);
@@ -194,7 +208,7 @@ void TestMainWindow::showPagePanelShowsOnlyOne()
     for (int i : {5, 0, 6, 3}) {
         w.ShowPagePanel(Tab(i + 1));
         for (int k = 0; k < 7; ++k)
-            QCOMPARE(!w.pagePanels[k]->isHidden(), k == i);
+            QCOMPARE(!w.Page(Tab(k + 1)).isHidden(), k == i);
     }
 }
 
@@ -226,7 +240,7 @@ void TestMainWindow::buttonsReportTheirIndex()
     QCOMPARE(found, QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
     // "Übernehmen" and "Datum löschen" act on the picked address: one is picked.
     w.ShowAddressList(AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;\n"));
-    w.changeList->SelectRow(0);
+    w.Change().List().SelectRow(0);
     for (const auto& [index, spy] : commands) {
         w.findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index))->click();
         for (const auto& [other, otherSpy] : commands)
@@ -242,7 +256,7 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
     WindowFixture f;
     MainWindow& w = f.Start();
     // A caption far wider than its box, on a page not shown yet: measured only once the page is shown.
-    auto* proxy = w.proxyCheck;
+    auto* proxy = &w.Options().ProxyCheck();
     proxy->setText(QStringLiteral("Internet-Verbindung über einen HTTP-Proxy mit einem sehr langen Namen"));
     const int designWidth = proxy->width();
     w.show();
@@ -253,11 +267,11 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
         w.ShowPagePanel(Tab(page + 1));
         const auto owner = [&](const QWidget* widget) {
             for (const QWidget* p = widget; p; p = p->parentWidget())
-                if (p == w.pagePanels[page])
+                if (p == &w.Page(Tab(page + 1)))
                     return true;
             return false;
         };
-        const QList<QWidget*> all = w.pagePanels[page]->findChildren<QWidget*>();
+        const QList<QWidget*> all = w.Page(Tab(page + 1)).findChildren<QWidget*>();
         for (QWidget* widget : all) {
             auto* label = qobject_cast<QLabel*>(widget);
             const bool oneLine =
@@ -272,8 +286,9 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
     }
     QVERIFY(proxy->width() > designWidth);
     // The domain list is widened to its longest domain once its page has been shown.
-    QVERIFY(w.domainList->width() >=
-            qMin(w.domainList->sizeHint().width(), w.expiryFrame->x() - w.domainList->x() - 4));
+    QVERIFY(w.NewAddress().DomainList().width() >=
+            qMin(w.NewAddress().DomainList().sizeHint().width(),
+                 w.NewAddress().ExpiryFrame().x() - w.NewAddress().DomainList().x() - 4));
 }
 
 void TestMainWindow::layoutSizeFollowsMetrics_data()
@@ -314,26 +329,26 @@ void TestMainWindow::layoutSizeFollowsMetrics()
     QCOMPARE(w.size(), client);
     QCOMPARE(w.minimumSize(), client);
     QCOMPARE(w.maximumSize(), client);
-    for (QWidget* layer : w.pagePanels)
-        QCOMPARE(layer->geometry(), panel);
-    QCOMPARE(w.welcomePicture->geometry(), QRect(QPoint(0, 0), panel.size()));
+    for (int k = 0; k < PageCount; ++k)
+        QCOMPARE(w.Page(Tab(k + 1)).geometry(), panel);
+    QCOMPARE(w.Start().Picture().geometry(), QRect(QPoint(0, 0), panel.size()));
     // The status bar closes the client area at the bottom, the banner opens it.
-    QCOMPARE(w.statusPanels->geometry().bottom(), client.height() - 1);
-    QCOMPARE(w.statusPanels->width(), client.width());
-    QCOMPARE(w.banner->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(statusBarOf(w).geometry().bottom(), client.height() - 1);
+    QCOMPARE(statusBarOf(w).width(), client.width());
+    QCOMPARE(bannerOf(w).geometry().topLeft(), QPoint(0, 0));
 }
 
 void TestMainWindow::purposeBoxHoldsAtMost300Characters()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    w.purposeBox->setPlainText(QString(290, u'a'));
-    QTextCursor cursor = w.purposeBox->textCursor();
+    w.NewAddress().PurposeBox().setPlainText(QString(290, u'a'));
+    QTextCursor cursor = w.NewAddress().PurposeBox().textCursor();
     cursor.setPosition(10);
     cursor.insertText(QString(20, u'b')); // only ten of them fit, at the place typed
-    QCOMPARE(w.purposeBox->toPlainText(), QString(10, u'a') + QString(10, u'b') + QString(280, u'a'));
-    w.purposeBox->setPlainText(QString(350, u'c'));
-    QCOMPARE(w.purposeBox->toPlainText().size(), 300);
+    QCOMPARE(w.NewAddress().PurposeBox().toPlainText(), QString(10, u'a') + QString(10, u'b') + QString(280, u'a'));
+    w.NewAddress().PurposeBox().setPlainText(QString(350, u'c'));
+    QCOMPARE(w.NewAddress().PurposeBox().toPlainText().size(), 300);
 }
 
 void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
@@ -470,7 +485,7 @@ void TestMainWindow::labelsShowPlainText()
     QCOMPARE(status->text(), note);
     QVERIFY(status->sizeHint().width() > status->fontMetrics().horizontalAdvance(QStringLiteral("<b>Forum</b>")));
     w.PrepareNewAddressPage(QStringLiteral("<i>ich</i>@example.org"));
-    QCOMPARE(w.targetLabel->textFormat(), Qt::PlainText);
+    QCOMPARE(w.NewAddress().TargetLabel().textFormat(), Qt::PlainText);
 }
 
 void TestMainWindow::tabsHaveCaptionsAndToolTips()
@@ -489,24 +504,24 @@ void TestMainWindow::tabsHaveCaptionsAndToolTips()
                               "Die komplette Online-Anleitung zu Tarnpost",
                               "Programm komplett beenden",
                               "Diesen Dialog ausblenden"};
-    QCOMPARE(w.tabStrip->count(), 10);
+    QCOMPARE(TabStripOf(w).count(), 10);
     for (int i = 0; i < 10; ++i) {
-        QCOMPARE(w.tabStrip->tabText(i), captions.at(i));
-        QCOMPARE(w.tabStrip->tabToolTip(i), tips.at(i));
-        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(w.tabStrip)->child(i);
+        QCOMPARE(TabStripOf(w).tabText(i), captions.at(i));
+        QCOMPARE(TabStripOf(w).tabToolTip(i), tips.at(i));
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(&TabStripOf(w))->child(i);
         QVERIFY(tab);
         QCOMPARE(tab->text(QAccessible::Name), captions.at(i));
     }
     // All ten fit into the strip without scrolling.
-    QVERIFY(w.tabStrip->tabRect(9).right() < w.width());
+    QVERIFY(TabStripOf(w).tabRect(9).right() < w.width());
 }
 
 void TestMainWindow::artworkLoads()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    QVERIFY(w.banner->IsValid());
-    QVERIFY(w.welcomePicture->IsValid());
+    QVERIFY(bannerOf(w).IsValid());
+    QVERIFY(w.Start().Picture().IsValid());
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
 }

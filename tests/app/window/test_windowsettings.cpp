@@ -3,6 +3,7 @@
 #include "fakefilesystem.h"
 #include "windowfixture.h"
 
+#include "app/optionspage.h"
 #include "service/serviceconstants.h"
 #include "settings/scramble.h"
 
@@ -70,22 +71,22 @@ void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    QCOMPARE(w.domainList->currentIndex(), 0);
-    QVERIFY(!w.cascadingMenuCheck->isChecked());
-    QVERIFY(!w.autostartCheck->isChecked());
-    QCOMPARE(w.userBox->text(), QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue));
-    QVERIFY(!w.userBox->text().isEmpty());
-    QCOMPARE(w.passwordBox->text(), QString());
-    QCOMPARE(w.defaultPrefixBox->text(), QString());
-    QCOMPARE(w.defaultSuffixBox->text(), QString());
-    QVERIFY(!w.proxyCheck->isChecked());
-    QCOMPARE(w.proxyNameBox->text(), QStringLiteral("MeinProxy"));
-    QCOMPARE(w.proxyPortBox->text(), QStringLiteral("8080"));
-    QVERIFY(!w.loginCheck->isChecked());
-    QCOMPARE(w.loginNameBox->text(), QStringLiteral("IhrLoginName"));
-    QCOMPARE(w.loginPasswordBox->text(), QStringLiteral("807419"));
-    QVERIFY(w.proxyNameBox->isHidden());
-    QVERIFY(w.loginFrame->isHidden());
+    QCOMPARE(w.NewAddress().DomainIndex(), 0);
+    QVERIFY(!w.Options().CascadingMenu());
+    QVERIFY(!w.Options().AutostartCheck().isChecked());
+    QCOMPARE(w.Account().MainAddress(), QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue));
+    QVERIFY(!w.Account().MainAddress().isEmpty());
+    QCOMPARE(w.Account().Password(), QString());
+    QCOMPARE(w.Options().DefaultPrefix(), QString());
+    QCOMPARE(w.Options().DefaultSuffix(), QString());
+    QVERIFY(!w.Options().ProxyCheck().isChecked());
+    QCOMPARE(w.Options().Connection().proxyName, QStringLiteral("MeinProxy"));
+    QCOMPARE(w.Options().ProxyPortBox().text(), QStringLiteral("8080"));
+    QVERIFY(!w.Options().Connection().useLogin);
+    QCOMPARE(w.Options().Connection().loginName, QStringLiteral("IhrLoginName"));
+    QCOMPARE(w.Options().Connection().loginPassword, QStringLiteral("807419"));
+    QVERIFY(f.Find(QStringLiteral("ProxyNameTB"))->isHidden());
+    QVERIFY(f.Find(QStringLiteral("LoginFrame"))->isHidden());
     QCOMPARE(f.backend.writes, QStringList());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -110,7 +111,7 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     WindowFixture f;
     f.Store(SettingKey::DefaultDomain, stored);
     MainWindow& w = f.Start();
-    QCOMPARE(w.domainList->currentIndex(), index);
+    QCOMPARE(w.NewAddress().DomainIndex(), index);
     QCOMPARE(w.SelectedDomain(), Domain(index));
     QVERIFY(f.backend.writes.isEmpty());
 }
@@ -158,8 +159,8 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     f.Store(SettingKey::CascadingMenu, QStringLiteral("1"));
     MainWindow& w = f.Start();
-    QVERIFY(!w.loginCheck->isChecked());
-    QVERIFY(w.cascadingMenuCheck->isChecked());
+    QVERIFY(!w.Options().Connection().useLogin);
+    QVERIFY(w.Options().CascadingMenu());
     QCOMPARE(f.Stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
@@ -167,8 +168,9 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     g.Store(SettingKey::UseProxy, QStringLiteral("1"));
     g.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     MainWindow& v = g.Start();
-    QVERIFY(v.proxyCheck->isChecked() && v.loginCheck->isChecked());
-    QVERIFY(!v.proxyPortBox->isHidden() && !v.loginFrame->isHidden() && !v.loginPasswordBox->isHidden());
+    QVERIFY(v.Options().ProxyCheck().isChecked() && v.Options().Connection().useLogin);
+    QVERIFY(!v.Options().ProxyPortBox().isHidden() && !g.Find(QStringLiteral("LoginFrame"))->isHidden() &&
+            !g.Find(QStringLiteral("LoginPasswortTB"))->isHidden());
 }
 
 void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
@@ -199,11 +201,11 @@ void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
     MainWindow& w = *f.form;
     w.InitAddressControls();
     w.InitAddressControls(); // a second run does not add the domains twice
-    QCOMPARE(w.domainList->count(), 6);
+    QCOMPARE(w.NewAddress().Domains().size(), 6);
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(w.domainList->itemText(i), Domain(i));
+        QCOMPARE(w.NewAddress().Domains().at(i), Domain(i));
     QCOMPARE(w.SelectedDomain(), Domain(0));
-    const QString info = w.accountInfoLabel->text();
+    const QString info = w.Account().InfoText();
     QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
     QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
                                          "\r\nÜberprüfen Sie Ihre Adresse genau")));
@@ -286,7 +288,7 @@ void TestWindowSettings::passwordIsScrambledAnewOnEveryKeystroke()
     QStringList stored;
     for (const QString& text :
          {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("ab "), QStringLiteral("ab")}) {
-        w.passwordBox->setText(text);
+        w.Account().SetPassword(text);
         stored.append(f.Stored(SettingKey::AccountPassword));
     }
     QCOMPARE(f.backend.writes.count(SettingKeyName(SettingKey::AccountPassword)), 4);
@@ -330,10 +332,10 @@ void TestWindowSettings::portBoxFiltersKeys()
     // The filter works from the start, before the window is ready.
     WindowFixture f;
     MainWindow& w = f.Start();
-    w.proxyPortBox->setText(QStringLiteral("80"));
+    w.Options().ProxyPortBox().setText(QStringLiteral("80"));
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
-    QTest::keyClick(w.proxyPortBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.proxyPortBox->text(), text);
+    QTest::keyClick(&w.Options().ProxyPortBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.Options().ProxyPortBox().text(), text);
     QCOMPARE(f.dialogs.beeps, beeps ? 1 : 0);
 }
 
@@ -375,23 +377,23 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     f.Store(SettingKey::UseProxy, QStringLiteral("1"));
     MainWindow& w = f.Start();
 
-    w.proxyPortBox->setText(typed);
-    Leave(w.proxyPortBox);
-    QCOMPARE(w.proxyPortBox->text(), typed); // before the window is ready nothing happens
+    w.Options().ProxyPortBox().setText(typed);
+    Leave(&w.Options().ProxyPortBox());
+    QCOMPARE(w.Options().ProxyPortBox().text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
     f.state.WindowReady = true;
-    w.proxyPortBox->setText(typed);
+    w.Options().ProxyPortBox().setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
-    Leave(w.proxyPortBox);
-    QCOMPARE(w.proxyPortBox->text(), normalised);
+    Leave(&w.Options().ProxyPortBox());
+    QCOMPARE(w.Options().ProxyPortBox().text(), normalised);
     QCOMPARE(f.Stored(SettingKey::ProxyPort), normalised);
 
     // Leaving for a context menu is no leaving.
-    w.proxyPortBox->setText(QStringLiteral("0"));
+    w.Options().ProxyPortBox().setText(QStringLiteral("0"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(w.proxyPortBox, &popup);
-    QCOMPARE(w.proxyPortBox->text(), QStringLiteral("0"));
+    QApplication::sendEvent(&w.Options().ProxyPortBox(), &popup);
+    QCOMPARE(w.Options().ProxyPortBox().text(), QStringLiteral("0"));
 }
 
 void TestWindowSettings::proxyOptionsFollowTheirBoxes_data()
@@ -436,13 +438,13 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     f.Find<QCheckBox>(clicked)->click();
 
     for (QWidget* field :
-         {static_cast<QWidget*>(w.proxyNameBox), static_cast<QWidget*>(w.proxyPortBox), f.Find(QStringLiteral("Text2")),
-          f.Find(QStringLiteral("Text4")), static_cast<QWidget*>(w.loginFrame)})
+         {f.Find(QStringLiteral("ProxyNameTB")), static_cast<QWidget*>(&w.Options().ProxyPortBox()),
+          f.Find(QStringLiteral("Text2")), f.Find(QStringLiteral("Text4")), f.Find(QStringLiteral("LoginFrame"))})
         QCOMPARE(!field->isHidden(), proxyFieldsShown);
-    for (QWidget* field : {static_cast<QWidget*>(w.loginNameBox), static_cast<QWidget*>(w.loginPasswordBox),
+    for (QWidget* field : {f.Find(QStringLiteral("LoginNameTB")), f.Find(QStringLiteral("LoginPasswortTB")),
                            f.Find(QStringLiteral("Text7")), f.Find(QStringLiteral("Text5"))})
         QCOMPARE(!field->isHidden(), loginFieldsShown);
-    QCOMPARE(w.loginCheck->isChecked(), loginFieldsShown);
+    QCOMPARE(w.Options().Connection().useLogin, loginFieldsShown);
     QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
     QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxyLogin), QStringLiteral("-")), useLogin);
     QCOMPARE(restart.count(), restarts);
@@ -467,7 +469,7 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     QCOMPARE(o.proxyPort, QStringLiteral("3128"));
     QCOMPARE(o.loginName, QStringLiteral("anna"));
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
-    w.proxyNameBox->setText(QStringLiteral("other")); // the controls are the truth, stored or not
+    w.Options().SetProxyName(QStringLiteral("other")); // the controls are the truth, stored or not
     QCOMPARE(w.CurrentConnectionOptions().proxyName, QStringLiteral("other"));
 }
 
@@ -484,9 +486,9 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
         WindowFixture f;
         f.form = std::make_unique<MainWindow>(f.ctx);
         f.form->InitAddressControls();
-        f.form->SetAutostart(files, places);
+        f.form->Options().SetAutostart(files, places);
         f.form->LoadSettings();
-        QVERIFY(f.form->autostartCheck->isChecked());
+        QVERIFY(f.form->Options().AutostartCheck().isChecked());
         QVERIFY(!files.IsOrdinaryFile(places.LegacyScriptPath()));
         QVERIFY(files.ReadTextFile(places.EntryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
         QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
@@ -495,13 +497,13 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     WindowFixture f;
     f.form = std::make_unique<MainWindow>(f.ctx);
     f.form->InitAddressControls();
-    f.form->SetAutostart(files, places);
+    f.form->Options().SetAutostart(files, places);
     f.form->LoadSettings();
-    QVERIFY(f.form->autostartCheck->isChecked());
+    QVERIFY(f.form->Options().AutostartCheck().isChecked());
     f.state.WindowReady = true;
-    f.form->autostartCheck->click();
+    f.form->Options().AutostartCheck().click();
     QVERIFY(!files.IsOrdinaryFile(places.EntryPath()));
-    f.form->autostartCheck->click();
+    f.form->Options().AutostartCheck().click();
     QVERIFY(files.IsOrdinaryFile(places.EntryPath()));
 }
 

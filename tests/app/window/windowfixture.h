@@ -1,7 +1,14 @@
 #pragma once
 // The main window over test doubles and an in-memory settings store.
 
+#include "app/accountpage.h"
+#include "app/changepage.h"
+#include "app/deletepage.h"
+#include "app/infopage.h"
 #include "app/mainwindow.h"
+#include "app/newaddresspage.h"
+#include "app/optionspage.h"
+#include "app/startpage.h"
 #include "windowdoubles.h"
 
 #include <memory>
