@@ -4,7 +4,6 @@
 #include "platform/textutil.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QGroupBox>
 #include <QLabel>

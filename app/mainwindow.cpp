@@ -25,7 +25,6 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -16,7 +16,6 @@
 #include "app/tabs.h"
 #include "platform/desktop.h"
 #include "service/serviceinputs.h"
-#include "app/shellintegration.h"
 
 class QFrame;
 class QLabel;

@@ -4,9 +4,9 @@
 #include "addresses/widgets/monthcalendar.h"
 #include "app/appcontext.h"
 #include "platform/clock.h"
+#include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,7 +12,6 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
-#include "platform/textutil.h"
 #include "tray/trayicon.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 // only and is normalised when it loses the focus.
 
 #include "app/basepage.h"
+#include "app/shellintegration.h"
 #include "service/serviceinputs.h"
 #include "settings/passwordstore.h"
-#include "app/shellintegration.h"
 
 class FileSystem;
 class GlobalShortcuts;

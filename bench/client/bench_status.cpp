@@ -11,7 +11,6 @@
 #include "ratioreporter.h"
 #include "service/serviceconstants.h"
 #include "service/serviceurl.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QApplication>

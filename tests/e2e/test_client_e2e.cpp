@@ -22,7 +22,6 @@
 #include "service/serviceconstants.h"
 #include "service/servicemessages.h"
 #include "serviceenvguard.h"
-#include "platform/textutil.h"
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"

@@ -14,7 +14,6 @@
 #include "platform/textutil.h"
 #include "privatebus.h"
 #include "service/serviceconstants.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 
 #include <QDBusArgument>

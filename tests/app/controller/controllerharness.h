@@ -14,7 +14,6 @@
 #include "platform/textutil.h"
 #include "service/serviceconstants.h"
 #include "servicereplies.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 #include "windowparts.h"
 

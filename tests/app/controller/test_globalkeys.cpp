@@ -12,7 +12,6 @@
 #include "fakenotifier.h"
 #include "platform/textutil.h"
 #include "servicereplies.h"
-#include "platform/textutil.h"
 #include "tray/addresspicker.h"
 #include "windowdoubles.h"
 

@@ -10,7 +10,6 @@
 #include "platform/textutil.h"
 #include "servicereplies.h"
 #include "settings/scramble.h"
-#include "platform/textutil.h"
 #include "windowdoubles.h"
 #include "windowparts.h"
 
