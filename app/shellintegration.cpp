@@ -138,15 +138,6 @@ QString DesktopEntryStringValue(const QString& value)
     return out;
 }
 
-InstanceStart InstanceStartFor(const QString& commandLine)
-{
-    if (TrimBlanks(commandLine).compare(QStringLiteral("/AUTOSTART"), Qt::CaseInsensitive) == 0)
-        return InstanceStart::Autostart;
-    if (commandLine == QStringLiteral("/phoenix"))
-        return InstanceStart::Phoenix;
-    return InstanceStart::Normal;
-}
-
 QString AutostartCommand(const QString& exePath)
 {
     return DesktopEntryExecArgument(exePath) + QStringLiteral(" /AUTOSTART");

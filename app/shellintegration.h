@@ -49,11 +49,6 @@ void ShellOpen(Desktop& desktop, const QString& target);
 // Major, minor and build number of the operating system joined by "." (on Linux the kernel release).
 QString KernelVersionText(Desktop& desktop);
 
-// How the command line starts the program: "/AUTOSTART" (the autostart entry's argument, also written
-// --autostart) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything else a
-// normal start. commandLine: the plain arguments joined by one blank, with "/AUTOSTART" for --autostart.
-InstanceStart InstanceStartFor(const QString& commandLine);
-
 // The autostart entry's command: the program's path quoted for a Desktop Entry "Exec" key, " /AUTOSTART".
 QString AutostartCommand(const QString& exePath);
 // The whole text of the autostart entry.

@@ -14,6 +14,11 @@ enum class InstanceStart
     Phoenix,   // "/phoenix": the restart, started by the process that is about to end
 };
 
+// How the command line starts the program: "/AUTOSTART" (the autostart entry's argument, also written
+// --autostart) with blanks around it and in any letter case, "/phoenix" (a restart) exactly, anything else a
+// normal start. commandLine: the plain arguments joined by one blank, with "/AUTOSTART" for --autostart.
+InstanceStart InstanceStartFor(const QString& commandLine);
+
 enum class InstanceRole
 {
     Primary,   // this process runs the program

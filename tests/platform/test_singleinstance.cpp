@@ -1,7 +1,6 @@
 // One running program per user: a later start reaches the running one and ends, an autostart shows
 // nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
 // Most cases run a second process: this test binary started with --hold.
-#include "app/shellintegration.h"
 #include "platform/activationtoken.h"
 #include "platform/qtsingleinstance.h"
 
