@@ -34,33 +34,12 @@ constexpr int Patience = 20000;
 // Summary and body of every Notify call the mock received, oldest first.
 QList<QPair<QString, QString>> Notifications(const QDBusConnection& bus)
 {
-    QDBusMessage ask =
-        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
-                                       QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
-    ask << QStringLiteral("Notify");
-    const QDBusMessage reply = QDBusConnection(bus).call(ask);
     QList<QPair<QString, QString>> shown;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return shown;
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        list.beginStructure();
-        quint64 timestamp = 0;
-        list >> timestamp;
-        QVariantList args;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant value;
-            list >> value;
-            args.append(value.variant());
-        }
-        list.endArray();
-        list.endStructure();
+    for (const QVariantList& args :
+         MockMethodCalls(bus, kService, QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("Notify"))) {
         if (args.size() == 8)
             shown.append({args.at(3).toString(), args.at(4).toString()});
     }
-    list.endArray();
     return shown;
 }
 

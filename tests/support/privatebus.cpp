@@ -1,6 +1,9 @@
 #include "privatebus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -145,4 +148,36 @@ QString DbusmockProcess::Start(const PrivateBus& bus, const QString& templateNam
         QThread::msleep(20);
     }
     return {};
+}
+
+QList<QVariantList> MockMethodCalls(const QDBusConnection& bus, const QString& service, const QString& path,
+                                    const QString& method)
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                      QStringLiteral("GetMethodCalls"));
+    ask << method;
+    const QDBusMessage reply = QDBusConnection(bus).call(ask);
+    QList<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return calls;
+    // a(tav): a time stamp and the arguments of each call
+    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        list.beginStructure();
+        quint64 timestamp = 0;
+        list >> timestamp;
+        QVariantList args;
+        list.beginArray();
+        while (!list.atEnd()) {
+            QDBusVariant value;
+            list >> value;
+            args.append(value.variant());
+        }
+        list.endArray();
+        list.endStructure();
+        calls.append(args);
+    }
+    list.endArray();
+    return calls;
 }

@@ -9,9 +9,15 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 // Ends a helper process: politely first, then by force.
 void StopProcess(QProcess& process);
+
+// The arguments of every call of the method that a python3-dbusmock object received, oldest first (the mock's
+// GetMethodCalls); empty when the mock does not answer.
+QList<QVariantList> MockMethodCalls(const QDBusConnection& bus, const QString& service, const QString& path,
+                                    const QString& method);
 
 class PrivateBus
 {

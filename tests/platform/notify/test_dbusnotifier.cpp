@@ -33,34 +33,14 @@ struct NotifyCall
 // The Notify calls the mock received, oldest first.
 QList<NotifyCall> NotifyCalls(const QDBusConnection& bus)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kMock, QStringLiteral("GetMethodCalls"));
-    ask << QStringLiteral("Notify");
-    const QDBusMessage reply = QDBusConnection(bus).call(ask);
     QList<NotifyCall> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return calls;
-    const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        list.beginStructure();
-        quint64 timestamp = 0;
-        list >> timestamp;
-        QVariantList args;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant value;
-            list >> value;
-            args.append(value.variant());
-        }
-        list.endArray();
-        list.endStructure();
+    for (const QVariantList& args : MockMethodCalls(bus, kService, kPath, QStringLiteral("Notify"))) {
         if (args.size() == 8) {
             calls.append({args.at(0).toString(), args.at(1).toUInt(), args.at(2).toString(), args.at(3).toString(),
                           args.at(4).toString(), qdbus_cast<QStringList>(args.at(5)),
                           qdbus_cast<QVariantMap>(args.at(6)), args.at(7).toInt()});
         }
     }
-    list.endArray();
     return calls;
 }
 
