@@ -102,17 +102,9 @@ public:
     QList<PageCommand> Commands() const { return m_commandButtons.keys(); }
     QAction* ExportAction() const { return m_exportAction; }
 
-protected:
+    // Placing and making controls on the page (parent is the page or a frame on it), also for the parts a
+    // page is built of.
     void Place(QWidget* widget, int left, int top, int width, int height) const;
-    // Widens a one-line label or check box whose caption is wider than its design box, as far as its
-    // parent allows, so that no caption is cut off with the fonts at hand.
-    static void FitToCaption(QWidget* widget);
-    // Measuring text needs the fonts loaded, which a page that is not shown yet need not wait for: the
-    // captions are fitted when the page is first shown, before it is painted.
-    void showEvent(QShowEvent* event) override;
-    // Further fitting a page does once its captions are measured.
-    virtual void CaptionsMeasured() {}
-
     QGroupBox* AddFrame(QWidget* parent, const QString& name, const QString& title, const QRect& twips);
     // A frame without border or caption; accessibleName names the group it holds.
     QFrame* AddPlainFrame(QWidget* parent, const QString& name, const QString& accessibleName, const QRect& twips);
@@ -123,11 +115,21 @@ protected:
     QLabel* AddCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
     QLineEdit* AddTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
+    QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+
+protected:
+    // Widens a one-line label or check box whose caption is wider than its design box, as far as its
+    // parent allows, so that no caption is cut off with the fonts at hand.
+    static void FitToCaption(QWidget* widget);
+    // Measuring text needs the fonts loaded, which a page that is not shown yet need not wait for: the
+    // captions are fitted when the page is first shown, before it is painted.
+    void showEvent(QShowEvent* event) override;
+    // Further fitting a page does once its captions are measured.
+    virtual void CaptionsMeasured() {}
     // A command button of the design; its object name "Btn(number)" is the one the design gave it.
     QPushButton* AddButton(QWidget* parent, PageCommand command, const QString& caption, const QRect& twips);
     // A button of the program's own, in the look of the design's.
     QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
-    QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
     // "Adressliste exportieren …" in the context menu of an address list.
     QAction* AddExportAction(QWidget* list);
 

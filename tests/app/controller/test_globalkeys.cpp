@@ -4,6 +4,7 @@
 #include "addresses/purposestore.h"
 #include "app/accountpage.h"
 #include "app/controller.h"
+#include "app/globalkeyrows.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
 #include "app/optionspage.h"
@@ -115,12 +116,12 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), boundPicker);
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), boundNew);
     QCOMPARE(h.keys.descriptions.value(PickAddressKeyId, "Adresse wählen"), QStringLiteral("Adresse wählen"));
-    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
-    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
+    QCOMPARE(h.options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
+    QCOMPARE(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
     if (!taken.isEmpty())
-        QVERIFY(
-            h.options().NewAddressKeyEdit().toolTip().contains(QStringLiteral("von einem anderen Programm belegt")));
-    QVERIFY(h.options().GlobalKeysNote().isHidden());
+        QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().toolTip().contains(
+            QStringLiteral("von einem anderen Programm belegt")));
+    QVERIFY(h.options().GlobalKeys().Note().isHidden());
     // Starting changes no stored key, not even one that is taken now.
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), storedNew);
 }
@@ -130,10 +131,10 @@ void TestGlobalKeys::noGlobalKeysOnThisDesktop()
     KeysHarness h;
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start(false);
-    QVERIFY(h.options().PickerKeyEdit().isHidden());
-    QVERIFY(h.options().NewAddressKeyEdit().isHidden());
-    QVERIFY(!h.options().GlobalKeysNote().isHidden());
-    QVERIFY(h.options().GlobalKeysNote().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
+    QVERIFY(h.options().GlobalKeys().PickerKeyEdit().isHidden());
+    QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().isHidden());
+    QVERIFY(!h.options().GlobalKeys().Note().isHidden());
+    QVERIFY(h.options().GlobalKeys().Note().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
     QCOMPARE(h.keys.bindCalls, 0);
 }
 
@@ -167,10 +168,10 @@ void TestGlobalKeys::typedKeys()
     h.keys.takenKeys = {QStringLiteral("Ctrl+Alt+T")};
     h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
     h.start();
-    h.typeKey(&h.options().PickerKeyEdit(), typed);
+    h.typeKey(&h.options().GlobalKeys().PickerKeyEdit(), typed);
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
     QCOMPARE(h.Stored(SettingKey::PickerKey), expected);
-    QCOMPARE(h.options().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
+    QCOMPARE(h.options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
     QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
     // The other action keeps its (absent) key.
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
@@ -182,7 +183,7 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
     h.store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
     h.start();
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
-    h.options().NewAddressKeyEdit().clear(); // what the box's clear button does
+    h.options().GlobalKeys().NewAddressKeyEdit().clear(); // what the box's clear button does
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
@@ -192,11 +193,11 @@ void TestGlobalKeys::desktopConfirmsAKey()
     KeysHarness h;
     h.start();
     h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.options().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
+    QCOMPARE(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
     h.keys.Confirm(NewAddressKeyId, QString());
-    QVERIFY(h.options().NewAddressKeyEdit().keySequence().isEmpty());
+    QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().isEmpty());
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 

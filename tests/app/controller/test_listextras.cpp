@@ -222,7 +222,7 @@ private slots:
     void reminderOptionIsStored()
     {
         Harness h;
-        QCheckBox* box = &h.form->Options().ReminderCheck();
+        QCheckBox* box = &h.form->Options().StartOptions().ReminderCheck();
         QCOMPARE(box->text(), QStringLiteral("An bald verfallende Adressen &erinnern"));
         QVERIFY(box->isChecked()); // on by default
         box->setChecked(false);

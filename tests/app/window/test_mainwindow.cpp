@@ -255,7 +255,7 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
     WindowFixture f;
     MainWindow& w = f.Start();
     // A caption far wider than its box, on a page not shown yet: measured only once the page is shown.
-    auto* proxy = &w.Options().ProxyCheck();
+    auto* proxy = &w.Options().Proxy().ProxyCheck();
     proxy->setText(QStringLiteral("Internet-Verbindung über einen HTTP-Proxy mit einem sehr langen Namen"));
     const int designWidth = proxy->width();
     w.show();

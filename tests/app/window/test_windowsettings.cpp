@@ -38,14 +38,14 @@ QWidget* ControlOf(MainWindow& w, const QString& name)
         {QStringLiteral("CMUserTB"), &w.Account().UserBox()},
         {QStringLiteral("CMPassTB"), &w.Account().PasswordBox()},
         {QStringLiteral("HostList"), &w.NewAddress().DomainList()},
-        {QStringLiteral("ProxyChk"), &w.Options().ProxyCheck()},
-        {QStringLiteral("ProxyNameTB"), &w.Options().ProxyNameBox()},
-        {QStringLiteral("ProxyPortTB"), &w.Options().ProxyPortBox()},
-        {QStringLiteral("LoginChk"), &w.Options().LoginCheck()},
-        {QStringLiteral("LoginNameTB"), &w.Options().LoginNameBox()},
-        {QStringLiteral("LoginPasswortTB"), &w.Options().LoginPasswordBox()},
-        {QStringLiteral("PUMModeChk"), &w.Options().CascadingMenuCheck()},
-        {QStringLiteral("PickerChk"), &w.Options().PickerCheck()},
+        {QStringLiteral("ProxyChk"), &w.Options().Proxy().ProxyCheck()},
+        {QStringLiteral("ProxyNameTB"), &w.Options().Proxy().NameBox()},
+        {QStringLiteral("ProxyPortTB"), &w.Options().Proxy().PortBox()},
+        {QStringLiteral("LoginChk"), &w.Options().Proxy().LoginCheck()},
+        {QStringLiteral("LoginNameTB"), &w.Options().Proxy().LoginNameBox()},
+        {QStringLiteral("LoginPasswortTB"), &w.Options().Proxy().LoginPasswordBox()},
+        {QStringLiteral("PUMModeChk"), &w.Options().StartOptions().CascadingMenuCheck()},
+        {QStringLiteral("PickerChk"), &w.Options().StartOptions().PickerCheck()},
         {QStringLiteral("NeuAdrPrefixTB"), &w.Options().DefaultPrefixBox()},
         {QStringLiteral("NeuAdrSuffixTB"), &w.Options().DefaultSuffixBox()},
     };
@@ -94,20 +94,20 @@ void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing
     WindowFixture f;
     MainWindow& w = f.Start();
     QCOMPARE(w.NewAddress().DomainIndex(), 0);
-    QVERIFY(!w.Options().CascadingMenu());
-    QVERIFY(!w.Options().AutostartCheck().isChecked());
+    QVERIFY(!w.Options().StartOptions().CascadingMenu());
+    QVERIFY(!w.Options().StartOptions().AutostartCheck().isChecked());
     QCOMPARE(w.Account().MainAddress(), QString::fromUtf8(SettingKeyInfoOf(SettingKey::MainAddress).defaultValue));
     QVERIFY(!w.Account().MainAddress().isEmpty());
     QCOMPARE(w.Account().Password(), QString());
     QCOMPARE(w.Options().DefaultPrefix(), QString());
     QCOMPARE(w.Options().DefaultSuffix(), QString());
-    QVERIFY(!w.Options().ProxyCheck().isChecked());
+    QVERIFY(!w.Options().Proxy().ProxyCheck().isChecked());
     QCOMPARE(w.Options().Connection().proxyName, QStringLiteral("MeinProxy"));
-    QCOMPARE(w.Options().ProxyPortBox().text(), QStringLiteral("8080"));
+    QCOMPARE(w.Options().Proxy().PortBox().text(), QStringLiteral("8080"));
     QVERIFY(!w.Options().Connection().useLogin);
     QCOMPARE(w.Options().Connection().loginName, QStringLiteral("IhrLoginName"));
     QCOMPARE(w.Options().Connection().loginPassword, QStringLiteral("807419"));
-    for (const QWidget* field : w.Options().ProxyFields())
+    for (const QWidget* field : w.Options().Proxy().ProxyFields())
         QVERIFY(field->isHidden());
     QCOMPARE(f.backend.writes, QStringList());
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -182,7 +182,7 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     f.Store(SettingKey::CascadingMenu, QStringLiteral("1"));
     MainWindow& w = f.Start();
     QVERIFY(!w.Options().Connection().useLogin);
-    QVERIFY(w.Options().CascadingMenu());
+    QVERIFY(w.Options().StartOptions().CascadingMenu());
     QCOMPARE(f.Stored(SettingKey::UseProxyLogin), QStringLiteral("1"));
     QVERIFY(f.backend.writes.isEmpty());
 
@@ -190,8 +190,8 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     g.Store(SettingKey::UseProxy, QStringLiteral("1"));
     g.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     MainWindow& v = g.Start();
-    QVERIFY(v.Options().ProxyCheck().isChecked() && v.Options().Connection().useLogin);
-    for (const QWidget* field : v.Options().ProxyFields() + v.Options().LoginFields())
+    QVERIFY(v.Options().Proxy().ProxyCheck().isChecked() && v.Options().Connection().useLogin);
+    for (const QWidget* field : v.Options().Proxy().ProxyFields() + v.Options().Proxy().LoginFields())
         QVERIFY(!field->isHidden());
 }
 
@@ -354,10 +354,10 @@ void TestWindowSettings::portBoxFiltersKeys()
     // The filter works from the start, before the window is ready.
     WindowFixture f;
     MainWindow& w = f.Start();
-    w.Options().ProxyPortBox().setText(QStringLiteral("80"));
+    w.Options().Proxy().PortBox().setText(QStringLiteral("80"));
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
-    QTest::keyClick(&w.Options().ProxyPortBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.Options().ProxyPortBox().text(), text);
+    QTest::keyClick(&w.Options().Proxy().PortBox(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.Options().Proxy().PortBox().text(), text);
     QCOMPARE(f.dialogs.beeps, beeps ? 1 : 0);
 }
 
@@ -399,23 +399,23 @@ void TestWindowSettings::portBoxIsNormalisedWhenLeft()
     f.Store(SettingKey::UseProxy, QStringLiteral("1"));
     MainWindow& w = f.Start();
 
-    w.Options().ProxyPortBox().setText(typed);
-    Leave(&w.Options().ProxyPortBox());
-    QCOMPARE(w.Options().ProxyPortBox().text(), typed); // before the window is ready nothing happens
+    w.Options().Proxy().PortBox().setText(typed);
+    Leave(&w.Options().Proxy().PortBox());
+    QCOMPARE(w.Options().Proxy().PortBox().text(), typed); // before the window is ready nothing happens
     QVERIFY(f.backend.writes.isEmpty());
 
     f.state.WindowReady = true;
-    w.Options().ProxyPortBox().setText(typed);
+    w.Options().Proxy().PortBox().setText(typed);
     QVERIFY(f.backend.writes.isEmpty()); // typing stores nothing
-    Leave(&w.Options().ProxyPortBox());
-    QCOMPARE(w.Options().ProxyPortBox().text(), normalised);
+    Leave(&w.Options().Proxy().PortBox());
+    QCOMPARE(w.Options().Proxy().PortBox().text(), normalised);
     QCOMPARE(f.Stored(SettingKey::ProxyPort), normalised);
 
     // Leaving for a context menu is no leaving.
-    w.Options().ProxyPortBox().setText(QStringLiteral("0"));
+    w.Options().Proxy().PortBox().setText(QStringLiteral("0"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(&w.Options().ProxyPortBox(), &popup);
-    QCOMPARE(w.Options().ProxyPortBox().text(), QStringLiteral("0"));
+    QApplication::sendEvent(&w.Options().Proxy().PortBox(), &popup);
+    QCOMPARE(w.Options().Proxy().PortBox().text(), QStringLiteral("0"));
 }
 
 void TestWindowSettings::proxyOptionsFollowTheirBoxes_data()
@@ -459,9 +459,9 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
 
     qobject_cast<QCheckBox*>(ControlOf(w, clicked))->click();
 
-    for (const QWidget* field : w.Options().ProxyFields())
+    for (const QWidget* field : w.Options().Proxy().ProxyFields())
         QCOMPARE(!field->isHidden(), proxyFieldsShown);
-    for (const QWidget* field : w.Options().LoginFields())
+    for (const QWidget* field : w.Options().Proxy().LoginFields())
         QCOMPARE(!field->isHidden(), loginFieldsShown);
     QCOMPARE(w.Options().Connection().useLogin, loginFieldsShown);
     QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);
@@ -488,7 +488,7 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     QCOMPARE(o.proxyPort, QStringLiteral("3128"));
     QCOMPARE(o.loginName, QStringLiteral("anna"));
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
-    w.Options().SetProxyName(QStringLiteral("other")); // the controls are the truth, stored or not
+    w.Options().Proxy().SetName(QStringLiteral("other")); // the controls are the truth, stored or not
     QCOMPARE(w.CurrentConnectionOptions().proxyName, QStringLiteral("other"));
 }
 
@@ -507,7 +507,7 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
         f.form->InitAddressControls();
         f.form->Options().SetAutostart(files, places);
         f.form->LoadSettings();
-        QVERIFY(f.form->Options().AutostartCheck().isChecked());
+        QVERIFY(f.form->Options().StartOptions().AutostartCheck().isChecked());
         QVERIFY(!files.IsOrdinaryFile(places.LegacyScriptPath()));
         QVERIFY(files.ReadTextFile(places.EntryPath()).value_or(QString()).contains(QStringLiteral("/AUTOSTART")));
         QVERIFY(f.backend.writes.isEmpty()); // the option has no settings key
@@ -518,11 +518,11 @@ void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
     f.form->InitAddressControls();
     f.form->Options().SetAutostart(files, places);
     f.form->LoadSettings();
-    QVERIFY(f.form->Options().AutostartCheck().isChecked());
+    QVERIFY(f.form->Options().StartOptions().AutostartCheck().isChecked());
     f.state.WindowReady = true;
-    f.form->Options().AutostartCheck().click();
+    f.form->Options().StartOptions().AutostartCheck().click();
     QVERIFY(!files.IsOrdinaryFile(places.EntryPath()));
-    f.form->Options().AutostartCheck().click();
+    f.form->Options().StartOptions().AutostartCheck().click();
     QVERIFY(files.IsOrdinaryFile(places.EntryPath()));
 }
 

@@ -4,10 +4,13 @@
 #include "app/accountpage.h"
 #include "app/changepage.h"
 #include "app/deletepage.h"
+#include "app/globalkeyrows.h"
 #include "app/infopage.h"
 #include "app/mainwindow.h"
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
+#include "app/proxyrows.h"
+#include "app/startoptionrows.h"
 #include "app/startpage.h"
 #include "windowdoubles.h"
 

@@ -1,0 +1,143 @@
+#include "app/globalkeyrows.h"
+
+#include "app/appcontext.h"
+#include "app/basepage.h"
+#include "app/globalkeys.h"
+#include "platform/dialogs.h"
+#include "platform/globalshortcuts.h"
+#include "platform/gui/firstframe.h"
+#include "settings/settingsstore.h"
+
+#include <QGroupBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+
+GlobalKeyRows::GlobalKeyRows(AppContext& context, BasePage& page) : QObject(&page), m_ctx(context)
+{
+    m_frame = page.AddFrame(&page, QStringLiteral("GlobalKeysFrame"), QStringLiteral("Globale Tastenkürzel"),
+                            {4140, 3180, 5175, 1035});
+    m_pickerKeyEdit = AddKeyRow(page, GlobalKeyActions()[0], QStringLiteral("PickerKeyEdit"), 300);
+    m_newAddressKeyEdit = AddKeyRow(page, GlobalKeyActions()[1], QStringLiteral("NewAddressKeyEdit"), 660);
+    m_note =
+        page.AddLabel(m_frame, QStringLiteral("GlobalKeysNote"), QString(), {180, 300, 4815, 675}, LabelWrap::Always);
+    m_note->hide();
+}
+
+QKeySequenceEdit* GlobalKeyRows::AddKeyRow(BasePage& page, const GlobalKeyAction& action, const QString& name, int top)
+{
+    QLabel* caption =
+        page.AddCaptionField(m_frame, name + QStringLiteral("Caption"), action.description, {180, top, 2940, 315});
+    auto* edit = new QKeySequenceEdit(m_frame);
+    edit->setObjectName(name);
+    edit->setProperty("globalKeyId", action.id);
+    WhenWidgetFirstShown(*edit, [edit] { edit->setClearButtonEnabled(true); });
+    page.Place(edit, 3180, top, 1860, 315);
+    caption->setBuddy(edit);
+    edit->setAccessibleName(action.description);
+    connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit] { OnKeyEdited(edit); });
+    // The clear button empties the box without finishing an edit.
+    connect(edit, &QKeySequenceEdit::keySequenceChanged, this, [this, edit](const QKeySequence& sequence) {
+        if (sequence.isEmpty())
+            OnKeyEdited(edit);
+    });
+    return edit;
+}
+
+const GlobalKeyAction& GlobalKeyRows::ActionOf(const QKeySequenceEdit* edit) const
+{
+    return edit == m_pickerKeyEdit ? GlobalKeyActions()[0] : GlobalKeyActions()[1];
+}
+
+QString GlobalKeyRows::KeyText(const QKeySequence& sequence)
+{
+    if (sequence.isEmpty())
+        return QString();
+    const QKeyCombination combination = sequence[0];
+    const Qt::Key key = combination.key();
+    const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+    const Qt::KeyboardModifiers held = combination.keyboardModifiers();
+    if (!functionKey && !(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QString();
+    return QKeySequence(combination).toString(QKeySequence::PortableText);
+}
+
+void GlobalKeyRows::SetGlobalShortcuts(GlobalShortcuts* keys)
+{
+    m_keys = keys;
+    if (keys)
+        connect(keys, &GlobalShortcuts::KeyConfirmed, this, &GlobalKeyRows::OnKeyConfirmed);
+}
+
+void GlobalKeyRows::Load()
+{
+    const bool offered = m_keys && m_keys->Available();
+    for (QWidget* w : m_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != m_note)
+            w->setVisible(offered);
+    }
+    m_note->setVisible(!offered);
+    m_note->setText(offered ? QString()
+                            : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
+                                             "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
+    if (!offered)
+        return;
+    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
+        const QString stored = m_ctx.settings.GetSettingValue(ActionOf(edit).setting);
+        const QSignalBlocker quiet(edit);
+        edit->setKeySequence(QKeySequence::fromString(stored, QKeySequence::PortableText));
+        if (!stored.isEmpty() && !BindKey(edit, stored))
+            edit->clear();
+    }
+}
+
+bool GlobalKeyRows::BindKey(QKeySequenceEdit* edit, const QString& key)
+{
+    const GlobalKeyAction& action = ActionOf(edit);
+    if (m_keys->Bind(action.id, action.description, key)) {
+        edit->setToolTip(QString());
+        return true;
+    }
+    edit->setToolTip(
+        QStringLiteral("Die Tastenkombination „%1“ ist von einem anderen Programm belegt.")
+            .arg(QKeySequence::fromString(key, QKeySequence::PortableText).toString(QKeySequence::NativeText)));
+    return false;
+}
+
+void GlobalKeyRows::OnKeyEdited(QKeySequenceEdit* edit)
+{
+    if (!m_ctx.state.WindowReady || !m_keys || !m_keys->Available())
+        return;
+    const GlobalKeyAction& action = ActionOf(edit);
+    const QKeySequence typed = edit->keySequence();
+    QString key = KeyText(typed);
+    const QSignalBlocker quiet(edit);
+    if (!typed.isEmpty() && key.isEmpty()) {
+        edit->clear();
+        m_keys->Bind(action.id, action.description, QString());
+        m_ctx.dialogs.MessageBox(QStringLiteral("Ein globales Tastenkürzel braucht Strg, Alt oder die Super-Taste "
+                                                "(oder eine Funktionstaste F1 bis F35), sonst fehlt die Taste "
+                                                "allen anderen Programmen."),
+                                 MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+    } else if (!key.isEmpty() && !BindKey(edit, key)) {
+        edit->clear();
+        m_ctx.dialogs.MessageBox(edit->toolTip(), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+        key.clear();
+    } else {
+        // Only the first key of a sequence counts.
+        edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
+        if (key.isEmpty())
+            m_keys->Bind(action.id, action.description, QString());
+    }
+    m_ctx.settings.SaveSettingValue(action.setting, key);
+}
+
+void GlobalKeyRows::OnKeyConfirmed(const QString& id, const QString& key)
+{
+    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
+        if (edit->property("globalKeyId").toString() != id)
+            continue;
+        const QSignalBlocker quiet(edit);
+        edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
+        m_ctx.settings.SaveSettingValue(ActionOf(edit).setting, key);
+    }
+}
