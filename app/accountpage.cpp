@@ -66,7 +66,19 @@ void AccountPage::InitControls()
 
 void AccountPage::LoadSettings()
 {
-    m_userBox->setText(m_ctx.settings.GetSettingValue(SettingKey::MainAddress));
+    m_userBox->setText(StoredMainAddress(m_ctx.settings));
+    if (m_ctx.passwords.IsLoaded())
+        ShowStoredPassword();
+}
+
+QString AccountPage::StoredMainAddress(const SettingsStore& settings)
+{
+    return settings.GetSettingValue(SettingKey::MainAddress);
+}
+
+QString AccountPage::StoredPassword(const PasswordStore& passwords)
+{
+    return passwords.IsLoaded() ? passwords.Password(PasswordStore::Kind::Account) : QString();
 }
 
 QString AccountPage::MainAddress() const
@@ -121,7 +133,7 @@ void AccountPage::ShowStoredPassword()
     if (passwords.IsEdited(PasswordStore::Kind::Account) || m_passwordBox->isModified())
         return;
     m_showingStored = true;
-    m_passwordBox->setText(passwords.Password(PasswordStore::Kind::Account));
+    m_passwordBox->setText(StoredPassword(passwords));
     m_showingStored = false;
 }
 

@@ -4,7 +4,9 @@
 
 #include "app/basepage.h"
 
+class PasswordStore;
 class QPlainTextEdit;
+class SettingsStore;
 
 class AccountPage : public BasePage
 {
@@ -14,8 +16,12 @@ public:
 
     // Startup: the info text beside the boxes.
     void InitControls();
-    // The stored main address; the password follows when the password store has read it.
+    // The stored main address, and the stored password when the password store has read it (else it follows
+    // then).
     void LoadSettings();
+    // What the two boxes show until the user types: the stored main address, the stored password once read.
+    static QString StoredMainAddress(const SettingsStore& settings);
+    static QString StoredPassword(const PasswordStore& passwords);
     QString MainAddress() const;
     void SetMainAddress(const QString& address);
     QString Password() const;

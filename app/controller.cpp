@@ -46,7 +46,12 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     endProcess = [] { std::_Exit(0); };
     quitApplication = [] { QCoreApplication::quit(); };
 
-    ConnectCommands();
+    // The commands of each page, connected when the page is built (with the window, or when first needed).
+    for (int panel = 0; panel < PageCount; ++panel) {
+        if (m_window.BuiltPage(Tab(panel + 1)))
+            ConnectCommands(Tab(panel + 1));
+    }
+    connect(&m_window, &MainWindow::PageBuilt, this, &Controller::ConnectCommands);
     ConnectOutcomes();
     connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
@@ -68,39 +73,59 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
 
 Controller::~Controller() = default;
 
-void Controller::ConnectCommands()
+void Controller::ConnectCommands(Tab tab)
 {
     ServiceRequests& requests = m_service.Requests();
     const auto on = [this](auto* page, auto signal, std::function<void()> command) {
         connect(page, signal, this, [this, command] { WhenIdle(command); });
     };
-    on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
-    on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
-        if (m_window.NewAddressDayMissing())
-            ShowDayMissingHint(m_ctx.dialogs);
-        else
-            requests.RequestNewAddress();
-    });
-    on(&m_window.Delete(), &DeletePage::DeleteRequested, [&requests] { requests.DeleteNextMarked(); });
-    on(&m_window.Account(), &AccountPage::NewPasswordRequested, [&requests] { requests.RequestNewPassword(); });
-    on(&m_window.Account(), &AccountPage::StatusQueryRequested, [&requests] { requests.QueryAccountStatus(); });
-    on(&m_window.Account(), &AccountPage::TopUpRequested, [&requests] { requests.OpenTopUpPage(); });
-    on(&m_window.Account(), &AccountPage::MainAddressChangeRequested, [&requests] { requests.ChangeMainAddress(); });
-    on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
-        if (m_window.ChangeDayChosen())
-            requests.RequestExpiryChange(true);
-        else
-            ShowDayMissingHint(m_ctx.dialogs);
-    });
-    on(&m_window.Change(), &ChangePage::ExpiryRemovalRequested, [&requests] { requests.RequestExpiryChange(false); });
-    connect(&m_window.Change(), &ChangePage::ExportRequested, this,
-            [this] { m_window.ExportAddressList(AddressListPage::ChangeExpiry, m_ctx.fileChooser, m_files); });
-    connect(&m_window.Delete(), &DeletePage::ExportRequested, this,
-            [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
-    on(&m_window.Info(), &InfoPage::SupportMailRequested,
-       [this] { ShellOpen(m_ctx.desktop, SupportMailLink(KernelVersionText(m_ctx.desktop))); });
-    on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
-       [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
+    switch (tab) {
+    case Tab::NewAddress:
+        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
+        on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
+            if (m_window.NewAddressDayMissing())
+                ShowDayMissingHint(m_ctx.dialogs);
+            else
+                requests.RequestNewAddress();
+        });
+        break;
+    case Tab::Delete:
+        on(&m_window.Delete(), &DeletePage::DeleteRequested, [&requests] { requests.DeleteNextMarked(); });
+        connect(&m_window.Delete(), &DeletePage::ExportRequested, this,
+                [this] { m_window.ExportAddressList(AddressListPage::Delete, m_ctx.fileChooser, m_files); });
+        break;
+    case Tab::Account:
+        on(&m_window.Account(), &AccountPage::NewPasswordRequested, [&requests] { requests.RequestNewPassword(); });
+        on(&m_window.Account(), &AccountPage::StatusQueryRequested, [&requests] { requests.QueryAccountStatus(); });
+        on(&m_window.Account(), &AccountPage::TopUpRequested, [&requests] { requests.OpenTopUpPage(); });
+        on(&m_window.Account(), &AccountPage::MainAddressChangeRequested,
+           [&requests] { requests.ChangeMainAddress(); });
+        break;
+    case Tab::ChangeExpiry:
+        on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
+            if (m_window.ChangeDayChosen())
+                requests.RequestExpiryChange(true);
+            else
+                ShowDayMissingHint(m_ctx.dialogs);
+        });
+        on(&m_window.Change(), &ChangePage::ExpiryRemovalRequested,
+           [&requests] { requests.RequestExpiryChange(false); });
+        connect(&m_window.Change(), &ChangePage::ExportRequested, this,
+                [this] { m_window.ExportAddressList(AddressListPage::ChangeExpiry, m_ctx.fileChooser, m_files); });
+        break;
+    case Tab::Info:
+        on(&m_window.Info(), &InfoPage::SupportMailRequested,
+           [this] { ShellOpen(m_ctx.desktop, SupportMailLink(KernelVersionText(m_ctx.desktop))); });
+        on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
+           [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
+        break;
+    case Tab::Start:
+    case Tab::Options:
+    case Tab::Help:
+    case Tab::End:
+    case Tab::Hide:
+        break;
+    }
 }
 
 void Controller::ConnectOutcomes()

@@ -71,7 +71,8 @@ public:
     bool IsShutDown() const { return m_shutDown; }
 
 private:
-    void ConnectCommands();
+    // The commands of a page that has just been built.
+    void ConnectCommands(Tab tab);
     // The service's outcomes: what the window shows of them, which page follows, when the program ends.
     void ConnectOutcomes();
     // The status reply: the page asked for, or the account page when the login failed.

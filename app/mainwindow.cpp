@@ -169,7 +169,7 @@ protected:
 
 } // namespace
 
-MainWindow::MainWindow(AppContext& context, QWidget* parent)
+MainWindow::MainWindow(AppContext& context, PageBuilding building, QWidget* parent)
     : QWidget(parent), m_ctx(context), m_purposes(context.settings)
 {
     InitTarnpostResources();
@@ -187,25 +187,12 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
         m_scale.perPixelY = m_metrics.twipsPerPixelY;
 
     CreateFrameParts();
-
-    m_startPage = new StartPage(m_ctx, m_scale, this);
-    m_newPage = new NewAddressPage(m_ctx, m_scale, this);
-    m_changePage = new ChangePage(m_ctx, m_scale, this);
-    m_deletePage = new DeletePage(m_ctx, m_scale, this);
-    m_accountPage = new AccountPage(m_ctx, m_scale, this);
-    m_optionsPage = new OptionsPage(m_ctx, m_scale, this);
-    m_infoPage = new InfoPage(m_ctx, m_scale, this);
-    BasePage* pages[7] = {m_startPage, m_newPage, m_changePage, m_deletePage, m_accountPage, m_optionsPage, m_infoPage};
+    // The first frame shows the start page only; the others cost a few milliseconds and a few hundred
+    // kilobytes each, which a start into the tray never needs.
     for (int i = 0; i < PageCount; ++i) {
-        m_pages[i] = pages[i];
-        m_pages[i]->setObjectName(QStringLiteral("Layer(%1)").arg(i));
-        m_pages[i]->setAccessibleName(QString::fromUtf8(Tabs[i].caption));
+        if (i == 0 || building == PageBuilding::AtOnce)
+            BuildPage(Tab(i + 1));
     }
-
-    connect(m_changePage, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
-    connect(m_deletePage, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
-
-    connect(m_optionsPage, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
 
     CreateStatusBar();
     m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);
@@ -216,6 +203,136 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+namespace {
+
+template <typename PageType> PageType& As(BasePage& page)
+{
+    return static_cast<PageType&>(page);
+}
+
+} // namespace
+
+BasePage& MainWindow::Page(Tab tab)
+{
+    BasePage* page = m_pages[PanelIndex(tab)];
+    return page ? *page : BuildPage(tab);
+}
+
+StartPage& MainWindow::Start()
+{
+    return As<StartPage>(Page(Tab::Start));
+}
+
+NewAddressPage& MainWindow::NewAddress()
+{
+    return As<NewAddressPage>(Page(Tab::NewAddress));
+}
+
+ChangePage& MainWindow::Change()
+{
+    return As<ChangePage>(Page(Tab::ChangeExpiry));
+}
+
+DeletePage& MainWindow::Delete()
+{
+    return As<DeletePage>(Page(Tab::Delete));
+}
+
+AccountPage& MainWindow::Account()
+{
+    return As<AccountPage>(Page(Tab::Account));
+}
+
+OptionsPage& MainWindow::Options()
+{
+    return As<OptionsPage>(Page(Tab::Options));
+}
+
+InfoPage& MainWindow::Info()
+{
+    return As<InfoPage>(Page(Tab::Info));
+}
+
+BasePage& MainWindow::BuildPage(Tab tab)
+{
+    BasePage* page = nullptr;
+    switch (tab) {
+    case Tab::Start:
+        page = new StartPage(m_ctx, m_scale, this);
+        break;
+    case Tab::NewAddress:
+        page = new NewAddressPage(m_ctx, m_scale, this);
+        break;
+    case Tab::ChangeExpiry: {
+        auto* change = new ChangePage(m_ctx, m_scale, this);
+        connect(change, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
+        page = change;
+        break;
+    }
+    case Tab::Delete: {
+        auto* deletion = new DeletePage(m_ctx, m_scale, this);
+        connect(deletion, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
+        page = deletion;
+        break;
+    }
+    case Tab::Account:
+        page = new AccountPage(m_ctx, m_scale, this);
+        break;
+    case Tab::Options: {
+        auto* options = new OptionsPage(m_ctx, m_scale, this);
+        connect(options, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
+        page = options;
+        break;
+    }
+    case Tab::Info:
+    case Tab::Help:
+    case Tab::End:
+    case Tab::Hide:
+        page = new InfoPage(m_ctx, m_scale, this);
+        break;
+    }
+    const int index = PanelIndex(tab);
+    m_pages[index] = page;
+    page->setObjectName(QStringLiteral("Layer(%1)").arg(index));
+    page->setAccessibleName(QString::fromUtf8(Tabs[index].caption));
+    page->setGeometry(m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height()));
+    page->setVisible(tab == m_shownPage);
+    if (tab == Tab::Start)
+        Start().FitPicture();
+    // Built after the window's startup, the page does its part of it now. Loading shows what is stored and
+    // is no edit: nothing is written meanwhile.
+    if (m_controlsInitialised || m_settingsLoaded) {
+        const bool ready = std::exchange(m_ctx.state.WindowReady, false);
+        if (m_controlsInitialised)
+            InitPageControls(tab);
+        if (m_settingsLoaded)
+            LoadPageSettings(tab);
+        m_ctx.state.WindowReady = ready;
+    }
+    emit PageBuilt(tab);
+    return *page;
+}
+
+void MainWindow::InitPageControls(Tab tab)
+{
+    if (tab == Tab::Account)
+        Account().InitControls();
+    else if (tab == Tab::NewAddress)
+        NewAddress().InitControls();
+    else if (tab == Tab::ChangeExpiry)
+        Change().InitControls();
+}
+
+void MainWindow::LoadPageSettings(Tab tab)
+{
+    if (tab == Tab::NewAddress)
+        NewAddress().LoadSettings();
+    else if (tab == Tab::Account)
+        Account().LoadSettings();
+    else if (tab == Tab::Options)
+        Options().LoadSettings();
+}
 
 void MainWindow::CreateFrameParts()
 {
@@ -335,9 +452,12 @@ void MainWindow::LayoutMainWindow()
     setFixedSize(clientWidth, clientHeight);
 
     const QRect panel = m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
-    for (QWidget* layer : m_pages)
-        layer->setGeometry(panel);
-    m_startPage->FitPicture();
+    for (QWidget* layer : m_pages) {
+        if (layer)
+            layer->setGeometry(panel);
+    }
+    if (m_pages[0])
+        Start().FitPicture();
 
     const int tabTop = m_scale.Y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
@@ -356,8 +476,12 @@ void MainWindow::LayoutMainWindow()
 
 void MainWindow::ShowPagePanel(Tab tab)
 {
-    for (int k = 0; k < PageCount; ++k)
-        m_pages[k]->setVisible(k == PanelIndex(tab));
+    m_shownPage = tab;
+    Page(tab);
+    for (int k = 0; k < PageCount; ++k) {
+        if (m_pages[k])
+            m_pages[k]->setVisible(k == PanelIndex(tab));
+    }
 }
 
 void MainWindow::SelectTab(Tab tab)
@@ -420,14 +544,22 @@ void MainWindow::ShowProgress(double pixels)
 
 ConnectionOptions MainWindow::CurrentConnectionOptions() const
 {
-    return m_optionsPage->Connection();
+    return Self().Options().Connection();
 }
 
 void MainWindow::LoadSettings()
 {
-    m_newPage->LoadSettings();
-    m_accountPage->LoadSettings();
-    m_optionsPage->LoadSettings();
+    m_settingsLoaded = true;
+    for (const Tab tab : {Tab::NewAddress, Tab::Account}) {
+        if (BuiltPage(tab))
+            LoadPageSettings(tab);
+    }
+    // Built now if it has not been: loading its settings starts reading the passwords and brings the
+    // autostart entry up to date, which every start needs, whatever the user looks at.
+    if (BuiltPage(Tab::Options))
+        Options().LoadSettings();
+    else
+        Options();
 
     // A settings file that could not be used when it was opened is reported once.
     const QString problem = m_ctx.settings.Backend().TakeOpenProblem();
@@ -442,84 +574,93 @@ bool MainWindow::PasswordsKnown() const
 
 void MainWindow::InitAddressControls()
 {
-    m_accountPage->InitControls();
-    m_newPage->InitControls();
-    m_changePage->InitControls();
+    m_controlsInitialised = true;
+    for (const Tab tab : {Tab::Account, Tab::NewAddress, Tab::ChangeExpiry}) {
+        if (BuiltPage(tab))
+            InitPageControls(tab);
+    }
 }
 
 QString MainWindow::SelectedDomain() const
 {
-    return m_newPage->SelectedDomain();
+    return Self().NewAddress().SelectedDomain();
 }
 
+// The account page not built yet shows what it would load; the user cannot have typed into it.
 QString MainWindow::AccountUserText() const
 {
-    return m_accountPage->MainAddress();
+    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
+    return page ? page->MainAddress() : AccountPage::StoredMainAddress(m_ctx.settings);
 }
 
 QString MainWindow::AccountPasswordText() const
 {
-    return m_accountPage->Password();
+    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
+    return page ? page->Password() : AccountPage::StoredPassword(m_ctx.passwords);
 }
 
 NewAddressInput MainWindow::CurrentNewAddressInput() const
 {
-    return m_newPage->Input();
+    return Self().NewAddress().Input();
 }
 
+// A list page not built yet has no row selected, no day chosen and nothing ticked.
 QString MainWindow::SelectedChangeAddress() const
 {
-    return m_changePage->SelectedAddress();
+    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
+    return page ? page->SelectedAddress() : QString();
 }
 
 QString MainWindow::ChosenChangeDateText() const
 {
-    return m_changePage->ChosenDateText();
+    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
+    return page ? page->ChosenDateText() : QString();
 }
 
 std::optional<QString> MainWindow::NextTickedAddress() const
 {
-    return m_deletePage->NextTickedAddress();
+    const auto* page = static_cast<const DeletePage*>(BuiltPage(Tab::Delete));
+    return page ? page->NextTickedAddress() : std::nullopt;
 }
 
 void MainWindow::RemoveTickedAddress(const QString& address)
 {
-    m_deletePage->RemoveTickedAddress(address);
+    Delete().RemoveTickedAddress(address);
 }
 
 void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
 {
     if (page == AddressListPage::ChangeExpiry)
-        m_changePage->ShowList(ParseAddressList(payload));
+        Change().ShowList(ParseAddressList(payload));
     else
-        m_deletePage->ShowList(ParseAddressList(payload));
+        Delete().ShowList(ParseAddressList(payload));
 }
 
 void MainWindow::SelectAfterChangeListFill(const QString& address)
 {
-    m_changePage->SelectAfterNextFill(address);
+    Change().SelectAfterNextFill(address);
 }
 
 void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)
 {
-    const AddressListModel& rows = page == AddressListPage::ChangeExpiry ? m_changePage->Rows() : m_deletePage->Rows();
+    const AddressListModel& rows = page == AddressListPage::ChangeExpiry ? Change().Rows() : Delete().Rows();
     if (::ExportAddressList(rows, PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
         SetStatusText(ExportDoneText());
 }
 
 void MainWindow::SetAccountReport(const QString& text)
 {
-    m_accountPage->SetReport(text);
+    Account().SetReport(text);
 }
 
 void MainWindow::SetMainAddress(const QString& address)
 {
-    m_accountPage->SetMainAddress(address);
+    Account().SetMainAddress(address);
 }
 
 void MainWindow::ClearPassword()
 {
-    m_accountPage->ClearPassword();
+    Account().ClearPassword();
 }
 
 void MainWindow::ShowStartInfo(const QString& text)
@@ -529,30 +670,32 @@ void MainWindow::ShowStartInfo(const QString& text)
 
 void MainWindow::SuggestNewAddress()
 {
-    m_newPage->Suggest(m_optionsPage->DefaultPrefix(), m_optionsPage->DefaultSuffix());
+    NewAddressPage& page = NewAddress();
+    page.Suggest(Options().DefaultPrefix(), Options().DefaultSuffix());
 }
 
 bool MainWindow::NewAddressDayMissing() const
 {
-    return m_newPage->DayMissing();
+    return Self().NewAddress().DayMissing();
 }
 
 bool MainWindow::ChangeDayChosen() const
 {
-    return m_changePage->DayChosen();
+    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
+    return page && page->DayChosen();
 }
 
 void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
 {
-    m_newPage->Prepare(mainAddress);
+    NewAddress().Prepare(mainAddress);
 }
 
 void MainWindow::ClearAddressList(AddressListPage page)
 {
     if (page == AddressListPage::ChangeExpiry)
-        m_changePage->ClearList();
+        Change().ClearList();
     else
-        m_deletePage->ClearList();
+        Delete().ClearList();
 }
 
 void MainWindow::ShowPurpose(const QString& address)
@@ -562,7 +705,7 @@ void MainWindow::ShowPurpose(const QString& address)
 
 void MainWindow::ShowInfoText(const QString& text)
 {
-    m_infoPage->ShowText(text);
+    Info().ShowText(text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 // offers what the window and the controller need. Commands (the pages' buttons, tabs, closing) are signalled
 // to the controller, which also decides what the window shows of the service's outcomes. The request code
 // reads its inputs from the window's pages (ServiceInputs).
+// The program builds a page when it is first shown or asked for (only the start page is on the first frame);
+// what the request code asks of the account page before then comes from the settings the page would load.
 
 #include <QImage>
 #include <QMap>
@@ -35,7 +37,14 @@ class MainWindow : public QWidget, public ServiceInputs
 {
     Q_OBJECT
 public:
-    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    // When the pages other than the start page are built: all with the window, or each when it is first
+    // shown or asked for, with its settings loaded then (the program's start).
+    enum class PageBuilding
+    {
+        AtOnce,
+        WhenNeeded,
+    };
+    explicit MainWindow(AppContext& context, PageBuilding building = PageBuilding::AtOnce, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Sizes the window around tab strip, banner and status bar; places the page panels.
@@ -56,10 +65,11 @@ public:
     const QLabel& StatusPanel() const { return *m_statusPanel; }
     QImage ProgressImage() const { return m_progressImage; }
 
-    // Each page shows its stored settings; a settings file that could not be used is reported once.
+    // Each page built so far shows its stored settings (a page built later loads them then), the options
+    // page among them; a settings file that could not be used is reported once.
     void LoadSettings();
 
-    // Address controls at startup: the domain list and the account page's info text.
+    // Address controls at startup of the pages built so far: the domain list and the account page's info text.
     void InitAddressControls();
     QString SelectedDomain() const;
 
@@ -107,17 +117,22 @@ public:
     // The start-info notice for a new address; returns when it was closed or not shown.
     void ShowStartInfo(const QString& text);
 
-    StartPage& Start() { return *m_startPage; }
-    NewAddressPage& NewAddress() { return *m_newPage; }
-    ChangePage& Change() { return *m_changePage; }
-    DeletePage& Delete() { return *m_deletePage; }
-    AccountPage& Account() { return *m_accountPage; }
-    OptionsPage& Options() { return *m_optionsPage; }
-    InfoPage& Info() { return *m_infoPage; }
+    // The pages, each built at its first use.
+    StartPage& Start();
+    NewAddressPage& NewAddress();
+    ChangePage& Change();
+    DeletePage& Delete();
+    AccountPage& Account();
+    OptionsPage& Options();
+    InfoPage& Info();
     // The page of a tab with a page.
-    BasePage& Page(Tab tab) { return *m_pages[PanelIndex(tab)]; }
+    BasePage& Page(Tab tab);
+    // The page when it has been built, else null.
+    BasePage* BuiltPage(Tab tab) const { return m_pages[PanelIndex(tab)]; }
 
 signals:
+    // A page has been built (its settings loaded): its commands can be connected now.
+    void PageBuilt(Tab tab);
     // Every selection of a tab, from the user or from SelectTab.
     void TabSelected(Tab tab);
     // The user chose a tab (click or keyboard); SelectTab never reports one.
@@ -139,6 +154,13 @@ protected:
 
 private:
     void CreateFrameParts();
+    // Builds the tab's page: placed, hidden unless current, its startup steps and settings done when the
+    // window has done its own; reports PageBuilt.
+    BasePage& BuildPage(Tab tab);
+    void InitPageControls(Tab tab);
+    void LoadPageSettings(Tab tab);
+    // For the questions of the request code: a page asked for is built, which the caller does not see.
+    MainWindow& Self() const { return const_cast<MainWindow&>(*this); }
     void CreateStatusBar();
     void UpdateClock();
     void OnTabBarChanged(int index);
@@ -157,13 +179,10 @@ private:
     QFrame* m_line2 = nullptr;
     QFrame* m_tabBody = nullptr;
     QFrame* m_shadow[2] = {};
-    StartPage* m_startPage = nullptr;
-    NewAddressPage* m_newPage = nullptr;
-    ChangePage* m_changePage = nullptr;
-    DeletePage* m_deletePage = nullptr;
-    AccountPage* m_accountPage = nullptr;
-    OptionsPage* m_optionsPage = nullptr;
-    InfoPage* m_infoPage = nullptr;
+    Tab m_shownPage = Tab::Start;
+    // The window's own startup steps are done: a page built from now on does them itself.
+    bool m_controlsInitialised = false;
+    bool m_settingsLoaded = false;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_timePanel = nullptr;

@@ -47,13 +47,16 @@ Program::Program()
                                                                         m_transfer,    m_connection, m_desktop,
                                                                         m_settings,    m_random,     m_clock,
                                                                         m_fileChooser, m_passwords,  m_menuCache},
-      m_window(m_context), m_controller(m_context, m_window, m_files)
+      m_window(m_context, MainWindow::PageBuilding::WhenNeeded), m_controller(m_context, m_window, m_files)
 {
     m_window.Options().SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);
-    tray.SetAddressPicker(&m_addressPicker);
+    tray.SetAddressPickerMaker([this] {
+        m_addressPicker = std::make_unique<AddressPicker>(m_settings, m_menuCache, m_clipboard);
+        return m_addressPicker.get();
+    });
     tray.addressChoice = [this] {
         return AddressChoiceFor(QGuiApplication::platformName(), m_settings.GetSettingValue(SettingKey::AddressPicker));
     };

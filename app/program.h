@@ -90,7 +90,8 @@ private:
     // The notification area and the address menu outlive the controller's tray icon that uses them.
     QtTrayHost m_trayHost;
     AddressMenuWidget m_addressMenu{m_settings, m_menuCache, m_clipboard};
-    AddressPicker m_addressPicker{m_settings, m_menuCache, m_clipboard};
+    // Made at its first use: a window of its own that the first frame does not need.
+    std::unique_ptr<AddressPicker> m_addressPicker;
     QtHttpTransfer m_transfer;
     LazyConnectionState m_connection;
     QtDesktop m_desktop;

@@ -5,6 +5,7 @@
 #include "tray/addresspicker.h"
 
 #include <QWidget>
+#include <utility>
 
 TrayAction TrayActionFor(TrayEvent event)
 {
@@ -74,14 +75,28 @@ void TrayIcon::SetAddressPicker(AddressPicker* picker)
 {
     if (m_picker)
         disconnect(m_picker, nullptr, this, nullptr);
+    m_makePicker = nullptr;
     m_picker = picker;
     if (m_picker)
         connect(m_picker, &AddressPicker::OpenRequested, this, &TrayIcon::ShowWindow);
 }
 
+void TrayIcon::SetAddressPickerMaker(std::function<AddressPicker*()> make)
+{
+    SetAddressPicker(nullptr);
+    m_makePicker = std::move(make);
+}
+
+AddressPicker* TrayIcon::Picker()
+{
+    if (!m_picker && m_makePicker)
+        SetAddressPicker(m_makePicker());
+    return m_picker;
+}
+
 AddressChoice TrayIcon::CurrentAddressChoice() const
 {
-    return m_picker && addressChoice ? addressChoice() : AddressChoice::Menu;
+    return (m_picker || m_makePicker) && addressChoice ? addressChoice() : AddressChoice::Menu;
 }
 
 void TrayIcon::AttachMainWindow(QWidget* window)
@@ -132,15 +147,15 @@ void TrayIcon::OnTrayEvent(TrayEvent event, const QPoint& globalPos)
 void TrayIcon::ShowAddressMenu(const QPoint& globalPos)
 {
     if (CurrentAddressChoice() == AddressChoice::Picker)
-        m_picker->Open();
+        Picker()->Open();
     else if (m_menu)
         m_menu->PopUp(globalPos);
 }
 
 void TrayIcon::ShowAddressPicker()
 {
-    if (m_picker)
-        m_picker->Open();
+    if (AddressPicker* picker = Picker())
+        picker->Open();
 }
 
 void TrayIcon::ShowAddressMenuOverWindow()

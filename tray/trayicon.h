@@ -60,6 +60,9 @@ public:
     void SetAddressMenu(AddressMenuWidget* menu);
     // The picker offered instead of the menu when addressChoice says so; its "Öffnen" shows the main window.
     void SetAddressPicker(AddressPicker* picker);
+    // The same with a picker made at its first use (a window of its own, which the program's start need not
+    // build); make answers it.
+    void SetAddressPickerMaker(std::function<AddressPicker*()> make);
     // Menu or picker, asked at every press. Unset, or without a picker, the menu.
     std::function<AddressChoice()> addressChoice;
     // Shows the main window (the controller's ShowMainWindow). Unset, the hooked window is simply shown.
@@ -94,11 +97,14 @@ public:
 
 private:
     void OnAreaChanged(bool available);
+    // The picker, made now if it is to be made at its first use; null without one.
+    AddressPicker* Picker();
     void ShowWindow();
 
     TrayHost* m_host = nullptr;
     AddressMenuWidget* m_menu = nullptr;
     AddressPicker* m_picker = nullptr;
+    std::function<AddressPicker*()> m_makePicker;
     QWidget* m_window = nullptr;
     QIcon m_icon;
     QString m_tooltip;

@@ -109,6 +109,7 @@ private slots:
     void addressChoiceRule_data();
     void addressChoiceRule();
     void pickerInsteadOfMenu();
+    void pickerMadeAtItsFirstUse();
     void qtActivationReasons_data();
     void qtActivationReasons();
     void qtHostWithoutNotificationArea();
@@ -306,6 +307,33 @@ void TestTrayIcon::addressChoiceRule()
     QFETCH(QString, stored);
     QFETCH(AddressChoice, choice);
     QCOMPARE(AddressChoiceFor(platform, stored), choice);
+}
+
+// The program's picker is made when it is first to be shown, once, and then works as one set from the start.
+void TestTrayIcon::pickerMadeAtItsFirstUse()
+{
+    TrayFixture f;
+    int made = 0;
+    f.tray.SetAddressPickerMaker([&f, &made] {
+        ++made;
+        return &f.picker;
+    });
+    f.setWindow(WindowState::Hidden);
+    f.host.Press(TrayEvent::LeftPress);
+    QVERIFY(f.menuShown());
+    f.menu.Menu(AddressMenuMode::Flat)->hide();
+    f.choice = AddressChoice::Picker;
+    QCOMPARE(f.tray.CurrentAddressChoice(), AddressChoice::Picker);
+    QCOMPARE(made, 0);
+    f.host.Press(TrayEvent::LeftPress);
+    QCOMPARE(made, 1);
+    QVERIFY(f.picker.isVisible());
+    f.picker.hide();
+    f.tray.ShowAddressPicker();
+    QVERIFY(f.picker.isVisible());
+    QCOMPARE(made, 1);
+    f.picker.OpenButton()->click();
+    QCOMPARE(f.showMainWindowCalls, 1);
 }
 
 void TestTrayIcon::pickerInsteadOfMenu()

@@ -75,6 +75,7 @@ private slots:
     void loadSettingsLoginWithoutProxyIsShownOffButKept();
     void loadSettingsReportsOpenProblemOnce();
     void initAddressControlsFillsDomainsAndInfo();
+    void pagesBuiltWhenNeededShowTheStoreAndWriteNothing();
 
     void handlersStoreOnlyWhenReady_data();
     void handlersStoreOnlyWhenReady();
@@ -233,6 +234,45 @@ void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
                                          "\r\nÜberprüfen Sie Ihre Adresse genau")));
     QVERIFY(info.endsWith(QStringLiteral("Ihrer aktiven Tarnpost-Adressen empfangen!")));
     QVERIFY(f.backend.writes.isEmpty());
+}
+
+// The program's window builds a page when it is first needed, after the window is ready: the page shows what
+// it would have shown from the start, nothing is stored meanwhile, and until then the request code reads the
+// account values from the store.
+void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
+{
+    WindowFixture f;
+    f.Store(SettingKey::MainAddress, QStringLiteral("anna@example.org"));
+    f.Store(SettingKey::AccountPassword, QStringLiteral("geheim"));
+    f.Store(SettingKey::DefaultDomain, QStringLiteral("3"));
+    MainWindow& w = f.Start(MainWindow::PageBuilding::WhenNeeded);
+    f.state.WindowReady = true;
+    for (const Tab tab : {Tab::NewAddress, Tab::ChangeExpiry, Tab::Delete, Tab::Account, Tab::Info})
+        QVERIFY(!w.BuiltPage(tab));
+    QVERIFY(w.BuiltPage(Tab::Start) && w.BuiltPage(Tab::Options));
+    QCOMPARE(w.AccountUserText(), QStringLiteral("anna@example.org"));
+    QCOMPARE(w.AccountPasswordText(), QStringLiteral("geheim"));
+    QCOMPARE(w.SelectedChangeAddress(), QString());
+    QCOMPARE(w.NextTickedAddress(), std::nullopt);
+    QVERIFY(!w.BuiltPage(Tab::Account) && !w.BuiltPage(Tab::ChangeExpiry) && !w.BuiltPage(Tab::Delete));
+
+    QSignalSpy built(&w, &MainWindow::PageBuilt);
+    w.ShowPagePanel(Tab::NewAddress);
+    QCOMPARE(built.size(), 1);
+    QVERIFY(!w.NewAddress().isHidden() && w.Start().isHidden());
+    QCOMPARE(w.NewAddress().geometry(), w.Start().geometry());
+    QCOMPARE(w.NewAddress().Domains().size(), 6);
+    QCOMPARE(w.SelectedDomain(), Domain(3));
+    QCOMPARE(w.Account().MainAddress(), QStringLiteral("anna@example.org"));
+    QCOMPARE(w.Account().Password(), QStringLiteral("geheim"));
+    QVERIFY(w.Account().InfoText().startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse")));
+    QVERIFY(w.Account().isHidden());
+    QCOMPARE(built.size(), 2);
+    QCOMPARE(f.backend.writes, QStringList());
+
+    // Built and ready, the page stores the user's edits as ever.
+    w.Account().SetMainAddress(QStringLiteral("berta@example.org"));
+    QCOMPARE(f.Stored(SettingKey::MainAddress), QStringLiteral("berta@example.org"));
 }
 
 // One edit of a control, before and after the window is ready. storedAt: "change" stores while typing,

@@ -39,9 +39,9 @@ struct WindowFixture : WindowDoubles<>
     QString Stored(SettingKey key) const { return backend.values.value(SettingKeyName(key)); }
 
     // The startup steps that concern the window, up to and without WindowReady.
-    MainWindow& Start()
+    MainWindow& Start(MainWindow::PageBuilding building = MainWindow::PageBuilding::AtOnce)
     {
-        form = std::make_unique<MainWindow>(ctx);
+        form = std::make_unique<MainWindow>(ctx, building);
         form->InitAddressControls();
         form->LayoutMainWindow();
         form->LoadSettings();
