@@ -28,7 +28,7 @@ struct Fixture
         if (!payload.isEmpty())
             StoreExpiryDates(settings, payload);
     }
-    QStringList keys() const
+    QStringList Keys() const
     {
         QStringList out;
         for (const ShownNotification& n : notifier.shown)
@@ -162,7 +162,7 @@ void TestExpiryReminders::startUpAndOncePerDay()
 {
     Fixture f(kPayload);
     f.timer.Start();
-    QCOMPARE(f.keys(), (QStringList{"heute@x.example", "morgen@x.example", "drei@x.example"}));
+    QCOMPARE(f.Keys(), (QStringList{"heute@x.example", "morgen@x.example", "drei@x.example"}));
     // Nothing runs until just after midnight (22:00 in the fixture): two hours and a second.
     QVERIFY(f.timer.Timer().isActive());
     QVERIFY(f.timer.Timer().isSingleShot());
@@ -177,7 +177,7 @@ void TestExpiryReminders::startUpAndOncePerDay()
     // The next day: once more for what is still due.
     f.clock.today = f.clock.today.addDays(1);
     f.timer.Check();
-    QCOMPARE(f.keys().mid(3), (QStringList{"morgen@x.example", "drei@x.example", "vier@x.example", "neu@x.example"}));
+    QCOMPARE(f.Keys().mid(3), (QStringList{"morgen@x.example", "drei@x.example", "vier@x.example", "neu@x.example"}));
     f.timer.Check();
     QCOMPARE(f.notifier.shown.size(), 7);
 }

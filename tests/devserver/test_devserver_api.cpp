@@ -55,13 +55,13 @@ private slots:
     void passwordsNeverReachTheLog();
 
 private:
-    int code(const QString& command, const QStringList& values);
-    QByteArray body(const QString& command, const QStringList& values);
-    bool restart(const QStringList& args = {}, const QStringList& env = {});
+    int Code(const QString& command, const QStringList& values);
+    QByteArray Body(const QString& command, const QStringList& values);
+    bool Restart(const QStringList& args = {}, const QStringList& env = {});
     // A server with the fixture's accounts on a data folder of its own; false when it did not start.
-    bool startServer(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<DevServerProcess>& server);
+    bool StartServer(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<DevServerProcess>& server);
     // Scenarios that change data run on a fresh server; the tables share one that they leave as it was.
-    bool useFreshServer();
+    bool UseFreshServer();
 
     std::unique_ptr<QTemporaryDir> m_sharedDir;
     std::unique_ptr<DevServerProcess> m_shared;
@@ -72,7 +72,7 @@ private:
     QNetworkAccessManager m_net;
 };
 
-bool TestDevServerApi::startServer(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<DevServerProcess>& server)
+bool TestDevServerApi::StartServer(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<DevServerProcess>& server)
 {
     dir = std::make_unique<QTemporaryDir>();
     server = std::make_unique<DevServerProcess>(dir->path());
@@ -83,14 +83,14 @@ bool TestDevServerApi::startServer(std::unique_ptr<QTemporaryDir>& dir, std::uni
            server->Start({"--no-mailer", "kaputt.example"});
 }
 
-bool TestDevServerApi::useFreshServer()
+bool TestDevServerApi::UseFreshServer()
 {
-    return startServer(m_freshDir, m_fresh);
+    return StartServer(m_freshDir, m_fresh);
 }
 
 void TestDevServerApi::initTestCase()
 {
-    QVERIFY(startServer(m_sharedDir, m_shared));
+    QVERIFY(StartServer(m_sharedDir, m_shared));
 }
 
 void TestDevServerApi::cleanup()
@@ -101,18 +101,18 @@ void TestDevServerApi::cleanup()
     m_dir = m_sharedDir.get();
 }
 
-int TestDevServerApi::code(const QString& command, const QStringList& values)
+int TestDevServerApi::Code(const QString& command, const QStringList& values)
 {
-    return ReplyCode(body(command, values));
+    return ReplyCode(Body(command, values));
 }
 
-QByteArray TestDevServerApi::body(const QString& command, const QStringList& values)
+QByteArray TestDevServerApi::Body(const QString& command, const QStringList& values)
 {
     const HttpResult result = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), command, values));
     return result.status == 200 ? result.body : QByteArray("HTTP ") + QByteArray::number(result.status);
 }
 
-bool TestDevServerApi::restart(const QStringList& args, const QStringList& env)
+bool TestDevServerApi::Restart(const QStringList& args, const QStringList& env)
 {
     if (m_server->Stop() != 0)
         return false;
@@ -200,9 +200,9 @@ void TestDevServerApi::resultCodes()
     QFETCH(QString, command);
     QFETCH(QStringList, values);
     QFETCH(int, expected);
-    QCOMPARE(code(command, values), expected);
+    QCOMPARE(Code(command, values), expected);
     // None of these changes anything: the demo account keeps its six addresses and 17 free ones.
-    QCOMPARE(ReplyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
+    QCOMPARE(ReplyFields(Body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
 }
 
 void TestDevServerApi::queryDecoding_data()
@@ -243,12 +243,12 @@ void TestDevServerApi::queryDecoding()
 
 void TestDevServerApi::statusReplyCarriesTierCountsVersionAndNews()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     QFile news(m_dir->filePath("news.txt"));
     QVERIFY(news.open(QIODevice::WriteOnly));
     news.write("Neu: Adressen mit Verfallsdatum\r\nZweite Zeile \xc3\xa4\xc3\xb6\xc3\xbc\n");
     news.close();
-    QVERIFY(restart({"--version-line", "3.4.1", "--news", news.fileName()}));
+    QVERIFY(Restart({"--version-line", "3.4.1", "--news", news.fileName()}));
 
     const HttpResult result = HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "auth", {Demo, DemoPass}));
     QCOMPARE(result.status, 200);
@@ -257,15 +257,15 @@ void TestDevServerApi::statusReplyCarriesTierCountsVersionAndNews()
                                      "\xc3\xa4\xc3\xb6\xc3\xbc\n");
 
     // A trial account straight after its creation.
-    const QList<QByteArray> trial = ReplyFields(body("auth", {Probe, ProbePass}));
+    const QList<QByteArray> trial = ReplyFields(Body("auth", {Probe, ProbePass}));
     QCOMPARE(trial.mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
 }
 
 void TestDevServerApi::trialAccountLifecycle()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     const QString user = QStringLiteral("Neu.Kunde@kunde.example");
-    QCOMPARE(code("reqpw", {user}), 0);
+    QCOMPARE(Code("reqpw", {user}), 0);
 
     // The mail in the outbox, in mbox form.
     const QByteArray outbox = m_server->Outbox();
@@ -282,16 +282,16 @@ void TestDevServerApi::trialAccountLifecycle()
     const QString first = passwords.at(0);
     QVERIFY(first.size() >= 10);
 
-    QCOMPARE(ReplyFields(body("auth", {user, first})).mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
+    QCOMPARE(ReplyFields(Body("auth", {user, first})).mid(1, 3), (QList<QByteArray>{"0", "5", "0"}));
 
     // A second request replaces the password; the account stays (letter case of the address ignored).
-    QCOMPARE(code("reqpw", {"neu.kunde@KUNDE.example"}), 0);
+    QCOMPARE(Code("reqpw", {"neu.kunde@KUNDE.example"}), 0);
     passwords = MailedPasswords(m_server->Outbox(), user);
     QCOMPARE(passwords.size(), 2);
     const QString password = passwords.at(1);
     QVERIFY(password != first);
-    QCOMPARE(code("auth", {user, first}), 191);
-    QCOMPARE(code("auth", {user, password}), 0);
+    QCOMPARE(Code("auth", {user, first}), 191);
+    QCOMPARE(Code("auth", {user, password}), 0);
 
     // Five free addresses, then 107.
     const QString in20 = DateText(QDate::currentDate().addDays(20));
@@ -302,8 +302,8 @@ void TestDevServerApi::trialAccountLifecycle()
         {"fuenf-5", "postschutz.example", ""},
     };
     for (const QStringList& add : adds)
-        QCOMPARE(code("add", {user, password, add[0], add[1], user, add[2]}), 0);
-    QCOMPARE(code("add", {user, password, "sechs", "wegwerfpost.example", user}), 107);
+        QCOMPARE(Code("add", {user, password, add[0], add[1], user, add[2]}), 0);
+    QCOMPARE(Code("add", {user, password, "sechs", "wegwerfpost.example", user}), 107);
 
     const QByteArray expectedList = "eins@tarnpost.example;\n"
                                     "zwei@tarnmail.example;" +
@@ -314,10 +314,10 @@ void TestDevServerApi::trialAccountLifecycle()
                                     in40.toLatin1() +
                                     "\n"
                                     "fuenf-5@postschutz.example;\n";
-    QCOMPARE(body("list", {user, password, user}), Marker() + ":0:OK:" + expectedList);
-    QCOMPARE(ReplyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"0", "0", "5"}));
+    QCOMPARE(Body("list", {user, password, user}), Marker() + ":0:OK:" + expectedList);
+    QCOMPARE(ReplyFields(Body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"0", "0", "5"}));
     // Taken by this account or by another one: 105.
-    QCOMPARE(code("add", {Demo, DemoPass, "eins", "tarnpost.example", Demo}), 105);
+    QCOMPARE(Code("add", {Demo, DemoPass, "eins", "tarnpost.example", Demo}), 105);
 
     // The top-up page's button: tier "Einstieg" and ten more addresses, once per button.
     const HttpResult page = HttpGet(m_net, RawUrl(m_server->BaseUrl(), "upgrade=" + user.toUtf8()));
@@ -331,98 +331,98 @@ void TestDevServerApi::trialAccountLifecycle()
     QVERIFY(done.body.contains("Einstieg-Account mit 5 aktiven und 10 freien Adressen"));
     QCOMPARE(HttpPostForm(m_net, topUp, "token=" + token.captured(1).toLatin1()).status, 400);
     QCOMPARE(HttpPostForm(m_net, topUp, "token=").status, 400);
-    QCOMPARE(ReplyFields(body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"100", "10", "5"}));
+    QCOMPARE(ReplyFields(Body("auth", {user, password})).mid(1, 3), (QList<QByteArray>{"100", "10", "5"}));
 
     // No longer a trial account: 101 once the ten are used.
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(code("add", {user, password, QStringLiteral("mehr%1").arg(i), "spamfrei.example", user}), 0);
-    QCOMPARE(code("add", {user, password, "zuviel", "spamfrei.example", user}), 101);
+        QCOMPARE(Code("add", {user, password, QStringLiteral("mehr%1").arg(i), "spamfrei.example", user}), 0);
+    QCOMPARE(Code("add", {user, password, "zuviel", "spamfrei.example", user}), 101);
 }
 
 void TestDevServerApi::expiryDateSetAndRemoved()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     const QString in30 = DateText(QDate::currentDate().addDays(30));
-    const QByteArray before = body("list", {Demo, DemoPass, Demo});
+    const QByteArray before = Body("list", {Demo, DemoPass, Demo});
     QVERIFY(before.contains("\neinkauf@tarnpost.example;\n") || before.contains(":einkauf@tarnpost.example;\n"));
 
-    QCOMPARE(code("date", {Demo, DemoPass, "EINKAUF", "tarnpost.example", Demo, in30}), 0);
-    QVERIFY(body("list", {Demo, DemoPass, Demo}).contains("einkauf@tarnpost.example;" + in30.toLatin1() + "\n"));
+    QCOMPARE(Code("date", {Demo, DemoPass, "EINKAUF", "tarnpost.example", Demo, in30}), 0);
+    QVERIFY(Body("list", {Demo, DemoPass, Demo}).contains("einkauf@tarnpost.example;" + in30.toLatin1() + "\n"));
 
     // Five values: the date goes.
-    QCOMPARE(code("date", {Demo, DemoPass, "einkauf", "tarnpost.example", Demo}), 0);
-    QCOMPARE(body("list", {Demo, DemoPass, Demo}), before);
+    QCOMPARE(Code("date", {Demo, DemoPass, "einkauf", "tarnpost.example", Demo}), 0);
+    QCOMPARE(Body("list", {Demo, DemoPass, Demo}), before);
 }
 
 void TestDevServerApi::moveAccountTakesAddressesAlong()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     const QString moved = QStringLiteral("demo.neu@kunde.example");
-    const QByteArray list = body("list", {Demo, DemoPass, Demo});
-    QCOMPARE(code("hearen", {Demo, DemoPass, Demo, moved}), 0);
+    const QByteArray list = Body("list", {Demo, DemoPass, Demo});
+    QCOMPARE(Code("hearen", {Demo, DemoPass, Demo, moved}), 0);
 
-    QCOMPARE(code("auth", {Demo, DemoPass}), 190);
-    QCOMPARE(ReplyFields(body("auth", {moved, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
-    QCOMPARE(body("list", {moved, DemoPass, moved}), list);
+    QCOMPARE(Code("auth", {Demo, DemoPass}), 190);
+    QCOMPARE(ReplyFields(Body("auth", {moved, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "17", "6"}));
+    QCOMPARE(Body("list", {moved, DemoPass, moved}), list);
     // New addresses now forward to the new main address only.
-    QCOMPARE(code("add", {moved, DemoPass, "danach", "tarnpost.example", Demo}), 106);
-    QCOMPARE(code("add", {moved, DemoPass, "danach", "tarnpost.example", moved}), 0);
+    QCOMPARE(Code("add", {moved, DemoPass, "danach", "tarnpost.example", Demo}), 106);
+    QCOMPARE(Code("add", {moved, DemoPass, "danach", "tarnpost.example", moved}), 0);
     // The old address is free for a new account.
-    QCOMPARE(code("reqpw", {Demo}), 0);
-    QCOMPARE(ReplyFields(body("auth", {Demo, MailedPasswords(m_server->Outbox(), Demo).value(0)})).value(1), "0");
+    QCOMPARE(Code("reqpw", {Demo}), 0);
+    QCOMPARE(ReplyFields(Body("auth", {Demo, MailedPasswords(m_server->Outbox(), Demo).value(0)})).value(1), "0");
 }
 
 void TestDevServerApi::dataSurvivesRestart()
 {
-    QVERIFY(useFreshServer());
-    QCOMPARE(code("add", {Demo, DemoPass, "bleibt", "spamfrei.example", Demo}), 0);
-    QCOMPARE(code("reqpw", {Probe}), 0);
+    QVERIFY(UseFreshServer());
+    QCOMPARE(Code("add", {Demo, DemoPass, "bleibt", "spamfrei.example", Demo}), 0);
+    QCOMPARE(Code("reqpw", {Probe}), 0);
     const QString mailed = MailedPasswords(m_server->Outbox(), Probe).value(0);
-    const QByteArray list = body("list", {Demo, DemoPass, Demo});
+    const QByteArray list = Body("list", {Demo, DemoPass, Demo});
     QVERIFY(list.contains("bleibt@spamfrei.example;\n"));
 
-    QVERIFY(restart());
-    QCOMPARE(body("list", {Demo, DemoPass, Demo}), list);
-    QCOMPARE(ReplyFields(body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "16", "7"}));
-    QCOMPARE(code("auth", {Probe, ProbePass}), 191);
-    QCOMPARE(code("auth", {Probe, mailed}), 0);
+    QVERIFY(Restart());
+    QCOMPARE(Body("list", {Demo, DemoPass, Demo}), list);
+    QCOMPARE(ReplyFields(Body("auth", {Demo, DemoPass})).mid(1, 3), (QList<QByteArray>{"250", "16", "7"}));
+    QCOMPARE(Code("auth", {Probe, ProbePass}), 191);
+    QCOMPARE(Code("auth", {Probe, mailed}), 0);
     // The outbox is appended to, never rewritten.
-    QCOMPARE(code("reqpw", {Probe}), 0);
+    QCOMPARE(Code("reqpw", {Probe}), 0);
     QCOMPARE(MailedPasswords(m_server->Outbox(), Probe).size(), 2);
 }
 
 void TestDevServerApi::deleteGuardReminderAndExpiry()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     const QDate today = QDate::currentDate();
     const QString expiry = DateText(today.addDays(5));
-    QCOMPARE(code("add", {Demo, DemoPass, "kurz", "tarnpost.example", Demo, expiry}), 0);
-    QCOMPARE(code("add", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 0);
-    QVERIFY(code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}) != 0);
+    QCOMPARE(Code("add", {Demo, DemoPass, "kurz", "tarnpost.example", Demo, expiry}), 0);
+    QCOMPARE(Code("add", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 0);
+    QVERIFY(Code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}) != 0);
     QVERIFY(!m_server->Outbox().contains("kurz@tarnpost.example"));
 
     // A minute later the new address may go; addresses of the seed are older anyway.
-    QVERIFY(restart({"--clock-offset", "61"}));
-    QCOMPARE(code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 0);
-    QCOMPARE(code("del", {Demo, DemoPass, "einkauf", "tarnpost.example", Demo}), 0);
-    QCOMPARE(code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 199);
+    QVERIFY(Restart({"--clock-offset", "61"}));
+    QCOMPARE(Code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 0);
+    QCOMPARE(Code("del", {Demo, DemoPass, "einkauf", "tarnpost.example", Demo}), 0);
+    QCOMPARE(Code("del", {Demo, DemoPass, "sofort", "tarnmail.example", Demo}), 199);
 
     // Three days before the expiry date one reminder goes out, and only one.
     const int days = 86400;
-    QVERIFY(restart({"--clock-offset", QString::number(2 * days)}));
-    QCOMPARE(code("auth", {Demo, DemoPass}), 0);
-    QVERIFY(restart({}, {QStringLiteral("TARNPOST_DEVSERVER_CLOCK_OFFSET=%1").arg(2 * days + 3600)}));
-    QCOMPARE(code("auth", {Demo, DemoPass}), 0);
+    QVERIFY(Restart({"--clock-offset", QString::number(2 * days)}));
+    QCOMPARE(Code("auth", {Demo, DemoPass}), 0);
+    QVERIFY(Restart({}, {QStringLiteral("TARNPOST_DEVSERVER_CLOCK_OFFSET=%1").arg(2 * days + 3600)}));
+    QCOMPARE(Code("auth", {Demo, DemoPass}), 0);
     const QByteArray outbox = m_server->Outbox();
     QCOMPARE(outbox.count("\nTo: <demo@beispiel.example>\n"), 1);
     QVERIFY(outbox.contains("kurz@tarnpost.example wird am " +
                             today.addDays(5).toString(QStringLiteral("dd.MM.yyyy")).toLatin1()));
     QVERIFY(outbox.contains("\nSubject: =?UTF-8?B?"));
-    QVERIFY(body("list", {Demo, DemoPass, Demo}).contains("kurz@tarnpost.example;" + expiry.toLatin1()));
+    QVERIFY(Body("list", {Demo, DemoPass, Demo}).contains("kurz@tarnpost.example;" + expiry.toLatin1()));
 
     // On the expiry date the address is gone; one expiring later is still there.
-    QVERIFY(restart({"--clock-offset", QString::number(5 * days)}));
-    const QByteArray list = body("list", {Demo, DemoPass, Demo});
+    QVERIFY(Restart({"--clock-offset", QString::number(5 * days)}));
+    const QByteArray list = Body("list", {Demo, DemoPass, Demo});
     QVERIFY(list.startsWith(Marker() + ":0:"));
     QVERIFY(!list.contains("kurz@tarnpost.example"));
     QVERIFY(list.contains("gewinnspiel@wegwerfpost.example;"));
@@ -474,7 +474,7 @@ void TestDevServerApi::webPages()
 
 void TestDevServerApi::passwordsNeverReachTheLog()
 {
-    QVERIFY(useFreshServer());
+    QVERIFY(UseFreshServer());
     const QString secret = QStringLiteral("Geheim4711x");
     QCOMPARE(m_server->Admin({"--set-password", Demo, "-"}, secret.toUtf8() + "\n"), 0);
     // Every command that carries the password, also with the main address left out (which moves the password
@@ -493,11 +493,11 @@ void TestDevServerApi::passwordsNeverReachTheLog()
         {"unbekannt", {Demo, secret}},
     };
     for (const auto& request : requests)
-        QVERIFY(code(request.first, request.second) >= 0);
+        QVERIFY(Code(request.first, request.second) >= 0);
     QCOMPARE(HttpGet(m_net, RawUrl(m_server->BaseUrl(), "tpc-00000000&auth&x&" + secret.toUtf8())).status, 200);
-    QCOMPARE(code("reqpw", {Probe}), 0);
+    QCOMPARE(Code("reqpw", {Probe}), 0);
     const QString mailed = MailedPasswords(m_server->Outbox(), Probe).value(0);
-    QCOMPARE(code("auth", {Probe, mailed}), 0);
+    QCOMPARE(Code("auth", {Probe, mailed}), 0);
 
     QCOMPARE(m_server->Stop(), 0);
     const QByteArray log = m_server->Log();

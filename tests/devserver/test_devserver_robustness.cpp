@@ -42,7 +42,7 @@ private slots:
     void sigtermKeepsEveryAcknowledgedWrite();
 
 private:
-    bool stillAnswers();
+    bool StillAnswers();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DevServerProcess> m_server;
@@ -64,7 +64,7 @@ void TestDevServerRobustness::cleanup()
     m_dir.reset();
 }
 
-bool TestDevServerRobustness::stillAnswers()
+bool TestDevServerRobustness::StillAnswers()
 {
     return ReplyCode(HttpGet(m_net, ApiUrl(m_server->BaseUrl(), "auth", {Demo, DemoPass})).body) == 0;
 }
@@ -110,7 +110,7 @@ void TestDevServerRobustness::badInput()
     const QByteArray got = ExchangeRaw(m_server->Port(), {request}, 20000).value(0);
     QVERIFY2(got != "<no close>", "the connection was neither answered nor closed");
     QVERIFY2(got.startsWith(answer), got.left(200).constData());
-    QVERIFY(stillAnswers());
+    QVERIFY(StillAnswers());
 }
 
 void TestDevServerRobustness::hundredsOfConnections()
@@ -133,7 +133,7 @@ void TestDevServerRobustness::hundredsOfConnections()
         QVERIFY2(answers[i].startsWith("HTTP/1.1 200"), qPrintable(QString::number(i) + answers[i].left(100)));
         QVERIFY2(answers[i].contains(ok), qPrintable(QString::number(i)));
     }
-    QVERIFY(stillAnswers());
+    QVERIFY(StillAnswers());
 }
 
 void TestDevServerRobustness::concurrentAddsLoseNoUpdate()
@@ -191,7 +191,7 @@ void TestDevServerRobustness::sigtermKeepsEveryAcknowledgedWrite()
                                QByteArray::number(i) + "&spamfrei.example&" + Demo.toUtf8());
     }
     // Warm the password cache so the adds run quickly one after the other.
-    QVERIFY(stillAnswers());
+    QVERIFY(StillAnswers());
 
     QList<QByteArray> answers(requests.size());
     bool terminated = false;

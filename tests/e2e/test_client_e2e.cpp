@@ -73,7 +73,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
         form->Account().SetPassword(password);
     }
     // Clicks a button and waits until the request and every request its reply started are done.
-    bool clickAndWait(int button)
+    bool ClickAndWait(int button)
     {
         form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(button))->click();
         return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
@@ -207,7 +207,7 @@ private slots:
                               : std::function<void(SettingsStore&)>());
         QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
         c.Login(Demo, DemoPassword);
-        QVERIFY(c.clickAndWait(6));
+        QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.Session().AccountStatusValid);
         QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
@@ -232,7 +232,7 @@ private slots:
 
         Client c;
         c.Login(Demo, DemoPassword);
-        QVERIFY(c.clickAndWait(6));
+        QVERIFY(c.ClickAndWait(6));
         QVERIFY(!c.Session().AccountStatusValid);
         QCOMPARE(c.dialogs.messages.size(), 1);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
@@ -249,7 +249,7 @@ private slots:
     {
         Client c;
         c.Login(Demo, DemoPassword);
-        QVERIFY(c.clickAndWait(6));
+        QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.Session().AccountStatusValid);
         QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
@@ -261,7 +261,7 @@ private slots:
 
         // A wrong password is the service's 191: the account page explains it.
         c.Login(Demo, QStringLiteral("falsch & #anders"));
-        QVERIFY(c.clickAndWait(6));
+        QVERIFY(c.ClickAndWait(6));
         QCOMPARE(c.Session().LastAuthCode, 191);
         QVERIFY(!c.Session().AccountStatusValid);
         QVERIFY(c.Report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
@@ -273,7 +273,7 @@ private slots:
         Client c;
         const QString user = QStringLiteral("erika.neu@mail.example");
         c.Login(user, QStringLiteral("alt"));
-        QVERIFY(c.clickAndWait(4));
+        QVERIFY(c.ClickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
         QVERIFY(c.form->Account().Password().isEmpty());
@@ -282,7 +282,7 @@ private slots:
         const QStringList passwords = MailedPasswords(m_server->Outbox(), user);
         QCOMPARE(passwords.size(), 1);
         c.form->Account().SetPassword(passwords.first());
-        QVERIFY(c.clickAndWait(6));
+        QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.Session().AccountStatusValid);
         QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
@@ -300,7 +300,7 @@ private slots:
             c.Login(m_trialUser, m_trialPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("erika.anders@mail.example"));
             c.dialogs.answers.enqueue(MsgAnswer::Yes);
-            QVERIFY(c.clickAndWait(10));
+            QVERIFY(c.ClickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.LastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
             QCOMPARE(c.dialogs.messages.last().icon, MsgIcon::Question);
@@ -311,7 +311,7 @@ private slots:
             Client c;
             c.Login(Demo, DemoPassword);
             c.dialogs.inputs.enqueue(QStringLiteral("demo..neu@mail.example"));
-            QVERIFY(c.clickAndWait(10));
+            QVERIFY(c.ClickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.LastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
@@ -323,7 +323,7 @@ private slots:
             c.Login(Demo, DemoPassword);
             const QString moved = QStringLiteral("demo.neu@mail.example");
             c.dialogs.inputs.enqueue(moved);
-            QVERIFY(c.clickAndWait(10));
+            QVERIFY(c.ClickAndWait(10));
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.LastText(), MainAddressTakenText(moved));
             QCOMPARE(c.form->Account().MainAddress(), moved);
@@ -333,7 +333,7 @@ private slots:
 
             // The old address no longer logs in.
             c.Login(Demo, DemoPassword);
-            QVERIFY(c.clickAndWait(6));
+            QVERIFY(c.ClickAndWait(6));
             QCOMPARE(c.Session().LastAuthCode, 190);
         }
     }
@@ -369,7 +369,7 @@ void TestClientE2e::addressesEndToEnd()
         c.form->NewAddress().SetExpiryWanted(withDate);
         c.form->NewAddress().SetLocalPart(local);
         c.form->NewAddress().SetPurpose(note);
-        return c.clickAndWait(2);
+        return c.ClickAndWait(2);
     };
     const QString dated = QStringLiteral("e2e-datum@tarnpost.example");
     const QString plain = QStringLiteral("e2e-ohne@tarnpost.example");
@@ -403,11 +403,11 @@ void TestClientE2e::addressesEndToEnd()
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
     c.form->Change().Calendar().SetSelectedDate(later);
-    QVERIFY(c.clickAndWait(8));
+    QVERIFY(c.ClickAndWait(8));
     QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
     QCOMPARE(list->SelectedRow(), datedRow);
     QCOMPARE(list->Expiry(RowOf(list, dated)), ExpiryDateText(later));
-    QVERIFY(c.clickAndWait(9));
+    QVERIFY(c.ClickAndWait(9));
     QCOMPARE(list->SelectedRow(), datedRow);
     QCOMPARE(list->Expiry(RowOf(list, dated)), QStringLiteral("(kein)"));
 
@@ -423,7 +423,7 @@ void TestClientE2e::addressesEndToEnd()
     QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
     for (const QString& address : {dated, plain, young})
         c.form->Delete().List().SetChecked(RowOf(&c.form->Delete().List(), address), true);
-    QVERIFY(c.clickAndWait(3));
+    QVERIFY(c.ClickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(
         c.dialogs.LastText().startsWith(QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden")));
@@ -483,7 +483,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
         true);
 
     c.dialogs.answers.enqueue(MsgAnswer::Yes);
-    QVERIFY(c.clickAndWait(3));
+    QVERIFY(c.ClickAndWait(3));
     QCOMPARE(c.dialogs.messages.size(), 1);
     QVERIFY(c.dialogs.LastText().startsWith(QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter")));
     // The list came back without both; the search still applies.

@@ -75,7 +75,7 @@ struct Run
         controller->quitApplication = [] {};
         controller->Startup(QString());
     }
-    bool idle() const { return !controller->Service().RequestTransfer().IsExecuting(); }
+    bool Idle() const { return !controller->Service().RequestTransfer().IsExecuting(); }
 };
 
 } // namespace
@@ -127,8 +127,8 @@ private slots:
         // The keyring answers later than the window opens; the status query asked for meanwhile waits for it.
         QVERIFY(!second.passwords.IsLoaded());
         second.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
-        QVERIFY(!second.idle());
-        QVERIFY(QTest::qWaitFor([&] { return second.idle(); }, Patience));
+        QVERIFY(!second.Idle());
+        QVERIFY(QTest::qWaitFor([&] { return second.Idle(); }, Patience));
         QCOMPARE(second.form->Account().Password(), DemoPassword);
         QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.LastText()));
         QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);

@@ -51,7 +51,7 @@ class OpenedUrls : public QObject
 public:
     QList<QUrl> urls;
 public slots:
-    void open(const QUrl& url) { urls.append(url); }
+    void Open(const QUrl& url) { urls.append(url); }
 };
 
 } // namespace
@@ -281,7 +281,7 @@ void TestQtPlatform::infoPageLinksReachTheirHandlers()
 
     OpenedUrls handler;
     for (const char* s : {"mailto", "http", "https", "file"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "open");
+        QDesktopServices::setUrlHandler(QString::fromLatin1(s), &handler, "Open");
     QtDesktop().OpenTarget(link);
     for (const char* s : {"mailto", "http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(s));

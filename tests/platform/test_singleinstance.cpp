@@ -63,17 +63,17 @@ struct Helper
         process.waitForFinished(5000);
     }
     // Waits until the process printed this line.
-    bool waitFor(const QString& line, int ms = 10000)
+    bool WaitFor(const QString& line, int ms = 10000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!lines().contains(line) && timer.elapsed() < ms) {
+        while (!Lines().contains(line) && timer.elapsed() < ms) {
             process.waitForReadyRead(50);
             output += QString::fromUtf8(process.readAllStandardOutput());
         }
-        return lines().contains(line);
+        return Lines().contains(line);
     }
-    QStringList lines() const { return output.split(u'\n', Qt::SkipEmptyParts); }
+    QStringList Lines() const { return output.split(u'\n', Qt::SkipEmptyParts); }
 };
 
 mode_t ModeOf(const QString& path)
@@ -127,19 +127,19 @@ void TestSingleInstance::laterStartsReachTheRunningProgram()
 {
     QTemporaryDir dir;
     Helper running(dir.path(), 30000);
-    QVERIFY(running.waitFor(QStringLiteral("primary")));
+    QVERIFY(running.WaitFor(QStringLiteral("primary")));
 
     QtSingleInstance normal(dir.path());
     QCOMPARE(normal.Claim(InstanceStart::Normal), InstanceRole::Secondary);
     QVERIFY(!normal.IsListening());
-    QVERIFY(running.waitFor(QStringLiteral("show")));
+    QVERIFY(running.WaitFor(QStringLiteral("show")));
 
     // An autostart is answered too, and shows nothing.
     QtSingleInstance autostart(dir.path());
     QCOMPARE(autostart.Claim(InstanceStart::Autostart), InstanceRole::Secondary);
     QTest::qWait(300);
-    running.waitFor(QStringLiteral("-"), 200);
-    QCOMPARE(running.lines(), (QStringList{"primary", "show"}));
+    running.WaitFor(QStringLiteral("-"), 200);
+    QCOMPARE(running.Lines(), (QStringList{"primary", "show"}));
 }
 
 // Two objects with the same folder in one process: the second is told apart all the same. Without an event
@@ -166,17 +166,17 @@ void TestSingleInstance::activationTokenPassedOn()
 {
     QTemporaryDir dir;
     Helper running(dir.path(), 30000);
-    QVERIFY(running.waitFor(QStringLiteral("primary")));
+    QVERIFY(running.WaitFor(QStringLiteral("primary")));
     qputenv(kActivationTokenVariable, "sway-0123abcd");
     QtSingleInstance later(dir.path());
     QCOMPARE(later.Claim(InstanceStart::Normal), InstanceRole::Secondary);
-    QVERIFY(running.waitFor(QStringLiteral("show token=sway-0123abcd")));
+    QVERIFY(running.WaitFor(QStringLiteral("show token=sway-0123abcd")));
     // A text that is no token is not passed on; the window is asked for all the same.
     qputenv(kActivationTokenVariable, "zwei Wörter");
     QtSingleInstance another(dir.path());
     QCOMPARE(another.Claim(InstanceStart::Normal), InstanceRole::Secondary);
     qunsetenv(kActivationTokenVariable);
-    QVERIFY(running.waitFor(QStringLiteral("show")));
+    QVERIFY(running.WaitFor(QStringLiteral("show")));
 }
 
 // What the running program does with a line on its socket, whoever wrote it.
@@ -220,7 +220,7 @@ void TestSingleInstance::restartWaitsForItsPredecessor()
 {
     QTemporaryDir dir;
     Helper ending(dir.path(), 1200);
-    QVERIFY(ending.waitFor(QStringLiteral("primary")));
+    QVERIFY(ending.WaitFor(QStringLiteral("primary")));
     QElapsedTimer timer;
     timer.start();
     QtSingleInstance restart(dir.path());
@@ -229,7 +229,7 @@ void TestSingleInstance::restartWaitsForItsPredecessor()
     QVERIFY(ending.process.waitForFinished(5000));
     QVERIFY(restart.IsListening());
     // Never asked for a window.
-    QVERIFY(!ending.lines().contains(QStringLiteral("show")));
+    QVERIFY(!ending.Lines().contains(QStringLiteral("show")));
 }
 
 // A predecessor that does not end in time keeps running; the restart brings its window up and ends.
@@ -237,7 +237,7 @@ void TestSingleInstance::restartWaitIsBounded()
 {
     QTemporaryDir dir;
     Helper stuck(dir.path(), 30000);
-    QVERIFY(stuck.waitFor(QStringLiteral("primary")));
+    QVERIFY(stuck.WaitFor(QStringLiteral("primary")));
     QElapsedTimer timer;
     timer.start();
     QtSingleInstance restart(dir.path());
@@ -245,7 +245,7 @@ void TestSingleInstance::restartWaitIsBounded()
     QCOMPARE(restart.Claim(InstanceStart::Phoenix), InstanceRole::Secondary);
     QVERIFY(timer.elapsed() >= 500);
     QVERIFY(timer.elapsed() < 10000);
-    QVERIFY(stuck.waitFor(QStringLiteral("show")));
+    QVERIFY(stuck.WaitFor(QStringLiteral("show")));
 }
 
 void TestSingleInstance::crashedProgramBlocksNothing()
@@ -253,7 +253,7 @@ void TestSingleInstance::crashedProgramBlocksNothing()
     QTemporaryDir dir;
     {
         Helper crashed(dir.path(), 100, true);
-        QVERIFY(crashed.waitFor(QStringLiteral("primary")));
+        QVERIFY(crashed.WaitFor(QStringLiteral("primary")));
         QVERIFY(crashed.process.waitForFinished(5000));
     }
     // The crash left its lock file and socket behind.
@@ -267,7 +267,7 @@ void TestSingleInstance::crashedProgramBlocksNothing()
     QVERIFY(next.IsListening());
     // And it is reachable: a further start is turned away and asks for the window.
     Helper later(dir.path(), 0);
-    QVERIFY(later.waitFor(QStringLiteral("secondary")));
+    QVERIFY(later.WaitFor(QStringLiteral("secondary")));
     QTRY_COMPARE(shows, 1);
 }
 

@@ -37,12 +37,12 @@ struct Fixture : ContextDoubles<>
     RequestSession& Session() { return client.Session(); }
     ServiceRequests& Requests() { return client.Requests(); }
     // The service's answer to the request in flight: the marker, ":" and the fields.
-    void reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
-    QString status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
+    void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
+    QString Status() const { return view.statusTexts.isEmpty() ? QString() : view.statusTexts.last(); }
 
     // The command word and values of request i, decoded.
-    QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
-    QStringList LastRequest() const { return request(http.requests.size() - 1); }
+    QStringList Request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
+    QStringList LastRequest() const { return Request(http.requests.size() - 1); }
 };
 
 // Starts the request of a kind as the program does, with the inputs the view would hold.
@@ -189,8 +189,8 @@ private slots:
         const qsizetype sent = f.http.requests.size();
         QCOMPARE(sent, 1);
 
-        f.reply(reply);
-        QCOMPARE(f.status(), status);
+        f.Reply(reply);
+        QCOMPARE(f.Status(), status);
         if (box.isEmpty()) {
             QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         } else {
@@ -254,7 +254,7 @@ private slots:
         if (reply.isEmpty())
             f.http.Finish(QString());
         else
-            f.reply(reply);
+            f.Reply(reply);
         QStringList reported = f.view.calls;
         reported.removeAll(QStringLiteral("status"));
         reported.removeAll(QStringLiteral("take"));
@@ -304,7 +304,7 @@ private slots:
         Fixture f;
         f.settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example"));
         Start(f, action);
-        f.reply(reply);
+        f.Reply(reply);
 
         if (page < 0) {
             QVERIFY(f.view.shownLists.isEmpty());
@@ -334,7 +334,7 @@ private slots:
         QFETCH(int, boxes);
         Fixture f;
         Start(f, "menu");
-        f.reply(reply);
+        f.Reply(reply);
         QCOMPARE(f.view.menuListsStored, stored);
         QVERIFY(f.view.communicationAnswers.isEmpty());
         QCOMPARE(f.dialogs.messages.size(), boxes);
@@ -351,11 +351,11 @@ private slots:
         f.Requests().DeleteNextMarked();
         QCOMPARE(f.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         QCOMPARE(f.view.tickedAddresses, QStringList{"d@tarnpost.example"});
-        f.reply(QStringLiteral("199"));
+        f.Reply(QStringLiteral("199"));
         QCOMPARE(f.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
         QCOMPARE(f.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
-        QCOMPARE(f.status(), QStringLiteral("Adresse gelöscht."));
-        f.reply(QStringLiteral("199"));
+        QCOMPARE(f.Status(), QStringLiteral("Adresse gelöscht."));
+        f.Reply(QStringLiteral("199"));
         QCOMPARE(f.LastRequest(), (QStringList{"list", User, Password, User}));
         QCOMPARE(f.Session().Kind, RequestKind::DeleteList);
         QCOMPARE(f.view.calls.count(QStringLiteral("take")), 3);
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(f.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
 
         const QString payload = QStringLiteral("b@tarnpost.example;\nd@tarnpost.example;\n");
-        f.reply("0:x:" + payload);
+        f.Reply("0:x:" + payload);
         QCOMPARE(f.http.requests.size(), 3);
         QCOMPARE(f.view.shownLists, (QList<QPair<AddressListPage, QString>>{{AddressListPage::Delete, payload}}));
         QCOMPARE(f.dialogs.messages.size(), 1);
@@ -375,11 +375,11 @@ private slots:
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::Ok);
         QVERIFY(f.Session().UndeletableAddresses.isEmpty());
-        QCOMPARE(f.status(), QStringLiteral("Liste erneuert."));
+        QCOMPARE(f.Status(), QStringLiteral("Liste erneuert."));
 
         // The next fill has nothing to report.
         f.Requests().RequestDeleteList();
-        f.reply("0:x:" + payload);
+        f.Reply("0:x:" + payload);
         QCOMPARE(f.view.shownLists.size(), 2);
         QCOMPARE(f.dialogs.messages.size(), 1);
     }
@@ -398,12 +398,12 @@ private slots:
         f.view.tickedAddresses = ticked;
         f.Requests().DeleteNextMarked();
         for (qsizetype i = 0; i < ticked.size(); ++i) {
-            QCOMPARE(f.request(i).first(), QStringLiteral("del"));
-            f.reply(QStringLiteral("0"));
+            QCOMPARE(f.Request(i).first(), QStringLiteral("del"));
+            f.Reply(QStringLiteral("0"));
         }
         QCOMPARE(f.http.requests.size(), ticked.size() + 1);
         QCOMPARE(f.LastRequest().first(), QStringLiteral("list"));
-        f.reply(QStringLiteral("0:x:"));
+        f.Reply(QStringLiteral("0:x:"));
         QCOMPARE(f.view.shownLists.size(), 1);
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(f.Session().UndeletableAddresses.isEmpty());
@@ -414,13 +414,13 @@ private slots:
     {
         Fixture f;
         Start(f, "del");
-        f.reply(QStringLiteral("199"));
-        f.reply(QStringLiteral("999"));
+        f.Reply(QStringLiteral("199"));
+        f.Reply(QStringLiteral("999"));
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.Session().UndeletableAddresses, A + u'\r');
 
         f.Requests().RequestDeleteList();
-        f.reply(QStringLiteral("0:x:") + A + u';');
+        f.Reply(QStringLiteral("0:x:") + A + u';');
         QCOMPARE(f.dialogs.messages.size(), 1);
         QVERIFY(f.dialogs.LastText().endsWith(QStringLiteral("\r\r") + A + u'\r'));
         QVERIFY(f.Session().UndeletableAddresses.isEmpty());
@@ -447,18 +447,18 @@ private slots:
         qsizetype requestsAtBox = -1;
         f.dialogs.onMessage = [&](const ShownMessage&) { requestsAtBox = f.http.requests.size(); };
 
-        f.reply(reply);
+        f.Reply(reply);
         QCOMPARE(f.http.requests.size(), 2);
         QCOMPARE(f.LastRequest(), (QStringList{"list", User, Password, User}));
         QCOMPARE(f.Session().Kind, RequestKind::ChangeList);
         QCOMPARE(requestsAtBox, box ? 2 : -1);
 
-        f.reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
+        f.Reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30"));
         QCOMPARE(f.view.shownLists,
                  (QList<QPair<AddressListPage, QString>>{
                      {AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;24.12.30")}}));
         QCOMPARE(f.http.requests.size(), 2);
-        QCOMPARE(f.status(), QStringLiteral("Liste erneuert."));
+        QCOMPARE(f.Status(), QStringLiteral("Liste erneuert."));
     }
 
     // A successful change of the main address takes the new one, tells so, and then queries the status under it;
@@ -475,7 +475,7 @@ private slots:
             requestsAtBox = f.http.requests.size();
         };
 
-        f.reply(QStringLiteral("0"));
+        f.Reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.LastText(), taken);
@@ -486,9 +486,9 @@ private slots:
         QCOMPARE(f.view.user, QStringLiteral("neu@mail.example"));
         QCOMPARE(f.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
         QCOMPARE(f.Session().Kind, RequestKind::AccountStatus);
-        QCOMPARE(f.status(), taken);
+        QCOMPARE(f.Status(), taken);
 
-        f.reply(StatusOk);
+        f.Reply(StatusOk);
         QCOMPARE(f.view.logins, QList<bool>{true});
         QVERIFY(f.Session().AccountStatusValid);
         QCOMPARE(f.http.requests.size(), 2);
@@ -509,13 +509,13 @@ private slots:
         Fixture f;
         Start(f, "hearen");
         f.dialogs.answers.enqueue(MsgAnswer(answer));
-        f.reply(QStringLiteral("700:x"));
+        f.Reply(QStringLiteral("700:x"));
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.LastText(), ServiceErrorText(700, ErrorTextFraming::Plain));
         QCOMPARE(f.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(f.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(f.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-        QCOMPARE(f.status(), QStringLiteral("OK")); // no status text of its own
+        QCOMPARE(f.Status(), QStringLiteral("OK")); // no status text of its own
         QCOMPARE(f.http.requests.size(), 1);
         QCOMPARE(f.view.user, User);
         if (MsgAnswer(answer) == MsgAnswer::Yes) {
@@ -557,9 +557,9 @@ private slots:
         Start(f, "auth");
         QCOMPARE(f.LastRequest(), (QStringList{"auth", User, Password}));
 
-        f.reply(reply);
+        f.Reply(reply);
         QCOMPARE(f.view.logins, QList<bool>{code == 0});
-        QCOMPARE(f.status(), QStringLiteral("OK"));
+        QCOMPARE(f.Status(), QStringLiteral("OK"));
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         QCOMPARE(f.Session().AccountStatusValid, code == 0);
         QCOMPARE(f.Session().LastAuthCode, code);
@@ -580,7 +580,7 @@ private slots:
     {
         Fixture f;
         Start(f, "auth");
-        f.reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
+        f.Reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
         QVERIFY(f.Session().AccountStatusValid);
         QCOMPARE(f.Session().LastAuthCode, 0);
         const QString report =
@@ -597,7 +597,7 @@ private slots:
         QCOMPARE(f.view.reports.last(), report);
 
         Start(f, "auth");
-        f.reply(QStringLiteral("191:x"));
+        f.Reply(QStringLiteral("191:x"));
         f.client.Replies().ShowAccountReport();
         QVERIFY(f.view.reports.last().startsWith(QStringLiteral("Problem bei der Anmeldung:\r\n  Ihr Mail-Konto")));
     }
@@ -623,7 +623,7 @@ private slots:
         Start(f, "reqpw");
         QCOMPARE(f.LastRequest(), (QStringList{"reqpw", User}));
         QVERIFY(f.view.password.isEmpty());
-        f.reply(reply);
+        f.Reply(reply);
         QCOMPARE(f.view.reports, QStringList{report});
     }
 
@@ -644,7 +644,7 @@ private slots:
         f.clipboard.content = QStringLiteral("alt");
         Start(f, "add");
         QCOMPARE(f.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
-        f.reply(reply);
+        f.Reply(reply);
         if (created) {
             QCOMPARE(f.view.startInfos,
                      QStringList{"Die Adresse neu@tarnpost.example wurde erfolgreich beantragt.\r\rIn etwa 60 Sekunden "
@@ -654,7 +654,7 @@ private slots:
             QCOMPARE(f.settings.GetPlainSetting(SettingKey::PurposeNotes),
                      QStringLiteral("neu@tarnpost.example\tForum"));
             QCOMPARE(f.view.calls.mid(f.view.calls.size() - 2), (QStringList{"startInfo", "status"}));
-            QCOMPARE(f.status(), QStringLiteral("Neue Adresse angelegt."));
+            QCOMPARE(f.Status(), QStringLiteral("Neue Adresse angelegt."));
         } else {
             QVERIFY(f.view.startInfos.isEmpty());
             QCOMPARE(f.clipboard.content, QStringLiteral("alt"));
@@ -692,7 +692,7 @@ private slots:
         f.settings.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("alt@tarnpost.example"));
         Start(f, listRequest ? "list300" : "auth");
         QString statusAtBox;
-        f.dialogs.onMessage = [&](const ShownMessage&) { statusAtBox = f.status(); };
+        f.dialogs.onMessage = [&](const ShownMessage&) { statusAtBox = f.Status(); };
         if (transferFails)
             f.http.Fail(404, QStringLiteral("Not Found"));
         else
@@ -707,7 +707,7 @@ private slots:
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
         QCOMPARE(statusAtBox, QStringLiteral("Kommunikationsfehler"));
-        QCOMPARE(f.status(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(f.Status(), QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(f.view.communicationAnswers, QList<CommunicationErrorAnswer>{CommunicationErrorAnswer::CheckSettings});
         QVERIFY(f.view.shownLists.isEmpty());
         QCOMPARE(f.http.requests.size(), 1);
@@ -775,7 +775,7 @@ private slots:
         else if (reply.isEmpty())
             f.http.Finish(QString());
         else
-            f.reply(reply);
+            f.Reply(reply);
 
         QVERIFY2(f.dialogs.messages.isEmpty(), qPrintable(f.dialogs.LastText()));
         QCOMPARE(f.http.requests.size(), 1);

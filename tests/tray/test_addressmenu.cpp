@@ -25,11 +25,11 @@ struct MenuFixture
     explicit MenuFixture(const QString& cache = QString(), bool cascading = false)
     {
         random.draws = {0.3, 0.7, 0.1};
-        setCache(cache);
-        setCascading(cascading);
+        SetCache(cache);
+        SetCascading(cascading);
     }
-    void setCache(const QString& cache) { settings.SavePlainSetting(SettingKey::MenuCache, cache); }
-    void setCascading(bool on) { settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(on ? 1 : 0)); }
+    void SetCache(const QString& cache) { settings.SavePlainSetting(SettingKey::MenuCache, cache); }
+    void SetCascading(bool on) { settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(on ? 1 : 0)); }
 };
 
 // The visible action with this text, in the menu or, for "head/text", in a head's submenu.
@@ -259,7 +259,7 @@ void TestAddressMenu::shownMenus()
     QFETCH(QString, cascading);
     MenuFixture f(cache);
     QCOMPARE(DescribeMenuActions(f.widget.Build()), flat);
-    f.setCascading(true);
+    f.SetCascading(true);
     QCOMPARE(DescribeMenuActions(f.widget.Build()), cascading);
     QVERIFY(f.widget.Menu(AddressMenuMode::Cascading) != f.widget.Menu(AddressMenuMode::Flat));
 }
@@ -319,7 +319,7 @@ void TestAddressMenu::unchangedCacheReusesTheMenu()
     // The same list stored again (with a new scrambling seed) is a change of the stored text: rebuilt, and
     // still the same items.
     f.random.draws = {0.9};
-    f.setCache(QStringLiteral("b a c"));
+    f.SetCache(QStringLiteral("b a c"));
     QCOMPARE(DescribeMenuActions(f.widget.Build()), QStringLiteral("a b c - *&Öffnen &Abbrechen"));
 }
 
@@ -328,11 +328,11 @@ void TestAddressMenu::changedCacheReusesActions()
     MenuFixture f(QStringLiteral("b a c"));
     QMenu* menu = f.widget.Build();
     const QList<QAction*> before = menu->actions();
-    f.setCache(QStringLiteral("y x"));
+    f.SetCache(QStringLiteral("y x"));
     QCOMPARE(f.widget.Build(), menu);
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("x y - *&Öffnen &Abbrechen"));
     QCOMPARE(menu->actions(), before); // the third address action is kept hidden
-    f.setCache(QStringLiteral("s r q p"));
+    f.SetCache(QStringLiteral("s r q p"));
     // Nothing changes before the next press.
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("x y - *&Öffnen &Abbrechen"));
     f.widget.Build();
@@ -345,11 +345,11 @@ void TestAddressMenu::changedCacheReusesActions()
     QCOMPARE(f.clipboard.content, QStringLiteral("r"));
 
     // Cascading: heads come and go with their addresses.
-    f.setCascading(true);
-    f.setCache(QStringLiteral("anna bert"));
+    f.SetCascading(true);
+    f.SetCache(QStringLiteral("anna bert"));
     QMenu* cascade = f.widget.Build();
     QCOMPARE(DescribeMenuActions(cascade), QStringLiteral("&A[anna] &B[bert] - *&Öffnen &Abbrechen"));
-    f.setCache(QStringLiteral("carl bob"));
+    f.SetCache(QStringLiteral("carl bob"));
     QCOMPARE(f.widget.Build(), cascade);
     QCOMPARE(DescribeMenuActions(cascade), QStringLiteral("&B[bob] &C[carl] - *&Öffnen &Abbrechen"));
     FindAction(cascade, QStringLiteral("&B/bob"))->trigger();
@@ -361,11 +361,11 @@ void TestAddressMenu::modeIsReadAtEveryPress()
     MenuFixture f(QStringLiteral("anna"));
     QMenu* flat = f.widget.Build();
     QCOMPARE(flat, f.widget.Menu(AddressMenuMode::Flat));
-    f.setCascading(true);
+    f.SetCascading(true);
     QMenu* cascade = f.widget.Build();
     QCOMPARE(cascade, f.widget.Menu(AddressMenuMode::Cascading));
     QVERIFY(cascade != flat);
-    f.setCascading(false);
+    f.SetCascading(false);
     QCOMPARE(f.widget.Build(), flat);
     // Without any stored option the menu is flat.
     f.backend.values.remove(SettingKeyName(SettingKey::CascadingMenu));
@@ -379,7 +379,7 @@ void TestAddressMenu::manySparesAreLetGo()
         many.append(QStringLiteral("a%1@b.example").arg(i));
     MenuFixture f(many.join(u' '));
     QCOMPARE(f.widget.Build()->actions().size(), 3003);
-    f.setCache(QStringLiteral("z@b.example"));
+    f.SetCache(QStringLiteral("z@b.example"));
     QMenu* menu = f.widget.Build();
     QCOMPARE(DescribeMenuActions(menu), QStringLiteral("z@b.example - *&Öffnen &Abbrechen"));
     QCOMPARE(menu->actions().size(), 4);
@@ -393,7 +393,7 @@ void TestAddressMenu::popsUpAtThePoint()
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), QPoint(40, 30));
     // A second press while it is open shows it again at the new point, not a second menu.
-    f.setCascading(true);
+    f.SetCascading(true);
     f.widget.PopUp(QPoint(60, 50));
     QVERIFY(!menu->isVisible());
     QVERIFY(f.widget.Menu(AddressMenuMode::Cascading)->isVisible());

@@ -41,12 +41,12 @@ struct PickerFixture
         StorePurpose(settings, QStringLiteral("beta@b.example"), QStringLiteral("Gärtnerei"));
     }
     // Typed character by character, umlauts and "ß" as a keyboard layout sends them.
-    void type(const QString& text)
+    void Type(const QString& text)
     {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, picker.SearchBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    QStringList shownAddresses() const
+    QStringList ShownAddresses() const
     {
         QStringList shown;
         const QAbstractItemModel* model = picker.List()->model();
@@ -54,7 +54,7 @@ struct PickerFixture
             shown.append(model->index(row, AddressPickerModel::AddressColumn).data().toString());
         return shown;
     }
-    void open()
+    void Open()
     {
         picker.Open();
         QVERIFY(QTest::qWaitForWindowActive(&picker));
@@ -82,10 +82,10 @@ private slots:
 void TestAddressPicker::rowsBesideEachAddress()
 {
     PickerFixture f;
-    f.open();
+    f.Open();
     QCOMPARE(f.picker.windowTitle(), QStringLiteral("Adresse wählen"));
     // The menu's order (character codes: the capital G first) and captions (lower case).
-    QCOMPARE(f.shownAddresses(), (QStringList{"gamma@g.example", "alpha@a.example", "beta@b.example", "delta@d.example",
+    QCOMPARE(f.ShownAddresses(), (QStringList{"gamma@g.example", "alpha@a.example", "beta@b.example", "delta@d.example",
                                               "strasse@s.example"}));
     const AddressPickerModel& rows = f.picker.Rows();
     QCOMPARE(rows.Expiry(0), QStringLiteral("05.06.27"));
@@ -152,7 +152,7 @@ void TestAddressPicker::datesAndNotesFoundByAddress()
     PickerFixture f(address + QStringLiteral(";\n"));
     f.settings.SavePlainSetting(SettingKey::ExpiryDates, dates);
     f.settings.SavePlainSetting(SettingKey::PurposeNotes, notes);
-    f.open();
+    f.Open();
     const AddressPickerModel& rows = f.picker.Rows();
     QCOMPARE(rows.RowCount(), 1);
     QCOMPARE(rows.Address(0), address.toLower());
@@ -200,8 +200,8 @@ void TestAddressPicker::keys()
     QFETCH(bool, stillOpen);
     PickerFixture f;
     QSignalSpy chosen(&f.picker, &AddressPicker::AddressChosen);
-    f.open();
-    f.type(typed);
+    f.Open();
+    f.Type(typed);
     for (const int key : keys)
         QTest::keyClick(f.picker.SearchBox(), Qt::Key(key));
     QCOMPARE(f.clipboard.content, copied);
@@ -215,7 +215,7 @@ void TestAddressPicker::keys()
 void TestAddressPicker::doubleClickCopies()
 {
     PickerFixture f;
-    f.open();
+    f.Open();
     QTableView* list = f.picker.List();
     const QRect row = list->visualRect(list->model()->index(2, 0));
     // A double click arrives after the press and release of its first click.
@@ -230,7 +230,7 @@ void TestAddressPicker::openShowsTheMainWindow()
 {
     PickerFixture f;
     QSignalSpy open(&f.picker, &AddressPicker::OpenRequested);
-    f.open();
+    f.Open();
     QCOMPARE(f.picker.OpenButton()->text(), QStringLiteral("&Öffnen"));
     f.picker.OpenButton()->click();
     QCOMPARE(open.count(), 1);
@@ -241,13 +241,13 @@ void TestAddressPicker::openShowsTheMainWindow()
 void TestAddressPicker::reopenStartsAfresh()
 {
     PickerFixture f;
-    f.open();
-    f.type(QStringLiteral("del"));
-    QCOMPARE(f.shownAddresses(), QStringList{"delta@d.example"});
+    f.Open();
+    f.Type(QStringLiteral("del"));
+    QCOMPARE(f.ShownAddresses(), QStringList{"delta@d.example"});
     QTest::keyClick(f.picker.SearchBox(), Qt::Key_Escape);
-    f.open();
+    f.Open();
     QCOMPARE(f.picker.SearchBox()->text(), QString());
-    QCOMPARE(f.shownAddresses().size(), 5);
+    QCOMPARE(f.ShownAddresses().size(), 5);
     QCOMPARE(f.picker.CurrentAddress(), QStringLiteral("gamma@g.example"));
     QCOMPARE(f.picker.focusWidget(), f.picker.SearchBox());
 }
@@ -259,22 +259,22 @@ void TestAddressPicker::rowsMadeAgainOnlyWhenTheCacheChanged()
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
     QVERIFY(rows.Refresh());
     QVERIFY(!rows.Refresh());
-    f.open(); // unchanged: no new rows
+    f.Open(); // unchanged: no new rows
     QCOMPARE(resets.count(), 1);
 
     // A new list, a new note and new dates each count.
     StoreMenuCache(f.settings, QStringLiteral("neu@n.example;02.03.28\n"));
-    f.open();
+    f.Open();
     QCOMPARE(resets.count(), 2);
-    QCOMPARE(f.shownAddresses(), QStringList{"neu@n.example"});
+    QCOMPARE(f.ShownAddresses(), QStringList{"neu@n.example"});
     QCOMPARE(rows.Expiry(0), QStringLiteral("02.03.28"));
     StorePurpose(f.settings, QStringLiteral("neu@n.example"), QStringLiteral("Newsletter"));
-    f.open();
+    f.Open();
     QCOMPARE(resets.count(), 3);
     QCOMPARE(rows.Note(0), QStringLiteral("Newsletter"));
     // The new note is found by the filter too.
-    f.type(QStringLiteral("newsl"));
-    QCOMPARE(f.shownAddresses(), QStringList{"neu@n.example"});
+    f.Type(QStringLiteral("newsl"));
+    QCOMPARE(f.ShownAddresses(), QStringList{"neu@n.example"});
 }
 
 void TestAddressPicker::emptyCache()

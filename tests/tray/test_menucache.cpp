@@ -65,7 +65,7 @@ struct Run
     AddressMenuWidget menu{settings, cache, clipboard};
     AddressPicker picker{settings, cache, clipboard};
 
-    QStringList menuCaptions()
+    QStringList MenuCaptions()
     {
         QStringList captions;
         for (const QAction* action : menu.Build()->actions()) {
@@ -76,14 +76,14 @@ struct Run
         }
         return captions;
     }
-    QStringList pickerColumn(int column)
+    QStringList PickerColumn(int column)
     {
         picker.Open();
         picker.hide();
-        return shownColumn(column);
+        return ShownColumn(column);
     }
     // The column of the rows the picker shows now, without opening it again.
-    QStringList shownColumn(int column)
+    QStringList ShownColumn(int column)
     {
         QStringList texts;
         const QAbstractItemModel* rows = picker.List()->model();
@@ -128,8 +128,8 @@ void TestMenuCache::sameRowsHoweverTheListCame()
     auto run = std::make_unique<Run>(files);
     StorePurpose(run->settings, QStringLiteral("alpha@a.example"), QStringLiteral("Gärtnerei"));
     run->cache.Store(kOther);
-    QCOMPARE(run->menuCaptions(), QStringList{QStringLiteral("neu@n.example")});
-    QCOMPARE(run->pickerColumn(AddressPickerModel::ExpiryColumn), QStringList{QStringLiteral("05.06.28")});
+    QCOMPARE(run->MenuCaptions(), QStringList{QStringLiteral("neu@n.example")});
+    QCOMPARE(run->PickerColumn(AddressPickerModel::ExpiryColumn), QStringList{QStringLiteral("05.06.28")});
 
     switch (came) {
     case Came::InThisRun:
@@ -143,10 +143,10 @@ void TestMenuCache::sameRowsHoweverTheListCame()
         StoreMenuCache(run->settings, kPayload);
         break;
     }
-    QCOMPARE(run->menuCaptions(), kCaptions);
-    QCOMPARE(run->pickerColumn(AddressPickerModel::AddressColumn), kCaptions);
-    QCOMPARE(run->pickerColumn(AddressPickerModel::ExpiryColumn), kDates);
-    QCOMPARE(run->pickerColumn(AddressPickerModel::NoteColumn), kNotes);
+    QCOMPARE(run->MenuCaptions(), kCaptions);
+    QCOMPARE(run->PickerColumn(AddressPickerModel::AddressColumn), kCaptions);
+    QCOMPARE(run->PickerColumn(AddressPickerModel::ExpiryColumn), kDates);
+    QCOMPARE(run->PickerColumn(AddressPickerModel::NoteColumn), kNotes);
     // The files hold what they held before there was a copy.
     QCOMPARE(run->settings.GetPlainSetting(SettingKey::MenuCache),
              QString::fromUtf8("Beta@b.example alpha@a.example ?@o.example beta@b.example zeta@z.example"));
@@ -160,8 +160,8 @@ void TestMenuCache::parsedOnceWhileUnchanged()
     Run run(files);
     run.cache.Store(kPayload);
     const std::shared_ptr<const MenuCacheCopy> copy = run.cache.Current();
-    run.menuCaptions();
-    run.pickerColumn(AddressPickerModel::AddressColumn);
+    run.MenuCaptions();
+    run.PickerColumn(AddressPickerModel::AddressColumn);
     QCOMPARE(run.cache.Current(), copy);
 
     // The same list again: nothing parsed, nothing written.
@@ -188,8 +188,8 @@ void TestMenuCache::parsedOnceWhileUnchanged()
     // The next run reads the files once, however often menu and picker ask.
     Run next(files);
     const std::shared_ptr<const MenuCacheCopy> read = next.cache.Current();
-    QCOMPARE(next.menuCaptions(), QStringList{QStringLiteral("neu@n.example")});
-    next.pickerColumn(AddressPickerModel::AddressColumn);
+    QCOMPARE(next.MenuCaptions(), QStringList{QStringLiteral("neu@n.example")});
+    next.PickerColumn(AddressPickerModel::AddressColumn);
     QCOMPARE(next.cache.Current(), read);
 }
 
@@ -221,7 +221,7 @@ void TestMenuCache::pickerSearchFindsAsTheListsDo()
     }
     run.picker.Open();
     run.picker.SearchBox()->setText(typed);
-    QCOMPARE(run.shownColumn(AddressPickerModel::AddressColumn), expected);
+    QCOMPARE(run.ShownColumn(AddressPickerModel::AddressColumn), expected);
 }
 
 QTEST_MAIN(TestMenuCache)

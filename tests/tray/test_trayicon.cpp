@@ -67,7 +67,7 @@ struct TrayFixture
             shown->hide();
     }
 
-    void setWindow(WindowState state)
+    void SetWindow(WindowState state)
     {
         if (state == WindowState::Shown)
             window.showNormal();
@@ -76,13 +76,13 @@ struct TrayFixture
         else
             window.hide();
     }
-    WindowState windowState() const
+    WindowState StateOfWindow() const
     {
         if (!window.isVisible())
             return WindowState::Hidden;
         return window.isMinimized() ? WindowState::Minimized : WindowState::Shown;
     }
-    bool menuShown() const
+    bool MenuShown() const
     {
         const QMenu* flat = menu.Menu(AddressMenuMode::Flat);
         return flat && flat->isVisible();
@@ -174,10 +174,10 @@ void TestTrayIcon::eventsOnTheIcon()
     QFETCH(bool, menu);
     TrayFixture f;
     f.host.available = iconShown;
-    f.setWindow(before);
+    f.SetWindow(before);
     f.host.Press(event, QPoint(33, 44));
-    QCOMPARE(f.windowState(), after);
-    QCOMPARE(f.menuShown(), menu);
+    QCOMPARE(f.StateOfWindow(), after);
+    QCOMPARE(f.MenuShown(), menu);
     if (menu)
         QCOMPARE(f.menu.Menu(AddressMenuMode::Flat)->pos(), QPoint(33, 44));
     // The window is shown through the controller's ShowMainWindow only.
@@ -194,7 +194,7 @@ void TestTrayIcon::openShowsTheWindow()
     QCOMPARE(menu->defaultAction()->text(), QStringLiteral("&Öffnen"));
     menu->defaultAction()->trigger();
     QCOMPARE(f.showMainWindowCalls, 1);
-    QCOMPARE(f.windowState(), WindowState::Shown);
+    QCOMPARE(f.StateOfWindow(), WindowState::Shown);
 }
 
 void TestTrayIcon::iconForTheWholeRun()
@@ -216,9 +216,9 @@ void TestTrayIcon::iconForTheWholeRun()
     QVERIFY(!f.tray.HookedWindow());
     // Unhooked, a right press has no window to act on.
     f.host.visible = true;
-    f.setWindow(WindowState::Shown);
+    f.SetWindow(WindowState::Shown);
     f.host.Press(TrayEvent::RightPress);
-    QCOMPARE(f.windowState(), WindowState::Shown);
+    QCOMPARE(f.StateOfWindow(), WindowState::Shown);
 }
 
 void TestTrayIcon::withoutHostNoIconIsShown()
@@ -243,19 +243,19 @@ void TestTrayIcon::withoutHostNoIconIsShown()
 void TestTrayIcon::areaGoesAwayAndComesBack()
 {
     TrayFixture f;
-    f.setWindow(WindowState::Hidden);
+    f.SetWindow(WindowState::Hidden);
     f.host.SetAvailable(false);
     QVERIFY(!f.tray.IsShown());
     // The window was hidden behind the icon: it comes back minimised, so the program stays reachable.
-    QCOMPARE(f.windowState(), WindowState::Minimized);
+    QCOMPARE(f.StateOfWindow(), WindowState::Minimized);
     f.host.SetAvailable(true);
     QCOMPARE(f.host.shows, 2);
     QCOMPARE(f.host.tooltip, Tooltip);
     QVERIFY(f.tray.IsShown());
     // A shown window is left as it is.
-    f.setWindow(WindowState::Shown);
+    f.SetWindow(WindowState::Shown);
     f.host.SetAvailable(false);
-    QCOMPARE(f.windowState(), WindowState::Shown);
+    QCOMPARE(f.StateOfWindow(), WindowState::Shown);
     // After the icon was removed at the end, nothing is put back.
     f.host.SetAvailable(true);
     f.tray.RemoveTrayIcon();
@@ -269,10 +269,10 @@ void TestTrayIcon::menuOverTheWindow()
 {
     TrayFixture f;
     f.host.available = false;
-    f.setWindow(WindowState::Shown);
+    f.SetWindow(WindowState::Shown);
     f.window.move(100, 50);
     f.tray.ShowAddressMenuOverWindow();
-    QVERIFY(f.menuShown());
+    QVERIFY(f.MenuShown());
     QCOMPARE(f.menu.Menu(AddressMenuMode::Flat)->pos(), f.window.mapToGlobal(f.window.rect().center()));
     QAction* first = f.menu.Menu(AddressMenuMode::Flat)->actions().first();
     first->trigger();
@@ -340,28 +340,28 @@ void TestTrayIcon::pickerInsteadOfMenu()
 {
     TrayFixture f;
     f.choice = AddressChoice::Picker;
-    f.setWindow(WindowState::Hidden);
+    f.SetWindow(WindowState::Hidden);
     // The left press and the window's shortcut both open the picker, never the menu.
     f.host.Press(TrayEvent::LeftPress);
     QVERIFY(f.picker.isVisible());
-    QVERIFY(!f.menuShown());
-    QCOMPARE(f.windowState(), WindowState::Hidden);
+    QVERIFY(!f.MenuShown());
+    QCOMPARE(f.StateOfWindow(), WindowState::Hidden);
     f.picker.hide();
     f.tray.ShowAddressMenuOverWindow();
     QVERIFY(f.picker.isVisible());
-    QVERIFY(!f.menuShown());
+    QVERIFY(!f.MenuShown());
     // Its "Öffnen" goes through the controller's ShowMainWindow.
     f.picker.OpenButton()->click();
     QCOMPARE(f.showMainWindowCalls, 1);
-    QCOMPARE(f.windowState(), WindowState::Shown);
+    QCOMPARE(f.StateOfWindow(), WindowState::Shown);
     // The right press still toggles the window.
     f.host.Press(TrayEvent::RightPress);
-    QCOMPARE(f.windowState(), WindowState::Hidden);
+    QCOMPARE(f.StateOfWindow(), WindowState::Hidden);
     QVERIFY(!f.picker.isVisible());
     // Without a picker the choice falls back to the menu.
     f.tray.SetAddressPicker(nullptr);
     f.host.Press(TrayEvent::LeftPress);
-    QVERIFY(f.menuShown());
+    QVERIFY(f.MenuShown());
 }
 
 void TestTrayIcon::qtActivationReasons_data()

@@ -75,8 +75,8 @@ struct Harness : WindowDoubles<>
     }
 
     // The command word and values of request i, decoded.
-    QStringList request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
-    QStringList LastRequest() const { return request(http.requests.size() - 1); }
+    QStringList Request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
+    QStringList LastRequest() const { return Request(http.requests.size() - 1); }
 };
 
 // Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.

@@ -50,7 +50,7 @@ private slots:
 
         h.ClickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.request(0), (QStringList{"auth", User, Password}));
+        QCOMPARE(h.Request(0), (QStringList{"auth", User, Password}));
         QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(TabNumber(h.state.RequestedTab), tab);
         QCOMPARE(TabNumber(h.state.CurrentTab), tab);

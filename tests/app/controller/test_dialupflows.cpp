@@ -41,12 +41,12 @@ struct Flow
         h.connection.forwardTo = &connection;
         h.ClickTab(7);
     }
-    QStringList calls(const QString& method) const { return nm.Calls(method); }
-    bool checking() { return h.controller->Service().Connection().IsBusy(); }
+    QStringList Calls(const QString& method) const { return nm.Calls(method); }
+    bool Checking() { return h.controller->Service().Connection().IsBusy(); }
     // Waits until the connection check (and a dial) has ended.
-    bool settled()
+    bool Settled()
     {
-        return QTest::qWaitFor([this] { return !checking(); }, 15000);
+        return QTest::qWaitFor([this] { return !Checking(); }, 15000);
     }
 };
 
@@ -95,8 +95,8 @@ private slots:
                                  QStringLiteral("wired"), Nm::Activated);
 
         f.h.ClickTab(2);
-        QVERIFY(f.settled());
-        QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), QStringList{lte});
+        QVERIFY(f.Settled());
+        QCOMPARE(f.Calls(QStringLiteral("ActivateConnection")), QStringList{lte});
         QVERIFY(f.h.Session().DialedUp);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         QCOMPARE(f.h.http.requests.size(), 1);
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(box.buttons, MsgButtons::YesNo);
         QCOMPARE(box.defaultButton, MsgAnswer::Yes);
         const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
-        QCOMPARE(f.calls(QStringLiteral("DeactivateConnection")), yes ? QStringList{dialled} : QStringList{});
+        QCOMPARE(f.Calls(QStringLiteral("DeactivateConnection")), yes ? QStringList{dialled} : QStringList{});
         QCOMPARE(f.h.Session().DialedUp, !yes);
     }
 
@@ -139,14 +139,14 @@ private slots:
 
         f.h.ClickTab(2);
         if (DialFailure(failure) != DialFailure::Refused) {
-            QTRY_COMPARE(f.calls(QStringLiteral("ActivateConnection")).size(), 1);
+            QTRY_COMPARE(f.Calls(QStringLiteral("ActivateConnection")).size(), 1);
             QTest::qWait(100);
         }
         if (DialFailure(failure) == DialFailure::ActivationFails)
             f.nm.SetActiveState(Nm::PendingActivePath, Nm::Deactivated);
         else if (DialFailure(failure) == DialFailure::NetworkManagerStops)
             f.nm.Stop();
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         QCOMPARE(f.h.dialogs.messages.size(), 2);
         QCOMPARE(f.h.dialogs.messages.first().text, DialQuestion(QStringLiteral("DSL")));
         QCOMPARE(f.h.dialogs.LastText(), NoInternet);
@@ -187,12 +187,12 @@ private slots:
         QCOMPARE(f.h.dialogs.beeps, 2);
         QCOMPARE(f.h.quits, 0);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
-        QCOMPARE(f.calls(QStringLiteral("ActivateConnection")).size(), 1);
+        QCOMPARE(f.Calls(QStringLiteral("ActivateConnection")).size(), 1);
         QVERIFY(f.h.http.requests.isEmpty());
 
         QTest::qWait(100);
         f.nm.SetActiveState(Nm::PendingActivePath, Nm::Activated);
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         QVERIFY(f.h.Session().DialedUp);
         QCOMPARE(f.h.http.requests.size(), 1);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
@@ -228,9 +228,9 @@ private slots:
         f.h.dialogs.answers.enqueue(MsgAnswer(answer));
 
         f.h.ClickTab(2);
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         const bool dialled = asked && entered;
-        QCOMPARE(f.calls(QStringLiteral("ActivateConnection")), dialled ? QStringList{lte} : QStringList{});
+        QCOMPARE(f.Calls(QStringLiteral("ActivateConnection")), dialled ? QStringList{lte} : QStringList{});
         QCOMPARE(f.h.Session().DialedUp, dialled);
         QStringList texts;
         for (const ShownMessage& m : std::as_const(f.h.dialogs.messages))
@@ -268,7 +268,7 @@ private slots:
             f.nm.Pause();
 
         f.h.ClickTab(2);
-        QVERIFY(f.checking());
+        QVERIFY(f.Checking());
         if (atTheDial)
             QTRY_VERIFY(f.connection.IsDialling());
         QVERIFY(f.h.http.requests.isEmpty());
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(f.h.dialogs.beeps, 1);
 
         f.h.dialogs.onMessage = nullptr;
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         QCOMPARE(f.h.http.requests.size(), atTheDial ? 0 : 1);
         QCOMPARE(f.h.dialogs.messages.size(), atTheDial ? 2 : 0);
         if (atTheDial)
@@ -295,9 +295,9 @@ private slots:
         START_NM(f, Nm::Disconnected);
         f.nm.AddProfile(MakeProfileSettings("802-11-wireless", "WLAN"));
         f.h.ClickTab(2);
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         QVERIFY(f.h.dialogs.messages.isEmpty());
-        QVERIFY(f.calls(QStringLiteral("ActivateConnection")).isEmpty());
+        QVERIFY(f.Calls(QStringLiteral("ActivateConnection")).isEmpty());
         QCOMPARE(f.h.http.requests.size(), 1);
         f.h.http.Fail(12029, QStringLiteral("Verbindung abgelehnt"));
         QCOMPARE(f.h.dialogs.messages.size(), 1);
@@ -328,7 +328,7 @@ private slots:
                 f.nm.AddActiveConnection(lte, QStringLiteral("user"), Nm::Activated);
         }
         f.h.ClickTab(2);
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         const bool dialled =
             Scenario(scenario) == Scenario::NetworkManagerStoppedSince || Scenario(scenario) == Scenario::DroppedSince;
         QCOMPARE(f.h.Session().DialedUp, dialled);
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(f.h.quits, 1);
         QVERIFY(f.h.dialogs.messages.isEmpty());
         if (Scenario(scenario) == Scenario::UpBeforeStart || Scenario(scenario) == Scenario::DroppedSince)
-            QVERIFY(f.calls(QStringLiteral("DeactivateConnection")).isEmpty());
+            QVERIFY(f.Calls(QStringLiteral("DeactivateConnection")).isEmpty());
     }
 
     // The menu list before hiding goes out when connected or without a dial-up profile, and never dials.
@@ -374,12 +374,12 @@ private slots:
         }
         f.h.state.MenuRefreshNeeded = true;
         f.h.ClickTab(10);
-        QVERIFY(f.settled());
+        QVERIFY(f.Settled());
         QCOMPARE(f.h.http.requests.size(), sent ? 1 : 0);
         QVERIFY(f.h.dialogs.messages.isEmpty());
         QVERIFY(!f.h.Session().DialedUp);
         if (networkManager)
-            QVERIFY(f.calls(QStringLiteral("ActivateConnection")).isEmpty());
+            QVERIFY(f.Calls(QStringLiteral("ActivateConnection")).isEmpty());
     }
 };
 

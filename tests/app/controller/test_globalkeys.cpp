@@ -35,7 +35,7 @@ struct KeysHarness : WindowDoubles<>
     std::unique_ptr<GlobalKeyHandler> handler;
 
     // Stored values go in before the start, as the settings file would hold them.
-    void start(bool offered = true)
+    void Start(bool offered = true)
     {
         keys.desktopOffersKeys = offered;
         backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
@@ -51,16 +51,16 @@ struct KeysHarness : WindowDoubles<>
         form->Account().SetMainAddress(User);
         form->Account().SetPassword(Password);
     }
-    void store(SettingKey key, const QString& value) { backend.values.insert(SettingKeyName(key), value); }
+    void Store(SettingKey key, const QString& value) { backend.values.insert(SettingKeyName(key), value); }
     QString Stored(SettingKey key) { return settings.GetSettingValue(key); }
-    OptionsPage& options() { return form->Options(); }
+    OptionsPage& Options() { return form->Options(); }
     // The user types a key into a box and the box finishes the edit.
-    void typeKey(QKeySequenceEdit* edit, const QString& portable)
+    void TypeKey(QKeySequenceEdit* edit, const QString& portable)
     {
         edit->setKeySequence(QKeySequence::fromString(portable, QKeySequence::PortableText));
         emit edit->editingFinished();
     }
-    void reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
+    void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
 };
 
 } // namespace
@@ -109,19 +109,19 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
     QFETCH(QString, boundPicker);
     QFETCH(QString, boundNew);
     KeysHarness h;
-    h.store(SettingKey::PickerKey, storedPicker);
-    h.store(SettingKey::NewAddressKey, storedNew);
+    h.Store(SettingKey::PickerKey, storedPicker);
+    h.Store(SettingKey::NewAddressKey, storedNew);
     h.keys.takenKeys = QSet<QString>(taken.begin(), taken.end());
-    h.start();
+    h.Start();
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), boundPicker);
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), boundNew);
     QCOMPARE(h.keys.descriptions.value(PickAddressKeyId, "Adresse wählen"), QStringLiteral("Adresse wählen"));
-    QCOMPARE(h.options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
-    QCOMPARE(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
+    QCOMPARE(h.Options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), boundPicker);
+    QCOMPARE(h.Options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText), boundNew);
     if (!taken.isEmpty())
-        QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().toolTip().contains(
+        QVERIFY(h.Options().GlobalKeys().NewAddressKeyEdit().toolTip().contains(
             QStringLiteral("von einem anderen Programm belegt")));
-    QVERIFY(h.options().GlobalKeys().Note().isHidden());
+    QVERIFY(h.Options().GlobalKeys().Note().isHidden());
     // Starting changes no stored key, not even one that is taken now.
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), storedNew);
 }
@@ -129,12 +129,12 @@ void TestGlobalKeys::storedKeysAreBoundAtStart()
 void TestGlobalKeys::noGlobalKeysOnThisDesktop()
 {
     KeysHarness h;
-    h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
-    h.start(false);
-    QVERIFY(h.options().GlobalKeys().PickerKeyEdit().isHidden());
-    QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().isHidden());
-    QVERIFY(!h.options().GlobalKeys().Note().isHidden());
-    QVERIFY(h.options().GlobalKeys().Note().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
+    h.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.Start(false);
+    QVERIFY(h.Options().GlobalKeys().PickerKeyEdit().isHidden());
+    QVERIFY(h.Options().GlobalKeys().NewAddressKeyEdit().isHidden());
+    QVERIFY(!h.Options().GlobalKeys().Note().isHidden());
+    QVERIFY(h.Options().GlobalKeys().Note().text().contains(QStringLiteral("keine globalen Tastenkürzel")));
     QCOMPARE(h.keys.bindCalls, 0);
 }
 
@@ -166,12 +166,12 @@ void TestGlobalKeys::typedKeys()
     QFETCH(bool, messageShown);
     KeysHarness h;
     h.keys.takenKeys = {QStringLiteral("Ctrl+Alt+T")};
-    h.store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
-    h.start();
-    h.typeKey(&h.options().GlobalKeys().PickerKeyEdit(), typed);
+    h.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.Start();
+    h.TypeKey(&h.Options().GlobalKeys().PickerKeyEdit(), typed);
     QCOMPARE(h.keys.bound.value(PickAddressKeyId), expected);
     QCOMPARE(h.Stored(SettingKey::PickerKey), expected);
-    QCOMPARE(h.options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
+    QCOMPARE(h.Options().GlobalKeys().PickerKeyEdit().keySequence().toString(QKeySequence::PortableText), expected);
     QCOMPARE(h.dialogs.messages.size(), messageShown ? 1 : 0);
     // The other action keeps its (absent) key.
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
@@ -180,10 +180,10 @@ void TestGlobalKeys::typedKeys()
 void TestGlobalKeys::clearingAKeyUnbindsIt()
 {
     KeysHarness h;
-    h.store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
-    h.start();
+    h.Store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
+    h.Start();
     QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Ctrl+Alt+N"));
-    h.options().GlobalKeys().NewAddressKeyEdit().clear(); // what the box's clear button does
+    h.Options().GlobalKeys().NewAddressKeyEdit().clear(); // what the box's clear button does
     QVERIFY(!h.keys.bound.contains(NewAddressKeyId));
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
@@ -191,20 +191,20 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
 void TestGlobalKeys::desktopConfirmsAKey()
 {
     KeysHarness h;
-    h.start();
+    h.Start();
     h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
+    QCOMPARE(h.Options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
              QStringLiteral("Ctrl+Shift+N"));
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
     h.keys.Confirm(NewAddressKeyId, QString());
-    QVERIFY(h.options().GlobalKeys().NewAddressKeyEdit().keySequence().isEmpty());
+    QVERIFY(h.Options().GlobalKeys().NewAddressKeyEdit().keySequence().isEmpty());
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
 void TestGlobalKeys::pickAddressKeyOpensThePicker()
 {
     KeysHarness h;
-    h.start();
+    h.Start();
     // Even where the menu is the choice for the icon: the picker is a window that can take the focus.
     QVERIFY(!h.picker->isVisible());
     h.keys.Press(PickAddressKeyId);
@@ -236,10 +236,10 @@ void TestGlobalKeys::newAddressKey()
     QFETCH(QString, bodyStart);
     QFETCH(bool, copied);
     KeysHarness h;
-    h.store(SettingKey::DefaultPrefix, QStringLiteral("shop"));
-    h.store(SettingKey::DefaultSuffix, QStringLiteral("x"));
-    h.store(SettingKey::DefaultDomain, QStringLiteral("2"));
-    h.start();
+    h.Store(SettingKey::DefaultPrefix, QStringLiteral("shop"));
+    h.Store(SettingKey::DefaultSuffix, QStringLiteral("x"));
+    h.Store(SettingKey::DefaultDomain, QStringLiteral("2"));
+    h.Start();
     h.form->hide(); // the usual case: the program waits in the notification area
     h.keys.Press(NewAddressKeyId);
     QCOMPARE(h.http.requests.size(), 1);
@@ -254,7 +254,7 @@ void TestGlobalKeys::newAddressKey()
     QCOMPARE(sent.at(5), User);
     const QString address = sent.at(3) + u'@' + domain;
 
-    h.reply(replyFields);
+    h.Reply(replyFields);
     QCOMPARE(h.notifier.shown.size(), 1);
     QCOMPARE(h.notifier.shown.at(0).title, title);
     QVERIFY2(h.notifier.shown.at(0).body.startsWith(bodyStart), qPrintable(h.notifier.shown.at(0).body));
@@ -273,7 +273,7 @@ void TestGlobalKeys::newAddressKey()
 void TestGlobalKeys::newAddressKeyWhileBusy()
 {
     KeysHarness h;
-    h.start();
+    h.Start();
     h.keys.Press(NewAddressKeyId);
     h.keys.Press(NewAddressKeyId);
     QCOMPARE(h.http.requests.size(), 1);
@@ -286,12 +286,12 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
 {
     // An address made by key first does not turn the page's own reply into a notification.
     KeysHarness h;
-    h.start();
+    h.Start();
     h.keys.Press(NewAddressKeyId);
-    h.reply(QStringLiteral("0"));
+    h.Reply(QStringLiteral("0"));
     h.notifier.shown.clear();
     h.controller->Service().Requests().RequestNewAddress();
-    h.reply(QStringLiteral("1"));
+    h.Reply(QStringLiteral("1"));
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);
     QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));

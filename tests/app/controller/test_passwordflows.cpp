@@ -48,7 +48,7 @@ struct App : WindowDoubles<>
                                   {SettingKey::UseProxyLogin, "1"}})
             backend.values.insert(SettingKeyName(key), QString::fromLatin1(value));
     }
-    void start()
+    void Start()
     {
         form = std::make_unique<MainWindow>(ctx);
         controller = std::make_unique<Controller>(ctx, *form, files);
@@ -58,7 +58,7 @@ struct App : WindowDoubles<>
         controller->Startup(QString());
     }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
-    QString notice() const { return form->Options().PasswordPlaceNote(); }
+    QString Notice() const { return form->Options().PasswordPlaceNote(); }
 };
 
 } // namespace
@@ -80,11 +80,11 @@ private slots:
 void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
 {
     App p;
-    p.start();
+    p.Start();
     QVERIFY(p.form->isVisible()); // the window is up before the keyring has answered
     QVERIFY(p.state.WindowReady);
     QCOMPARE(p.form->Account().Password(), QString());
-    QCOMPARE(p.notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
+    QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
     QVERIFY(!p.form->PasswordsKnown());
     p.secrets.Release();
     QVERIFY(p.form->PasswordsKnown());
@@ -98,7 +98,7 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
 void TestPasswordFlows::typingBeforeTheKeyringAnswersWins()
 {
     App p;
-    p.start();
+    p.Start();
     p.form->Account().SetPassword(QStringLiteral("neu getippt"));
     p.secrets.Release();
     QCOMPARE(p.form->Account().Password(), QStringLiteral("neu getippt"));
@@ -127,7 +127,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     QFETCH(QString, commandWord);
     QFETCH(int, passwordAt);
     App p;
-    p.start();
+    p.Start();
     const auto give = [&] {
         if (command.startsWith(QLatin1String("tab ")))
             ClickTabAt(*p.form, command.mid(4).toInt() - 1);
@@ -155,7 +155,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
 void TestPasswordFlows::endingDropsTheWaitingRequest()
 {
     App p;
-    p.start();
+    p.Start();
     p.Button(PageCommand::StatusQuery).click();
     ClickTabAt(*p.form, TabNumber(Tab::End) - 1); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
@@ -172,25 +172,25 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
     const QString optionOff = QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
     {
         App p;
-        p.start();
+        p.Start();
         p.secrets.Release();
         QVERIFY(p.form->Options().KeyringCheck().isChecked());
-        QCOMPARE(p.notice(), inKeyring);
+        QCOMPARE(p.Notice(), inKeyring);
     }
     {
         App p;
         p.secrets.available = false;
-        p.start();
+        p.Start();
         p.secrets.Release();
         QVERIFY(p.form->Options().KeyringCheck().isChecked());
-        QCOMPARE(p.notice(), noKeyring);
+        QCOMPARE(p.Notice(), noKeyring);
     }
     {
         App p;
         p.backend.values.insert(SettingKeyName(SettingKey::UseKeyring), QStringLiteral("0"));
-        p.start();
+        p.Start();
         QVERIFY(!p.form->Options().KeyringCheck().isChecked());
-        QCOMPARE(p.notice(), optionOff);
+        QCOMPARE(p.Notice(), optionOff);
         QVERIFY(p.secrets.calls.isEmpty());
     }
 }
@@ -199,7 +199,7 @@ void TestPasswordFlows::optionMovesThePasswords()
 {
     App p;
     p.secrets.holdAnswers = false;
-    p.start();
+    p.Start();
     QCheckBox* option = &p.form->Options().KeyringCheck();
     QCOMPARE(option->text(), QStringLiteral("Passwörter im Schlüsselbund speichern"));
     option->click();
@@ -208,13 +208,13 @@ void TestPasswordFlows::optionMovesThePasswords()
     QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::ProxyLoginPassword))),
              QStringLiteral("proxy-pw"));
     QVERIFY(p.secrets.secrets.isEmpty());
-    QCOMPARE(p.notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
+    QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
 
     option->click();
     QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::ProxyLoginPassword)));
-    QVERIFY(p.notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
+    QVERIFY(p.Notice().startsWith(QStringLiteral("Die Passwörter liegen im Schlüsselbund")));
 }
 
 // The program ends right after a keystroke, and the keyring does not confirm the password in time: it is kept
@@ -222,7 +222,7 @@ void TestPasswordFlows::optionMovesThePasswords()
 void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
 {
     App p;
-    p.start();
+    p.Start();
     p.secrets.Release();
     p.form->Account().SetPassword(QStringLiteral("zuletzt getippt"));
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));

@@ -41,12 +41,12 @@ QString CaptionOf(const QWidget* w)
 }
 
 // The window's frame parts, each the only one of its kind among the window's own children.
-const QStatusBar& statusBarOf(const MainWindow& w)
+const QStatusBar& StatusBarOf(const MainWindow& w)
 {
     return *w.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-const SvgPicture& bannerOf(const MainWindow& w)
+const SvgPicture& BannerOf(const MainWindow& w)
 {
     return *w.findChild<SvgPicture*>(QString(), Qt::FindDirectChildrenOnly);
 }
@@ -332,9 +332,9 @@ void TestMainWindow::layoutSizeFollowsMetrics()
         QCOMPARE(w.Page(Tab(k + 1)).geometry(), panel);
     QCOMPARE(w.Start().Picture().geometry(), QRect(QPoint(0, 0), panel.size()));
     // The status bar closes the client area at the bottom, the banner opens it.
-    QCOMPARE(statusBarOf(w).geometry().bottom(), client.height() - 1);
-    QCOMPARE(statusBarOf(w).width(), client.width());
-    QCOMPARE(bannerOf(w).geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(StatusBarOf(w).geometry().bottom(), client.height() - 1);
+    QCOMPARE(StatusBarOf(w).width(), client.width());
+    QCOMPARE(BannerOf(w).geometry().topLeft(), QPoint(0, 0));
 }
 
 void TestMainWindow::purposeBoxHoldsAtMost300Characters()
@@ -521,7 +521,7 @@ void TestMainWindow::artworkLoads()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    QVERIFY(bannerOf(w).IsValid());
+    QVERIFY(BannerOf(w).IsValid());
     QVERIFY(w.Start().Picture().IsValid());
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());

@@ -64,7 +64,7 @@ struct Fixture
     {
     }
     // Asks for the report and dials the profile it names.
-    bool dial() { return DialAndWait(state, Ask(state).dialUpHandle); }
+    bool Dial() { return DialAndWait(state, Ask(state).dialUpHandle); }
 };
 
 // What happens to the pending activation while the dial waits.
@@ -323,7 +323,7 @@ private slots:
         const QString wired = f.nm.AddProfile(MakeProfileSettings("802-3-ethernet", "Kabel"));
         f.nm.AddActiveConnection(wired, QStringLiteral("wired"), Nm::Activated);
         if (dial)
-            QVERIFY(f.dial());
+            QVERIFY(f.Dial());
         const QString dialled = f.state.DialledConnection();
 
         if (Meanwhile(meanwhile) == Meanwhile::ConnectionDropped) {

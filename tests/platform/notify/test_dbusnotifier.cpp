@@ -71,7 +71,7 @@ private slots:
     void activationTokenOfAClickIsHandedOn();
 
 private:
-    bool startMock(const QString& parameters = {});
+    bool StartMock(const QString& parameters = {});
 
     PrivateBus m_bus;
     DbusmockProcess m_mock;
@@ -93,7 +93,7 @@ void TestDBusNotifier::cleanup()
     QTRY_VERIFY(!m_bus.HasOwner(kService));
 }
 
-bool TestDBusNotifier::startMock(const QString& parameters)
+bool TestDBusNotifier::StartMock(const QString& parameters)
 {
     const QString problem = m_mock.Start(m_bus, QStringLiteral("notification_daemon"), kService, parameters);
     if (!problem.isEmpty())
@@ -120,14 +120,14 @@ void TestDBusNotifier::nothingWithoutAService()
 
     // A service that starts later (at log-in, after the program) is announced.
     QSignalSpy started(&notifier, &Notifier::ServiceStarted);
-    QVERIFY(startMock());
+    QVERIFY(StartMock());
     QTRY_COMPARE(started.size(), 1);
     QVERIFY(notifier.Available());
 }
 
 void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
 {
-    QVERIFY(startMock());
+    QVERIFY(StartMock());
     DBusNotifier notifier(m_bus.Connection());
     QSignalSpy clicked(&notifier, &Notifier::Activated);
     QVERIFY(notifier.Available());
@@ -179,7 +179,7 @@ void TestDBusNotifier::bodyEscapedOnlyForServicesThatReadMarkup()
 {
     const QString body = QStringLiteral("Die Adresse a&b<c>@x.example verfällt morgen.");
     {
-        QVERIFY(startMock()); // its capabilities include body-markup
+        QVERIFY(StartMock()); // its capabilities include body-markup
         DBusNotifier notifier(m_bus.Connection());
         QVERIFY(notifier.Show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
         QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 1);
@@ -188,7 +188,7 @@ void TestDBusNotifier::bodyEscapedOnlyForServicesThatReadMarkup()
     }
     cleanup();
     {
-        QVERIFY(startMock(QStringLiteral("{\"capabilities\": \"body actions\"}")));
+        QVERIFY(StartMock(QStringLiteral("{\"capabilities\": \"body actions\"}")));
         DBusNotifier notifier(m_bus.Connection());
         QVERIFY(notifier.Show(QStringLiteral("T"), body, QStringLiteral("k")) > 0);
         QTRY_COMPARE(NotifyCalls(m_bus.Connection()).size(), 1);
@@ -198,7 +198,7 @@ void TestDBusNotifier::bodyEscapedOnlyForServicesThatReadMarkup()
 
 void TestDBusNotifier::nothingOnceTheServiceHasGone()
 {
-    QVERIFY(startMock());
+    QVERIFY(StartMock());
     DBusNotifier notifier(m_bus.Connection());
     QVERIFY(notifier.Available());
     m_mock.Stop();
@@ -211,7 +211,7 @@ void TestDBusNotifier::nothingOnceTheServiceHasGone()
 void TestDBusNotifier::activationTokenOfAClickIsHandedOn()
 {
     qunsetenv(kActivationTokenVariable);
-    QVERIFY(startMock());
+    QVERIFY(StartMock());
     DBusNotifier notifier(m_bus.Connection());
     QSignalSpy clicked(&notifier, &Notifier::Activated);
     QVERIFY(notifier.Show(QStringLiteral("Titel"), QStringLiteral("Text"), QStringLiteral("eins")) > 0);

@@ -62,7 +62,7 @@ private slots:
 
     void keysAskedConfirmedAndPressed()
     {
-        QVERIFY(startMock(QStringLiteral("{\"taken\": [\"CTRL+ALT+t\"]}")));
+        QVERIFY(StartMock(QStringLiteral("{\"taken\": [\"CTRL+ALT+t\"]}")));
         auto keys = PortalGlobalShortcuts::Create(m_bus.Connection());
         QVERIFY(keys);
         QVERIFY(keys->Available());
@@ -96,7 +96,7 @@ private slots:
     }
 
 private:
-    bool startMock(const QString& parameters)
+    bool StartMock(const QString& parameters)
     {
         const QString problem = m_mock.Start(m_bus, QStringLiteral(TARNPOST_PORTAL_MOCK), kService, parameters);
         if (!problem.isEmpty())

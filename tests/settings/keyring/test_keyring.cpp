@@ -28,20 +28,20 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(KEYRING_CLIENT), QStringList());
-        loaded = nextLine();
+        loaded = NextLine();
     }
-    ~Start() { end(); }
+    ~Start() { End(); }
 
     // The first line: "loaded STATE".
     QString loaded;
 
-    QString send(const QString& command)
+    QString Send(const QString& command)
     {
         m_process.write(command.toUtf8() + '\n');
-        return nextLine();
+        return NextLine();
     }
     // Ends the program as the user would; true when it ended well.
-    bool end()
+    bool End()
     {
         if (m_process.state() == QProcess::NotRunning)
             return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    QString nextLine()
+    QString NextLine()
     {
         while (!m_process.canReadLine()) {
             if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(Patience))
@@ -76,27 +76,27 @@ struct Desktop
     SecretServiceDaemon keyring;
     QTemporaryDir config;
 
-    QString settingsPath() const { return config.filePath(QStringLiteral("Orvikon Software/Tarnpost.conf")); }
-    QString settingsText() const
+    QString SettingsPath() const { return config.filePath(QStringLiteral("Orvikon Software/Tarnpost.conf")); }
+    QString SettingsText() const
     {
-        QFile file(settingsPath());
+        QFile file(SettingsPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // A key of the settings file as the file holds it now (read afresh).
-    std::optional<QString> fileValue(SettingKey key) const
+    std::optional<QString> FileValue(SettingKey key) const
     {
-        IniSettingsBackend backend(settingsPath());
+        IniSettingsBackend backend(SettingsPath());
         return backend.Read(SettingKeyName(key));
     }
-    void storeScrambled(SettingKey key, const QString& password) const
+    void StoreScrambled(SettingKey key, const QString& password) const
     {
-        IniSettingsBackend backend(settingsPath());
+        IniSettingsBackend backend(SettingsPath());
         ClockRandomSource random;
         SettingsStore settings(backend, random);
         settings.SavePlainSetting(key, password);
     }
     // The keyring's entry, read with secret-tool: its secret, or a null text when there is none.
-    QString inKeyring(PasswordStore::Kind kind) const
+    QString InKeyring(PasswordStore::Kind kind) const
     {
         const SecretStore::Entry entry = PasswordStore::EntryFor(kind);
         const QByteArray secret = keyring.SecretTool(
@@ -126,15 +126,15 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
     {
         Start first(d.bus, d.config.path());
         QCOMPARE(first.loaded, "loaded " + State("keyring", "", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save account Konto-Geheim")), State("keyring", "Konto-Geheim", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy  mit Blank")), State("keyring", "Konto-Geheim", " mit Blank"));
-        QVERIFY(first.end());
+        QCOMPARE(first.Send(QStringLiteral("save account Konto-Geheim")), State("keyring", "Konto-Geheim", "807419"));
+        QCOMPARE(first.Send(QStringLiteral("save proxy  mit Blank")), State("keyring", "Konto-Geheim", " mit Blank"));
+        QVERIFY(first.End());
     }
-    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
-    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
-    QVERIFY(!d.settingsText().contains(QStringLiteral("9455")));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("Konto-Geheim"));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::ProxyLogin), QStringLiteral(" mit Blank"));
+    QVERIFY(!d.FileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.FileValue(SettingKey::ProxyLoginPassword));
+    QVERIFY(!d.SettingsText().contains(QStringLiteral("9455")));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::Account), QStringLiteral("Konto-Geheim"));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::ProxyLogin), QStringLiteral(" mit Blank"));
     // The keyring's own view: one entry per password, labelled for the user.
     const QString listed = QString::fromUtf8(
         d.keyring.SecretTool(d.bus, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("xdg:schema"),
@@ -147,11 +147,11 @@ void TestKeyring::storedInKeyringAndReadOnSecondStart()
         Start second(d.bus, d.config.path());
         QCOMPARE(second.loaded, "loaded " + State("keyring", "Konto-Geheim", " mit Blank"));
         // An empty proxy password is kept as empty, not as "none stored".
-        QCOMPARE(second.send(QStringLiteral("save proxy ")), State("keyring", "Konto-Geheim", ""));
+        QCOMPARE(second.Send(QStringLiteral("save proxy ")), State("keyring", "Konto-Geheim", ""));
     }
     Start third(d.bus, d.config.path());
     QCOMPARE(third.loaded, "loaded " + State("keyring", "Konto-Geheim", ""));
-    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
+    QVERIFY(!d.FileValue(SettingKey::ProxyLoginPassword));
 }
 
 void TestKeyring::scrambledPasswordsMoveFromTheSettingsFile()
@@ -159,18 +159,18 @@ void TestKeyring::scrambledPasswordsMoveFromTheSettingsFile()
     Desktop d;
     const QString problem = d.keyring.Start(d.bus);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("Altes Pässwort"));
-    d.storeScrambled(SettingKey::ProxyLoginPassword, QString());
-    QVERIFY(d.fileValue(SettingKey::AccountPassword));
+    d.StoreScrambled(SettingKey::AccountPassword, QStringLiteral("Altes Pässwort"));
+    d.StoreScrambled(SettingKey::ProxyLoginPassword, QString());
+    QVERIFY(d.FileValue(SettingKey::AccountPassword));
     {
         Start first(d.bus, d.config.path());
         QCOMPARE(first.loaded, "loaded " + State("keyring", "Altes Pässwort", ""));
         // The move is done once the keyring has confirmed it.
-        QCOMPARE(first.send(QStringLiteral("state")), State("keyring", "Altes Pässwort", ""));
+        QCOMPARE(first.Send(QStringLiteral("state")), State("keyring", "Altes Pässwort", ""));
     }
-    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
-    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("Altes Pässwort"));
+    QVERIFY(!d.FileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.FileValue(SettingKey::ProxyLoginPassword));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::Account), QStringLiteral("Altes Pässwort"));
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + State("keyring", "Altes Pässwort", ""));
 }
@@ -179,17 +179,17 @@ void TestKeyring::withoutKeyringTheSettingsFileKeepsThem()
 {
     Desktop d; // a session bus, but no Secret Service on it
     QVERIFY2(d.bus.Error().isEmpty(), qPrintable(d.bus.Error()));
-    d.storeScrambled(SettingKey::AccountPassword, QStringLiteral("im-file"));
-    const QString before = *d.fileValue(SettingKey::AccountPassword);
+    d.StoreScrambled(SettingKey::AccountPassword, QStringLiteral("im-file"));
+    const QString before = *d.FileValue(SettingKey::AccountPassword);
     {
         Start first(d.bus, d.config.path());
         QCOMPARE(first.loaded, "loaded " + State("file", "im-file", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy neu")), State("file", "im-file", "neu"));
+        QCOMPARE(first.Send(QStringLiteral("save proxy neu")), State("file", "im-file", "neu"));
     }
     // Untouched, and the new one scrambled beside it.
-    QCOMPARE(*d.fileValue(SettingKey::AccountPassword), before);
-    QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
-    QVERIFY(!d.settingsText().contains(QStringLiteral("neu")));
+    QCOMPARE(*d.FileValue(SettingKey::AccountPassword), before);
+    QVERIFY(d.FileValue(SettingKey::ProxyLoginPassword));
+    QVERIFY(!d.SettingsText().contains(QStringLiteral("neu")));
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + State("file", "im-file", "neu"));
 }
@@ -201,16 +201,16 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.send(QStringLiteral("save account eins")), State("keyring", "eins", "807419"));
-        QCOMPARE(first.send(QStringLiteral("save proxy proxy-pw")), State("keyring", "eins", "proxy-pw"));
+        QCOMPARE(first.Send(QStringLiteral("save account eins")), State("keyring", "eins", "807419"));
+        QCOMPARE(first.Send(QStringLiteral("save proxy proxy-pw")), State("keyring", "eins", "proxy-pw"));
         d.keyring.Kill();
-        QCOMPARE(first.send(QStringLiteral("save account zwei")), State("file", "zwei", "proxy-pw"));
-        QCOMPARE(first.send(QStringLiteral("save account drei")), State("file", "drei", "proxy-pw"));
-        QVERIFY(first.end());
+        QCOMPARE(first.Send(QStringLiteral("save account zwei")), State("file", "zwei", "proxy-pw"));
+        QCOMPARE(first.Send(QStringLiteral("save account drei")), State("file", "drei", "proxy-pw"));
+        QVERIFY(first.End());
     }
     // Both are in the settings file now, the proxy password too, which was only in the keyring.
-    QVERIFY(d.fileValue(SettingKey::AccountPassword));
-    QVERIFY(d.fileValue(SettingKey::ProxyLoginPassword));
+    QVERIFY(d.FileValue(SettingKey::AccountPassword));
+    QVERIFY(d.FileValue(SettingKey::ProxyLoginPassword));
     {
         Start without(d.bus, d.config.path());
         QCOMPARE(without.loaded, "loaded " + State("file", "drei", "proxy-pw"));
@@ -221,11 +221,11 @@ void TestKeyring::keyringGoneInTheMiddleLosesNothing()
     {
         Start back(d.bus, d.config.path());
         QCOMPARE(back.loaded, "loaded " + State("keyring", "drei", "proxy-pw"));
-        QCOMPARE(back.send(QStringLiteral("state")), State("keyring", "drei", "proxy-pw"));
+        QCOMPARE(back.Send(QStringLiteral("state")), State("keyring", "drei", "proxy-pw"));
     }
-    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
-    QVERIFY(!d.fileValue(SettingKey::ProxyLoginPassword));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("drei"));
+    QVERIFY(!d.FileValue(SettingKey::AccountPassword));
+    QVERIFY(!d.FileValue(SettingKey::ProxyLoginPassword));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::Account), QStringLiteral("drei"));
 }
 
 void TestKeyring::optionOffBringsThemBackToTheFile()
@@ -235,17 +235,17 @@ void TestKeyring::optionOffBringsThemBackToTheFile()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         Start first(d.bus, d.config.path());
-        QCOMPARE(first.send(QStringLiteral("save account konto")), State("keyring", "konto", "807419"));
-        QCOMPARE(first.send(QStringLiteral("keyring off")), State("file", "konto", "807419"));
-        QVERIFY(first.end());
+        QCOMPARE(first.Send(QStringLiteral("save account konto")), State("keyring", "konto", "807419"));
+        QCOMPARE(first.Send(QStringLiteral("keyring off")), State("file", "konto", "807419"));
+        QVERIFY(first.End());
     }
-    QVERIFY(d.fileValue(SettingKey::AccountPassword));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QString());
+    QVERIFY(d.FileValue(SettingKey::AccountPassword));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::Account), QString());
     Start second(d.bus, d.config.path());
     QCOMPARE(second.loaded, "loaded " + State("file", "konto", "807419"));
-    QCOMPARE(second.send(QStringLiteral("keyring on")), State("keyring", "konto", "807419"));
-    QVERIFY(!d.fileValue(SettingKey::AccountPassword));
-    QCOMPARE(d.inKeyring(PasswordStore::Kind::Account), QStringLiteral("konto"));
+    QCOMPARE(second.Send(QStringLiteral("keyring on")), State("keyring", "konto", "807419"));
+    QVERIFY(!d.FileValue(SettingKey::AccountPassword));
+    QCOMPARE(d.InKeyring(PasswordStore::Kind::Account), QStringLiteral("konto"));
 }
 
 QTEST_GUILESS_MAIN(TestKeyring)

@@ -55,11 +55,11 @@ bool PutBytes(const QString& path, const QByteArray& data)
 class QuietSettingsWarnings
 {
 public:
-    QuietSettingsWarnings() { s_previous = qInstallMessageHandler(&filter); }
+    QuietSettingsWarnings() { s_previous = qInstallMessageHandler(&Filter); }
     ~QuietSettingsWarnings() { qInstallMessageHandler(s_previous); }
 
 private:
-    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         if (type != QtWarningMsg || !text.startsWith(QLatin1String("Settings: ")))
             s_previous(type, context, text);

@@ -40,11 +40,11 @@ QString Scrambled(const QString& plain)
 struct Home
 {
     QTemporaryDir dir;
-    QString settingsFile() const { return dir.filePath(QStringLiteral("config/Orvikon Software/Tarnpost.conf")); }
-    QString cacheFolder() const { return dir.filePath(QStringLiteral("cache/Orvikon Software/Tarnpost")); }
-    QString dataFolder() const { return dir.filePath(QStringLiteral("data/Orvikon Software/Tarnpost")); }
-    QString cacheFile(const char* name) const { return cacheFolder() + u'/' + QLatin1String(name); }
-    QString dataFile(const char* name) const { return dataFolder() + u'/' + QLatin1String(name); }
+    QString SettingsFile() const { return dir.filePath(QStringLiteral("config/Orvikon Software/Tarnpost.conf")); }
+    QString CacheFolder() const { return dir.filePath(QStringLiteral("cache/Orvikon Software/Tarnpost")); }
+    QString DataFolder() const { return dir.filePath(QStringLiteral("data/Orvikon Software/Tarnpost")); }
+    QString CacheFile(const char* name) const { return CacheFolder() + u'/' + QLatin1String(name); }
+    QString DataFile(const char* name) const { return DataFolder() + u'/' + QLatin1String(name); }
 };
 
 // One start of the program over the home's files, wired as the program wires them; records what it is told.
@@ -58,7 +58,7 @@ struct Start
     QList<SettingsProblem> told;
 
     explicit Start(const Home& home)
-        : ini(home.settingsFile()), valueFiles(files, home.cacheFolder(), home.dataFolder()),
+        : ini(home.SettingsFile()), valueFiles(files, home.CacheFolder(), home.DataFolder()),
           store(ini, random, valueFiles.Routes())
     {
         store.SetProblemHandler([this](const SettingsProblem& p) { told.append(p); });
@@ -71,7 +71,7 @@ struct Doubles
     Home home;
     TroubledSettingsBackend settingsFile;
     FakeFileSystem files;
-    ValueFiles valueFiles{files, home.cacheFolder(), home.dataFolder()};
+    ValueFiles valueFiles{files, home.CacheFolder(), home.DataFolder()};
     ScriptedRandom random;
     SettingsStore store{settingsFile, random, valueFiles.Routes()};
     QList<SettingsProblem> told;
@@ -129,7 +129,7 @@ private slots:
         const QString old = Scrambled(QStringLiteral("alt@tarnpost.example\tForum"));
         const QString newer = Scrambled(QStringLiteral("neu@tarnpost.example\tShop"));
         {
-            IniSettingsBackend writer(home.settingsFile());
+            IniSettingsBackend writer(home.SettingsFile());
             QVERIFY(writer.Write(QStringLiteral("User"), QStringLiteral("anna@beispiel.example")));
             QVERIFY(writer.Write(name, old));
         }
@@ -147,15 +147,15 @@ private slots:
         QCOMPARE(FileBytes(path), expected.toLatin1());
         if (!fileWrittenBefore)
             QCOMPARE(ModeOf(path), 0600);
-        IniSettingsBackend after(home.settingsFile());
+        IniSettingsBackend after(home.SettingsFile());
         QVERIFY(!after.Read(name));
         QCOMPARE(after.Read(QStringLiteral("User")), std::optional<QString>(QStringLiteral("anna@beispiel.example")));
 
-        const QByteArray settingsBefore = FileBytes(home.settingsFile());
+        const QByteArray settingsBefore = FileBytes(home.SettingsFile());
         Start second(home);
         QCOMPARE(second.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
         QVERIFY(second.files.written.isEmpty());
-        QCOMPARE(FileBytes(home.settingsFile()), settingsBefore);
+        QCOMPARE(FileBytes(home.SettingsFile()), settingsBefore);
     }
 
     // Nothing in the settings file and no file: nothing is written by reading, and the defaults come back.
@@ -169,8 +169,8 @@ private slots:
         }
         QVERIFY(start.files.written.isEmpty());
         QVERIFY(!QFileInfo::exists(home.dir.filePath(QStringLiteral("config"))));
-        QVERIFY(!QFileInfo::exists(home.cacheFolder()));
-        QVERIFY(!QFileInfo::exists(home.dataFolder()));
+        QVERIFY(!QFileInfo::exists(home.CacheFolder()));
+        QVERIFY(!QFileInfo::exists(home.DataFolder()));
     }
 
     // A file is written only when its value changes: storing the same list again (scrambled anew, with a
@@ -182,7 +182,7 @@ private slots:
         {
             Start start(home);
             StoreMenuCache(start.store, payload);
-            QCOMPARE(start.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
+            QCOMPARE(start.files.written, (QStringList{home.CacheFile("menu-cache"), home.CacheFile("expiry-dates")}));
             StoreMenuCache(start.store, payload);
             QVERIFY(
                 start.store.SavePlainSetting(SettingKey::MenuCache, QStringLiteral("b@tarn.example a@tarn.example")));
@@ -190,15 +190,15 @@ private slots:
                                                  start.store.GetSettingValue(SettingKey::ExpiryDates)));
             QCOMPARE(start.files.written.size(), 2);
         }
-        const QByteArray cache = FileBytes(home.cacheFile("menu-cache"));
+        const QByteArray cache = FileBytes(home.CacheFile("menu-cache"));
         Start later(home);
         StoreMenuCache(later.store, payload);
         QVERIFY(later.files.written.isEmpty());
-        QCOMPARE(FileBytes(home.cacheFile("menu-cache")), cache);
+        QCOMPARE(FileBytes(home.CacheFile("menu-cache")), cache);
 
         StoreMenuCache(later.store, QStringLiteral("c@tarn.example;\n"));
-        QCOMPARE(later.files.written, (QStringList{home.cacheFile("menu-cache"), home.cacheFile("expiry-dates")}));
-        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(home.cacheFile("menu-cache")))),
+        QCOMPARE(later.files.written, (QStringList{home.CacheFile("menu-cache"), home.CacheFile("expiry-dates")}));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(home.CacheFile("menu-cache")))),
                  QStringLiteral("c@tarn.example"));
     }
 
@@ -218,10 +218,10 @@ private slots:
         QFETCH(bool, diskFull);
         QFETCH(SettingsProblem::Cause, cause);
         Home home;
-        const QString path = home.cacheFile("menu-cache");
+        const QString path = home.CacheFile("menu-cache");
         QtFileSystem disk;
-        ValueFiles valueFiles(disk, home.cacheFolder(), home.dataFolder());
-        IniSettingsBackend ini(home.settingsFile());
+        ValueFiles valueFiles(disk, home.CacheFolder(), home.DataFolder());
+        IniSettingsBackend ini(home.SettingsFile());
         ScriptedRandom random;
         SettingsStore store(ini, random, valueFiles.Routes());
         QList<SettingsProblem> told;
@@ -239,12 +239,12 @@ private slots:
         if (diskFull)
             limit.emplace(before.size() + 1000);
         else
-            QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(home.CacheFolder(), QFile::ReadOwner | QFile::ExeOwner));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
         QVERIFY(!store.SavePlainSetting(SettingKey::MenuCache, big));
         QCOMPARE(FileBytes(path), before);
-        QCOMPARE(QDir(home.cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
+        QCOMPARE(QDir(home.CacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
         QCOMPARE(store.GetPlainSetting(SettingKey::MenuCache), big);
         QVERIFY(store.HasPendingValues());
         QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path, Holds::Data}}));
@@ -252,12 +252,12 @@ private slots:
         // The settings file is another file: its saves go on. The list is tried again and fails unheard.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
         QVERIFY(store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
-        QCOMPARE(IniSettingsBackend(home.settingsFile()).Read(QStringLiteral("User")),
+        QCOMPARE(IniSettingsBackend(home.SettingsFile()).Read(QStringLiteral("User")),
                  std::optional<QString>(QStringLiteral("anna@beispiel.example")));
         QCOMPARE(told.size(), 1);
 
         limit.reset();
-        QVERIFY(QFile::setPermissions(home.cacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(home.CacheFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(store.SaveSettingValue(SettingKey::DefaultPrefix, QStringLiteral("p")));
         QVERIFY(!store.HasPendingValues());
         QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(path))), big);
@@ -270,7 +270,7 @@ private slots:
     void eachFileFailsOnItsOwn()
     {
         Doubles d;
-        const QString cache = d.home.cacheFile("menu-cache");
+        const QString cache = d.home.CacheFile("menu-cache");
         const SettingsProblem cacheFull{Access::Write, Cause::NoSpace, cache, Holds::Data};
         const SettingsProblem settingsFull{Access::Write, Cause::NoSpace, QStringLiteral("/home/anna/t.conf")};
         d.files.failWrite.insert(cache);
@@ -302,7 +302,7 @@ private slots:
     void unreadableFileIsNeverReplaced()
     {
         Doubles d;
-        const QString notes = d.home.dataFile("purpose-notes");
+        const QString notes = d.home.DataFile("purpose-notes");
         const QByteArray stored = Scrambled(QStringLiteral("a@tarn.example\tForum")).toLatin1();
         PutBytes(notes, stored);
         d.files.failRead.insert(notes);
@@ -315,7 +315,7 @@ private slots:
 
         d.files.failRead.clear();
         FakeFileSystem files;
-        ValueFiles valueFiles(files, d.home.cacheFolder(), d.home.dataFolder());
+        ValueFiles valueFiles(files, d.home.CacheFolder(), d.home.DataFolder());
         SettingsStore later(d.settingsFile, d.random, valueFiles.Routes());
         QCOMPARE(LoadPurposes(later), QStringList{QStringLiteral("a@tarn.example\tForum")});
     }
@@ -326,7 +326,7 @@ private slots:
     void moveThatFailsIsTriedAgain()
     {
         Doubles d;
-        const QString notes = d.home.dataFile("purpose-notes");
+        const QString notes = d.home.DataFile("purpose-notes");
         d.settingsFile.values.insert(QStringLiteral("VZ"), Scrambled(QStringLiteral("a@tarn.example\tForum")));
         d.files.failWrite.insert(notes);
 
