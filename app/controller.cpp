@@ -434,7 +434,8 @@ void Controller::CloseApplication()
 
 void Controller::StorePendingEdits()
 {
-    m_window.Options().StorePendingEdit();
+    if (auto* options = static_cast<OptionsPage*>(m_window.BuiltPage(Tab::Options)))
+        options->StorePendingEdit();
     // A password on its way to the keyring arrives there before the program ends, or goes to the settings file.
     m_ctx.passwords.Flush(PasswordFlushMs);
 }
