@@ -179,7 +179,7 @@ void Controller::WhenIdle(const std::function<void()>& command)
         command();
 }
 
-void Controller::Startup(const QString& commandLine)
+void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
 {
     WindowState& state = m_ctx.state;
     m_window.setWindowTitle(QStringLiteral("Tarnpost ") +
@@ -195,7 +195,8 @@ void Controller::Startup(const QString& commandLine)
     const InstanceStart start = InstanceStartFor(commandLine);
     state.StartedByAutostart = start == InstanceStart::Autostart;
     m_tray.AttachMainWindow(&m_window);
-    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
+    if (state.StartedByAutostart || trayIcon == TrayIconTiming::WithWindow)
+        AddTrayIcon();
     if (state.StartedByAutostart) {
         // The window has not been shown: it stays hidden, or starts minimised without a tray icon.
         HideMainWindow();
@@ -205,6 +206,13 @@ void Controller::Startup(const QString& commandLine)
         m_window.show();
     }
     state.WindowReady = true;
+}
+
+void Controller::AddTrayIcon()
+{
+    if (m_shutDown || std::exchange(m_trayIconAdded, true))
+        return;
+    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
 }
 
 void Controller::OnTick()

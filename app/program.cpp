@@ -74,12 +74,13 @@ Program::~Program() = default;
 
 void Program::Start(const QString& commandLine)
 {
-    m_controller.Startup(commandLine);
+    m_controller.Startup(commandLine, Controller::TrayIconTiming::AfterFirstFrame);
     WhenFirstFrameShown(m_window, [this] { AfterFirstFrame(); });
 }
 
 void Program::AfterFirstFrame()
 {
+    m_controller.AddTrayIcon();
     m_secrets.LoadLibrary();
     // The options page, unless the user has opened it already: loading its settings starts reading the
     // passwords and brings the autostart entry up to date.
