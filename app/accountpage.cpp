@@ -25,10 +25,11 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
     // Written at startup; the label reaches down into the free part of the frame when its text needs it.
     m_infoLabel =
         AddLabel(m_accountFrame, QStringLiteral("HeaInfoLable"), QString(), {4560, 360, 4575, 1875}, LabelWrap::Always);
-    connect(AddButton(m_accountFrame, 4, QStringLiteral("Neues Passwort anfordern"), {180, 1260, 4275, 435}),
+    connect(AddButton(m_accountFrame, PageCommand::NewPassword, QStringLiteral("Neues Passwort anfordern"),
+                      {180, 1260, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::NewPasswordRequested);
-    connect(AddButton(m_accountFrame, 10, QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"),
-                      {180, 1800, 4275, 435}),
+    connect(AddButton(m_accountFrame, PageCommand::MainAddressChange,
+                      QStringLiteral("Meine Haupt-Email-Adresse hat sich geändert"), {180, 1800, 4275, 435}),
             &QPushButton::clicked, this, &AccountPage::MainAddressChangeRequested);
 
     m_statusFrame =
@@ -40,9 +41,10 @@ AccountPage::AccountPage(AppContext& context, const TwipsScale& scale, QWidget* 
     m_report->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_report->setAccessibleName(m_statusFrame->title());
     Place(m_report, 180, 300, 5835, 1215);
-    connect(AddButton(m_statusFrame, 6, QStringLiteral("Status und News abfragen"), {6180, 300, 2955, 435}),
+    connect(AddButton(m_statusFrame, PageCommand::StatusQuery, QStringLiteral("Status und News abfragen"),
+                      {6180, 300, 2955, 435}),
             &QPushButton::clicked, this, &AccountPage::StatusQueryRequested);
-    connect(AddButton(m_statusFrame, 7, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}),
+    connect(AddButton(m_statusFrame, PageCommand::TopUp, QStringLiteral("Konto aufladen"), {6180, 1080, 2955, 435}),
             &QPushButton::clicked, this, &AccountPage::TopUpRequested);
 
     connect(m_userBox, &QLineEdit::textChanged, this, &AccountPage::OnUserChanged);

@@ -32,7 +32,8 @@ public:
     void SetReport(const QString& text);
     QString Report() const;
     QString InfoText() const;
-    // The password box, for typing into it key by key.
+    // The two boxes, for typing into them key by key.
+    QLineEdit& UserBox() { return *m_userBox; }
     QLineEdit& PasswordBox() { return *m_passwordBox; }
 
 signals:

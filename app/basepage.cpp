@@ -220,10 +220,17 @@ QLineEdit* BasePage::AddTextBox(QWidget* parent, const QString& name, const QRec
     return box;
 }
 
-QPushButton* BasePage::AddButton(QWidget* parent, int index, const QString& caption, const QRect& twips)
+QPushButton* BasePage::AddButton(QWidget* parent, PageCommand command, const QString& caption, const QRect& twips)
+{
+    QPushButton* button = AddButton(parent, QStringLiteral("Btn(%1)").arg(DesignNumber(command)), caption, twips);
+    m_commandButtons.insert(command, button);
+    return button;
+}
+
+QPushButton* BasePage::AddButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips)
 {
     auto* button = new CommandButton(caption, parent);
-    button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
+    button->setObjectName(name);
     button->setFont(UiFonts::Sans(8, true));
     Place(button, twips.x(), twips.y(), twips.width(), twips.height());
     return button;
@@ -235,6 +242,7 @@ QAction* BasePage::AddExportAction(QWidget* list)
     action->setObjectName(QStringLiteral("ExportAction"));
     list->addAction(action);
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_exportAction = action;
     return action;
 }
 

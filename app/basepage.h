@@ -3,9 +3,12 @@
 // (1/1440 inch) through the screen's twips-per-pixel factors, the window's fonts, and small factories
 // that give every control its name, font and accessible name.
 
+#include "app/pagecommands.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -93,6 +96,11 @@ public:
     bool CaptionsFitted() const { return m_captionsFitted; }
     // Measures and fits the captions now, if not done yet.
     void FitCaptions();
+    // The page's command buttons (none of another page's: nullptr), for tests that click them as the user
+    // does, and the "Adressliste exportieren …" action of its list (nullptr on a page without a list).
+    QPushButton* Button(PageCommand command) const { return m_commandButtons.value(command); }
+    QList<PageCommand> Commands() const { return m_commandButtons.keys(); }
+    QAction* ExportAction() const { return m_exportAction; }
 
 protected:
     void Place(QWidget* widget, int left, int top, int width, int height) const;
@@ -115,8 +123,10 @@ protected:
     QLabel* AddCaptionField(QWidget* parent, const QString& name, const QString& text, const QRect& twips);
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
     QLineEdit* AddTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
-    // A command button; its object name "Btn(index)" is the one the window design gave it.
-    QPushButton* AddButton(QWidget* parent, int index, const QString& caption, const QRect& twips);
+    // A command button of the design; its object name "Btn(number)" is the one the design gave it.
+    QPushButton* AddButton(QWidget* parent, PageCommand command, const QString& caption, const QRect& twips);
+    // A button of the program's own, in the look of the design's.
+    QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
     QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
     // "Adressliste exportieren …" in the context menu of an address list.
     QAction* AddExportAction(QWidget* list);
@@ -127,5 +137,7 @@ protected:
 private:
     QList<QPointer<QLabel>> m_wrapByHeight;
     QList<QPointer<QWidget>> m_fitPending;
+    QMap<PageCommand, QPushButton*> m_commandButtons;
+    QAction* m_exportAction = nullptr;
     bool m_captionsFitted = false;
 };

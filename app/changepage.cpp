@@ -51,9 +51,10 @@ ChangePage::ChangePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     m_calendar->setAccessibleName(QStringLiteral("Verfallsdatum"));
     Place(m_calendar, 6840, 870, 2310, 2175);
 
-    m_applyDate = AddButton(m_frame, 8, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
+    m_applyDate = AddButton(m_frame, PageCommand::ApplyDate, QStringLiteral("Übernehmen"), {6870, 3150, 2235, 375});
     connect(m_applyDate, &QPushButton::clicked, this, &ChangePage::ExpiryChangeRequested);
-    m_removeDate = AddButton(m_frame, 9, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
+    m_removeDate =
+        AddButton(m_frame, PageCommand::RemoveDate, QStringLiteral("Datum löschen"), {6870, 3660, 2205, 375});
     connect(m_removeDate, &QPushButton::clicked, this, &ChangePage::ExpiryRemovalRequested);
 
     connect(m_list, &AddressListView::RowClicked, this, &ChangePage::OnRowClicked);

@@ -38,11 +38,11 @@ DeletePage::DeletePage(AppContext& context, const TwipsScale& scale, QWidget* pa
     setTabOrder(m_filter->Box(), m_list);
     connect(AddExportAction(m_list), &QAction::triggered, this, &DeletePage::ExportRequested);
 
-    connect(AddButton(m_frame, 3, QStringLiteral("Markierte Adressen löschen"), {6840, 900, 2235, 735}),
+    connect(AddButton(m_frame, PageCommand::DeleteTicked, QStringLiteral("Markierte Adressen löschen"),
+                      {6840, 900, 2235, 735}),
             &QPushButton::clicked, this, &DeletePage::OnDeleteClicked);
-    QPushButton* exportButton = AddButton(m_frame, 0, ExportCommandText(), {6840, 3720, 2235, 375});
-    exportButton->setObjectName(QStringLiteral("ExportButton"));
-    connect(exportButton, &QPushButton::clicked, this, &DeletePage::ExportRequested);
+    m_exportButton = AddButton(m_frame, QStringLiteral("ExportButton"), ExportCommandText(), {6840, 3720, 2235, 375});
+    connect(m_exportButton, &QPushButton::clicked, this, &DeletePage::ExportRequested);
     connect(m_list, &AddressListView::RowClicked, this, [this](int row) { emit AddressPicked(m_list->Address(row)); });
 }
 

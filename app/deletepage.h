@@ -27,6 +27,8 @@ public:
     AddressFilterBar& Filter() { return *m_filter; }
     // The list, for tests that work it as the user does.
     AddressListView& List() { return *m_list; }
+    // "Adressliste exportieren …" beside the list.
+    QPushButton& ExportButton() { return *m_exportButton; }
 
 signals:
     // The user picked an address in the list (its purpose note is to be shown).
@@ -42,4 +44,5 @@ private:
     QGroupBox* m_frame = nullptr;
     AddressListView* m_list = nullptr;
     AddressFilterBar* m_filter = nullptr;
+    QPushButton* m_exportButton = nullptr;
 };

@@ -12,10 +12,12 @@ InfoPage::InfoPage(AppContext& context, const TwipsScale& scale, QWidget* parent
     m_infoLabel->setFont(UiFonts::Sans(9.75, true));
     const QString supportMail =
         QString::fromLatin1(ServiceConstants::SupportMail.data(), qsizetype(ServiceConstants::SupportMail.size()));
-    connect(AddButton(m_frame, 20, QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
+    connect(AddButton(m_frame, PageCommand::SupportMail,
+                      QStringLiteral("&Email an ") + supportMail + QStringLiteral(" schreiben"),
                       {300, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::SupportMailRequested);
-    connect(AddButton(m_frame, 21, QStringLiteral("&Auf neuere Programmversion prüfen "), {4980, 3600, 4035, 435}),
+    connect(AddButton(m_frame, PageCommand::UpdateCheck, QStringLiteral("&Auf neuere Programmversion prüfen "),
+                      {4980, 3600, 4035, 435}),
             &QPushButton::clicked, this, &InfoPage::UpdateCheckRequested);
 }
 

@@ -61,6 +61,8 @@ public:
     // Status panel 1 text without touching the status age (the timer's "Bereit").
     void SetStatusPanelText(const QString& text);
     QString StatusText() const;
+    // Status panel 1 itself, for tests that measure it.
+    const QLabel& StatusPanel() const { return *m_statusPanel; }
     QImage ProgressImage() const { return m_progressImage; }
 
     // Each page built so far shows its stored settings (a page built later loads them then); a settings file

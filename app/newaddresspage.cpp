@@ -38,8 +38,8 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
     Place(m_domainList, 4290, 360, 1815, 315);
     label1->setBuddy(m_domainList);
 
-    connect(AddButton(m_frame, 1, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}), &QPushButton::clicked,
-            this, &NewAddressPage::SuggestionRequested);
+    connect(AddButton(m_frame, PageCommand::Suggest, QStringLiteral("Vorschlag ändern"), {4290, 780, 1815, 435}),
+            &QPushButton::clicked, this, &NewAddressPage::SuggestionRequested);
 
     m_targetLabel =
         AddLabel(m_frame, QStringLiteral("ZielNeuLabel"), QString(), {120, 810, 3945, 615}, LabelWrap::Always);
@@ -56,8 +56,9 @@ NewAddressPage::NewAddressPage(AppContext& context, const TwipsScale& scale, QWi
             [this](int position, int, int added) { m_lastChangeEnd = position + added; });
     connect(m_purposeBox, &QPlainTextEdit::textChanged, this, &NewAddressPage::LimitPurposeLength);
 
-    connect(AddButton(m_frame, 2, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
-            &QPushButton::clicked, this, &NewAddressPage::CreateRequested);
+    connect(
+        AddButton(m_frame, PageCommand::Create, QStringLiteral("OK, Adresse jetzt anlegen"), {3030, 3435, 3075, 435}),
+        &QPushButton::clicked, this, &NewAddressPage::CreateRequested);
 
     // The frame lies under the check box, which heads it.
     m_expiryFrame = AddPlainFrame(m_frame, QStringLiteral("VerfallFrame"), QStringLiteral("Mit Verfallsdatum"),

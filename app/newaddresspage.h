@@ -50,6 +50,7 @@ public:
     const QCheckBox& ExpiryCheck() const { return *m_expiryCheck; }
     const QFrame& ExpiryFrame() const { return *m_expiryFrame; }
     const QComboBox& DomainList() const { return *m_domainList; }
+    QComboBox& DomainList() { return *m_domainList; }
     const QLabel& TargetLabel() const { return *m_targetLabel; }
 
 signals:

@@ -250,18 +250,26 @@ void OptionsPage::UpdateSampleAddress()
                                                  QString::fromLatin1(domain.data(), qsizetype(domain.size()))));
 }
 
+QList<QWidget*> OptionsPage::ProxyFields() const
+{
+    return {m_proxyNameBox, m_proxyPortBox, m_proxyNameCaption, m_proxyPortCaption, m_loginFrame};
+}
+
+QList<QWidget*> OptionsPage::LoginFields() const
+{
+    return {m_loginNameBox, m_loginPasswordBox, m_loginNameCaption, m_loginPasswordCaption};
+}
+
 void OptionsPage::UpdateProxyControls()
 {
     const bool proxy = m_proxyCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_proxyNameBox, m_proxyPortBox, m_proxyNameCaption,
-                                                      m_proxyPortCaption, m_loginFrame})
+    for (QWidget* w : ProxyFields())
         w->setVisible(proxy);
     // Switching the login option off runs its own handler, which stores it once the window is ready.
     if (!proxy)
         m_loginCheck->setChecked(false);
     const bool login = m_loginCheck->checkState() != Qt::Unchecked;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_loginNameBox, m_loginPasswordBox, m_loginNameCaption,
-                                                      m_loginPasswordCaption})
+    for (QWidget* w : LoginFields())
         w->setVisible(login);
 }
 

@@ -40,11 +40,22 @@ public:
     QString PasswordPlaceNote() const;
     // Controls a test works as the user does (clicks, keys, focus) or measures.
     QCheckBox& ProxyCheck() { return *m_proxyCheck; }
+    QLineEdit& ProxyNameBox() { return *m_proxyNameBox; }
     QLineEdit& ProxyPortBox() { return *m_proxyPortBox; }
+    QCheckBox& LoginCheck() { return *m_loginCheck; }
+    QLineEdit& LoginNameBox() { return *m_loginNameBox; }
+    QLineEdit& LoginPasswordBox() { return *m_loginPasswordBox; }
     QCheckBox& AutostartCheck() { return *m_autostartCheck; }
+    QCheckBox& CascadingMenuCheck() { return *m_cascadingMenuCheck; }
     QCheckBox& ReminderCheck() { return *m_reminderCheck; }
+    QCheckBox& PickerCheck() { return *m_pickerCheck; }
     QCheckBox& KeyringCheck() { return *m_keyringCheck; }
     QLineEdit& DefaultPrefixBox() { return *m_defaultPrefixBox; }
+    QLineEdit& DefaultSuffixBox() { return *m_defaultSuffixBox; }
+    // What shows only with the proxy option on (the login rows among it), and what only with the login
+    // option on: each box with its caption.
+    QList<QWidget*> ProxyFields() const;
+    QList<QWidget*> LoginFields() const;
     QKeySequenceEdit& PickerKeyEdit() { return *m_pickerKeyEdit; }
     QKeySequenceEdit& NewAddressKeyEdit() { return *m_newAddressKeyEdit; }
     const QLabel& GlobalKeysNote() const { return *m_globalKeysNote; }

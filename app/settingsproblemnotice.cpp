@@ -13,22 +13,25 @@ namespace {
 QString WhatWentWrong(const SettingsProblem& problem)
 {
     const QString file = QDir::toNativeSeparators(problem.path);
+    const bool settings = problem.holds == SettingsProblem::Holds::Settings;
+    // The settings file is named as such; the list, dates and notes kept in files of their own are not
+    // settings, so the user reads of "die Datei" and of their data there.
+    const QString kind = settings ? QStringLiteral("Einstellungsdatei") : QStringLiteral("Datei");
     using Cause = SettingsProblem::Cause;
     if (problem.access == SettingsProblem::Access::Read) {
         switch (problem.cause) {
         case Cause::NoPermission:
-            return QStringLiteral("Tarnpost darf die Einstellungsdatei %1 nicht lesen.").arg(file);
+            return QStringLiteral("Tarnpost darf die %1 %2 nicht lesen.").arg(kind, file);
         case Cause::Damaged:
-            return QStringLiteral("Die Einstellungsdatei %1 ist beschädigt und konnte nicht beiseitegelegt werden.")
-                .arg(file);
+            return QStringLiteral("Die %1 %2 ist beschädigt und konnte nicht beiseitegelegt werden.").arg(kind, file);
         case Cause::NoSpace:
         case Cause::Other:
             break;
         }
-        return QStringLiteral("Die Einstellungsdatei %1 konnte nicht gelesen werden.").arg(file);
+        return QStringLiteral("Die %1 %2 konnte nicht gelesen werden.").arg(kind, file);
     }
-    const QString notSaved =
-        QStringLiteral("Tarnpost konnte Ihre Einstellungen nicht in der Datei %1 speichern").arg(file);
+    const QString notSaved = QStringLiteral("Tarnpost konnte Ihre %1 nicht in der Datei %2 speichern")
+                                 .arg(settings ? QStringLiteral("Einstellungen") : QStringLiteral("Daten"), file);
     switch (problem.cause) {
     case Cause::NoSpace:
         return notSaved + QStringLiteral(": Auf dem Datenträger ist kein Platz mehr frei.");
@@ -44,9 +47,11 @@ QString WhatWentWrong(const SettingsProblem& problem)
 QString WhatHappensNow(const SettingsProblem& problem)
 {
     if (problem.access == SettingsProblem::Access::Read)
-        return QStringLiteral("Tarnpost arbeitet vorerst mit den Standardwerten und überschreibt die Datei nicht. "
+        return QStringLiteral("Tarnpost arbeitet vorerst %1 und überschreibt die Datei nicht. "
                               "Was Sie ändern, bleibt erhalten, solange Tarnpost läuft, und wird gespeichert, sobald "
-                              "sich die Datei wieder lesen lässt.");
+                              "sich die Datei wieder lesen lässt.")
+            .arg(problem.holds == SettingsProblem::Holds::Settings ? QStringLiteral("mit den Standardwerten")
+                                                                   : QStringLiteral("ohne ihren Inhalt"));
     return QStringLiteral("Ihre Änderungen bleiben erhalten, solange Tarnpost läuft. Bei jeder weiteren Änderung "
                           "versucht Tarnpost erneut, sie zu speichern; bis das gelingt, erscheint diese Meldung nicht "
                           "noch einmal.");

@@ -32,7 +32,7 @@ QString FileValueBackend::FilePath(const QString& key) const
 bool FileValueBackend::Refuse(SettingsProblem::Access access, int error, const QString& path,
                               std::optional<SettingsProblem>& slot)
 {
-    slot = SettingsProblem{access, SettingsProblem::CauseOf(error), path};
+    slot = SettingsProblem{access, SettingsProblem::CauseOf(error), path, SettingsProblem::Holds::Data};
     return false;
 }
 

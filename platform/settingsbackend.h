@@ -13,6 +13,11 @@ struct SettingsProblem
         Read,  // the file could not be read: reads give nothing and writes are refused, so it is not replaced
         Write, // the file could be read but not replaced
     };
+    enum class Holds
+    {
+        Settings, // the settings file
+        Data,     // a file of its own for a bulky value (the cached list, expiry dates, purpose notes)
+    };
     enum class Cause
     {
         Other,
@@ -22,7 +27,8 @@ struct SettingsProblem
     };
     Access access = Access::Read;
     Cause cause = Cause::Other;
-    QString path; // the settings file
+    QString path; // the file
+    Holds holds = Holds::Settings;
 
     bool operator==(const SettingsProblem&) const = default;
 

@@ -1,7 +1,13 @@
 #pragma once
 // The main window's frame as a test reaches it: the window hands out no widgets, so a test that acts on the
-// tab strip as the user does takes the one tab strip among the window's own children.
+// tab strip as the user does takes the one tab strip among the window's own children; a command button is
+// taken from the page that holds it.
 
+#include "app/basepage.h"
+#include "app/mainwindow.h"
+#include "app/pagecommands.h"
+
+#include <QPushButton>
 #include <QTabBar>
 #include <QWidget>
 
@@ -14,4 +20,14 @@ inline QTabBar& TabStripOf(QWidget& window)
 inline void ClickTabAt(QWidget& window, int index)
 {
     TabStripOf(window).setCurrentIndex(index);
+}
+
+// The command's button, on whichever page holds it.
+inline QPushButton& CommandButtonOf(MainWindow& window, PageCommand command)
+{
+    for (int panel = 0; panel < PageCount; ++panel) {
+        if (QPushButton* button = window.Page(Tab(panel + 1)).Button(command))
+            return *button;
+    }
+    qFatal("no page holds command button %d", DesignNumber(command));
 }

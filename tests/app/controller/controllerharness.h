@@ -51,9 +51,9 @@ struct Harness : WindowDoubles<>
 
     // A click of the user on tab n.
     void ClickTab(int n) { ClickTabAt(*form, n - 1); }
-    // A click on the command button the window design calls Btn(index).
-    void Click(int index) { Button(index)->click(); }
-    QPushButton* Button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
+    // A click of the user on a command button.
+    void Click(PageCommand command) { Button(command).click(); }
+    QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
     RequestSession& Session() { return controller->Service().Session(); }
     void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
     void Ticks(int n)

@@ -111,13 +111,13 @@ void TestAddressFlows::noDaySelectedStopsTheAddRequest()
     QCOMPARE(h.form->NewAddress().ExpiryHint(),
              QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     const qsizetype sent = h.http.requests.size();
-    h.Click(2);
+    h.Click(PageCommand::Create);
     QCOMPARE(h.http.requests.size(), sent);
     QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
 
     // Without the box the add request goes out with no date, whatever the calendar shows.
     h.form->NewAddress().SetExpiryWanted(false);
-    h.Click(2);
+    h.Click(PageCommand::Create);
     QCOMPARE(h.http.requests.size(), sent + 1);
     QCOMPARE(h.LastRequest(), (QStringList{"add", User, Password, "neu", "tarnpost.example", User}));
 }
@@ -212,27 +212,27 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     QCOMPARE(list->SortKey(), 1);
     // Nothing picked yet: nothing to act on.
-    QVERIFY(!h.Button(8)->isEnabled());
-    QVERIFY(!h.Button(9)->isEnabled());
+    QVERIFY(!h.Button(PageCommand::ApplyDate).isEnabled());
+    QVERIFY(!h.Button(PageCommand::RemoveDate).isEnabled());
 
     const QString c = QStringLiteral("c@tarnpost.example");
     const int before = RowOf(list, c);
     ClickRow(list, before);
-    QVERIFY(h.Button(8)->isEnabled());
-    QVERIFY(h.Button(9)->isEnabled());
+    QVERIFY(h.Button(PageCommand::ApplyDate).isEnabled());
+    QVERIFY(h.Button(PageCommand::RemoveDate).isEnabled());
     h.form->Change().Calendar().SetSelectedDate(QDate(2026, 12, 30));
-    h.Click(8);
+    h.Click(PageCommand::ApplyDate);
     QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User, "30.12.26"}));
     h.Reply(QStringLiteral("0"));
     QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
     h.Reply(QStringLiteral("0:x:c@tarnpost.example;30.12.26\na@tarnpost.example;\nb@tarnpost.example;24.12.26\n"));
     QVERIFY2(RowOf(list, c) != before, "the new date moves the address to another row");
     QCOMPARE(SelectedAddress(list), c);
-    QVERIFY(h.Button(8)->isEnabled());
+    QVERIFY(h.Button(PageCommand::ApplyDate).isEnabled());
     QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
 
     // "Datum löschen" acts on the same address, which keeps its pick again.
-    h.Click(9);
+    h.Click(PageCommand::RemoveDate);
     QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "c", "tarnpost.example", User}));
     h.Reply(QStringLiteral("0"));
     h.Reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\nc@tarnpost.example;\na@tarnpost.example;\n"));
@@ -240,12 +240,12 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     QCOMPARE(list->Expiry(list->SelectedRow()), QStringLiteral("(kein)"));
 
     // Gone from the list (deleted elsewhere): nothing is selected, nothing to act on.
-    h.Click(9);
+    h.Click(PageCommand::RemoveDate);
     h.Reply(QStringLiteral("0"));
     h.Reply(QStringLiteral("0:x:b@tarnpost.example;24.12.26\na@tarnpost.example;\n"));
     QCOMPARE(list->SelectedRow(), -1);
-    QVERIFY(!h.Button(8)->isEnabled());
-    QVERIFY(!h.Button(9)->isEnabled());
+    QVERIFY(!h.Button(PageCommand::ApplyDate).isEnabled());
+    QVERIFY(!h.Button(PageCommand::RemoveDate).isEnabled());
 }
 
 void TestAddressFlows::pickFollowsTheAddressThroughRefills_data()
@@ -294,13 +294,13 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
 
     h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
     QCOMPARE(SelectedAddress(list), selected);
-    QCOMPARE(h.Button(8)->isEnabled(), !selected.isEmpty());
-    QCOMPARE(h.Button(9)->isEnabled(), !selected.isEmpty());
+    QCOMPARE(h.Button(PageCommand::ApplyDate).isEnabled(), !selected.isEmpty());
+    QCOMPARE(h.Button(PageCommand::RemoveDate).isEnabled(), !selected.isEmpty());
     QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
 
     h.form->Change().Filter().Clear();
     QCOMPARE(SelectedAddress(list), searchEmpty);
-    QCOMPARE(h.Button(8)->isEnabled(), !searchEmpty.isEmpty());
+    QCOMPARE(h.Button(PageCommand::ApplyDate).isEnabled(), !searchEmpty.isEmpty());
 }
 
 void TestAddressFlows::purposeWriteFailureIsReported()
@@ -310,7 +310,7 @@ void TestAddressFlows::purposeWriteFailureIsReported()
     h.form->NewAddress().SetExpiryWanted(false);
     h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
     h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
-    h.Click(2);
+    h.Click(PageCommand::Create);
     h.backend.failWrites = true;
     h.Reply(QStringLiteral("0"));
     QVERIFY(!h.dialogs.messages.isEmpty());

@@ -164,7 +164,7 @@ private slots:
     {
         Harness h;
         h.ClickTab(6);
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         QCOMPARE(h.http.requests.size(), 1);
         QVERIFY(h.http.executing);
 
@@ -176,7 +176,8 @@ private slots:
             QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
             QCOMPARE(h.VisiblePanel(), 5);
         }
-        for (const int button : {1, 6, 7, 10}) {
+        for (const PageCommand button :
+             {PageCommand::Suggest, PageCommand::StatusQuery, PageCommand::TopUp, PageCommand::MainAddressChange}) {
             const int beeps = h.dialogs.beeps;
             h.Click(button);
             QCOMPARE(h.dialogs.beeps, beeps + 1);
@@ -203,7 +204,7 @@ private slots:
     {
         Harness h;
         h.ClickTab(6);
-        h.Click(6); // status query
+        h.Click(PageCommand::StatusQuery);
         QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         ServiceRequests& requests = h.controller->Service().Requests();
         for (int i = 0; i < 3; ++i)
@@ -327,7 +328,7 @@ private slots:
         QVERIFY(h.connection.QueryPending());
         h.ClickTab(4);
         QCOMPARE(h.form->StatusText(), checking);
-        h.Click(21);
+        h.Click(PageCommand::UpdateCheck);
         QCOMPARE(h.form->StatusText(), checking);
 
         h.connection.AnswerQuery();
@@ -414,7 +415,7 @@ private slots:
     void requestTimesOutAndLateReplyIsHandled()
     {
         Harness h;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
         h.Ticks(3);
         QCOMPARE(BluePixels(h.form->ProgressImage()), 3);
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
 
         const int beeps = h.dialogs.beeps;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         QCOMPARE(h.dialogs.beeps, beeps + 1);
         QCOMPARE(h.form->StatusText(), BusyText);
         QCOMPARE(h.http.requests.size(), 1);
@@ -627,7 +628,7 @@ private slots:
     {
         QFETCH(int, answer);
         Harness h;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.controller->CloseApplication();
         QCOMPARE(h.dialogs.messages.size(), 1);
@@ -720,7 +721,7 @@ private slots:
         Harness h;
         h.desktop.startSucceeds = startSucceeds;
         if (requestRunning) {
-            h.Click(6);
+            h.Click(PageCommand::StatusQuery);
             h.dialogs.answers.enqueue(MsgAnswer(answer));
         }
         emit h.form->RestartRequested();
@@ -743,7 +744,7 @@ private slots:
     void endCancelsARequestThatGaveUpWaiting()
     {
         Harness h;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         h.Ticks(10);
         h.ClickTab(9);
         QCOMPARE(h.quits, 0);
@@ -783,7 +784,7 @@ private slots:
             QCOMPARE(h.quits, 1);
         } else if (way == QStringLiteral("cancel")) {
             h.dialogs.answers.enqueue(MsgAnswer::Cancel);
-            h.Click(6);
+            h.Click(PageCommand::StatusQuery);
             h.http.Fail(404, QStringLiteral("Not Found"));
             QCOMPARE(h.processEnds, 1);
         } else {

@@ -96,14 +96,14 @@ private slots:
         const int before = int(h.http.requests.size());
 
         h.dialogs.answers.enqueue(MsgAnswer::No);
-        h.Click(3);
+        h.Click(PageCommand::DeleteTicked);
         QCOMPARE(h.dialogs.LastText(),
                  QStringLiteral("Eine der 2 markierten Adressen ist durch den Suchfilter ausgeblendet.\n"
                                 "Sollen alle 2 markierten Adressen gelöscht werden?"));
         QCOMPARE(h.http.requests.size(), before);
 
         h.dialogs.answers.enqueue(MsgAnswer::Yes);
-        h.Click(3);
+        h.Click(PageCommand::DeleteTicked);
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         h.Reply(QStringLiteral("0"));
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
@@ -115,7 +115,7 @@ private slots:
         h.Reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
         h.form->Delete().Filter().Clear();
         list->SetChecked(0, true);
-        h.Click(3);
+        h.Click(PageCommand::DeleteTicked);
         QCOMPARE(h.dialogs.messages.size(), 2);
         QCOMPARE(h.LastRequest().first(), QStringLiteral("del"));
     }
@@ -130,7 +130,7 @@ private slots:
         h.form->Delete().Filter().Box()->setText(QStringLiteral("b@"));
         const QString path = dir.filePath(QStringLiteral("liste.csv"));
         h.fileChooser.answers.enqueue(path);
-        h.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
+        h.form->Delete().ExportButton().click();
         QCOMPARE(h.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -144,7 +144,7 @@ private slots:
 
         // The change page has it in the list's context menu; a write that fails is told, the status stays.
         ShowList(h, Tab::ChangeExpiry);
-        auto* action = h.form->Change().List().findChild<QAction*>(QStringLiteral("ExportAction"));
+        QAction* action = h.form->Change().ExportAction();
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
         QCOMPARE(h.form->Change().List().contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(list->SelectedRow()));
 
         // The refill after a date change keeps the address picked.
-        h.Click(9);
+        h.Click(PageCommand::RemoveDate);
         h.Reply(QStringLiteral("0"));
         h.Reply(QStringLiteral("0:x:") + Payload);
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));

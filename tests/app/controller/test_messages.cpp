@@ -43,7 +43,7 @@ private slots:
         if (listRequest)
             h.controller->Service().Requests().RequestChangeList();
         else
-            h.Click(6);
+            h.Click(PageCommand::StatusQuery);
         const int beeps = h.dialogs.beeps;
         if (transferFails)
             h.http.Fail(404, QStringLiteral("Not Found"));
@@ -104,7 +104,7 @@ private slots:
         QFETCH(bool, sent);
         Harness h;
         h.form->Account().SetMainAddress(user);
-        h.Click(4);
+        h.Click(PageCommand::NewPassword);
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(h.LastRequest(), (QStringList{"reqpw", User}));
@@ -125,7 +125,7 @@ private slots:
     {
         Harness h;
         h.dialogs.inputs.enqueue(QString());
-        h.Click(10);
+        h.Click(PageCommand::MainAddressChange);
         QVERIFY(h.http.requests.isEmpty());
         QCOMPARE(h.dialogs.prompts.size(), 1);
         QCOMPARE(h.dialogs.prompts.first(), FormatText(ServiceTexts::ChangeMainAddressPrompt));
@@ -137,7 +137,7 @@ private slots:
                 h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
         };
         h.dialogs.inputs.enqueue(QStringLiteral("neu mail"));
-        h.Click(10);
+        h.Click(PageCommand::MainAddressChange);
         QCOMPARE(syntaxMessages, 2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
@@ -151,7 +151,7 @@ private slots:
         Harness h;
         h.Session().Kind = RequestKind(310);
         h.form->Account().SetMainAddress(QStringLiteral(" a&b@mail.example "));
-        h.Click(7);
+        h.Click(PageCommand::TopUp);
         QVERIFY(h.http.requests.isEmpty());
         QCOMPARE(h.Session().Kind, RequestKind::ExpiryChange);
         QCOMPARE(h.desktop.opened.size(), 1);

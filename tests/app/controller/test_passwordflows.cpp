@@ -57,7 +57,7 @@ struct App : WindowDoubles<>
         controller->quitApplication = [] {};
         controller->Startup(QString());
     }
-    QPushButton* button(int index) const { return form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index)); }
+    QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
     QString notice() const { return form->Options().PasswordPlaceNote(); }
 };
 
@@ -132,12 +132,12 @@ void TestPasswordFlows::requestWaitsForThePasswords()
         if (command.startsWith(QLatin1String("tab ")))
             ClickTabAt(*p.form, command.mid(4).toInt() - 1);
         else
-            p.button(command.toInt())->click();
+            p.Button(PageCommand(command.toInt())).click();
     };
     give();
     QCOMPARE(p.http.requests.size(), 0);
     QVERIFY(p.controller->Service().RequestTransfer().IsExecuting());
-    p.button(6)->click();
+    p.Button(PageCommand::StatusQuery).click();
     QCOMPARE(p.dialogs.beeps, 1);
     QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
@@ -156,7 +156,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
 {
     App p;
     p.start();
-    p.button(6)->click();
+    p.Button(PageCommand::StatusQuery).click();
     ClickTabAt(*p.form, TabNumber(Tab::End) - 1); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
     p.secrets.Release();

@@ -2,6 +2,7 @@
 
 #include "addresses/widgets/addresslistview.h"
 #include "addresses/widgets/monthcalendar.h"
+#include "app/startinfodialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,7 @@ void Start(Harness& h, const QString& action)
         h.form->NewAddress().SetExpiryWanted(false);
         h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
         h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
-        h.Click(2);
+        h.Click(PageCommand::Create);
     } else if (action == "date") {
         h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
         h.form->Change().List().SelectRow(0);
@@ -29,12 +30,12 @@ void Start(Harness& h, const QString& action)
     } else if (action == "del") {
         h.form->Delete().List().AddRow(A, QStringLiteral("(kein)"));
         h.form->Delete().List().SetChecked(0, true);
-        h.Click(3);
+        h.Click(PageCommand::DeleteTicked);
     } else if (action == "hearen") {
         h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
-        h.Click(10);
+        h.Click(PageCommand::MainAddressChange);
     } else if (action == "reqpw") {
-        h.Click(4);
+        h.Click(PageCommand::NewPassword);
     }
 }
 
@@ -73,7 +74,7 @@ private slots:
         h.form->NewAddress().SetExpiryWanted(true);
         h.form->NewAddress().ExpiryCalendar().SetSelectedDate(QDate(2031, 3, 5));
         h.form->NewAddress().SetLocalPart(QStringLiteral(" mein shop"));
-        h.Click(2);
+        h.Click(PageCommand::Create);
         QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
         QCOMPARE(h.Session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
@@ -82,7 +83,7 @@ private slots:
         h.Reply(QStringLiteral("105"));
         h.dialogs.messages.clear();
         h.form->NewAddress().ExpiryCalendar().ClearSelectedDay();
-        h.Click(2);
+        h.Click(PageCommand::Create);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.dialogs.LastText(), QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."));
     }
@@ -93,8 +94,8 @@ private slots:
         h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
         h.form->Change().List().SelectRow(0);
         h.form->Change().Calendar().SetSelectedDate(QDate(2030, 12, 24));
-        h.Button(8)->setEnabled(true);
-        h.Click(8);
+        h.Button(PageCommand::ApplyDate).setEnabled(true);
+        h.Click(PageCommand::ApplyDate);
         QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
     }
 
@@ -107,8 +108,8 @@ private slots:
         Start(h, "add");
         QString notice;
         CloseNextModalDialog([&notice](QWidget* dialog) {
-            if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("InfoLbl")))
-                notice = label->text();
+            if (auto* info = qobject_cast<StartInfoDialog*>(dialog))
+                notice = info->textLabel->text();
             static_cast<QDialog*>(dialog)->accept();
         });
         h.Reply(QStringLiteral("0"));
@@ -168,7 +169,7 @@ private slots:
             h.form->Delete().List().AddRow(row, QStringLiteral("(kein)"));
         h.form->Delete().List().SetChecked(1, true);
         h.form->Delete().List().SetChecked(3, true);
-        h.Click(3);
+        h.Click(PageCommand::DeleteTicked);
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "b", "tarnpost.example", User}));
         QCOMPARE(h.form->Delete().List().RowCount(), 3);
         h.Reply(QStringLiteral("199"));
@@ -192,7 +193,7 @@ private slots:
     void statusWithoutNews()
     {
         Harness h;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
         QVERIFY(h.Session().AccountStatusValid);
@@ -207,7 +208,7 @@ private slots:
     void accountReportFollowsTheLastStatus()
     {
         Harness h;
-        h.Click(6);
+        h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
         QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.Session().LastAuthCode, 0);

@@ -216,35 +216,34 @@ void TestMainWindow::buttonsReportTheirIndex()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    // Every command button of the design, found by its design name, reports its own command by name.
-    const QList<QPair<int, QSignalSpy*>> commands = {
-        {1, new QSignalSpy(&w.NewAddress(), &NewAddressPage::SuggestionRequested)},
-        {2, new QSignalSpy(&w.NewAddress(), &NewAddressPage::CreateRequested)},
-        {3, new QSignalSpy(&w.Delete(), &DeletePage::DeleteRequested)},
-        {4, new QSignalSpy(&w.Account(), &AccountPage::NewPasswordRequested)},
-        {6, new QSignalSpy(&w.Account(), &AccountPage::StatusQueryRequested)},
-        {7, new QSignalSpy(&w.Account(), &AccountPage::TopUpRequested)},
-        {8, new QSignalSpy(&w.Change(), &ChangePage::ExpiryChangeRequested)},
-        {9, new QSignalSpy(&w.Change(), &ChangePage::ExpiryRemovalRequested)},
-        {10, new QSignalSpy(&w.Account(), &AccountPage::MainAddressChangeRequested)},
-        {20, new QSignalSpy(&w.Info(), &InfoPage::SupportMailRequested)},
-        {21, new QSignalSpy(&w.Info(), &InfoPage::UpdateCheckRequested)},
+    // Every command button of the design, taken from its page, reports its own command by name.
+    const QList<QPair<PageCommand, QSignalSpy*>> commands = {
+        {PageCommand::Suggest, new QSignalSpy(&w.NewAddress(), &NewAddressPage::SuggestionRequested)},
+        {PageCommand::Create, new QSignalSpy(&w.NewAddress(), &NewAddressPage::CreateRequested)},
+        {PageCommand::DeleteTicked, new QSignalSpy(&w.Delete(), &DeletePage::DeleteRequested)},
+        {PageCommand::NewPassword, new QSignalSpy(&w.Account(), &AccountPage::NewPasswordRequested)},
+        {PageCommand::StatusQuery, new QSignalSpy(&w.Account(), &AccountPage::StatusQueryRequested)},
+        {PageCommand::TopUp, new QSignalSpy(&w.Account(), &AccountPage::TopUpRequested)},
+        {PageCommand::ApplyDate, new QSignalSpy(&w.Change(), &ChangePage::ExpiryChangeRequested)},
+        {PageCommand::RemoveDate, new QSignalSpy(&w.Change(), &ChangePage::ExpiryRemovalRequested)},
+        {PageCommand::MainAddressChange, new QSignalSpy(&w.Account(), &AccountPage::MainAddressChangeRequested)},
+        {PageCommand::SupportMail, new QSignalSpy(&w.Info(), &InfoPage::SupportMailRequested)},
+        {PageCommand::UpdateCheck, new QSignalSpy(&w.Info(), &InfoPage::UpdateCheckRequested)},
     };
     QList<int> found;
-    for (const QPushButton* button : w.findChildren<QPushButton*>()) {
-        const QString name = button->objectName();
-        if (name.startsWith(QStringLiteral("Btn(")))
-            found.append(name.mid(4, name.size() - 5).toInt());
+    for (int panel = 0; panel < PageCount; ++panel) {
+        for (const PageCommand command : w.Page(Tab(panel + 1)).Commands())
+            found.append(DesignNumber(command));
     }
     std::sort(found.begin(), found.end());
     QCOMPARE(found, QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
     // "Übernehmen" and "Datum löschen" act on the picked address: one is picked.
     w.ShowAddressList(AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;\n"));
     w.Change().List().SelectRow(0);
-    for (const auto& [index, spy] : commands) {
-        w.findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(index))->click();
+    for (const auto& [command, spy] : commands) {
+        CommandButtonOf(w, command).click();
         for (const auto& [other, otherSpy] : commands)
-            QCOMPARE(otherSpy->count(), other == index ? 1 : 0);
+            QCOMPARE(otherSpy->count(), other == command ? 1 : 0);
         spy->clear();
     }
     for (const auto& command : commands)
@@ -449,7 +448,9 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames()
     QFETCH(QString, accessibleName);
     WindowFixture f;
     f.Start();
-    QWidget* w = f.Find(name);
+    // The object names the window design gives the controls, which the end-to-end tests rely on: this test
+    // checks that each of them is there with its caption, so it finds controls by name.
+    QWidget* w = f.form->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     if (!caption.isNull())
         QCOMPARE(CaptionOf(w), caption);
@@ -481,7 +482,7 @@ void TestMainWindow::labelsShowPlainText()
 
     // The note in the status bar reads as the user wrote it, tags and all.
     w.ShowPurpose(QStringLiteral("a@tarnpost.example"));
-    auto* status = f.Find<QLabel>(QStringLiteral("SbarText"));
+    const QLabel* status = &w.StatusPanel();
     QCOMPARE(status->text(), note);
     QVERIFY(status->sizeHint().width() > status->fontMetrics().horizontalAdvance(QStringLiteral("<b>Forum</b>")));
     w.PrepareNewAddressPage(QStringLiteral("<i>ich</i>@example.org"));

@@ -30,6 +30,28 @@ void Leave(QWidget* box)
     QApplication::sendEvent(box, &out);
 }
 
+// The controls the tables below name, taken from their pages; the tables use the names the window design
+// gives them.
+QWidget* ControlOf(MainWindow& w, const QString& name)
+{
+    const QHash<QString, QWidget*> controls = {
+        {QStringLiteral("CMUserTB"), &w.Account().UserBox()},
+        {QStringLiteral("CMPassTB"), &w.Account().PasswordBox()},
+        {QStringLiteral("HostList"), &w.NewAddress().DomainList()},
+        {QStringLiteral("ProxyChk"), &w.Options().ProxyCheck()},
+        {QStringLiteral("ProxyNameTB"), &w.Options().ProxyNameBox()},
+        {QStringLiteral("ProxyPortTB"), &w.Options().ProxyPortBox()},
+        {QStringLiteral("LoginChk"), &w.Options().LoginCheck()},
+        {QStringLiteral("LoginNameTB"), &w.Options().LoginNameBox()},
+        {QStringLiteral("LoginPasswortTB"), &w.Options().LoginPasswordBox()},
+        {QStringLiteral("PUMModeChk"), &w.Options().CascadingMenuCheck()},
+        {QStringLiteral("PickerChk"), &w.Options().PickerCheck()},
+        {QStringLiteral("NeuAdrPrefixTB"), &w.Options().DefaultPrefixBox()},
+        {QStringLiteral("NeuAdrSuffixTB"), &w.Options().DefaultSuffixBox()},
+    };
+    return controls.value(name);
+}
+
 class OneProblemBackend final : public SettingsBackend
 {
 public:
@@ -86,8 +108,8 @@ void TestWindowSettings::loadSettingsFromEmptyStoreShowsDefaultsAndWritesNothing
     QVERIFY(!w.Options().Connection().useLogin);
     QCOMPARE(w.Options().Connection().loginName, QStringLiteral("IhrLoginName"));
     QCOMPARE(w.Options().Connection().loginPassword, QStringLiteral("807419"));
-    QVERIFY(f.Find(QStringLiteral("ProxyNameTB"))->isHidden());
-    QVERIFY(f.Find(QStringLiteral("LoginFrame"))->isHidden());
+    for (const QWidget* field : w.Options().ProxyFields())
+        QVERIFY(field->isHidden());
     QCOMPARE(f.backend.writes, QStringList());
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -148,8 +170,8 @@ void TestWindowSettings::loadSettingsShowsStoredTexts()
     QFETCH(QString, shown);
     WindowFixture f;
     f.Store(SettingKey(key), value);
-    f.Start();
-    QCOMPARE(f.Find<QLineEdit>(control)->text(), shown);
+    MainWindow& w = f.Start();
+    QCOMPARE(qobject_cast<QLineEdit*>(ControlOf(w, control))->text(), shown);
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -170,8 +192,8 @@ void TestWindowSettings::loadSettingsLoginWithoutProxyIsShownOffButKept()
     g.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
     MainWindow& v = g.Start();
     QVERIFY(v.Options().ProxyCheck().isChecked() && v.Options().Connection().useLogin);
-    QVERIFY(!v.Options().ProxyPortBox().isHidden() && !g.Find(QStringLiteral("LoginFrame"))->isHidden() &&
-            !g.Find(QStringLiteral("LoginPasswortTB"))->isHidden());
+    for (const QWidget* field : v.Options().ProxyFields() + v.Options().LoginFields())
+        QVERIFY(!field->isHidden());
 }
 
 void TestWindowSettings::loadSettingsReportsOpenProblemOnce()
@@ -297,9 +319,9 @@ void TestWindowSettings::handlersStoreOnlyWhenReady()
         WindowFixture f;
         f.Store(SettingKey::UseProxy, QStringLiteral("1"));
         f.Store(SettingKey::UseProxyLogin, QStringLiteral("1"));
-        f.Start();
+        MainWindow& w = f.Start();
         f.state.WindowReady = ready;
-        QWidget* widget = f.Find(control);
+        QWidget* widget = ControlOf(w, control);
         QVERIFY(widget);
         if (auto* box = qobject_cast<QLineEdit*>(widget)) {
             box->setText(input);
@@ -480,14 +502,11 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     QSignalSpy restart(&w, &MainWindow::RestartRequested);
     f.backend.values.clear();
 
-    f.Find<QCheckBox>(clicked)->click();
+    qobject_cast<QCheckBox*>(ControlOf(w, clicked))->click();
 
-    for (QWidget* field :
-         {f.Find(QStringLiteral("ProxyNameTB")), static_cast<QWidget*>(&w.Options().ProxyPortBox()),
-          f.Find(QStringLiteral("Text2")), f.Find(QStringLiteral("Text4")), f.Find(QStringLiteral("LoginFrame"))})
+    for (const QWidget* field : w.Options().ProxyFields())
         QCOMPARE(!field->isHidden(), proxyFieldsShown);
-    for (QWidget* field : {f.Find(QStringLiteral("LoginNameTB")), f.Find(QStringLiteral("LoginPasswortTB")),
-                           f.Find(QStringLiteral("Text7")), f.Find(QStringLiteral("Text5"))})
+    for (const QWidget* field : w.Options().LoginFields())
         QCOMPARE(!field->isHidden(), loginFieldsShown);
     QCOMPARE(w.Options().Connection().useLogin, loginFieldsShown);
     QCOMPARE(f.backend.values.value(SettingKeyName(SettingKey::UseProxy), QStringLiteral("-")), useProxy);

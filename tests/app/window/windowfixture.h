@@ -44,5 +44,4 @@ struct WindowFixture : WindowDoubles<>
         form->LoadSettings();
         return *form;
     }
-    template <typename T = QWidget> T* Find(const QString& name) const { return form->findChild<T*>(name); }
 };

@@ -305,6 +305,35 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(dialogs.messages.size(), 1);
     }
+
+    // The cached list, the dates and the notes live in files of their own: a problem there names that file
+    // and the user's data, never "the settings file" or "settings" and their defaults.
+    void dataFileProblemsSayData_data()
+    {
+        QTest::addColumn<Access>("access");
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("not readable") << Access::Read << Cause::NoPermission
+                                      << "Tarnpost darf die Datei /home/anna/.local/share/t/purpose-notes nicht lesen."
+                                         "\r\rTarnpost arbeitet vorerst ohne ihren Inhalt";
+        QTest::newRow("damaged") << Access::Read << Cause::Damaged
+                                 << "Die Datei /home/anna/.local/share/t/purpose-notes ist beschädigt";
+        QTest::newRow("disk full") << Access::Write << Cause::NoSpace
+                                   << "Tarnpost konnte Ihre Daten nicht in der Datei "
+                                      "/home/anna/.local/share/t/purpose-notes speichern: Auf dem Datenträger";
+    }
+
+    void dataFileProblemsSayData()
+    {
+        QFETCH(Access, access);
+        QFETCH(Cause, cause);
+        QFETCH(QString, words);
+        const QString text = SettingsProblemText(
+            {access, cause, QStringLiteral("/home/anna/.local/share/t/purpose-notes"), SettingsProblem::Holds::Data});
+        QVERIFY2(text.contains(words), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Einstellung")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Standardwerten")), qPrintable(text));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsFailures)

@@ -27,6 +27,7 @@ namespace {
 
 using Access = SettingsProblem::Access;
 using Cause = SettingsProblem::Cause;
+using Holds = SettingsProblem::Holds;
 
 QString Scrambled(const QString& plain)
 {
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(QDir(home.cacheFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"menu-cache"});
         QCOMPARE(store.GetPlainSetting(SettingKey::MenuCache), big);
         QVERIFY(store.HasPendingValues());
-        QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path}}));
+        QCOMPARE(told, (QList<SettingsProblem>{{Access::Write, cause, path, Holds::Data}}));
 
         // The settings file is another file: its saves go on. The list is tried again and fails unheard.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not (write|save) "));
@@ -270,7 +271,7 @@ private slots:
     {
         Doubles d;
         const QString cache = d.home.cacheFile("menu-cache");
-        const SettingsProblem cacheFull{Access::Write, Cause::NoSpace, cache};
+        const SettingsProblem cacheFull{Access::Write, Cause::NoSpace, cache, Holds::Data};
         const SettingsProblem settingsFull{Access::Write, Cause::NoSpace, QStringLiteral("/home/anna/t.conf")};
         d.files.failWrite.insert(cache);
 
@@ -310,7 +311,7 @@ private slots:
         QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
         QCOMPARE(FileBytes(notes), stored);
         QVERIFY(!d.files.written.contains(notes));
-        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Read, Cause::NoPermission, notes}}));
+        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Read, Cause::NoPermission, notes, Holds::Data}}));
 
         d.files.failRead.clear();
         FakeFileSystem files;
@@ -330,7 +331,7 @@ private slots:
         d.files.failWrite.insert(notes);
 
         QCOMPARE(LoadPurposes(d.store), QStringList{QStringLiteral("a@tarn.example\tForum")});
-        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Write, Cause::NoSpace, notes}}));
+        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Write, Cause::NoSpace, notes, Holds::Data}}));
         QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
         QVERIFY(!StorePurpose(d.store, QStringLiteral("b@tarn.example"), QStringLiteral("Shop")));
         QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
