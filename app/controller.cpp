@@ -179,7 +179,7 @@ void Controller::WhenIdle(const std::function<void()>& command)
         command();
 }
 
-void Controller::Startup(const QString& commandLine)
+void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
 {
     WindowState& state = m_ctx.state;
     m_window.setWindowTitle(QStringLiteral("Tarnpost ") +
@@ -195,7 +195,8 @@ void Controller::Startup(const QString& commandLine)
     const InstanceStart start = InstanceStartFor(commandLine);
     state.StartedByAutostart = start == InstanceStart::Autostart;
     m_tray.AttachMainWindow(&m_window);
-    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
+    if (state.StartedByAutostart || trayIcon == TrayIconTiming::WithWindow)
+        AddTrayIcon();
     if (state.StartedByAutostart) {
         // The window has not been shown: it stays hidden, or starts minimised without a tray icon.
         HideMainWindow();
@@ -205,6 +206,13 @@ void Controller::Startup(const QString& commandLine)
         m_window.show();
     }
     state.WindowReady = true;
+}
+
+void Controller::AddTrayIcon()
+{
+    if (m_shutDown || std::exchange(m_trayIconAdded, true))
+        return;
+    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
 }
 
 void Controller::OnTick()
@@ -434,7 +442,8 @@ void Controller::CloseApplication()
 
 void Controller::StorePendingEdits()
 {
-    m_window.Options().StorePendingEdit();
+    if (auto* options = static_cast<OptionsPage*>(m_window.BuiltPage(Tab::Options)))
+        options->StorePendingEdit();
     // A password on its way to the keyring arrives there before the program ends, or goes to the settings file.
     m_ctx.passwords.Flush(PasswordFlushMs);
 }

@@ -25,8 +25,19 @@ public:
     Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent = nullptr);
     ~Controller() override;
 
+    // When a start with the window shown puts its icon into the notification area.
+    enum class TrayIconTiming
+    {
+        WithWindow,
+        // AddTrayIcon, after the first frame: talking to the notification area (a D-Bus call on most desktops)
+        // need not hold the window back. A start into the notification area adds it at once all the same:
+        // whether the window may hide depends on it.
+        AfterFirstFrame,
+    };
     // The load steps of the main window; commandLine is the program's arguments joined by one blank.
-    void Startup(const QString& commandLine);
+    void Startup(const QString& commandLine, TrayIconTiming trayIcon = TrayIconTiming::WithWindow);
+    // The icon in the notification area, for the whole run; once.
+    void AddTrayIcon();
     // One tick of the timer: status text ageing, progress line and the 30-second time-out.
     void OnTick();
     // The user chose a tab of the tab strip (the program's own selections are not reported).
@@ -101,5 +112,6 @@ private:
     ServiceClient m_service;
     TrayIcon m_tray;
     bool m_shutDown = false;
+    bool m_trayIconAdded = false;
     QString m_reminderAddress; // a reminder click waiting for a modal dialog to close
 };

@@ -282,6 +282,8 @@ BasePage& MainWindow::BuildPage(Tab tab)
     case Tab::Options: {
         auto* options = new OptionsPage(m_ctx, m_scale, this);
         connect(options, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
+        if (m_autostartFiles)
+            options->SetAutostart(*m_autostartFiles, m_autostartPlaces);
         page = options;
         break;
     }
@@ -550,21 +552,23 @@ ConnectionOptions MainWindow::CurrentConnectionOptions() const
 void MainWindow::LoadSettings()
 {
     m_settingsLoaded = true;
-    for (const Tab tab : {Tab::NewAddress, Tab::Account}) {
+    for (const Tab tab : {Tab::NewAddress, Tab::Account, Tab::Options}) {
         if (BuiltPage(tab))
             LoadPageSettings(tab);
     }
-    // Built now if it has not been: loading its settings starts reading the passwords and brings the
-    // autostart entry up to date, which every start needs, whatever the user looks at.
-    if (BuiltPage(Tab::Options))
-        Options().LoadSettings();
-    else
-        Options();
 
     // A settings file that could not be used when it was opened is reported once.
     const QString problem = m_ctx.settings.Backend().TakeOpenProblem();
     if (!problem.isEmpty())
         m_ctx.dialogs.MessageBox(problem, MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+}
+
+void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
+{
+    m_autostartFiles = &files;
+    m_autostartPlaces = places;
+    if (auto* options = static_cast<OptionsPage*>(BuiltPage(Tab::Options)))
+        options->SetAutostart(files, places);
 }
 
 bool MainWindow::PasswordsKnown() const

@@ -65,9 +65,13 @@ public:
     const QLabel& StatusPanel() const { return *m_statusPanel; }
     QImage ProgressImage() const { return m_progressImage; }
 
-    // Each page built so far shows its stored settings (a page built later loads them then), the options
-    // page among them; a settings file that could not be used is reported once.
+    // Each page built so far shows its stored settings (a page built later loads them then); a settings file
+    // that could not be used is reported once. The options page loads its settings when it is built: that
+    // starts reading the passwords and brings the autostart entry up to date, which the program has built
+    // right after its first frame (built with the window, it loads them here).
     void LoadSettings();
+    // Where the autostart entry lives, for the options page whenever it is built (see OptionsPage).
+    void SetAutostart(FileSystem& files, const AutostartPlaces& places);
 
     // Address controls at startup of the pages built so far: the domain list and the account page's info text.
     void InitAddressControls();
@@ -183,6 +187,8 @@ private:
     // The window's own startup steps are done: a page built from now on does them itself.
     bool m_controlsInitialised = false;
     bool m_settingsLoaded = false;
+    FileSystem* m_autostartFiles = nullptr;
+    AutostartPlaces m_autostartPlaces;
     QLabel* m_statusPanel = nullptr;
     QLabel* m_progressPanel = nullptr;
     QLabel* m_timePanel = nullptr;

@@ -49,7 +49,7 @@ Program::Program()
                                                                         m_fileChooser, m_passwords,  m_menuCache},
       m_window(m_context, MainWindow::PageBuilding::WhenNeeded), m_controller(m_context, m_window, m_files)
 {
-    m_window.Options().SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
+    m_window.SetAutostart(m_files, AutostartPlaces::ForCurrentUser());
     TrayIcon& tray = m_controller.Tray();
     tray.SetHost(&m_trayHost);
     tray.SetAddressMenu(&m_addressMenu);
@@ -74,13 +74,17 @@ Program::~Program() = default;
 
 void Program::Start(const QString& commandLine)
 {
-    m_controller.Startup(commandLine);
+    m_controller.Startup(commandLine, Controller::TrayIconTiming::AfterFirstFrame);
     WhenFirstFrameShown(m_window, [this] { AfterFirstFrame(); });
 }
 
 void Program::AfterFirstFrame()
 {
+    m_controller.AddTrayIcon();
     m_secrets.LoadLibrary();
+    // The options page, unless the user has opened it already: loading its settings starts reading the
+    // passwords and brings the autostart entry up to date.
+    m_window.Options();
     m_notifier = std::make_unique<DBusNotifier>(QDBusConnection::sessionBus());
     m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, m_clock);
     m_controller.AttachReminders(*m_reminders);

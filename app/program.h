@@ -71,7 +71,8 @@ public:
     Controller& AppController() { return m_controller; }
 
 private:
-    // Notifications, reminders, the wake from suspend and the global keys.
+    // The tray icon (of a start with the window shown), the options page, notifications, reminders, the wake
+    // from suspend and the global keys.
     void AfterFirstFrame();
 
     ClockRandomSource m_random;

@@ -1,4 +1,5 @@
 #include "controllerharness.h"
+#include "faketrayhost.h"
 
 #include "addresses/widgets/addresslistview.h"
 
@@ -441,6 +442,35 @@ private slots:
         QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
+    }
+
+    // The program puts the icon of a shown start into the notification area after the first frame; a start
+    // into the notification area needs it at once, to know whether the window may hide.
+    void trayIconAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<int>("showsAtStartup");
+        QTest::newRow("shown start") << "" << 0;
+        QTest::newRow("autostart") << "/AUTOSTART" << 1;
+    }
+    void trayIconAfterTheFirstFrame()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(int, showsAtStartup);
+        WindowDoubles<> d;
+        FakeFileSystem files;
+        FakeTrayHost host;
+        MainWindow window(d.ctx);
+        Controller controller(d.ctx, window, files);
+        controller.Ticker().stop();
+        controller.Tray().SetHost(&host);
+        controller.Startup(commandLine, Controller::TrayIconTiming::AfterFirstFrame);
+        QCOMPARE(host.shows, showsAtStartup);
+        QCOMPARE(window.isVisible(), showsAtStartup == 0);
+        controller.AddTrayIcon();
+        controller.AddTrayIcon();
+        QCOMPARE(host.shows, 1);
+        QVERIFY(host.IsShown());
     }
 
     void commandLineSwitches_data()

@@ -247,10 +247,15 @@ void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
     f.Store(SettingKey::DefaultDomain, QStringLiteral("3"));
     MainWindow& w = f.Start(MainWindow::PageBuilding::WhenNeeded);
     f.state.WindowReady = true;
-    for (const Tab tab : {Tab::NewAddress, Tab::ChangeExpiry, Tab::Delete, Tab::Account, Tab::Info})
+    for (const Tab tab : {Tab::NewAddress, Tab::ChangeExpiry, Tab::Delete, Tab::Account, Tab::Options, Tab::Info})
         QVERIFY(!w.BuiltPage(tab));
-    QVERIFY(w.BuiltPage(Tab::Start) && w.BuiltPage(Tab::Options));
+    QVERIFY(w.BuiltPage(Tab::Start));
     QCOMPARE(w.AccountUserText(), QStringLiteral("anna@example.org"));
+    QCOMPARE(w.AccountPasswordText(), QString());
+    // Built after the first frame, the options page starts reading the passwords.
+    QVERIFY(!f.passwords.IsLoaded());
+    w.Options();
+    QVERIFY(f.passwords.IsLoaded());
     QCOMPARE(w.AccountPasswordText(), QStringLiteral("geheim"));
     QCOMPARE(w.SelectedChangeAddress(), QString());
     QCOMPARE(w.NextTickedAddress(), std::nullopt);
