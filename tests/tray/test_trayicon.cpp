@@ -318,9 +318,9 @@ void TestTrayIcon::pickerMadeAtItsFirstUse()
         ++made;
         return &f.picker;
     });
-    f.setWindow(WindowState::Hidden);
+    f.SetWindow(WindowState::Hidden);
     f.host.Press(TrayEvent::LeftPress);
-    QVERIFY(f.menuShown());
+    QVERIFY(f.MenuShown());
     f.menu.Menu(AddressMenuMode::Flat)->hide();
     f.choice = AddressChoice::Picker;
     QCOMPARE(f.tray.CurrentAddressChoice(), AddressChoice::Picker);
