@@ -212,7 +212,7 @@ void Controller::AddTrayIcon()
 {
     if (m_shutDown || std::exchange(m_trayIconAdded, true))
         return;
-    m_tray.AddTrayIcon(m_window.windowIcon(), TrayTooltip);
+    m_tray.AddTrayIcon(m_window.ProgramIcon(), TrayTooltip);
 }
 
 void Controller::OnTick()

@@ -174,7 +174,9 @@ MainWindow::MainWindow(AppContext& context, PageBuilding building, QWidget* pare
 {
     InitTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg"))));
+    m_programIcon = QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg")));
+    if (building == PageBuilding::AtOnce)
+        ShowProgramIcon();
     // A fixed dialog-style frame: no maximising, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -476,6 +478,11 @@ void MainWindow::LayoutMainWindow()
     m_statusBar->setGeometry(0, clientHeight - statusHeight, clientWidth, statusHeight);
 }
 
+void MainWindow::ShowProgramIcon()
+{
+    setWindowIcon(m_programIcon);
+}
+
 void MainWindow::ShowPagePanel(Tab tab)
 {
     m_shownPage = tab;
@@ -669,7 +676,7 @@ void MainWindow::ClearPassword()
 
 void MainWindow::ShowStartInfo(const QString& text)
 {
-    ::ShowStartInfo(m_ctx, text, windowIcon());
+    ::ShowStartInfo(m_ctx, text, m_programIcon);
 }
 
 void MainWindow::SuggestNewAddress()

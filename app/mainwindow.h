@@ -7,6 +7,7 @@
 // The program builds a page when it is first shown or asked for (only the start page is on the first frame);
 // what the request code asks of the account page before then comes from the settings the page would load.
 
+#include <QIcon>
 #include <QImage>
 #include <QMap>
 #include <QWidget>
@@ -120,6 +121,11 @@ public:
     void ClearPassword();
     // The start-info notice for a new address; returns when it was closed or not shown.
     void ShowStartInfo(const QString& text);
+    // The program's icon, for the window, the tray and the notices.
+    QIcon ProgramIcon() const { return m_programIcon; }
+    // Gives the window its icon, where the window built for the program's start waits until its first frame
+    // is on the screen: the window system is handed the icon in six sizes, each drawn from the SVG then.
+    void ShowProgramIcon();
 
     // The pages, each built at its first use.
     StartPage& Start();
@@ -183,6 +189,7 @@ private:
     QFrame* m_line2 = nullptr;
     QFrame* m_tabBody = nullptr;
     QFrame* m_shadow[2] = {};
+    QIcon m_programIcon;
     Tab m_shownPage = Tab::Start;
     // The window's own startup steps are done: a page built from now on does them itself.
     bool m_controlsInitialised = false;

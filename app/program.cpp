@@ -80,6 +80,7 @@ void Program::Start(const QString& commandLine)
 
 void Program::AfterFirstFrame()
 {
+    m_window.ShowProgramIcon();
     m_controller.AddTrayIcon();
     m_secrets.LoadLibrary();
     // The options page, unless the user has opened it already: loading its settings starts reading the

@@ -77,6 +77,7 @@ private slots:
     void tabsHaveCaptionsAndToolTips();
     void labelsShowPlainText();
     void artworkLoads();
+    void programIconAfterTheFirstFrame();
 };
 
 void TestMainWindow::showProgressDrawsLine_data()
@@ -525,6 +526,19 @@ void TestMainWindow::artworkLoads()
     QVERIFY(w.Start().Picture().IsValid());
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
+    QCOMPARE(w.windowIcon().cacheKey(), w.ProgramIcon().cacheKey());
+}
+
+// The window built for the program's start has the icon at hand for the tray from the start, and hands it to
+// the window system once its first frame is shown.
+void TestMainWindow::programIconAfterTheFirstFrame()
+{
+    WindowFixture f;
+    MainWindow& w = f.Start(MainWindow::PageBuilding::WhenNeeded);
+    QVERIFY(!w.ProgramIcon().pixmap(32, 32).isNull());
+    QVERIFY(w.windowIcon().cacheKey() != w.ProgramIcon().cacheKey());
+    w.ShowProgramIcon();
+    QCOMPARE(w.windowIcon().cacheKey(), w.ProgramIcon().cacheKey());
 }
 
 QTEST_MAIN(TestMainWindow)
