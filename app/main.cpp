@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/program.h"
 #include "app/shellintegration.h"
+#include "platform/activationtoken.h"
 #include "platform/gui/fontwarmup.h"
 #include "platform/qtsingleinstance.h"
 #include "platform/terminationsignals.h"
@@ -11,33 +12,29 @@
 
 int main(int argc, char* argv[])
 {
-    // Help and version are answered before the display is opened: they need none.
+    // The whole command line is read before the display is opened: help, version and a refused command line
+    // need none, and a refused one ends before it tells a running program anything.
     if (const std::optional<int> exitCode = AnswerBeforeStart(argc, argv))
         return *exitCode;
 
     FontWarmup fonts;
     QApplication app(argc, argv);
     Program::SetUpApplication(app);
-
-    // Qt has taken out its own options (-platform, -style ...) by now; an option left over is unknown, and
-    // the program ends before it shows anything or tells a running one.
     const CommandLine arguments(QApplication::arguments());
-    if (arguments.Asked() != CommandLine::Request::Start)
-        return PrintAnswer(arguments);
-    const QString commandLine = arguments.StartLine();
 
-    // One running program per user: a later start shows the running one's window (an autostart start shows
-    // nothing) and ends; a restart after a proxy change waits for the old process to end. Declared before
-    // the program, so the claim is held until the program has ended.
+    // One running program per user: a later start tells the running one what it was started for (its
+    // window, the picker, a new address; an autostart asks nothing) and ends; a restart after a proxy change
+    // waits for the old process to end. Declared before the program, so the claim is held until the program
+    // has ended.
     QtSingleInstance instance;
-    if (instance.Claim(InstanceStartFor(commandLine)) == InstanceRole::Secondary) {
+    if (instance.Claim(arguments.Start()) == InstanceRole::Secondary) {
         fonts.Wait();
         return 0;
     }
 
     fonts.Wait();
     Program program;
-    instance.onShowRequested = [&program] { program.AppController().ShowMainWindow(); };
+    instance.onRequested = [&program](const InstanceRequest& request) { program.Perform(request); };
     // Asked to end by the system (SIGTERM, logout without a session manager): end as "Ende" would, without
     // the menu refresh.
     TerminationSignals termination;
@@ -46,6 +43,11 @@ int main(int argc, char* argv[])
     // The desktop session ends: whatever is still in a box is stored now, the session may end the process.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&program](QSessionManager&) { program.AppController().StorePendingEdits(); });
-    program.Start(commandLine);
+    program.Start(arguments.StartLine());
+    // --pick and --new-address with no copy running: this one started hidden and acts once it can.
+    if (arguments.Start() == InstanceStart::Pick)
+        program.Perform({InstanceVerb::Pick, StartupActivationToken()});
+    else if (arguments.Start() == InstanceStart::NewAddress)
+        program.Perform({InstanceVerb::NewAddress, StartupActivationToken()});
     return QApplication::exec();
 }

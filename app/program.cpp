@@ -5,6 +5,9 @@
 #include "platform/gui/portalglobalshortcuts.h"
 #include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
+#include "platform/wlcopyclipboard.h"
+
+#include <utility>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -108,4 +111,22 @@ void Program::AfterFirstFrame()
     // The cached list is read and parsed now, once, rather than at the first click on the tray icon, which
     // then shows the menu or the picker without reading a file.
     m_menuCache.Current();
+
+    if (IsWaylandPlatform(QGuiApplication::platformName())) {
+        m_backgroundClipboard = std::make_unique<WlCopyClipboard>();
+        m_globalKeyHandler->SetBackgroundClipboard(m_backgroundClipboard.get());
+    }
+    // A verb that came before the handler was there (also the one this process was started with).
+    if (m_pendingRequest)
+        m_globalKeyHandler->Perform(*std::exchange(m_pendingRequest, std::nullopt));
+}
+
+void Program::Perform(const InstanceRequest& request)
+{
+    if (m_globalKeyHandler)
+        m_globalKeyHandler->Perform(request);
+    else if (request.verb == InstanceVerb::Show)
+        GlobalKeyHandler::ShowWindow(m_controller, request.activationToken);
+    else
+        m_pendingRequest = request;
 }

@@ -8,6 +8,7 @@
 #include "app/controller.h"
 #include "app/globalkeys.h"
 #include "app/mainwindow.h"
+#include "platform/backgroundclipboard.h"
 #include "platform/clock.h"
 #include "platform/dbusnotifier.h"
 #include "platform/globalshortcuts.h"
@@ -31,6 +32,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The connection state, set up at its first use: connecting to the system bus takes a few milliseconds that
 // the start-up of the window need not wait for, and a run that never asks never connects.
@@ -66,6 +68,10 @@ public:
     // The load steps of the main window; commandLine is the program's arguments joined by one blank. What
     // the first frame does not need follows when it has been shown (or at once for a hidden start).
     void Start(const QString& commandLine);
+
+    // What a later start asked for (InstanceRequest): the window at once; the picker and a new address once
+    // the global keys' handler is there (after the first frame), the last such request kept until then.
+    void Perform(const InstanceRequest& request);
 
     MainWindow& Window() { return m_window; }
     Controller& AppController() { return m_controller; }
@@ -110,4 +116,8 @@ private:
     // The global keys of the desktop and what their presses do.
     std::unique_ptr<GlobalShortcuts> m_globalKeys;
     std::unique_ptr<GlobalKeyHandler> m_globalKeyHandler;
+    std::optional<InstanceRequest> m_pendingRequest;
+    // The clipboard from the background where only a focused window may set it (Wayland). After the
+    // handler, so that it goes first and none of its answers reaches a handler that is gone.
+    std::unique_ptr<BackgroundClipboard> m_backgroundClipboard;
 };

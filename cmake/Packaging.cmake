@@ -87,10 +87,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tarnpost.example")
 # Library dependencies come from dpkg-shlibdeps; the X11 platform plugin is loaded at run time, so it is
 # named here, and so are the CAs that HTTPS to the service is verified against, Qt's German texts
 # (without them message boxes say "Yes", "No" and "Cancel"), and libsecret, which QtKeychain loads at run
-# time to reach the desktop's keyring. xdg-open opens the help, links and mail.
+# time to reach the desktop's keyring. xdg-open opens the help, links and mail; wl-copy puts an address made
+# by a global key or "--new-address" on the Wayland clipboard while another program has the focus.
 # GNOME shows a notification-area icon only with the AppIndicator extension.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ca-certificates, libsecret-1-0")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wl-clipboard")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
 include(CPack)

@@ -29,6 +29,12 @@ bool HandOverActivationToken(const QString& token)
 
 QString StartupActivationToken()
 {
-    const QString token = qEnvironmentVariable(kActivationTokenVariable);
-    return IsActivationToken(token) ? token : QString();
+    // Launchers of the X11 tradition (and desktops that fill in both) hand the token over as the startup
+    // notification id.
+    for (const char* variable : {kActivationTokenVariable, "DESKTOP_STARTUP_ID"}) {
+        const QString token = qEnvironmentVariable(variable);
+        if (IsActivationToken(token))
+            return token;
+    }
+    return {};
 }

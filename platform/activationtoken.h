@@ -14,5 +14,5 @@ inline constexpr char kActivationTokenVariable[] = "XDG_ACTIVATION_TOKEN";
 bool IsActivationToken(const QString& text);
 // Hands the token to the next focus request of a window; false, and nothing changed, when it is none.
 bool HandOverActivationToken(const QString& token);
-// The token this process was started with, or empty.
+// The token this process was started with (XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID), or empty.
 QString StartupActivationToken();

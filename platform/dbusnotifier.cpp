@@ -47,11 +47,12 @@ bool DBusNotifier::Available()
     return activatable.isValid() && activatable.value().contains(kService);
 }
 
-quint32 DBusNotifier::Show(const QString& title, const QString& body, const QString& key)
+quint32 DBusNotifier::Show(const QString& title, const QString& body, const QString& key, const QString& actionText)
 {
     if (!Available())
         return 0;
-    const Pending notification{m_nextHandle++, title, body, key};
+    const Pending notification{m_nextHandle++, title, body, key,
+                               actionText.isEmpty() ? QStringLiteral("Öffnen") : actionText};
     if (m_bodyMarkup.has_value()) {
         Send(notification);
     } else {
@@ -89,7 +90,7 @@ void DBusNotifier::Send(const Pending& notification)
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     QDBusMessage call = NotificationCall(QStringLiteral("Notify"));
     call << QStringLiteral("Tarnpost") << uint(0) << QStringLiteral("tarnpost") << notification.title << body
-         << QStringList{kDefaultAction, QStringLiteral("Öffnen")} << hints << int(-1);
+         << QStringList{kDefaultAction, notification.actionText} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     ++m_callsInFlight;
     const QString key = notification.key;

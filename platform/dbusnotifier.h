@@ -22,7 +22,8 @@ public:
     explicit DBusNotifier(const QDBusConnection& bus, QObject* parent = nullptr);
 
     bool Available() override;
-    quint32 Show(const QString& title, const QString& body, const QString& key) override;
+    quint32 Show(const QString& title, const QString& body, const QString& key,
+                 const QString& actionText = QString()) override;
 
 private slots:
     void OnActionInvoked(uint id, const QString& action);
@@ -36,6 +37,7 @@ private:
         QString title;
         QString body;
         QString key;
+        QString actionText;
     };
 
     void AskCapabilities();

@@ -22,8 +22,9 @@ public:
     virtual bool Bind(const QString& id, const QString& description, const QString& key) = 0;
 
 signals:
-    // The key bound to id was pressed.
-    void Activated(const QString& id);
+    // The key bound to id was pressed. activationToken: the desktop's permission for the window the key opens
+    // to take the focus (XDG activation), empty when none came.
+    void Activated(const QString& id, const QString& activationToken);
     // The desktop settled on this key for id (the user chose or changed it in the desktop's own dialog);
     // empty when it took the key away.
     void KeyConfirmed(const QString& id, const QString& key);

@@ -17,20 +17,8 @@
 
 namespace {
 
-// "show", a blank and an activation token at most.
-constexpr qsizetype kMaxRequestLength = 320;
+// A peer that says nothing, or not a whole line, is not kept longer.
 constexpr int kRequestTimeoutMs = 2000;
-
-// A normal start passes on the activation token it was started with, so the running program may take the
-// focus with it: the user asked for the window through whoever started this process.
-QByteArray RequestFor(InstanceStart start, const QString& activationToken)
-{
-    if (start == InstanceStart::Autostart)
-        return QByteArrayLiteral("autostart\n");
-    if (activationToken.isEmpty())
-        return QByteArrayLiteral("show\n");
-    return QByteArrayLiteral("show ") + activationToken.toLatin1() + '\n';
-}
 
 } // namespace
 
@@ -123,7 +111,9 @@ bool QtSingleInstance::TellRunning(InstanceStart start) const
             QThread::msleep(50);
             continue;
         }
-        socket.write(RequestFor(start, StartupActivationToken()));
+        // The activation token this process was started with goes along, so the running program may take the
+        // focus with it: the user asked for the window through whoever started this process.
+        socket.write(InstanceRequestLine(start, StartupActivationToken()));
         if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
             return false;
         while (!socket.canReadLine() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
@@ -146,21 +136,16 @@ void QtSingleInstance::OnNewConnection()
 void QtSingleInstance::ReadRequest(QLocalSocket* socket)
 {
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequestLength)
+        // More than the longest request without a line end is no request of ours.
+        if (socket->bytesAvailable() > kMaxInstanceRequestLength)
             socket->abort();
         return;
     }
-    const QByteArray request = socket->readLine(kMaxRequestLength + 1).trimmed();
+    const QByteArray received = socket->readLine(kMaxInstanceRequestLength + 1);
     socket->write("ok\n");
     socket->flush();
     socket->disconnectFromServer();
-    const QList<QByteArray> words = request.split(' ');
-    if (words.value(0) != "show")
-        return;
-    // A token that is not one is left out; the window is shown all the same.
-    if (words.size() == 2)
-        HandOverActivationToken(QString::fromLatin1(words.at(1)));
-    if (words.size() <= 2 && onShowRequested)
-        onShowRequested();
-    // "autostart": the program runs already, which is all such a start wants.
+    // "autostart": the program runs already, which is all such a start wants; anything else is ignored.
+    if (const std::optional<InstanceRequest> request = ReadReceivedInstanceRequest(received); request && onRequested)
+        onRequested(*request);
 }

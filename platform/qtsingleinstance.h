@@ -1,8 +1,9 @@
 #pragma once
 // The single running instance over a lock file and a local socket in a folder only the user can enter:
 // $XDG_RUNTIME_DIR/tarnpost, or without that <temp>/tarnpost-<uid>. The lock decides (QLockFile clears the
-// lock of a process that died); the socket carries one line from a later start, "show" or "autostart"; a
-// "show" may carry the later start's XDG activation token, which the window then takes the focus with.
+// lock of a process that died); the socket carries one line from a later start (ReadInstanceRequest), and
+// the running program answers "ok". A peer that sends nothing, too much or half a line is dropped and holds
+// up no later start.
 
 #include "platform/singleinstance.h"
 

@@ -187,12 +187,11 @@ void ReplyHandler::TellNewAddressByKey(qint32 c)
         return;
     }
     emit m_outcomes.StatusText(ServiceTexts::AddressCreated);
-    m_clipboard.Clear();
-    m_clipboard.SetText(state.NewAddress);
     if (!StorePurpose(m_settings, state.NewAddress, state.NewAddressPurpose))
         m_dialogs.MessageBox(PurposeNotStoredText(state.NewAddress), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
-    if (m_notifier)
-        m_notifier->Show(ServiceTexts::AddressCreated, lines(AddressCreatedNotice(state.NewAddress)), QString());
+    // Whoever asked puts it on the clipboard and tells so: where only a focused window may set the
+    // clipboard, that takes a window of the program's own first.
+    emit m_outcomes.AddressCreatedByKey(state.NewAddress, lines(AddressCreatedNotice(state.NewAddress)));
 }
 
 void ReplyHandler::StoreList(const QString& payload)

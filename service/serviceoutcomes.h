@@ -40,6 +40,10 @@ signals:
     // The service created the address; notice is the start-info text. Not sent for an address asked for by a
     // global key, whose reply is told in a desktop notification.
     void AddressCreated(const QString& address, const QString& notice);
+    // The service created the address asked for by a global key (or the command line); notice is the
+    // start-info text with LF line breaks, for a desktop notification. The address is not on the clipboard
+    // yet.
+    void AddressCreatedByKey(const QString& address, const QString& notice);
     // The service took the new main address.
     void MainAddressChanged(const QString& address);
     // A new password was asked for: the one in the account page's field no longer counts.

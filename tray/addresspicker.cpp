@@ -108,6 +108,17 @@ AddressPicker::~AddressPicker() = default;
 void AddressPicker::Open()
 {
     m_rows->Refresh();
+    Present();
+}
+
+void AddressPicker::OpenWithNewAddress(const QString& address)
+{
+    m_rows->SetFreshAddress(address);
+    Present();
+}
+
+void AddressPicker::Present()
+{
     if (m_box->text().isEmpty())
         ChooseFirstRow();
     else

@@ -34,6 +34,9 @@ public:
     // Shows the window with an empty search, the first address chosen and the focus in the box; brings it
     // to the front when it is open already.
     void Open();
+    // The same with an address the cached list does not hold yet (one just made) as the first row, chosen;
+    // until the next Open.
+    void OpenWithNewAddress(const QString& address);
     // Puts the chosen row's address on the clipboard and closes; nothing when no row is chosen.
     void CopyCurrent();
     // The address of the chosen row, empty when none is.
@@ -57,6 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Present();
     void ApplyText(const QString& text);
     void ChooseFirstRow();
     void PlaceOnScreen();

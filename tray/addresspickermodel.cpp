@@ -26,9 +26,10 @@ AddressPickerModel::AddressPickerModel(MenuCache& cache, QObject* parent) : QAbs
 bool AddressPickerModel::Refresh()
 {
     std::shared_ptr<const MenuCacheCopy> copy = m_cache.Current();
-    if (copy == m_copy)
+    if (copy == m_copy && m_fresh.isEmpty())
         return false;
     beginResetModel();
+    m_fresh.clear();
     // The menu's own order, from the copy the menu shares, so picker and menu never disagree.
     m_copy = std::move(copy);
     m_rows = &m_copy->Entries();
@@ -36,36 +37,58 @@ bool AddressPickerModel::Refresh()
     return true;
 }
 
+void AddressPickerModel::SetFreshAddress(const QString& address)
+{
+    beginResetModel();
+    m_copy = m_cache.Current();
+    m_rows = &m_copy->Entries();
+    m_fresh = address;
+    endResetModel();
+}
+
 void AddressPickerModel::AppendSearchTexts(QString& text, std::vector<qsizetype>& rowEnds) const
 {
     if (!m_copy)
         return;
+    QString key;
+    if (!m_fresh.isEmpty()) {
+        AppendSearchText(text, m_fresh, key);
+        rowEnds.push_back(text.size());
+    }
     // What the filter makes of a row on its own: the folded caption (AddressRole), LF, the folded note found
     // under the case-folded caption, LF. An ASCII entry is its caption, its key and, folded, its search text
     // in lower case: one lowering serves all three.
     text.reserve(text.size() + m_copy->list->text.size() + m_copy->notes->text.size() + 2 * RowCount());
     rowEnds.reserve(rowEnds.size() + m_rows->size());
-    QString key;
     for (const QStringView entry : *m_rows) {
-        key.resize(0);
-        if (IsAscii(entry)) {
-            AppendAddressKey(key, entry, true);
-            AppendFoldedForFilter(text, key);
-        } else {
-            const QString caption = AddressMenuCaption(entry);
-            AppendFoldedForFilter(text, caption);
-            AppendAddressKey(key, caption, true);
-        }
-        text += kLineFeed;
-        AppendFoldedForFilter(text, m_copy->notes->Find(key));
-        text += kLineFeed;
+        AppendSearchText(text, entry, key);
         rowEnds.push_back(text.size());
     }
 }
 
+void AddressPickerModel::AppendSearchText(QString& text, QStringView entry, QString& key) const
+{
+    key.resize(0);
+    if (IsAscii(entry)) {
+        AppendAddressKey(key, entry, true);
+        AppendFoldedForFilter(text, key);
+    } else {
+        const QString caption = AddressMenuCaption(entry);
+        AppendFoldedForFilter(text, caption);
+        AppendAddressKey(key, caption, true);
+    }
+    text += kLineFeed;
+    AppendFoldedForFilter(text, m_copy->notes->Find(key));
+    text += kLineFeed;
+}
+
 QString AddressPickerModel::Address(int row) const
 {
-    return row >= 0 && row < RowCount() ? AddressMenuCaption((*m_rows)[size_t(row)]) : QString();
+    if (row < 0 || row >= RowCount())
+        return {};
+    if (row < FreshRows())
+        return AddressMenuCaption(m_fresh);
+    return AddressMenuCaption((*m_rows)[size_t(row - FreshRows())]);
 }
 
 QString AddressPickerModel::Expiry(int row) const

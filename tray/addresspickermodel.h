@@ -38,11 +38,16 @@ public:
     // than at the last call. True when they were.
     bool Refresh();
 
+    // An address the cached list does not hold yet (one just made), shown as the first row until the next
+    // Refresh; empty for none. One model reset.
+    void SetFreshAddress(const QString& address);
+    QString FreshAddress() const { return m_fresh; }
+
     // The filter's search texts of all rows (AddressFilterModel::RowTexts): each row's folded address and
     // note, as the filter folds them one by one, made here from the rows' views.
     void AppendSearchTexts(QString& text, std::vector<qsizetype>& rowEnds) const;
 
-    int RowCount() const { return int(m_rows->size()); }
+    int RowCount() const { return int(m_rows->size()) + FreshRows(); }
     QString Address(int row) const;
     QString Expiry(int row) const;
     QString Note(int row) const;
@@ -55,7 +60,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    int FreshRows() const { return m_fresh.isEmpty() ? 0 : 1; }
+    void AppendSearchText(QString& text, QStringView entry, QString& key) const;
+
     MenuCache& m_cache;
+    QString m_fresh;
     std::shared_ptr<const MenuCacheCopy> m_copy; // the copy the rows, dates and notes are views into
     // The address of each row as cached, before its caption is made: the copy's sorted entries.
     const std::vector<QStringView>* m_rows = &kNoRows;

@@ -90,6 +90,8 @@ public:
     // The picker whatever the choice (a global key): a window of its own that takes the focus, which a
     // menu popping up over another program's window cannot. Without a picker, nothing.
     void ShowAddressPicker();
+    // The picker, made now if it is to be made at its first use; null without one.
+    AddressPicker* Picker();
     // The current choice: the menu unless a picker is set and addressChoice asks for it.
     AddressChoice CurrentAddressChoice() const;
     // Hides the main window when it is shown (minimises it while no icon is shown), else shows it.
@@ -97,8 +99,6 @@ public:
 
 private:
     void OnAreaChanged(bool available);
-    // The picker, made now if it is to be made at its first use; null without one.
-    AddressPicker* Picker();
     void ShowWindow();
 
     TrayHost* m_host = nullptr;

@@ -205,7 +205,7 @@ void PortalGlobalShortcuts::OnActivated(const QDBusMessage& signal)
         return;
     const QString id = args.at(1).toString();
     if (args.at(0).value<QDBusObjectPath>().path() == m_session && m_wanted.contains(id))
-        emit Activated(id);
+        emit Activated(id, QString());
 }
 
 void PortalGlobalShortcuts::OnShortcutsChanged(const QDBusMessage& signal)

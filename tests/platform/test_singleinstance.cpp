@@ -1,5 +1,7 @@
 // One running program per user: a later start reaches the running one and ends, an autostart shows
-// nothing, the restart waits for its predecessor (within bounds), and a crashed program blocks nothing.
+// nothing, the verbs arrive with their activation token, the restart waits for its predecessor (within
+// bounds), and a crashed program blocks nothing. The channel is input from outside: peers that say nothing,
+// too much or half a line hold up no later start, and another user cannot connect at all.
 // Most cases run a second process: this test binary started with --hold.
 #include "platform/activationtoken.h"
 #include "platform/qtsingleinstance.h"
@@ -13,26 +15,46 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
 #include <cstdio>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(InstanceStart)
+Q_DECLARE_METATYPE(InstanceVerb)
 
 namespace {
 
-// The other process: claims with a normal start, prints its role and every "show" it is asked for (with the
-// activation token it was handed, if any), and after holdMs ends normally or, with "crash", without any
+const char* VerbName(InstanceVerb verb)
+{
+    switch (verb) {
+    case InstanceVerb::Show:
+        return "show";
+    case InstanceVerb::Pick:
+        return "pick";
+    case InstanceVerb::NewAddress:
+        return "new-address";
+    }
+    return "?";
+}
+
+// The other process: claims with a normal start, prints its role and every request it gets (with the
+// activation token that came with it, if any), and after holdMs ends normally or, with "crash", without any
 // cleanup.
 int HoldInstance(const QString& directory, int holdMs, bool crash)
 {
-    qunsetenv(kActivationTokenVariable);
     QtSingleInstance instance(directory);
-    instance.onShowRequested = [] {
-        const QByteArray token = qgetenv(kActivationTokenVariable);
-        std::printf(token.isEmpty() ? "show\n" : "show token=%s\n", token.constData());
+    instance.SetContactWait(1500);
+    instance.onRequested = [](const InstanceRequest& request) {
+        const QByteArray token = request.activationToken.toLatin1();
+        std::printf(token.isEmpty() ? "%s\n" : "%s token=%s\n", VerbName(request.verb), token.constData());
         std::fflush(stdout);
-        qunsetenv(kActivationTokenVariable); // as a window takes it
     };
     const bool primary = instance.Claim(InstanceStart::Normal) == InstanceRole::Primary;
     std::printf(primary ? "primary\n" : "secondary\n");
@@ -74,6 +96,13 @@ struct Helper
         return Lines().contains(line);
     }
     QStringList Lines() const { return output.split(u'\n', Qt::SkipEmptyParts); }
+    // Whether the process printed this line by now, without blocking (for use inside QTRY_VERIFY, whose
+    // event loop lets a running instance of this process answer).
+    bool Printed(const QString& line)
+    {
+        output += QString::fromUtf8(process.readAllStandardOutput());
+        return Lines().contains(line);
+    }
 };
 
 mode_t ModeOf(const QString& path)
@@ -83,7 +112,40 @@ mode_t ModeOf(const QString& path)
     return st.st_mode & 0777;
 }
 
+// How a peer misbehaves on the channel.
+enum class Peer
+{
+    SaysNothing,
+    SendsAMegabyte,
+    HangsUpMidLine,
+    HalfALineThenSilence,
+};
+
+// In a child process that has become the user nobody: connects to the socket at path and reports the
+// connect's errno (0 when it got through).
+int ConnectAsNobody(const QByteArray& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls from here on: the child of a threaded process.
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(200);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(std::min<qsizetype>(path.size(), 107)));
+        const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::_exit(result == 0 ? 0 : (errno > 0 && errno < 200 ? errno : 199));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Peer)
 
 class TestSingleInstance : public QObject
 {
@@ -93,9 +155,14 @@ private slots:
     void startKinds();
     void laterStartsReachTheRunningProgram();
     void twoInstancesInOneProcess();
-    void activationTokenPassedOn();
+    void verbsAndTokensPassedOn_data();
+    void verbsAndTokensPassedOn();
     void requestLines_data();
     void requestLines();
+    void requestLinesReadBack();
+    void misbehavingPeers_data();
+    void misbehavingPeers();
+    void otherUserCannotConnect();
     void restartWaitsForItsPredecessor();
     void restartWaitIsBounded();
     void crashedProgramBlocksNothing();
@@ -149,7 +216,7 @@ void TestSingleInstance::twoInstancesInOneProcess()
     QTemporaryDir dir;
     QtSingleInstance first(dir.path());
     int shows = 0;
-    first.onShowRequested = [&shows] { ++shows; };
+    first.onRequested = [&shows](const InstanceRequest&) { ++shows; };
     QCOMPARE(first.Claim(InstanceStart::Normal), InstanceRole::Primary);
     QVERIFY(first.IsListening());
     {
@@ -161,59 +228,222 @@ void TestSingleInstance::twoInstancesInOneProcess()
     QTRY_COMPARE(shows, 1);
 }
 
-// A later start passes on the token it was started with; the running program hands it to its window.
-void TestSingleInstance::activationTokenPassedOn()
+// A later start passes on what it was started for and the token it was started with (XDG_ACTIVATION_TOKEN,
+// else the startup id of X11 launchers).
+void TestSingleInstance::verbsAndTokensPassedOn_data()
 {
+    QTest::addColumn<InstanceStart>("start");
+    QTest::addColumn<QByteArray>("xdgToken");
+    QTest::addColumn<QByteArray>("startupId");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("show with a token") << InstanceStart::Normal << QByteArray("sway-0123abcd") << QByteArray()
+                                       << "show token=sway-0123abcd";
+    QTest::newRow("pick with a token") << InstanceStart::Pick << QByteArray("kwin-9") << QByteArray()
+                                       << "pick token=kwin-9";
+    QTest::newRow("new address without a token")
+        << InstanceStart::NewAddress << QByteArray() << QByteArray() << "new-address";
+    QTest::newRow("the startup id") << InstanceStart::Pick << QByteArray() << QByteArray("xfce4_TIME42")
+                                    << "pick token=xfce4_TIME42";
+    QTest::newRow("the activation token first")
+        << InstanceStart::Pick << QByteArray("wl-1") << QByteArray("x11-2") << "pick token=wl-1";
+    // A text that is no token is not passed on; the request comes all the same.
+    QTest::newRow("no token") << InstanceStart::NewAddress << QByteArray("zwei Wörter") << QByteArray()
+                              << "new-address";
+    QTest::newRow("a restart that finds its predecessor running")
+        << InstanceStart::Phoenix << QByteArray("t") << QByteArray() << "show token=t";
+}
+
+void TestSingleInstance::verbsAndTokensPassedOn()
+{
+    QFETCH(InstanceStart, start);
+    QFETCH(QByteArray, xdgToken);
+    QFETCH(QByteArray, startupId);
+    QFETCH(QString, received);
     QTemporaryDir dir;
     Helper running(dir.path(), 30000);
     QVERIFY(running.WaitFor(QStringLiteral("primary")));
-    qputenv(kActivationTokenVariable, "sway-0123abcd");
+    qputenv(kActivationTokenVariable, xdgToken);
+    qputenv("DESKTOP_STARTUP_ID", startupId);
     QtSingleInstance later(dir.path());
-    QCOMPARE(later.Claim(InstanceStart::Normal), InstanceRole::Secondary);
-    QVERIFY(running.WaitFor(QStringLiteral("show token=sway-0123abcd")));
-    // A text that is no token is not passed on; the window is asked for all the same.
-    qputenv(kActivationTokenVariable, "zwei Wörter");
-    QtSingleInstance another(dir.path());
-    QCOMPARE(another.Claim(InstanceStart::Normal), InstanceRole::Secondary);
+    later.SetPhoenixWait(0);
+    const InstanceRole role = later.Claim(start);
     qunsetenv(kActivationTokenVariable);
-    QVERIFY(running.WaitFor(QStringLiteral("show")));
+    qunsetenv("DESKTOP_STARTUP_ID");
+    QCOMPARE(role, InstanceRole::Secondary);
+    QVERIFY2(running.WaitFor(received), qPrintable(running.output));
+    QCOMPARE(running.Lines(), (QStringList{"primary", received}));
 }
 
-// What the running program does with a line on its socket, whoever wrote it.
+// What the running program makes of a line on its socket, whoever wrote it; the channel's own reader.
 void TestSingleInstance::requestLines_data()
 {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("shows");
+    QTest::addColumn<QByteArray>("line"); // without its line end
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<InstanceVerb>("verb");
     QTest::addColumn<QString>("token");
-    QTest::newRow("show") << QByteArray("show\n") << 1 << QString();
-    QTest::newRow("show with a token") << QByteArray("show kwin-17\n") << 1 << "kwin-17";
-    QTest::newRow("token with a control character") << QByteArray("show a\x01b\n") << 1 << QString();
-    QTest::newRow("token too long") << QByteArray("show " + QByteArray(256, 'x') + "\n") << 1 << QString();
-    QTest::newRow("longest token") << QByteArray("show " + QByteArray(255, 'x') + "\n") << 1 << QString(255, u'x');
-    QTest::newRow("three words") << QByteArray("show a b\n") << 0 << QString();
-    QTest::newRow("autostart") << QByteArray("autostart\n") << 0 << QString();
-    QTest::newRow("anything else") << QByteArray("open /etc/passwd\n") << 0 << QString();
+    using V = InstanceVerb;
+    QTest::newRow("show") << QByteArray("show") << true << V::Show << QString();
+    QTest::newRow("show with a token") << QByteArray("show kwin-17") << true << V::Show << "kwin-17";
+    QTest::newRow("pick") << QByteArray("pick") << true << V::Pick << QString();
+    QTest::newRow("pick with a token") << QByteArray("pick a-1") << true << V::Pick << "a-1";
+    QTest::newRow("new-address with a token") << QByteArray("new-address x") << true << V::NewAddress << "x";
+    QTest::newRow("token with a control character") << QByteArray("show a\x01b") << true << V::Show << QString();
+    QTest::newRow("token too long") << QByteArray("pick " + QByteArray(256, 'x')) << true << V::Pick << QString();
+    QTest::newRow("longest token") << QByteArray("new-address " + QByteArray(255, 'x')) << true << V::NewAddress
+                                   << QString(255, u'x');
+    QTest::newRow("not Latin-1 ASCII") << QByteArray("pick t\xc3\xa4") << true << V::Pick << QString();
+    QTest::newRow("three words") << QByteArray("show a b") << false << V::Show << QString();
+    QTest::newRow("autostart") << QByteArray("autostart") << false << V::Show << QString();
+    QTest::newRow("verb in capitals") << QByteArray("PICK") << false << V::Show << QString();
+    QTest::newRow("verb with a tail") << QByteArray("picker") << false << V::Show << QString();
+    QTest::newRow("a NUL inside") << QByteArray("pick\0x", 6) << false << V::Show << QString();
+    QTest::newRow("empty") << QByteArray() << false << V::Show << QString();
+    QTest::newRow("anything else") << QByteArray("open /etc/passwd") << false << V::Show << QString();
+    QTest::newRow("longer than any request")
+        << QByteArray("show " + QByteArray(400, 'x')) << false << V::Show << QString();
 }
 
 void TestSingleInstance::requestLines()
 {
     QFETCH(QByteArray, line);
-    QFETCH(int, shows);
+    QFETCH(bool, request);
+    QFETCH(InstanceVerb, verb);
     QFETCH(QString, token);
-    qunsetenv(kActivationTokenVariable);
+    const std::optional<InstanceRequest> read = ReadInstanceRequest(line);
+    QCOMPARE(read.has_value(), request);
+    if (request)
+        QCOMPARE(*read, (InstanceRequest{verb, token}));
+
+    // The same line over the socket of a running instance: what the reader says is done.
     QTemporaryDir dir;
     QtSingleInstance running(dir.path());
-    int seen = 0;
-    running.onShowRequested = [&seen] { ++seen; };
+    QList<InstanceRequest> seen;
+    running.onRequested = [&seen](const InstanceRequest& r) { seen.append(r); };
     QCOMPARE(running.Claim(InstanceStart::Normal), InstanceRole::Primary);
     QLocalSocket socket;
     socket.connectToServer(running.SocketPath());
     QVERIFY(socket.waitForConnected(5000));
-    socket.write(line);
+    socket.write(line + '\n');
     QTRY_VERIFY(socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState);
-    QCOMPARE(seen, shows);
-    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), token);
-    qunsetenv(kActivationTokenVariable);
+    QCOMPARE(seen.size(), request ? 1 : 0);
+    if (request)
+        QCOMPARE(seen.at(0), *read);
+}
+
+// Every line a start sends reads back as what it asked for.
+void TestSingleInstance::requestLinesReadBack()
+{
+    const QString longest(255, u'y');
+    for (const InstanceStart start : {InstanceStart::Normal, InstanceStart::Phoenix, InstanceStart::Pick,
+                                      InstanceStart::NewAddress}) {
+        for (const QString& token : {QString(), QStringLiteral("t-1"), longest}) {
+            QByteArray line = InstanceRequestLine(start, token);
+            QVERIFY(line.endsWith('\n'));
+            line.chop(1);
+            QVERIFY(line.size() <= kMaxInstanceRequestLength);
+            const std::optional<InstanceRequest> read = ReadInstanceRequest(line);
+            QVERIFY2(read.has_value(), line.constData());
+            QCOMPARE(read->activationToken, token);
+            const InstanceVerb verb = start == InstanceStart::Pick         ? InstanceVerb::Pick
+                                      : start == InstanceStart::NewAddress ? InstanceVerb::NewAddress
+                                                                           : InstanceVerb::Show;
+            QCOMPARE(read->verb, verb);
+        }
+    }
+    QCOMPARE(InstanceRequestLine(InstanceStart::Autostart, QStringLiteral("t")), QByteArray("autostart\n"));
+    QVERIFY(!ReadInstanceRequest("autostart").has_value());
+
+    // As the socket gives a line: only a whole one counts, and one cut off at the longest request's length
+    // is not taken for the request it starts with.
+    QCOMPARE(ReadReceivedInstanceRequest(" pick t-1 \r\n"), (InstanceRequest{InstanceVerb::Pick, "t-1"}));
+    QVERIFY(!ReadReceivedInstanceRequest("pick").has_value());
+    const QByteArray cut = "pick " + QByteArray(255, 'x') + QByteArray(kMaxInstanceRequestLength, ' ');
+    QVERIFY(!ReadReceivedInstanceRequest(cut.left(kMaxInstanceRequestLength + 1)).has_value());
+}
+
+void TestSingleInstance::misbehavingPeers_data()
+{
+    QTest::addColumn<Peer>("peer");
+    QTest::newRow("connects and says nothing") << Peer::SaysNothing;
+    QTest::newRow("sends a megabyte without a line end") << Peer::SendsAMegabyte;
+    QTest::newRow("hangs up in the middle of a line") << Peer::HangsUpMidLine;
+    QTest::newRow("half a line, then nothing") << Peer::HalfALineThenSilence;
+}
+
+// While such a peer is connected (or after it went), the running instance answers the next real start at
+// once, and a peer that stays is dropped after a short while.
+void TestSingleInstance::misbehavingPeers()
+{
+    QFETCH(Peer, peer);
+    QTemporaryDir dir;
+    QtSingleInstance running(dir.path());
+    QList<InstanceRequest> seen;
+    running.onRequested = [&seen](const InstanceRequest& r) { seen.append(r); };
+    QCOMPARE(running.Claim(InstanceStart::Normal), InstanceRole::Primary);
+
+    QLocalSocket bad;
+    bad.connectToServer(running.SocketPath());
+    QVERIFY(bad.waitForConnected(5000));
+    switch (peer) {
+    case Peer::SaysNothing:
+        break;
+    case Peer::SendsAMegabyte:
+        bad.write(QByteArray(1 << 20, 'p'));
+        break;
+    case Peer::HangsUpMidLine:
+        bad.write("pick tok");
+        bad.flush();
+        bad.abort();
+        break;
+    case Peer::HalfALineThenSilence:
+        bad.write("new-addr");
+        bad.flush();
+        break;
+    }
+    QTest::qWait(100);
+
+    // Answered within the start's wait (1.5 s in the helper), shorter than the 2 s after which the running
+    // one gives up on a silent peer: the bad peer holds nothing up.
+    Helper next(dir.path(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(next.Printed(QStringLiteral("secondary")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(next.process.state(), QProcess::NotRunning, 5000);
+    const QByteArray complaints = next.process.readAllStandardError();
+    QVERIFY2(!complaints.contains("did not answer"), complaints.constData());
+    QCOMPARE(seen, (QList<InstanceRequest>{InstanceRequest{InstanceVerb::Show, {}}}));
+
+    // Whatever the bad peer sent, it never counts as a request, and a peer that stays is let go.
+    QTRY_COMPARE_WITH_TIMEOUT(bad.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(seen.size(), 1);
+}
+
+// Another user on the machine can reach neither the folder nor the socket: the folder is 0700, the socket
+// 0700 (or less), both the user's own; connecting as nobody is refused by either on its own.
+void TestSingleInstance::otherUserCannotConnect()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to connect as another user");
+    QTemporaryDir parent;
+    QVERIFY(::chmod(QFile::encodeName(parent.path()).constData(), 0755) == 0);
+    const QString folder = parent.filePath(QStringLiteral("tarnpost"));
+    QtSingleInstance running(folder);
+    QCOMPARE(running.Claim(InstanceStart::Normal), InstanceRole::Primary);
+    const QByteArray socketPath = QFile::encodeName(running.SocketPath());
+    QCOMPARE(ModeOf(folder), mode_t(0700));
+    QCOMPARE(ModeOf(running.SocketPath()) & 077, mode_t(0));
+    struct stat st = {};
+    QCOMPARE(::lstat(socketPath.constData(), &st), 0);
+    QVERIFY(S_ISSOCK(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+
+    QCOMPARE(ConnectAsNobody(socketPath), EACCES);
+    // The socket's own rights hold too, with the folder open to passing through.
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0711) == 0);
+    QCOMPARE(ConnectAsNobody(socketPath), EACCES);
+    // The owner gets through: what refused nobody was the rights.
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    QLocalSocket own;
+    own.connectToServer(running.SocketPath());
+    QVERIFY(own.waitForConnected(5000));
 }
 
 void TestSingleInstance::restartWaitsForItsPredecessor()
@@ -262,7 +492,7 @@ void TestSingleInstance::crashedProgramBlocksNothing()
 
     QtSingleInstance next(dir.path());
     int shows = 0;
-    next.onShowRequested = [&shows] { ++shows; };
+    next.onRequested = [&shows](const InstanceRequest&) { ++shows; };
     QCOMPARE(next.Claim(InstanceStart::Normal), InstanceRole::Primary);
     QVERIFY(next.IsListening());
     // And it is reachable: a further start is turned away and asks for the window.

@@ -32,8 +32,8 @@ public:
         }
         return true;
     }
-    // The user presses the key bound to id.
-    void Press(const QString& id) { emit Activated(id); }
+    // The user presses the key bound to id; the desktop may send an activation token with it.
+    void Press(const QString& id, const QString& activationToken = QString()) { emit Activated(id, activationToken); }
     // The desktop tells which key it settled on for id.
     void Confirm(const QString& id, const QString& key)
     {

@@ -10,6 +10,7 @@ struct ShownNotification
     QString title;
     QString body;
     QString key;
+    QString actionText; // empty: the service's usual "Öffnen"
 };
 
 class FakeNotifier final : public Notifier
@@ -19,11 +20,12 @@ public:
     QList<ShownNotification> shown;
 
     bool Available() override { return serviceRunning; }
-    quint32 Show(const QString& title, const QString& body, const QString& key) override
+    quint32 Show(const QString& title, const QString& body, const QString& key,
+                 const QString& actionText = QString()) override
     {
         if (!serviceRunning)
             return 0;
-        shown.append({title, body, key});
+        shown.append({title, body, key, actionText});
         return quint32(shown.size());
     }
     // The user clicks notification i (0-based, in the order shown).

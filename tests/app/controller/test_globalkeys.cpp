@@ -11,9 +11,12 @@
 #include "fakefilesystem.h"
 #include "fakeglobalshortcuts.h"
 #include "fakenotifier.h"
+#include "platform/activationtoken.h"
+#include "platform/backgroundclipboard.h"
 #include "platform/textutil.h"
 #include "servicereplies.h"
 #include "tray/addresspicker.h"
+#include "tray/addresspickermodel.h"
 #include "windowdoubles.h"
 
 #include <QKeySequenceEdit>
@@ -23,6 +26,27 @@
 #include <memory>
 
 namespace {
+
+// wl-copy's double: sets the clipboard double, or answers that this desktop lets nothing copy this way.
+class FakeBackgroundClipboard final : public BackgroundClipboard
+{
+public:
+    explicit FakeBackgroundClipboard(Clipboard& target) : m_target(target) {}
+    bool works = true;
+    int calls = 0;
+    void Copy(const QString& text, std::function<void(bool)> done) override
+    {
+        ++calls;
+        QTimer::singleShot(0, this, [this, text, done] {
+            if (works)
+                m_target.SetText(text);
+            done(works);
+        });
+    }
+
+private:
+    Clipboard& m_target;
+};
 
 struct KeysHarness : WindowDoubles<>
 {
@@ -80,6 +104,11 @@ private slots:
     void newAddressKey_data();
     void newAddressKey();
     void newAddressKeyWhileBusy();
+    void newAddressCopiedInTheBackground_data();
+    void newAddressCopiedInTheBackground();
+    void newAddressCopiedFromTheFocusedPicker();
+    void newAddressOfferedWhereNoFocusComes();
+    void verbsOfALaterStart();
     void pageNewStillShowsItsNotice();
 };
 
@@ -280,6 +309,136 @@ void TestGlobalKeys::newAddressKeyWhileBusy()
     QCOMPARE(h.notifier.shown.size(), 1);
     QCOMPARE(h.notifier.shown.at(0).body,
              QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+}
+
+// Wayland, where only a focused window may set the clipboard: the helper that needs no focus copies, and
+// the picker is not even shown; where the helper cannot, the picker copies (below).
+void TestGlobalKeys::newAddressCopiedInTheBackground_data()
+{
+    QTest::addColumn<bool>("helperWorks");
+    QTest::newRow("wl-copy sets it") << true;
+    QTest::newRow("wl-copy cannot: the picker") << false;
+}
+
+void TestGlobalKeys::newAddressCopiedInTheBackground()
+{
+    QFETCH(bool, helperWorks);
+    KeysHarness h;
+    h.Start();
+    FakeBackgroundClipboard helper(h.clipboard);
+    helper.works = helperWorks;
+    h.handler->copyNeedsFocus = true;
+    h.handler->SetBackgroundClipboard(&helper);
+    h.form->hide();
+    QSignalSpy copied(h.handler.get(), &GlobalKeyHandler::NewAddressCopied);
+    QSignalSpy pickerShown(h.picker.get(), &AddressPicker::AddressChosen);
+    h.keys.Press(NewAddressKeyId, QStringLiteral("t-1"));
+    const QStringList sent = DecodedRequest(h.http.requests.at(0));
+    const QString address = sent.at(3) + u'@' + sent.at(4);
+    h.Reply(QStringLiteral("0"));
+    QTRY_COMPARE(copied.size(), 1);
+    QCOMPARE(helper.calls, 1);
+    QCOMPARE(h.clipboard.Text(), address);
+    // The picker copied only where the helper could not.
+    QCOMPARE(pickerShown.size(), helperWorks ? 0 : 1);
+    QVERIFY(!h.picker->isVisible());
+    QCOMPARE(h.notifier.shown.size(), 1);
+    QCOMPARE(h.notifier.shown.at(0).title, QStringLiteral("Neue Adresse angelegt."));
+    QCOMPARE(h.notifier.shown.at(0).actionText, QString());
+    qunsetenv(kActivationTokenVariable);
+}
+
+// Wayland without the helper: only a focused window may set the clipboard. The picker opens with the new address first and
+// chosen, takes the focus with the key's activation token, copies and closes.
+void TestGlobalKeys::newAddressCopiedFromTheFocusedPicker()
+{
+    KeysHarness h;
+    h.Start();
+    h.handler->copyNeedsFocus = true;
+    h.form->hide();
+    qunsetenv(kActivationTokenVariable);
+    QSignalSpy copied(h.handler.get(), &GlobalKeyHandler::NewAddressCopied);
+    h.keys.Press(NewAddressKeyId, QStringLiteral("portal-token-7"));
+    const QStringList sent = DecodedRequest(h.http.requests.at(0));
+    const QString address = sent.at(3) + u'@' + sent.at(4);
+    h.Reply(QStringLiteral("0"));
+    // Nothing is set without the focus; the token went to the picker's focus request.
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QStringLiteral("portal-token-7"));
+    QTRY_COMPARE(copied.size(), 1);
+    QCOMPARE(copied.at(0).at(0).toString(), address);
+    QCOMPARE(h.clipboard.Text(), address);
+    QVERIFY(!h.picker->isVisible());
+    QCOMPARE(h.notifier.shown.size(), 1);
+    QCOMPARE(h.notifier.shown.at(0).title, QStringLiteral("Neue Adresse angelegt."));
+    QVERIFY(h.notifier.shown.at(0).body.startsWith(QStringLiteral("Die Adresse ") + address));
+    QCOMPARE(h.notifier.shown.at(0).actionText, QString());
+    // The next opening shows the cached list only.
+    h.picker->Open();
+    QVERIFY(h.picker->Rows().FreshAddress().isEmpty());
+    h.picker->hide();
+    qunsetenv(kActivationTokenVariable);
+}
+
+// Where the desktop gives no focus, nothing pretends to be copied: the notification offers "Kopieren", and
+// its click (which brings a token of its own) copies from the picker.
+void TestGlobalKeys::newAddressOfferedWhereNoFocusComes()
+{
+    KeysHarness h;
+    h.Start();
+    h.handler->copyNeedsFocus = true;
+    h.handler->focusWaitMs = 50;
+    bool focusGiven = false;
+    h.handler->pickerFocused = [&focusGiven] { return focusGiven; };
+    h.form->hide();
+    h.clipboard.SetText(QStringLiteral("vorher"));
+    QSignalSpy copied(h.handler.get(), &GlobalKeyHandler::NewAddressCopied);
+    h.keys.Press(NewAddressKeyId);
+    h.Reply(QStringLiteral("0"));
+    QTRY_COMPARE(h.notifier.shown.size(), 1);
+    const ShownNotification offer = h.notifier.shown.at(0);
+    QCOMPARE(offer.title, QStringLiteral("Neue Adresse angelegt."));
+    QCOMPARE(offer.actionText, QStringLiteral("Kopieren"));
+    QVERIFY2(offer.body.endsWith(QStringLiteral("\n\n„Kopieren“ legt sie in die Zwischenablage.")),
+             qPrintable(offer.body));
+    QVERIFY(!h.picker->isVisible());
+    QCOMPARE(h.clipboard.Text(), QStringLiteral("vorher"));
+    QCOMPARE(copied.size(), 0);
+
+    // The click brings the focus this time.
+    focusGiven = true;
+    h.notifier.Click(0);
+    QTRY_COMPARE(copied.size(), 1);
+    QVERIFY2(offer.body.contains(copied.at(0).at(0).toString()), qPrintable(offer.body));
+    QCOMPARE(h.clipboard.Text(), copied.at(0).at(0).toString());
+    // The user knew of the address already: no second notice.
+    QCOMPARE(h.notifier.shown.size(), 1);
+    // Other notifications' clicks are not ours.
+    h.notifier.Show(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("erinnerung:a@b"));
+    h.notifier.Click(1);
+    QTest::qWait(20);
+    QCOMPARE(copied.size(), 1);
+}
+
+// A later start's verbs: the window and the picker take the focus with the start's token; a new address
+// goes the way of the key.
+void TestGlobalKeys::verbsOfALaterStart()
+{
+    KeysHarness h;
+    h.Start();
+    h.form->hide();
+    qunsetenv(kActivationTokenVariable);
+    h.handler->Perform({InstanceVerb::Pick, QStringLiteral("sway-1")});
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QStringLiteral("sway-1"));
+    QTRY_VERIFY(h.picker->isVisible());
+    h.picker->hide();
+    h.handler->Perform({InstanceVerb::Show, QStringLiteral("sway-2")});
+    QCOMPARE(qEnvironmentVariable(kActivationTokenVariable), QStringLiteral("sway-2"));
+    QVERIFY(h.form->isVisible());
+    QVERIFY(h.http.requests.isEmpty());
+    h.handler->Perform({InstanceVerb::NewAddress, {}});
+    QCOMPARE(h.http.requests.size(), 1);
+    QCOMPARE(DecodedRequest(h.http.requests.at(0)).at(0), QStringLiteral("add"));
+    qunsetenv(kActivationTokenVariable);
 }
 
 void TestGlobalKeys::pageNewStillShowsItsNotice()
