@@ -200,7 +200,11 @@ void GlobalKeyHandler::FinishFocusedCopy(bool focused)
         return;
     AddressPicker* picker = m_controller.Tray().Picker();
     if (focused && picker && picker->CurrentAddress() == address) {
-        picker->CopyCurrent(); // copies and closes; the focus goes back where it was
+        // Copied now, and the picker stays open with the address chosen: a toolkit may set the clipboard only
+        // with the serial of an input event it received (Qt 6.4 on Wayland does so), which a window that has
+        // merely got the focus has not; Enter in the picker then copies for certain and closes it.
+        m_ctx.clipboard.Clear();
+        m_ctx.clipboard.SetText(address);
         if (!notice.isEmpty())
             m_notifier.Show(ServiceTexts::AddressCreated, notice, QString());
         emit NewAddressCopied(address);

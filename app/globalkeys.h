@@ -8,8 +8,10 @@
 // program. There the new address goes to the clipboard through a helper that needs no focus (wl-copy over
 // the compositor's data-control protocol). Where that cannot be had, it is copied from the picker: it opens
 // with the address as its first row, taking the focus with the activation token the key, the verb or a
-// notification click brought, and copies and closes as soon as it has the focus. Where the focus does not
-// come, the notification offers "Kopieren", whose click brings a token of its own and copies the same way.
+// notification click brought, and copies as soon as it has the focus; it stays open with the address chosen,
+// since Enter copies for certain where the toolkit needs a keystroke of the user's for that. Where the focus
+// does not come, the notification offers "Kopieren", whose click brings a token of its own and does the
+// same.
 // Elsewhere (X11) the clipboard is set directly.
 
 #include "platform/singleinstance.h"

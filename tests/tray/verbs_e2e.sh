@@ -1,0 +1,263 @@
+#!/bin/sh
+# The command line's verbs end to end on a Wayland compositor, with the real program against the stand-in
+# service: sway without a screen (headless backend, software rendering) with swaybar as the notification
+# area, on a private session bus, and a foreign window (foot) holding the focus, as when a key bound in the
+# desktop's keyboard settings runs the command.
+#   With no copy running, "tarnpost --new-address" starts one hidden, which makes an address and puts it on
+#   the Wayland clipboard (read with wl-paste) while the foreign window keeps the focus. With that copy
+#   running, "--pick" returns at once with exit code 0 and the running copy's picker has the focus (Escape
+#   gives it back), "--new-address" returns at once and the next new address is on the clipboard, "--show"
+#   brings the window, and a misspelt verb is refused with exit code 2. With no copy running, "--pick" starts
+#   one that opens its picker focused. Without wl-copy, "--new-address" opens the picker focused with the
+#   new address chosen, and Enter there puts it on the clipboard.
+# sway refuses to run as root: run as root (as CI does), the compositor and the program run as a system user
+# made for this test, with a runtime folder of their own.
+# Usage: verbs_e2e.sh <tarnpost> <tarnpost-devserver> <tarnpost-demo-setup>. Exits 77 (skipped) when sway
+# cannot run here.
+set -u
+program=$1
+server=$2
+setup=$3
+for tool in sway swaybar swaymsg wtype wl-paste wl-copy foot dbus-daemon gdbus setpriv python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+user=tarnpost-e2e
+if [ "$(id -u)" -eq 0 ]; then
+    if ! id -u "$user" >/dev/null 2>&1; then
+        useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+            "$user" >/dev/null 2>&1
+        if ! id -u "$user" >/dev/null 2>&1; then
+            echo "SKIP: cannot make the user $user to run sway"
+            exit 77
+        fi
+    fi
+    as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
+    as_user_exec() { exec setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
+else
+    as_user() { "$@"; }
+    as_user_exec() { exec "$@"; }
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"
+run="$work/run"
+mkdir -m 700 "$run"
+[ "$(id -u)" -eq 0 ] && chown "$user:" "$run"
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+display=""
+swaysock=""
+service=""
+session() {
+    as_user env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
+        XDG_CONFIG_HOME="$run/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" QT_QPA_PLATFORM=wayland \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        ${service:+TARNPOST_SERVICE=$service} ${display:+WAYLAND_DISPLAY=$display} \
+        ${swaysock:+SWAYSOCK=$swaysock} "$@"
+}
+# The same for a command started in the background ("session_start cmd ... &"): the background shell
+# becomes the command, so $! is the command's own process, which cleanup and kill reach.
+session_start() {
+    as_user_exec env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
+        XDG_CONFIG_HOME="$run/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" QT_QPA_PLATFORM=wayland \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        ${service:+TARNPOST_SERVICE=$service} ${display:+WAYLAND_DISPLAY=$display} \
+        ${swaysock:+SWAYSOCK=$swaysock} "$@"
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+windows() {
+    session swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("app_id") is not None or node.get("window") is not None:
+        r = node["rect"]
+        print(node.get("name"), r["x"], r["y"], r["width"], r["height"], "focused" if node.get("focused") else "-")
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/out-* "$work"/err-*; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 30 "$log"; }
+    done
+    echo "--- stand-in"; tail -n 20 "$work/service/log"
+    echo "--- sway"; tail -n 20 "$work/sway.log"
+    echo "--- windows"; windows
+    exit 1
+}
+
+# Waits up to 20 s for a command to succeed.
+wait_until() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 200 ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+focused() { windows | grep -q "^$1 .* focused$"; }
+unfocused() { ! focused "$1"; }
+clipboard() { session timeout 5 wl-paste --no-newline 2>/dev/null; }
+clipboard_is_new_address() {
+    clip=$(clipboard)
+    [ "$clip" != "$1" ] && printf '%s' "$clip" | grep -Eq '^[a-z0-9._-]+@[a-z0-9.-]+$'
+}
+milliseconds() { date +%s%3N; }
+# A key typed into the focused window; typed again while the focus stays where it was (a window that has
+# just been given the focus may not have its keyboard ready yet), up to three times.
+type_key() {
+    for _ in 1 2 3; do
+        sleep 0.3
+        session wtype -k "$1"
+        wait_briefly_until unfocused "$2" && return 0
+    done
+    return 1
+}
+wait_briefly_until() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 20 ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+# The stand-in service with the demo account, on a free loopback port.
+mkdir "$work/service"
+"$server" --data "$work/service" --seed-demo >/dev/null || fail "the stand-in could not seed its demo account"
+password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+printf '%s\n' "$password" | "$server" --data "$work/service" --set-password demo@beispiel.example - >/dev/null ||
+    fail "the stand-in took no password"
+"$server" --data "$work/service" --listen 127.0.0.1:0 >"$work/service/out" 2>"$work/service/log" &
+pids="$pids $!"
+port_known() { grep -q 'listening on http://127\.0\.0\.1:[0-9]' "$work/service/out"; }
+wait_until port_known || fail "the stand-in did not start"
+service="http://127.0.0.1:$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$work/service/out")"
+# The client's settings: logged in to the demo account, as the demo sets it up.
+printf '%s\n' "$password" | session "$setup" demo@beispiel.example >/dev/null ||
+    fail "the client's settings could not be made"
+
+session_start dbus-daemon --session --nofork --address="unix:path=$run/bus" >"$work/dbus.log" 2>&1 &
+pids="$pids $!"
+wait_until test -S "$run/bus" || { echo "SKIP: the session bus did not start"; exit 77; }
+
+cat >"$run/sway.config" <<'CONFIG'
+output HEADLESS-1 resolution 1280x800
+bar {
+    position top
+    tray_output *
+}
+CONFIG
+session_start env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$run/sway.config" >"$work/sway.log" 2>&1 &
+pids="$pids $!"
+sway_up() { ls "$run"/wayland-[0-9] >/dev/null 2>&1 && ls "$run"/sway-ipc.*.sock >/dev/null 2>&1; }
+if ! wait_until sway_up; then
+    echo "SKIP: sway did not start"
+    tail -n 20 "$work/sway.log"
+    exit 77
+fi
+display=$(basename "$(ls "$run"/wayland-[0-9] | head -n 1)")
+swaysock=$(ls "$run"/sway-ipc.*.sock | head -n 1)
+host_registered() {
+    session gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered \
+        2>/dev/null | grep -q true
+}
+wait_until host_registered || { echo "SKIP: swaybar offers no notification area"; exit 77; }
+
+# A copy the session's user can run wherever the build tree lies.
+cp "$program" "$work/tarnpost" && chmod 755 "$work/tarnpost" || fail "cannot copy the program"
+
+# The foreign window that has the focus when the user's key runs the command.
+session_start foot --app-id=fremd --title=Fremd sleep 600 >"$work/foot.log" 2>&1 &
+pids="$pids $!"
+wait_until focused Fremd || fail "the foreign window did not get the focus"
+printf 'vorher' | session wl-copy || fail "wl-copy could not set the clipboard"
+
+# No copy running: --new-address starts one, hidden, which makes the address and copies it.
+session_start "$work/tarnpost" --new-address >"$work/out-first" 2>"$work/err-first" &
+first=$!
+pids="$pids $first"
+wait_until clipboard_is_new_address vorher || fail "--new-address without a running copy left '$(clipboard)'"
+address1=$(clipboard)
+focused Fremd || fail "the foreign window lost the focus to --new-address"
+kill -0 "$first" 2>/dev/null || fail "the copy started by --new-address did not stay"
+grep -rqas -- "${address1%@*}" "$work/service" || fail "the stand-in knows nothing of $address1"
+
+# A copy running: --pick returns at once and the running copy's picker has the focus.
+start=$(milliseconds)
+session "$work/tarnpost" --pick >"$work/out-pick" 2>"$work/err-pick"
+code=$?
+took=$(($(milliseconds) - start))
+[ "$code" -eq 0 ] || fail "--pick ended with exit code $code"
+[ "$took" -lt 5000 ] || fail "--pick took $took ms to return"
+wait_until focused 'Adresse wählen' || fail "--pick did not bring the running copy's picker with the focus"
+type_key Escape 'Adresse wählen' || fail "Escape did not close the picker"
+wait_until focused Fremd || fail "Escape in the picker did not give the focus back"
+
+# --new-address again: at once, and the next address reaches the clipboard.
+start=$(milliseconds)
+session "$work/tarnpost" --new-address >"$work/out-new" 2>"$work/err-new"
+code=$?
+took=$(($(milliseconds) - start))
+[ "$code" -eq 0 ] || fail "--new-address ended with exit code $code"
+[ "$took" -lt 5000 ] || fail "--new-address took $took ms to return"
+wait_until clipboard_is_new_address "$address1" || fail "the second --new-address left '$(clipboard)'"
+focused Fremd || fail "the foreign window lost the focus to the second --new-address"
+
+# A misspelt verb is refused and reaches nobody.
+session "$work/tarnpost" --pik >"$work/out-bad" 2>"$work/err-bad"
+code=$?
+[ "$code" -eq 2 ] || fail "--pik ended with exit code $code"
+grep -q "Unbekannte Option 'pik'" "$work/err-bad" || fail "--pik was refused without a reason"
+sleep 0.5
+focused Fremd || fail "a refused verb changed the focus"
+
+# --show: the running copy's window, focused.
+session "$work/tarnpost" --show >"$work/out-show" 2>"$work/err-show" || fail "--show did not end with 0"
+wait_until focused 'Tarnpost' || fail "--show did not bring the window with the focus"
+
+# No copy running: --pick starts one that opens its picker focused.
+kill "$first"
+wait_until gone "$first" || fail "the running copy did not end"
+session swaymsg '[app_id="fremd"] focus' >/dev/null
+wait_until focused Fremd || fail "the foreign window could not take the focus back"
+session_start "$work/tarnpost" --pick >"$work/out-second" 2>"$work/err-second" &
+second=$!
+pids="$pids $second"
+wait_until focused 'Adresse wählen' || fail "--pick without a running copy did not open the picker focused"
+kill -0 "$second" 2>/dev/null || fail "the copy started by --pick did not stay"
+type_key Escape 'Adresse wählen' || fail "Escape did not close the picker"
+wait_until focused Fremd || fail "Escape in the picker did not give the focus back"
+kill "$second"
+wait_until gone "$second" || fail "the copy started by --pick did not end"
+
+# Without wl-copy the new address comes in the picker, focused and chosen; Enter there puts it on the
+# clipboard (Qt sets the Wayland selection only with the serial of a keystroke it received).
+session_start env PATH=/nonexistent "$work/tarnpost" --new-address >"$work/out-third" 2>"$work/err-third" &
+pids="$pids $!"
+address2=$(clipboard)
+wait_until focused 'Adresse wählen' || fail "without wl-copy the new address did not come in the focused picker"
+type_key Return 'Adresse wählen' || fail "Enter did not close the picker"
+wait_until clipboard_is_new_address "$address2" || fail "Enter in the picker left '$(clipboard)'"
+wait_until focused Fremd || fail "the picker did not give the focus back"
+
+echo "PASS"
+exit 0
