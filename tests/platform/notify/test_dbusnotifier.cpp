@@ -134,8 +134,9 @@ void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
     const quint32 first = notifier.Show(QStringLiteral("Adresse verfällt bald"),
                                         QStringLiteral("Die Adresse müller@x.example verfällt morgen."),
                                         QStringLiteral("verfall:müller@x.example"));
-    const quint32 second =
-        notifier.Show(QStringLiteral("Adresse verfällt bald"), QStringLiteral("Zweite"), QStringLiteral("zwei"));
+    // The second names what its click does: the desktop shows it on the button of the default action.
+    const quint32 second = notifier.Show(QStringLiteral("Adresse verfällt bald"), QStringLiteral("Zweite"),
+                                         QStringLiteral("zwei"), QStringLiteral("Kopieren"));
     QVERIFY(first > 0);
     QVERIFY(second > first);
 
@@ -146,8 +147,8 @@ void TestDBusNotifier::showsWithTheDefaultActionAndReportsTheClick()
     QCOMPARE(call.icon, QStringLiteral("tarnpost"));
     QCOMPARE(call.summary, QStringLiteral("Adresse verfällt bald"));
     QCOMPARE(call.body, QStringLiteral("Die Adresse müller@x.example verfällt morgen."));
-    QCOMPARE(call.actions.value(0), QStringLiteral("default"));
-    QCOMPARE(call.actions.size(), 2);
+    QCOMPARE(call.actions, (QStringList{"default", "Öffnen"}));
+    QCOMPARE(NotifyCalls(m_bus.Connection()).at(1).actions, (QStringList{"default", "Kopieren"}));
     QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tarnpost"));
     QCOMPARE(call.timeout, -1);
 
