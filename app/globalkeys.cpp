@@ -123,38 +123,39 @@ void GlobalKeyHandler::CreateAndCopyAddress(const QString& activationToken)
 
 void GlobalKeyHandler::CopyNewAddress(const QString& address, const QString& notice, const QString& activationToken)
 {
-    const auto copied = [this, address, notice] {
-        if (!notice.isEmpty())
-            m_notifier.Show(ServiceTexts::AddressCreated, notice, QString());
-        emit NewAddressCopied(address);
-    };
     if (!copyNeedsFocus) {
         m_ctx.clipboard.Clear();
         m_ctx.clipboard.SetText(address);
-        copied();
+        TellCopied(address, notice);
         return;
     }
     if (!m_background) {
         CopyFromPicker(address, notice, activationToken);
         return;
     }
-    m_background->Copy(address, [this, address, notice, activationToken, copied](bool done) {
+    m_background->Copy(address, [this, address, notice, activationToken](bool done) {
         if (done)
-            copied();
+            TellCopied(address, notice);
         else
             CopyFromPicker(address, notice, activationToken);
     });
+}
+
+void GlobalKeyHandler::TellCopied(const QString& address, const QString& notice)
+{
+    if (!notice.isEmpty())
+        m_notifier.Show(ServiceTexts::AddressCreated, notice, QString());
+    emit NewAddressCopied(address);
 }
 
 void GlobalKeyHandler::CopyFromPicker(const QString& address, const QString& notice, const QString& activationToken)
 {
     AddressPicker* picker = m_controller.Tray().Picker();
     if (!picker) {
+        // Without a picker to take the focus, what the toolkit can do.
         m_ctx.clipboard.Clear();
         m_ctx.clipboard.SetText(address);
-        if (!notice.isEmpty())
-            m_notifier.Show(ServiceTexts::AddressCreated, notice, QString());
-        emit NewAddressCopied(address);
+        TellCopied(address, notice);
         return;
     }
     // An earlier copy still waiting for the focus gives way: its address is offered in a notification.
@@ -205,9 +206,9 @@ void GlobalKeyHandler::FinishFocusedCopy(bool focused)
         // merely got the focus has not; Enter in the picker then copies for certain and closes it.
         m_ctx.clipboard.Clear();
         m_ctx.clipboard.SetText(address);
-        if (!notice.isEmpty())
-            m_notifier.Show(ServiceTexts::AddressCreated, notice, QString());
-        emit NewAddressCopied(address);
+        TellCopied(address, notice.isEmpty() ? QString()
+                                             : notice + QStringLiteral("\n\nDie Eingabetaste in „Adresse wählen“ "
+                                                                       "legt sie in die Zwischenablage."));
         return;
     }
     // No focus to be had now: the click on the notification brings a token and copies.

@@ -93,6 +93,8 @@ private:
     void OnActivated(const QString& id, const QString& activationToken);
     void OnNotificationClicked(const QString& key);
     void OnFocusWindowChanged();
+    // Tells of a new address on the clipboard (notice empty: the user knows of it already).
+    void TellCopied(const QString& address, const QString& notice);
     void CopyFromPicker(const QString& address, const QString& notice, const QString& activationToken);
     void FinishFocusedCopy(bool focused);
     bool PickerFocused();

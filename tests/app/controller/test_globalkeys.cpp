@@ -331,7 +331,6 @@ void TestGlobalKeys::newAddressCopiedInTheBackground()
     h.handler->SetBackgroundClipboard(&helper);
     h.form->hide();
     QSignalSpy copied(h.handler.get(), &GlobalKeyHandler::NewAddressCopied);
-    QSignalSpy pickerShown(h.picker.get(), &AddressPicker::AddressChosen);
     h.keys.Press(NewAddressKeyId, QStringLiteral("t-1"));
     const QStringList sent = DecodedRequest(h.http.requests.at(0));
     const QString address = sent.at(3) + u'@' + sent.at(4);
@@ -339,9 +338,8 @@ void TestGlobalKeys::newAddressCopiedInTheBackground()
     QTRY_COMPARE(copied.size(), 1);
     QCOMPARE(helper.calls, 1);
     QCOMPARE(h.clipboard.Text(), address);
-    // The picker copied only where the helper could not.
-    QCOMPARE(pickerShown.size(), helperWorks ? 0 : 1);
-    QVERIFY(!h.picker->isVisible());
+    // The picker came only where the helper could not.
+    QCOMPARE(h.picker->isVisible(), !helperWorks);
     QCOMPARE(h.notifier.shown.size(), 1);
     QCOMPARE(h.notifier.shown.at(0).title, QStringLiteral("Neue Adresse angelegt."));
     QCOMPARE(h.notifier.shown.at(0).actionText, QString());
@@ -367,10 +365,18 @@ void TestGlobalKeys::newAddressCopiedFromTheFocusedPicker()
     QTRY_COMPARE(copied.size(), 1);
     QCOMPARE(copied.at(0).at(0).toString(), address);
     QCOMPARE(h.clipboard.Text(), address);
+    // The picker stays with the address chosen: Enter copies it for certain and closes.
+    QVERIFY(h.picker->isVisible());
+    QCOMPARE(h.picker->CurrentAddress(), address);
+    h.clipboard.Clear();
+    QTest::keyClick(h.picker->SearchBox(), Qt::Key_Return);
+    QCOMPARE(h.clipboard.Text(), address);
     QVERIFY(!h.picker->isVisible());
     QCOMPARE(h.notifier.shown.size(), 1);
     QCOMPARE(h.notifier.shown.at(0).title, QStringLiteral("Neue Adresse angelegt."));
     QVERIFY(h.notifier.shown.at(0).body.startsWith(QStringLiteral("Die Adresse ") + address));
+    QVERIFY(h.notifier.shown.at(0).body.endsWith(
+        QStringLiteral("\n\nDie Eingabetaste in „Adresse wählen“ legt sie in die Zwischenablage.")));
     QCOMPARE(h.notifier.shown.at(0).actionText, QString());
     // The next opening shows the cached list only.
     h.picker->Open();
