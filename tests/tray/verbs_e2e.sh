@@ -119,9 +119,9 @@ clipboard_is_new_address() {
 }
 milliseconds() { date +%s%3N; }
 # A key typed into the focused window; typed again while the focus stays where it was (a window that has
-# just been given the focus may not have its keyboard ready yet), up to three times.
+# just been given the focus may not have its keyboard ready yet), up to five times.
 type_key() {
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         sleep 0.3
         session wtype -k "$1"
         wait_briefly_until unfocused "$2" && return 0
