@@ -26,12 +26,14 @@ GlobalKeyRows::GlobalKeyRows(AppContext& context, BasePage& page) : QObject(&pag
 QKeySequenceEdit* GlobalKeyRows::AddKeyRow(BasePage& page, const GlobalKeyAction& action, const QString& name, int top)
 {
     QLabel* caption =
-        page.AddCaptionField(m_frame, name + QStringLiteral("Caption"), action.description, {180, top, 2940, 315});
+        page.AddCaptionField(m_frame, name + QStringLiteral("Caption"), action.description, {180, top, 2550, 315});
     auto* edit = new QKeySequenceEdit(m_frame);
     edit->setObjectName(name);
     edit->setProperty("globalKeyId", action.id);
     WhenWidgetFirstShown(*edit, [edit] { edit->setClearButtonEnabled(true); });
-    page.Place(edit, 3180, top, 1860, 315);
+    page.Place(edit, 2760, top, 1260, 315);
+    m_confirmations.insert(
+        edit, page.AddCaptionField(m_frame, name + QStringLiteral("Confirmation"), QString(), {4080, top, 960, 315}));
     caption->setBuddy(edit);
     edit->setAccessibleName(action.description);
     connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit] { OnKeyEdited(edit); });
@@ -64,8 +66,31 @@ QString GlobalKeyRows::KeyText(const QKeySequence& sequence)
 void GlobalKeyRows::SetGlobalShortcuts(GlobalShortcuts* keys)
 {
     m_keys = keys;
-    if (keys)
+    if (keys) {
         connect(keys, &GlobalShortcuts::KeyConfirmed, this, &GlobalKeyRows::OnKeyConfirmed);
+        connect(keys, &GlobalShortcuts::KeyAnswered, this, &GlobalKeyRows::OnKeyAnswered);
+    }
+}
+
+QKeySequenceEdit* GlobalKeyRows::EditOf(const QString& id) const
+{
+    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
+        if (ActionOf(edit).id == id)
+            return edit;
+    }
+    return nullptr;
+}
+
+QMap<QString, QString> GlobalKeyRows::AnsweredKeys() const
+{
+    QMap<QString, QString> answered;
+    const QString stored = m_ctx.settings.GetSettingValue(SettingKey::AnsweredGlobalKeys);
+    for (const QString& line : stored.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            answered.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return answered;
 }
 
 void GlobalKeyRows::Load()
@@ -81,19 +106,29 @@ void GlobalKeyRows::Load()
                                              "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
     if (!offered)
         return;
+    const QMap<QString, QString> answered = AnsweredKeys();
     for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
-        const QString stored = m_ctx.settings.GetSettingValue(ActionOf(edit).setting);
+        const GlobalKeyAction& action = ActionOf(edit);
+        const QString stored = m_ctx.settings.GetSettingValue(action.setting);
         const QSignalBlocker quiet(edit);
         edit->setKeySequence(QKeySequence::fromString(stored, QKeySequence::PortableText));
-        if (!stored.isEmpty() && !BindKey(edit, stored))
+        m_confirmations.value(edit)->clear();
+        // A key the desktop answered before is taken up without asking the user again; the box keeps the
+        // stored key even when it cannot be had now.
+        const bool askAgain = stored != answered.value(action.id);
+        if (!stored.isEmpty() && !BindKey(edit, stored, askAgain))
             edit->clear();
+        else if (stored.isEmpty() && askAgain)
+            m_keys->Bind(action.id, action.description, QString());
     }
 }
 
-bool GlobalKeyRows::BindKey(QKeySequenceEdit* edit, const QString& key)
+bool GlobalKeyRows::BindKey(QKeySequenceEdit* edit, const QString& key, bool askAgain)
 {
     const GlobalKeyAction& action = ActionOf(edit);
-    if (m_keys->Bind(action.id, action.description, key)) {
+    const bool bound = askAgain ? m_keys->Bind(action.id, action.description, key)
+                                : m_keys->Restore(action.id, action.description, key);
+    if (bound) {
         edit->setToolTip(QString());
         return true;
     }
@@ -111,6 +146,8 @@ void GlobalKeyRows::OnKeyEdited(QKeySequenceEdit* edit)
     const QKeySequence typed = edit->keySequence();
     QString key = KeyText(typed);
     const QSignalBlocker quiet(edit);
+    // What the desktop confirmed was for the key before.
+    m_confirmations.value(edit)->clear();
     if (!typed.isEmpty() && key.isEmpty()) {
         edit->clear();
         m_keys->Bind(action.id, action.description, QString());
@@ -133,11 +170,43 @@ void GlobalKeyRows::OnKeyEdited(QKeySequenceEdit* edit)
 
 void GlobalKeyRows::OnKeyConfirmed(const QString& id, const QString& key)
 {
-    for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
-        if (edit->property("globalKeyId").toString() != id)
-            continue;
-        const QSignalBlocker quiet(edit);
-        edit->setKeySequence(QKeySequence::fromString(key, QKeySequence::PortableText));
-        m_ctx.settings.SaveSettingValue(ActionOf(edit).setting, key);
+    QKeySequenceEdit* edit = EditOf(id);
+    if (!edit)
+        return;
+    QLabel* confirmation = m_confirmations.value(edit);
+    const QString wanted = m_ctx.settings.GetSettingValue(ActionOf(edit).setting);
+    const QKeySequence held = QKeySequence::fromString(key, QKeySequence::PortableText);
+    // A key the desktop names in words of its own is shown in them.
+    const QString shown = held.isEmpty() || held[0].key() == Qt::Key_unknown
+                              ? key
+                              : held.toString(QKeySequence::NativeText);
+    if (wanted.isEmpty()) {
+        confirmation->clear();
+        confirmation->setToolTip(QString());
+    } else if (key.isEmpty()) {
+        confirmation->setText(QStringLiteral("unbestätigt"));
+        confirmation->setToolTip(
+            QStringLiteral("Die Arbeitsumgebung hat für diese Aktion keine Tastenkombination bestätigt."));
+    } else if (key == wanted) {
+        confirmation->setText(QStringLiteral("bestätigt"));
+        confirmation->setToolTip(QStringLiteral("Die Arbeitsumgebung hat die Tastenkombination bestätigt."));
+    } else {
+        confirmation->setText(shown);
+        confirmation->setToolTip(
+            QStringLiteral("Die Arbeitsumgebung hat für diese Aktion „%1“ eingetragen.").arg(shown));
     }
+    confirmation->setAccessibleName(confirmation->toolTip());
+}
+
+void GlobalKeyRows::OnKeyAnswered(const QString& id, const QString& key)
+{
+    QMap<QString, QString> answered = AnsweredKeys();
+    if (key.isEmpty())
+        answered.remove(id);
+    else
+        answered.insert(id, key);
+    QStringList lines;
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it)
+        lines << it.key() + u'=' + it.value();
+    m_ctx.settings.SaveSettingValue(SettingKey::AnsweredGlobalKeys, lines.join(u'\n'));
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The options page's frame "Globale Tastenkürzel": a key box for each global key, each key bound as soon as
-// it is typed and stored. Where the desktop offers no global keys the boxes are off and a note says so.
+// it is typed and stored, and beside it what the desktop confirmed. The boxes hold the user's keys: what a
+// desktop answers is shown, never stored over them. A desktop that asks the user is asked again only for a
+// key that differs from the one it last answered. Where the desktop offers no global keys the boxes are off
+// and a note says so.
 
+#include <QMap>
 #include <QObject>
 
 class BasePage;
@@ -33,6 +37,9 @@ public:
     QKeySequenceEdit& PickerKeyEdit() { return *m_pickerKeyEdit; }
     QKeySequenceEdit& NewAddressKeyEdit() { return *m_newAddressKeyEdit; }
     const QLabel& Note() const { return *m_note; }
+    // What the desktop confirmed for the box's key.
+    const QLabel& PickerKeyConfirmation() const { return *m_confirmations.value(m_pickerKeyEdit); }
+    const QLabel& NewAddressKeyConfirmation() const { return *m_confirmations.value(m_newAddressKeyEdit); }
 
 private:
     QKeySequenceEdit* AddKeyRow(BasePage& page, const GlobalKeyAction& action, const QString& name, int top);
@@ -40,13 +47,19 @@ private:
     // A key box was edited (or emptied): bind the key and store it.
     void OnKeyEdited(QKeySequenceEdit* edit);
     void OnKeyConfirmed(const QString& id, const QString& key);
-    // Binds a key for the box's action; true when it is bound (or asked for). Refusals go to the box's tip.
-    bool BindKey(QKeySequenceEdit* edit, const QString& key);
+    void OnKeyAnswered(const QString& id, const QString& key);
+    QKeySequenceEdit* EditOf(const QString& id) const;
+    // The keys the desktop last answered a request for, id -> key, as stored.
+    QMap<QString, QString> AnsweredKeys() const;
+    // Binds a key for the box's action (asking the desktop again, or taking up a key it answered before);
+    // true when it is bound (or asked for). Refusals go to the box's tip.
+    bool BindKey(QKeySequenceEdit* edit, const QString& key, bool askAgain = true);
 
     AppContext& m_ctx;
     QGroupBox* m_frame = nullptr;
     QKeySequenceEdit* m_pickerKeyEdit = nullptr;
     QKeySequenceEdit* m_newAddressKeyEdit = nullptr;
     QLabel* m_note = nullptr;
+    QMap<const QKeySequenceEdit*, QLabel*> m_confirmations;
     GlobalShortcuts* m_keys = nullptr;
 };

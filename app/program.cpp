@@ -93,12 +93,13 @@ void Program::AfterFirstFrame()
     QObject::connect(m_resume.get(), &ResumeWatch::Resumed, m_reminders.get(), &ExpiryReminderTimer::Check);
     m_reminders->Start();
 
-    // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
-    // program runs on X11; elsewhere none, which the options page says.
-    if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
-        m_globalKeys = std::move(portal);
-    else if (auto x11 = X11GlobalShortcuts::Create())
+    // On X11 the key grab, which needs no one's consent and works whatever else is on the bus (a Plasma X11
+    // session has the portal too); on Wayland the desktop portal where the desktop offers global keys
+    // through it; elsewhere none, which the options page says.
+    if (auto x11 = X11GlobalShortcuts::Create())
         m_globalKeys = std::move(x11);
+    else if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
+        m_globalKeys = std::move(portal);
     else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());

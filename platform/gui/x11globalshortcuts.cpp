@@ -156,7 +156,7 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray& eventType, void* me
         press->state & (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
     for (auto it = m_grabs.cbegin(); it != m_grabs.cend(); ++it) {
         if (it->keycode == press->detail && it->modifiers == state) {
-            emit Activated(it.key());
+            emit Activated(it.key(), QString());
             return true;
         }
     }

@@ -18,9 +18,20 @@ public:
     // id -> description given with the last binding
     QMap<QString, QString> descriptions;
     int bindCalls = 0;
+    // ids the desktop was asked for with Bind (Restore takes a key up without asking), in order
+    QStringList asked;
 
     bool Available() const override { return desktopOffersKeys; }
     bool Bind(const QString& id, const QString& description, const QString& key) override
+    {
+        asked << id;
+        return Take(id, description, key);
+    }
+    bool Restore(const QString& id, const QString& description, const QString& key) override
+    {
+        return Take(id, description, key);
+    }
+    bool Take(const QString& id, const QString& description, const QString& key)
     {
         ++bindCalls;
         bound.remove(id);
@@ -33,7 +44,7 @@ public:
         return true;
     }
     // The user presses the key bound to id.
-    void Press(const QString& id) { emit Activated(id); }
+    void Press(const QString& id, const QString& activationToken = QString()) { emit Activated(id, activationToken); }
     // The desktop tells which key it settled on for id.
     void Confirm(const QString& id, const QString& key)
     {
@@ -43,4 +54,6 @@ public:
             bound.insert(id, key);
         emit KeyConfirmed(id, key);
     }
+    // The desktop has answered the request for key of id.
+    void Answer(const QString& id, const QString& key) { emit KeyAnswered(id, key); }
 };
