@@ -81,7 +81,9 @@ wait_until() {
 }
 printed() { [ "$(grep -c -- "$1" "$work/out")" -ge "${2:-1}" ]; }
 
-session dbus-daemon --session --nofork --address="unix:path=$run/bus" >"$work/dbus.log" 2>&1 &
+# Nothing is started on demand on this bus: a desktop portal started by Qt would outlive the test.
+cp "$(dirname "$0")/../support/session-bus.conf" "$work/bus.conf" && chmod 644 "$work/bus.conf"
+session dbus-daemon --config-file="$work/bus.conf" --nofork --address="unix:path=$run/bus" >"$work/dbus.log" 2>&1 &
 pids="$pids $!"
 wait_until test -S "$run/bus" || skip "the session bus did not start"
 
