@@ -15,6 +15,7 @@ PACKAGES=(
   trayer xdotool xclip libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev
   qt6-wayland sway wtype wl-clipboard grim
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
+  libglib2.0-dev libxkbcommon-dev dconf-service dconf-gsettings-backend libglib2.0-bin gnome-settings-daemon-common
 )
 
 missing=()
