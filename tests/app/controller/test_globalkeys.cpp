@@ -1,6 +1,6 @@
 // The two global keys: the options page's key boxes (bound and stored, refused, cleared, confirmed by the
-// desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
-// kopieren" through the request path of the page "Neu" with its outcome told in a notification.
+// desktop, the notes on GNOME and where the desktop offers none), the picker on a press, and "Neue Adresse
+// anlegen und kopieren" through the request path of the page "Neu" with its outcome told in a notification.
 #include "addresses/purposestore.h"
 #include "app/accountpage.h"
 #include "app/controller.h"
