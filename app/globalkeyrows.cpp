@@ -2,15 +2,18 @@
 
 #include "app/appcontext.h"
 #include "app/basepage.h"
+#include "app/globalkeycommands.h"
 #include "app/globalkeys.h"
 #include "platform/dialogs.h"
 #include "platform/globalshortcuts.h"
 #include "platform/gui/firstframe.h"
+#include "platform/textutil.h"
 #include "settings/settingsstore.h"
 
 #include <QGroupBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QToolButton>
 
 GlobalKeyRows::GlobalKeyRows(AppContext& context, BasePage& page) : QObject(&page), m_ctx(context)
 {
@@ -19,8 +22,30 @@ GlobalKeyRows::GlobalKeyRows(AppContext& context, BasePage& page) : QObject(&pag
     m_pickerKeyEdit = AddKeyRow(page, GlobalKeyActions()[0], QStringLiteral("PickerKeyEdit"), 300);
     m_newAddressKeyEdit = AddKeyRow(page, GlobalKeyActions()[1], QStringLiteral("NewAddressKeyEdit"), 660);
     m_note =
-        page.AddLabel(m_frame, QStringLiteral("GlobalKeysNote"), QString(), {180, 300, 4815, 675}, LabelWrap::Always);
+        page.AddLabel(m_frame, QStringLiteral("GlobalKeysNote"), QString(), {180, 240, 4815, 480}, LabelWrap::Always);
     m_note->hide();
+    m_commandsButton = AddNoteButton(page, QStringLiteral("GlobalKeysCommandsButton"),
+                                     QStringLiteral("Befehle für die Tastatur-Einstellungen …"), {180, 720, 3600, 285},
+                                     &GlobalKeyRows::CommandsText);
+    // In the title line: the rows below leave no room.
+    m_gnomeButton =
+        AddNoteButton(page, QStringLiteral("GlobalKeysGnomeButton"), QStringLiteral("In GNOME eingetragen …"),
+                      {2880, 0, 2160, 255}, &GlobalKeyRows::GnomeText);
+}
+
+QToolButton* GlobalKeyRows::AddNoteButton(BasePage& page, const QString& name, const QString& text, const QRect& twips,
+                                          QString (*details)(const QString&))
+{
+    auto* button = new QToolButton(m_frame);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAutoRaise(true);
+    page.Place(button, twips.left(), twips.top(), twips.width(), twips.height());
+    button->hide();
+    connect(button, &QToolButton::clicked, this, [this, details] {
+        m_ctx.dialogs.MessageBox(details(ExeFullPath()), MsgIcon::Information, MsgButtons::Ok, MsgAnswer::Ok);
+    });
+    return button;
 }
 
 QKeySequenceEdit* GlobalKeyRows::AddKeyRow(BasePage& page, const GlobalKeyAction& action, const QString& name, int top)
@@ -97,13 +122,15 @@ void GlobalKeyRows::Load()
 {
     const bool offered = m_keys && m_keys->Available();
     for (QWidget* w : m_frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w != m_note)
+        if (w != m_note && w != m_gnomeButton && w != m_commandsButton)
             w->setVisible(offered);
     }
     m_note->setVisible(!offered);
+    m_commandsButton->setVisible(!offered);
     m_note->setText(offered ? QString()
-                            : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen "
-                                             "Tastenkürzel an (weder über das Desktop-Portal noch unter X11)."));
+                            : QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel "
+                                             "an (weder über das Desktop-Portal noch unter X11)."));
+    m_gnomeButton->setVisible(offered && m_keysInGnomeSettings);
     if (!offered)
         return;
     const QMap<QString, QString> answered = AnsweredKeys();
@@ -121,6 +148,26 @@ void GlobalKeyRows::Load()
         else if (stored.isEmpty() && askAgain)
             m_keys->Bind(action.id, action.description, QString());
     }
+}
+
+QString GlobalKeyRows::CommandsText(const QString& exePath)
+{
+    return QStringLiteral("Diese Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel an. Legen Sie die "
+                          "beiden Befehle in den Tastatur-Einstellungen der Arbeitsumgebung auf Tasten:\n\n"
+                          "Adresse wählen:\n%1\n\nNeue Adresse anlegen und kopieren:\n%2\n\n"
+                          "Unter sway etwa in ~/.config/sway/config:\n"
+                          "bindsym $mod+Shift+a exec %1\nbindsym $mod+Shift+n exec %2")
+        .arg(GlobalKeyCommand(exePath, PickAddressKeyId), GlobalKeyCommand(exePath, NewAddressKeyId));
+}
+
+QString GlobalKeyRows::GnomeText(const QString& exePath)
+{
+    return QStringLiteral(
+               "Tarnpost trägt diese Tastenkürzel als eigene Tastenkürzel in die Einstellungen von GNOME "
+               "ein (Einstellungen → Tastatur → Tastenkürzel anzeigen und anpassen → Eigene "
+               "Tastenkürzel). GNOME führt sie aus, auch wenn ein anderes Programm den Fokus hat, und ruft "
+               "dazu diese Befehle auf:\n\n%1\n%2\n\nÄndern oder löschen Sie die Tastenkürzel auf dieser Seite.")
+        .arg(GlobalKeyCommand(exePath, PickAddressKeyId), GlobalKeyCommand(exePath, NewAddressKeyId));
 }
 
 bool GlobalKeyRows::BindKey(QKeySequenceEdit* edit, const QString& key, bool askAgain)

@@ -1,16 +1,33 @@
 #include "app/program.h"
+#include "app/globalkeycommands.h"
+#include "app/globalkeyrows.h"
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
+#include "platform/displayserver.h"
 #include "platform/gui/firstframe.h"
+#include "platform/gui/gnomecustomkeys.h"
 #include "platform/gui/portalglobalshortcuts.h"
 #include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
+#include "platform/textutil.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
+
+namespace {
+
+// GNOME's custom shortcuts where the program runs on GNOME's Wayland session; null elsewhere.
+std::unique_ptr<GlobalShortcuts> GnomeKeysOnWayland()
+{
+    if (!IsWaylandPlatform(QGuiApplication::platformName()))
+        return nullptr;
+    return GnomeCustomKeys::Create(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), GlobalKeyCommands(ExeFullPath()));
+}
+
+} // namespace
 
 void Program::SetUpApplication(QApplication& app)
 {
@@ -95,13 +112,19 @@ void Program::AfterFirstFrame()
 
     // On X11 the key grab, which needs no one's consent and works whatever else is on the bus (a Plasma X11
     // session has the portal too); on Wayland the desktop portal where the desktop offers global keys
-    // through it; elsewhere none, which the options page says.
+    // through it, else on GNOME's Wayland session GNOME's own custom shortcuts, which run the program's
+    // command line; elsewhere none, which the options page says.
+    bool keysInGnomeSettings = false;
     if (auto x11 = X11GlobalShortcuts::Create())
         m_globalKeys = std::move(x11);
     else if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
         m_globalKeys = std::move(portal);
-    else
+    else if (auto gnome = GnomeKeysOnWayland()) {
+        m_globalKeys = std::move(gnome);
+        keysInGnomeSettings = true;
+    } else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();
+    m_window.Options().GlobalKeys().SetKeysLiveInGnomeSettings(keysInGnomeSettings);
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
     m_window.Options().LoadGlobalKeys();
     m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, *m_notifier);

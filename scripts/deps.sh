@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-wayland sway wtype wl-clipboard grim
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
   kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libglib2.0-bin
+  libglib2.0-dev libxkbcommon-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
 )
 
 missing=()

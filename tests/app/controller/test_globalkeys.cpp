@@ -1,6 +1,6 @@
 // The two global keys: the options page's key boxes (bound and stored, refused, cleared, what the desktop
 // confirmed shown beside them and never stored over them, the desktop asked again only for a changed key, the
-// note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
+// notes on GNOME and where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
 // kopieren" through the request path of the page "Neu" with its outcome told in a notification.
 #include "addresses/purposestore.h"
 #include "app/accountpage.h"
@@ -20,6 +20,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -85,6 +86,8 @@ private slots:
     void newAddressKey();
     void newAddressKeyWhileBusy();
     void pageNewStillShowsItsNotice();
+    void notesSayWhereTheKeysLive_data();
+    void notesSayWhereTheKeysLive();
 };
 
 void TestGlobalKeys::storedKeysAreBoundAtStart_data()
@@ -362,6 +365,49 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);
     QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
+}
+
+void TestGlobalKeys::notesSayWhereTheKeysLive_data()
+{
+    const QString exe = QCoreApplication::applicationFilePath();
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("gnome");
+    QTest::addColumn<QString>("note");     // the note shown: "commands", "gnome" or "" for none
+    QTest::addColumn<QStringList>("told"); // in the message box of its button
+    QTest::newRow("portal or X11: no note") << true << false << "" << QStringList{};
+    QTest::newRow("GNOME: entered in its own settings")
+        << true << true << "gnome"
+        << QStringList{"Einstellungen → Tastatur → Tastenkürzel", exe + " --pick\n", exe + " --new-address\n"};
+    const QStringList commands{exe + " --pick\n", exe + " --new-address\n",
+                               "bindsym $mod+Shift+a exec " + exe + " --pick\n"};
+    QTest::newRow("neither: the commands to bind") << false << false << "commands" << commands;
+    QTest::newRow("neither, whatever GNOME would do") << false << true << "commands" << commands;
+}
+
+void TestGlobalKeys::notesSayWhereTheKeysLive()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, gnome);
+    QFETCH(QString, note);
+    QFETCH(QStringList, told);
+    KeysHarness h;
+    h.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.Start(offered);
+    GlobalKeyRows& rows = h.Options().GlobalKeys();
+    rows.SetKeysLiveInGnomeSettings(gnome);
+    rows.Load();
+    QCOMPARE(!rows.PickerKeyEdit().isHidden(), offered);
+    QCOMPARE(h.keys.bound.value(PickAddressKeyId), offered ? QStringLiteral("Ctrl+Alt+A") : QString());
+    QCOMPARE(!rows.Note().isHidden(), note == QStringLiteral("commands"));
+    QCOMPARE(!rows.CommandsButton().isHidden(), note == QStringLiteral("commands"));
+    QCOMPARE(!rows.GnomeButton().isHidden(), note == QStringLiteral("gnome"));
+    if (note.isEmpty())
+        return;
+    const qsizetype before = h.dialogs.messages.size();
+    (note == QStringLiteral("gnome") ? rows.GnomeButton() : rows.CommandsButton()).click();
+    QCOMPARE(h.dialogs.messages.size(), before + 1);
+    for (const QString& text : told)
+        QVERIFY2((h.dialogs.LastText() + u'\n').contains(text), qPrintable(h.dialogs.LastText()));
 }
 
 QTEST_MAIN(TestGlobalKeys)
