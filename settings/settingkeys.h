@@ -28,6 +28,8 @@ enum class SettingKey
     UseKeyring,           // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
     PickerKey,            // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
     NewAddressKey,        // global key that creates an address and copies it; "" for none
+    PasswordsInKeyring,   // the passwords the keyring holds and the settings file has no copy of: 1 the account's,
+                          // 2 the proxy login's, added
 };
 
 struct SettingKeyInfo
