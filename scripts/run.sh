@@ -73,10 +73,16 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot="$build/screenshot.png"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# A free display number, picked by the X server and told on its standard output.
+numbers=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$numbers" 2>/dev/null &
 xvfb_pid=$!
-sleep 1
+for _ in $(seq 1 100); do
+  [ -s "$numbers" ] && break
+  sleep 0.1
+done
+display=":$(head -1 "$numbers")"
+rm -f "$numbers"
 DISPLAY="$display" "$exe" "$@" &
 app_pid=$!
 sleep 4

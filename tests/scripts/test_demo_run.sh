@@ -41,15 +41,28 @@ snapshot() {
 }
 before=$(snapshot)
 
-# What a user's log-in session has (a session bus and a runtime folder of its own), but no display (the
-# script starts Xvfb) and no XDG folders set.
-log=$(mktemp)
-runtime=$(mktemp -d)
-env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$runtime" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
-  TARNPOST_DEMO_BUILD="$build_dir" dbus-run-session -- bash "$source_dir/scripts/run.sh" >"$log" 2>&1 ||
-  { cat "$log" >&2; rm -rf "$log" "$runtime"; fail "scripts/run.sh failed"; }
-cat "$log"
-rm -rf "$log" "$runtime"
+# What a user's log-in session has (a session bus, here one that starts no services, and a runtime folder of
+# its own), but no display (the script starts Xvfb) and no XDG folders set.
+session=$(mktemp -d)
+cat >"$session/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=$session</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONF
+dbus-daemon --config-file="$session/bus.conf" --nofork --nopidfile --print-address=1 >"$session/address" &
+bus_pid=$!
+trap 'kill "$bus_pid" 2>/dev/null; rm -rf "$home" "$session"' EXIT
+for _ in $(seq 1 50); do
+  [ -s "$session/address" ] && break
+  sleep 0.1
+done
+mkdir -m 700 "$session/run"
+env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$session/run" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+  DBUS_SESSION_BUS_ADDRESS="$(head -1 "$session/address")" TARNPOST_DEMO_BUILD="$build_dir" \
+  bash "$source_dir/scripts/run.sh" >"$session/log" 2>&1 || { cat "$session/log" >&2; fail "scripts/run.sh failed"; }
+cat "$session/log"
 
 after=$(snapshot)
 [ "$before" = "$after" ] || {
