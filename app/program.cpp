@@ -99,9 +99,11 @@ void Program::AfterFirstFrame()
 {
     m_window.ShowProgramIcon();
     m_controller.AddTrayIcon();
+    // Only the keyring library, on a thread of its own; the keyring itself is asked by the first request that
+    // needs a password.
     m_secrets.LoadLibrary();
-    // The options page, unless the user has opened it already: loading its settings starts reading the
-    // passwords and brings the autostart entry up to date.
+    // The options page, unless the user has opened it already: loading its settings takes what the settings
+    // file knows of the passwords and brings the autostart entry up to date.
     m_window.Options();
     m_notifier = std::make_unique<DBusNotifier>(QDBusConnection::sessionBus());
     m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, m_clock);

@@ -30,6 +30,8 @@ enum class SettingKey
     NewAddressKey,        // global key that creates an address and copies it; "" for none
     AnsweredGlobalKeys,   // "GlobalKeysAnswered": the global keys the desktop last answered a request for, one
                           // "id=key" line each; a key asked for again only when it differs from its line
+    PasswordsInKeyring,   // the passwords the keyring holds and the settings file has no copy of: 1 the account's,
+                          // 2 the proxy login's, added
 };
 
 struct SettingKeyInfo
