@@ -56,7 +56,8 @@ export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/run
 export QT_QPA_PLATFORM=xcb TARNPOST_SERVICE=$url
 # A silent or trickling reply is given up within seconds rather than minutes.
 export TARNPOST_TEST_TRANSFER_BOUNDS=idle=2000,deadline=6000
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23
+# A small quarantine, so that resident memory shows the program's own use rather than freed blocks held back.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23:quarantine_size_mb=8
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1
 
@@ -78,7 +79,9 @@ sanitizer=$(grep -cE 'ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error
 crashes=0
 if ((rc != 0)) || [ -z "$actions" ]; then crashes=1; fi
 
-echo "actions done: ${actions:-?} (list refreshes ${refreshes:-?}, suspend and wake ${wakes:-?})"
+# List refreshes the stand-in answered (the busy check refuses the rest while a request runs).
+lists=$(grep -c '&list&' "$work/server.log" || true)
+echo "actions done: ${actions:-?} (list refreshes asked ${refreshes:-?}, answered $lists; suspend and wake ${wakes:-?})"
 # "close" is a valid reply ended by closing the connection, not a fault.
 closed=$(grep -c ' fault close$' "$work/server.log" || true)
 echo "requests: $faulty, faults met: $((faulty - passed - closed)) ($(grep -o ' fault [a-z0-9]*$' "$work/server.log" |
@@ -90,7 +93,9 @@ growth="?"
 if [ -n "${rss_start:-}" ] && [ -n "${rss_actions:-}" ] && ((rss_actions > 0)); then
   growth=$(((rss_end - rss_start) * 1000 / rss_actions))
 fi
-echo "resident memory: ${rss_start:-?} KiB after the warm-up, ${rss_end:-?} KiB at the end; ${growth} KiB per 1,000 actions"
+per_lists="?"
+if [ -n "${rss_start:-}" ] && ((lists > 0)); then per_lists=$(((rss_end - rss_start) * 10000 / lists)); fi
+echo "resident memory: ${rss_start:-?} KiB after the warm-up, ${rss_end:-?} KiB at the end; ${growth} KiB per 1,000 actions, ${per_lists} KiB per 10,000 answered list refreshes"
 echo "open file descriptors: ${fds_start:-?} after the warm-up, ${fds_end:-?} at the end"
 echo "timers running while hidden at the end: ${timers:-?}"
 
@@ -100,8 +105,8 @@ failed=0
 [ "${fds_start:-x}" = "${fds_end:-y}" ] || { echo "FAIL: open file descriptors differ"; failed=1; }
 [ "${timers:-x}" = 0 ] || { echo "FAIL: timers run while hidden"; grep '^timer running' "$work/soak.out"; failed=1; }
 # More than 1 MiB per 10,000 list refreshes counts as a leak; judged on runs long enough to tell.
-if [ -n "${rss_start:-}" ] && ((${refreshes:-0} >= 1000)); then
-  limit=$((1024 * refreshes / 10000))
+if [ -n "${rss_start:-}" ] && ((lists >= 1000)); then
+  limit=$((1024 * lists / 10000))
   ((rss_end - rss_start <= limit + 2048)) || { echo "FAIL: memory grew by $((rss_end - rss_start)) KiB"; failed=1; }
 fi
 exit $failed
