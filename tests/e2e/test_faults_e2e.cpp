@@ -28,7 +28,7 @@ namespace {
 
 const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Demo-Pass-42");
-constexpr int Patience = 30000; // ms; the longest fault ends at the 4-second deadline, the rest is slack
+constexpr int Patience = 30000; // ms; the longest fault ends at the 8-second deadline, the rest is slack
 
 struct Client : WindowDoubles<QtHttpTransfer>
 {
@@ -103,7 +103,7 @@ private slots:
         QVERIFY2(m_server->Start({"--faults", "pass"}), m_server->Log().constData());
         qputenv(ServiceConstants::ServiceOverrideEnv, m_server->BaseUrl().toString().toUtf8());
         // Read by every QtHttpTransfer when it is made.
-        qputenv(TestTransferBoundsEnv, "idle=1500,deadline=4000");
+        qputenv(TestTransferBoundsEnv, "idle=3000,deadline=8000");
     }
     void cleanupTestCase()
     {
@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("reply delayed past the idle bound")
             << "delay"
             << code(QNetworkReply::TimeoutError) +
-                   QStringLiteral("Zeitüberschreitung: Der Server %1 hat 1,5 Sekunden lang nicht geantwortet.").arg(server);
+                   QStringLiteral("Zeitüberschreitung: Der Server %1 hat 3 Sekunden lang nicht geantwortet.").arg(server);
         QTest::newRow("reset in the middle of the reply") << "reset" << closed;
         QTest::newRow("body cut off") << "cut" << closed;
         QTest::newRow("Content-Length longer than the body") << "longlength" << closed;
@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("one byte a second")
             << "trickle"
             << code(QNetworkReply::TimeoutError) +
-                   QStringLiteral("Zeitüberschreitung: Die Antwort des Servers %1 war nach 4 Sekunden noch nicht "
+                   QStringLiteral("Zeitüberschreitung: Die Antwort des Servers %1 war nach 8 Sekunden noch nicht "
                                   "vollständig.")
                        .arg(server);
         QTest::newRow("TLS handshake fails")
