@@ -205,6 +205,23 @@ private slots:
         QCOMPARE(c.MenuCache(), cache);
     }
 
+    // A spec with a fault the front does not know, or with HTTPS, is refused at the start rather than served
+    // without the faults meant.
+    void badSpecIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown fault") << QStringList{"--faults", "reset,slow"};
+        QTest::newRow("random share over 100") << QStringList{"--faults", "random:120"};
+        QTest::newRow("with HTTPS") << QStringList{"--faults", "reset", "--tls-cert", "c.pem", "--tls-key", "k.pem"};
+    }
+    void badSpecIsRefused()
+    {
+        QFETCH(QStringList, args);
+        DevServerProcess server(m_dir.path());
+        QVERIFY(!server.Start(args));
+        QVERIFY2(server.Log().contains("--faults"), server.Log().constData());
+    }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<DevServerProcess> m_server;
