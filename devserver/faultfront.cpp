@@ -57,11 +57,17 @@ bool SendAll(int socket, std::string_view bytes)
     return true;
 }
 
-// Whether the client closed its side within the time (or sent anything, which a GET client does not).
-bool ClientClosedWithin(int socket, std::chrono::milliseconds wait)
+// Whether the client closed its side within the time (or sent anything, which a GET client does not). Looks
+// in short slices, so a stop of the front ends the wait soon.
+bool ClientClosedWithin(int socket, std::chrono::milliseconds wait, const std::atomic<bool>& stopping)
 {
-    pollfd p{socket, POLLIN, 0};
-    return ::poll(&p, 1, int(wait.count())) != 0;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!stopping && std::chrono::steady_clock::now() < until) {
+        pollfd p{socket, POLLIN, 0};
+        if (::poll(&p, 1, 200) != 0)
+            return true;
+    }
+    return stopping;
 }
 
 std::string ReadHead(int socket)
@@ -258,7 +264,7 @@ void FaultFront::Serve(int socket)
         return;
     }
     if (fault == "delay") {
-        ClientClosedWithin(socket, MaxHold);
+        ClientClosedWithin(socket, MaxHold, m_stopping);
         return;
     }
     if (fault == "http500" || fault == "http502" || fault == "http503") {
@@ -320,7 +326,7 @@ void FaultFront::Serve(int socket)
         const auto until = std::chrono::steady_clock::now() + MaxHold;
         for (char byte : body) {
             if (m_stopping || std::chrono::steady_clock::now() > until || !SendAll(socket, std::string_view(&byte, 1)) ||
-                ClientClosedWithin(socket, std::chrono::seconds(1)))
+                ClientClosedWithin(socket, std::chrono::seconds(1), m_stopping))
                 return;
         }
     }
