@@ -68,7 +68,7 @@ timeout --signal=KILL $((seconds + 300)) "$program" "$seconds" "$user" "$passwor
 rc=$?
 set -e
 
-value() { grep "^$1 " "$work/soak.out" | tail -1 | cut -d' ' -f2-; }
+value() { grep "^$1 " "$work/soak.out" | tail -1 | cut -d' ' -f2- || true; }
 actions=$(value actions); boxes=$(value boxes); refreshes=$(value list-refreshes); wakes=$(value wakes)
 read -r rss_start rss_end _ rss_actions _ <<<"$(value rss-kib)"
 read -r fds_start fds_end <<<"$(value fds)"
@@ -100,7 +100,12 @@ echo "open file descriptors: ${fds_start:-?} after the warm-up, ${fds_end:-?} at
 echo "timers running while hidden at the end: ${timers:-?}"
 
 failed=0
-((crashes == 0)) || { echo "FAIL: the program crashed or did not finish"; tail -30 "$work/soak.err"; failed=1; }
+((crashes == 0)) || {
+  echo "FAIL: the program crashed or did not finish"
+  tail -5 "$work/soak.out"
+  grep -v -e 'does not support' -e 'systemTrayWindowChanged' "$work/soak.err" | tail -30
+  failed=1
+}
 ((sanitizer == 0)) || { echo "FAIL: sanitizer reports"; grep -A30 -E 'ERROR: |runtime error:' "$work/soak.err" | head -80; failed=1; }
 [ "${fds_start:-x}" = "${fds_end:-y}" ] || { echo "FAIL: open file descriptors differ"; failed=1; }
 [ "${timers:-x}" = 0 ] || { echo "FAIL: timers run while hidden"; grep '^timer running' "$work/soak.out"; failed=1; }

@@ -2,23 +2,27 @@
 // scripts/soak.sh: tabs, status queries, list refreshes, the address menu and the picker, option changes,
 // hiding and showing the window, and a suspend and wake announced by python3-dbusmock's logind on a private
 // bus (which also stands in for the session bus). scripts/soak.sh runs it on a private Xvfb with an XEmbed
-// notification area, so hiding the window hides it as on a desktop. Every message box is answered with its default button, as
-// a user who reads and goes on. At the end, with the window hidden and nothing running, it prints:
+// notification area, so hiding the window hides it as on a desktop. Every message box is answered with its
+// default button, as a user who reads and goes on. At the end, with the window hidden and nothing running,
+// it prints:
 //   actions N            user actions done
 //   boxes N              message boxes answered (the faults the user was told of)
-//   rss-kib START END    resident memory after the warm-up and at the end
+//   rss-kib START END after N actions   resident memory after the warm-up and at the end
 //   fds START END        open file descriptors after the warm-up and at the end
 //   timers-hidden N      timers running while the window is hidden and nothing happens
-//   list-refreshes N     list requests among the actions
+//   list-refreshes N     list refreshes asked for among the actions
+//   wakes N              suspends and wakes announced
 //
 //   soak_program SECONDS MAIN-ADDRESS PASSWORD [SEED]
+//
+// TARNPOST_SOAK_TRACE=1 prints every action and every box or popup answered, for finding where a run stalls.
 
 #include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/optionspage.h"
 #include "app/program.h"
-#include "service/connection.h"
 #include "privatebus.h"
+#include "service/connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
