@@ -10,6 +10,7 @@
 //   rss-kib START END after N actions   resident memory after the warm-up and at the end
 //   fds START END        open file descriptors after the warm-up and at the end
 //   timers-hidden N      timers running while the window is hidden and nothing happens
+//   widgets START END    widgets in existence after the warm-up and at the end
 //   list-refreshes N     list refreshes asked for among the actions
 //   wakes N              suspends and wakes announced
 //
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -225,6 +227,9 @@ int main(int argc, char** argv)
     Program::SetUpApplication(app);
     auto program = std::make_unique<Program>();
     program->Start(QString());
+    // Every page built at once: a page built later, when first shown, would count as growth.
+    for (int tab = TabNumber(Tab::Start); tab <= TabNumber(Tab::Info); ++tab)
+        program->Window().Page(static_cast<Tab>(tab));
     program->Window().Account().SetMainAddress(args.at(2));
     program->Window().Account().SetPassword(args.at(3));
 
@@ -234,6 +239,8 @@ int main(int argc, char** argv)
     running.start();
     qint64 rssStart = -1;
     qsizetype fdsStart = -1;
+    qsizetype widgetsStart = -1;
+    QSet<QWidget*> widgetsAtStart;
     int actionsAtStart = 0;
     // Measured twice in the same settled state: boxes answered, popups closed, the window hidden, no
     // request left, then seven quiet seconds (the status text's five ticks back to "Bereit" and the end of
@@ -284,6 +291,9 @@ int main(int argc, char** argv)
             if (settled()) {
                 rssStart = ResidentKib();
                 fdsStart = OpenFds();
+                widgetsStart = QApplication::allWidgets().size();
+                const QWidgetList all = QApplication::allWidgets();
+                widgetsAtStart = QSet<QWidget*>(all.begin(), all.end());
                 actionsAtStart = soak.m_actions;
                 quiet.invalidate();
                 controller.ShowMainWindow();
@@ -314,6 +324,19 @@ int main(int argc, char** argv)
     Say(QStringLiteral("rss-kib %1 %2 after %3 actions").arg(rssStart).arg(ResidentKib()).arg(soak.m_actions - actionsAtStart));
     Say(QStringLiteral("fds %1 %2").arg(fdsStart).arg(OpenFds()));
     Say(QStringLiteral("timers-hidden %1").arg(timers));
+    Say(QStringLiteral("widgets %1 %2").arg(widgetsStart).arg(QApplication::allWidgets().size()));
+    // What came to stay since the warm-up, by class and parent: where a growth of widgets comes from.
+    QMap<QString, int> added;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widgetsAtStart.contains(widget)) {
+            const QObject* parent = widget->parent();
+            ++added[QStringLiteral("%1 (%2 in %3)")
+                        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                             parent ? QString::fromLatin1(parent->metaObject()->className()) : QStringLiteral("-"))];
+        }
+    }
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        Say(QStringLiteral("widget added: %1 x %2").arg(it.value()).arg(it.key()));
     program.reset();
     return 0;
 }
