@@ -6,6 +6,9 @@
 # more than 1 MiB per 10,000 list refreshes.
 #
 #   scripts/soak.sh [SECONDS] [BUILD-DIR] [SEED]     (default 600 s, build-asan/)
+#
+# TARNPOST_SOAK_FAULTS sets the share of requests with a fault in percent (default 33);
+# TARNPOST_SOAK_ACTIONS=lists makes every action a list refresh (see soak_program.cpp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
@@ -32,7 +35,7 @@ trap cleanup EXIT
 user=demo@beispiel.example
 password=Soak-$RANDOM-$RANDOM
 "$server" --data "$work/service" --seed-demo --set-password "$user" "$password" --fill "$user" 300 >/dev/null
-"$server" --data "$work/service" --listen 127.0.0.1:0 --faults "random:33:$seed" \
+"$server" --data "$work/service" --listen 127.0.0.1:0 --faults "random:${TARNPOST_SOAK_FAULTS:-33}:$seed" \
   >"$work/server.out" 2>"$work/server.log" &
 pids+=($!)
 for ((i = 0; i < 200; i++)); do grep -q listening "$work/server.out" 2>/dev/null && break; sleep 0.05; done

@@ -16,7 +16,8 @@
 //
 //   soak_program SECONDS MAIN-ADDRESS PASSWORD [SEED]
 //
-// TARNPOST_SOAK_TRACE=1 prints every action and every box or popup answered, for finding where a run stalls.
+// TARNPOST_SOAK_TRACE=1 prints every action and every box or popup answered, for finding where a run stalls;
+// TARNPOST_SOAK_ACTIONS=lists makes every action a list refresh, for measuring the memory a list costs.
 
 #include "app/accountpage.h"
 #include "app/controller.h"
@@ -24,6 +25,7 @@
 #include "app/program.h"
 #include "privatebus.h"
 #include "service/connection.h"
+#include "tray/addresspicker.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
@@ -82,13 +85,31 @@ int RunningTimers(QObject* object, QSet<QObject*>& seen)
         ++count;
     } else if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
         const auto timers = dispatcher->registeredTimers(object);
-        for (const auto& t : timers)
-            Say(QStringLiteral("timer running: %1 ms in %2").arg(t.interval).arg(object->metaObject()->className()));
+        for (const auto& t : timers) {
+            QStringList owners;
+            for (const QObject* o = object; o; o = o->parent())
+                owners << QStringLiteral("%1 %2").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+            Say(QStringLiteral("timer running: %1 ms in %2").arg(t.interval).arg(owners.join(QStringLiteral(" < "))));
+        }
         count += int(timers.size());
     }
     for (QObject* child : object->children())
         count += RunningTimers(child, seen);
     return count;
+}
+
+// Escape to the address picker when it is shown: what a user does to close it. True when it was shown.
+bool EscapePicker()
+{
+    bool any = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<AddressPicker*>(widget) || !widget->isVisible())
+            continue;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget->focusWidget() ? widget->focusWidget() : widget, &press);
+        any = true;
+    }
+    return any;
 }
 
 bool AnnounceSleep(const QDBusConnection& bus, bool sleeping)
@@ -135,8 +156,11 @@ public:
         }
         Controller& controller = m_program.AppController();
         MainWindow& window = m_program.Window();
+        // Now and then the picker left open is closed, as a user closes it after a look.
+        if (m_random.bounded(4) == 0 && EscapePicker())
+            return;
         ++m_actions;
-        const quint32 action = m_random.bounded(9);
+        const quint32 action = m_listsOnly ? 1 : m_random.bounded(9);
         if (m_trace)
             Say(QStringLiteral("action %1 at %2 ms").arg(action).arg(QDateTime::currentMSecsSinceEpoch() % 100000));
         switch (action) {
@@ -187,6 +211,8 @@ public:
     int m_listRefreshes = 0;
     int m_wakes = 0;
     bool m_trace = qEnvironmentVariableIsSet("TARNPOST_SOAK_TRACE");
+    // Only list refreshes, for telling a growth per list from the rest.
+    bool m_listsOnly = qgetenv("TARNPOST_SOAK_ACTIONS") == "lists";
 
 private:
     Program& m_program;
@@ -259,6 +285,7 @@ int main(int argc, char** argv)
                 modal->close();
         } else if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
+        } else if (EscapePicker()) {
         } else if (program->Window().isVisible() && !program->Window().isMinimized()) {
             controller.HideMainWindow(); // minimised where there is no notification area
         } else if (!controller.Service().RequestTransfer().IsExecuting() || settling.elapsed() > 60000) {
