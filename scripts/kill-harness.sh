@@ -110,10 +110,10 @@ blocked() {
   : >"$log"
   read -r -t 30 line <&"$in" || true
   [ "$line" = ready ] || { fail "$name: driver not ready ($line)"; return; }
-  eval "$block"
+  eval "$block" || fail "$name: could not block ($block)"
   echo block >&"$to"
   while read -r -t 60 line <&"$in"; do echo "$line" >>"$log"; [[ $line == "blocked done"* ]] && break; done
-  eval "$free"
+  eval "$free" || fail "$name: could not free ($free)"
   echo free >&"$to"
   while read -r -t 60 line <&"$in"; do echo "$line" >>"$log"; done
   wait "$pid" && rc=0 || rc=$?
@@ -147,14 +147,27 @@ writable() {
   if ((is_root)); then echo "umount '$1'"; else echo "chmod u+w '$1'"; fi
 }
 
+# Root passes over file modes, so as root a folder is made read-only by a read-only bind mount; where mounts
+# are not permitted (a container without the right), the read-only folders are left out.
+can_block=1
+if ((is_root)); then
+  probe=$work/probe
+  mkdir -p "$probe"
+  if mount --bind "$probe" "$probe" 2>/dev/null; then umount "$probe"; else can_block=0; fi
+fi
+
 fresh_home
 "$driver" check >/dev/null
+if ((!can_block)); then
+  echo "read-only folders: left out (running as root where mounts are not permitted)"
+else
 blocked "read-only settings folder" "$(read_only "$settings_dir")" "$(writable "$settings_dir")" "$settings_file"
 blocked "read-only cache folder" "$(read_only "$cache_dir")" "$(writable "$cache_dir")" \
   "$cache_dir/menu-cache" "$cache_dir/expiry-dates"
 blocked "read-only data folder" "$(read_only "$data_dir")" "$(writable "$data_dir")" "$data_dir/purpose-notes"
 blocked "read-only export folder" "$(read_only "$TARNPOST_EXPORT_DIR")" "$(writable "$TARNPOST_EXPORT_DIR")" "$csv_file"
 blocked "read-only autostart folder" "$(read_only "$autostart_dir")" "$(writable "$autostart_dir")" "$entry_file"
+fi
 
 if ((is_root)) && mount -t tmpfs -o size=2m tmpfs "$home" 2>/dev/null; then
   mounted+=("$home")
