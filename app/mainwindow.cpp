@@ -580,7 +580,8 @@ void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
 
 bool MainWindow::PasswordsKnown() const
 {
-    return m_ctx.passwords.IsLoaded();
+    // Only a request asks, and its asking is what may open the keyring (and its unlock prompt).
+    return m_ctx.passwords.Fetch();
 }
 
 void MainWindow::InitAddressControls()

@@ -74,8 +74,8 @@ void OptionsPage::LoadSettings()
     if (m_sampleAddressBox->text().isEmpty())
         UpdateSampleAddress();
     m_proxy->LoadSettings();
-    // The passwords come from the desktop's keyring, which may answer after the window is shown; their boxes
-    // are filled when they are there (at once when they are kept in the settings file).
+    // What the settings file knows of the passwords; the desktop's keyring is asked only by the first request
+    // that needs one, and the boxes are filled when it has answered.
     m_keyringCheck->setChecked(m_ctx.passwords.KeyringWanted());
     m_ctx.passwords.Load();
     ShowPasswordPlace();
@@ -177,6 +177,9 @@ void OptionsPage::ShowPasswordPlace()
 QString OptionsPage::PasswordPlaceText(PasswordStore::Place place, bool keyringWanted)
 {
     switch (place) {
+    case PasswordStore::Place::NotAsked:
+        return QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst gefragt, "
+                              "wenn eine Anfrage ein Passwort braucht.");
     case PasswordStore::Place::Unknown:
         return QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …");
     case PasswordStore::Place::Keyring:

@@ -1,10 +1,15 @@
 #include "app/program.h"
+#include "app/globalkeycommands.h"
+#include "app/globalkeyrows.h"
 #include "app/optionspage.h"
 #include "app/settingsproblemnotice.h"
+#include "platform/displayserver.h"
 #include "platform/gui/firstframe.h"
+#include "platform/gui/gnomecustomkeys.h"
 #include "platform/gui/portalglobalshortcuts.h"
 #include "platform/gui/x11globalshortcuts.h"
 #include "platform/qttranslations.h"
+#include "platform/textutil.h"
 #include "platform/wlcopyclipboard.h"
 
 #include <utility>
@@ -14,6 +19,18 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
+
+namespace {
+
+// GNOME's custom shortcuts where the program runs on GNOME's Wayland session; null elsewhere.
+std::unique_ptr<GlobalShortcuts> GnomeKeysOnWayland()
+{
+    if (!IsWaylandPlatform(QGuiApplication::platformName()))
+        return nullptr;
+    return GnomeCustomKeys::Create(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), GlobalKeyCommands(ExeFullPath()));
+}
+
+} // namespace
 
 void Program::SetUpApplication(QApplication& app)
 {
@@ -85,9 +102,11 @@ void Program::AfterFirstFrame()
 {
     m_window.ShowProgramIcon();
     m_controller.AddTrayIcon();
+    // Only the keyring library, on a thread of its own; the keyring itself is asked by the first request that
+    // needs a password.
     m_secrets.LoadLibrary();
-    // The options page, unless the user has opened it already: loading its settings starts reading the
-    // passwords and brings the autostart entry up to date.
+    // The options page, unless the user has opened it already: loading its settings takes what the settings
+    // file knows of the passwords and brings the autostart entry up to date.
     m_window.Options();
     m_notifier = std::make_unique<DBusNotifier>(QDBusConnection::sessionBus());
     m_reminders = std::make_unique<ExpiryReminderTimer>(m_settings, *m_notifier, m_clock);
@@ -96,14 +115,21 @@ void Program::AfterFirstFrame()
     QObject::connect(m_resume.get(), &ResumeWatch::Resumed, m_reminders.get(), &ExpiryReminderTimer::Check);
     m_reminders->Start();
 
-    // The desktop portal where the desktop offers global keys through it, else the X11 key grab where the
-    // program runs on X11; elsewhere none, which the options page says.
-    if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
-        m_globalKeys = std::move(portal);
-    else if (auto x11 = X11GlobalShortcuts::Create())
+    // On X11 the key grab, which needs no one's consent and works whatever else is on the bus (a Plasma X11
+    // session has the portal too); on Wayland the desktop portal where the desktop offers global keys
+    // through it, else on GNOME's Wayland session GNOME's own custom shortcuts, which run the program's
+    // command line; elsewhere none, which the options page says.
+    bool keysInGnomeSettings = false;
+    if (auto x11 = X11GlobalShortcuts::Create())
         m_globalKeys = std::move(x11);
-    else
+    else if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
+        m_globalKeys = std::move(portal);
+    else if (auto gnome = GnomeKeysOnWayland()) {
+        m_globalKeys = std::move(gnome);
+        keysInGnomeSettings = true;
+    } else
         m_globalKeys = std::make_unique<NoGlobalShortcuts>();
+    m_window.Options().GlobalKeys().SetKeysLiveInGnomeSettings(keysInGnomeSettings);
     m_window.Options().SetGlobalShortcuts(m_globalKeys.get());
     m_window.Options().LoadGlobalKeys();
     m_globalKeyHandler = std::make_unique<GlobalKeyHandler>(m_context, m_controller, *m_globalKeys, *m_notifier);

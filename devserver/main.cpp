@@ -3,6 +3,7 @@
 #include "devserver/admin.h"
 #include "devserver/clock.h"
 #include "devserver/database.h"
+#include "devserver/faultfront.h"
 #include "devserver/httpfront.h"
 #include "devserver/options.h"
 #include "devserver/outbox.h"
@@ -118,6 +119,7 @@ private:
 
 int Serve(const Options& options, Database& db, Passwords& passwords, const Clock& clock)
 {
+    std::string error;
     ServiceSettings settings = options.settings;
     if (options.newsFile)
         settings.news = ReadFile(*options.newsFile);
@@ -131,10 +133,22 @@ int Serve(const Options& options, Database& db, Passwords& passwords, const Cloc
                      options.tlsCertFile.c_str(), options.tlsKeyFile.c_str());
         return 1;
     }
+    FaultFront faults;
+    if (options.faults && !faults.Configure(*options.faults, error)) {
+        std::fprintf(stderr, "tarnpost-devserver: %s\n", error.c_str());
+        return 2;
+    }
     // Before any server thread exists, so they all inherit the blocked signals.
     SignalWatcher signals(front);
 
-    const int port = front.Bind(options.host, options.port);
+    // With faults the stand-in itself listens on a loopback port of its own behind the misbehaving front.
+    int port = options.faults ? front.Bind("127.0.0.1", 0) : front.Bind(options.host, options.port);
+    if (port > 0 && options.faults) {
+        const int inner = port;
+        port = faults.Bind(options.host, options.port);
+        if (port > 0)
+            faults.Start(inner);
+    }
     if (port < 0) {
         std::fprintf(stderr, "tarnpost-devserver: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
@@ -147,6 +161,7 @@ int Serve(const Options& options, Database& db, Passwords& passwords, const Cloc
     signals.Start();
     Sweeper sweeper(service);
     front.Run();
+    faults.Stop();
     LogLine("stopped");
     return 0;
 }

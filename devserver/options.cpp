@@ -48,6 +48,10 @@ const char* UsageText()
            "  --threads N             worker threads, one per open connection (default 256)\n"
            "  --tls-cert FILE         serve HTTPS with this certificate (PEM; with --tls-key)\n"
            "  --tls-key FILE          private key of the certificate (PEM)\n"
+           "  --faults SPEC           misbehave on purpose (plain HTTP only): NAME[,NAME...] taken in turn, one\n"
+           "                          per request, or random:PERCENT[:SEED]; NAME is one of pass delay reset\n"
+           "                          cut longlength close http500 http502 http503 garbage huge trickle tls\n"
+           "                          empty. GET /fault-next?NAME[,NAME...] queues faults for the next requests\n"
            "\n"
            "Administration (run on the data folder and exit, in the order given):\n"
            "  --seed-demo                      create the demo account demo@beispiel.example if missing\n"
@@ -114,6 +118,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
             if (!next(1))
                 return std::nullopt;
             (arg == "--tls-cert" ? options.tlsCertFile : options.tlsKeyFile) = argv[++i];
+        } else if (arg == "--faults") {
+            if (!next(1))
+                return std::nullopt;
+            options.faults = argv[++i];
         } else if (arg == "--seed-demo") {
             options.adminActions.push_back({AdminAction::SeedDemo, {}, {}});
         } else if (arg == "--set-password" || arg == "--fill") {
@@ -137,6 +145,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
     }
     if (options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
         error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    if (options.faults && !options.tlsCertFile.empty()) {
+        error = "--faults works with plain HTTP only";
         return std::nullopt;
     }
     if (options.dataDir.empty() && !options.help) {

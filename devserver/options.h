@@ -33,6 +33,8 @@ struct Options
     // Both set: serve HTTPS with this certificate (chain) and private key, PEM files.
     std::string tlsCertFile;
     std::string tlsKeyFile;
+    // Set: a misbehaving front takes the connections (see faultfront.h).
+    std::optional<std::string> faults;
     std::vector<AdminAction> adminActions;
     bool help = false;
 };

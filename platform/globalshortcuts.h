@@ -18,16 +18,26 @@ public:
     // Binds the key to id, replacing an earlier key of id; an empty key removes it. description names the
     // action for the desktop's own list of keys. False when the key cannot be had (another program holds it,
     // a key the desktop cannot grab, or no way at all); id then has no key. A desktop that asks the user
-    // first answers true and reports the key it settles on with keyConfirmed.
+    // first answers true, reports the key it settles on with KeyConfirmed and the end of the asking with
+    // KeyAnswered.
     virtual bool Bind(const QString& id, const QString& description, const QString& key) = 0;
+    // As Bind, for a key the desktop has answered before: a desktop that asks the user takes it up without
+    // asking again.
+    virtual bool Restore(const QString& id, const QString& description, const QString& key)
+    {
+        return Bind(id, description, key);
+    }
 
 signals:
-    // The key bound to id was pressed. activationToken: the desktop's permission for the window the key opens
-    // to take the focus (XDG activation), empty when none came.
+    // The key bound to id was pressed. activationToken lets a window of the program take the focus (XDG
+    // activation on Wayland); empty when the desktop sent none.
     void Activated(const QString& id, const QString& activationToken);
-    // The desktop settled on this key for id (the user chose or changed it in the desktop's own dialog);
-    // empty when it took the key away.
+    // What the desktop has bound to id now, in Qt's portable text where it can be read as one key, else in
+    // the desktop's own words; empty when it holds no key for id.
     void KeyConfirmed(const QString& id, const QString& key);
+    // The desktop has answered the request for key (empty: for no key) of id, whatever it settled on; asking
+    // it again for the same key would only ask the user again.
+    void KeyAnswered(const QString& id, const QString& key);
 };
 
 // Where the desktop offers no way to global keys.

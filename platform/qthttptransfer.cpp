@@ -78,6 +78,26 @@ QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent), m_maxRep
     m_deadlineTimer.setSingleShot(true);
     m_deadlineTimer.setInterval(DefaultDeadline);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &QtHttpTransfer::OnDeadline);
+    const QByteArray testBounds = qgetenv(TestTransferBoundsEnv);
+    if (!testBounds.isEmpty())
+        ApplyTestBounds(QString::fromLatin1(testBounds));
+}
+
+void QtHttpTransfer::ApplyTestBounds(const QString& spec)
+{
+    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const qint64 value = part.section(QLatin1Char('='), 1).trimmed().toLongLong(&ok);
+        if (!ok || value <= 0)
+            continue;
+        if (name == QLatin1String("idle"))
+            SetTransferTimeout(std::chrono::milliseconds(value));
+        else if (name == QLatin1String("deadline"))
+            SetOverallDeadline(std::chrono::milliseconds(value));
+        else if (name == QLatin1String("max"))
+            SetMaximumReplySize(value);
+    }
 }
 
 QNetworkAccessManager& QtHttpTransfer::Manager()

@@ -22,6 +22,10 @@
 class QAuthenticator;
 class QNetworkReply;
 
+// For tests only: shorter bounds for every transfer of the process, "idle=MS,deadline=MS,max=BYTES" (each part
+// optional). Meant for trying the program against a misbehaving stand-in without waiting minutes.
+inline constexpr const char* TestTransferBoundsEnv = "TARNPOST_TEST_TRANSFER_BOUNDS";
+
 class QtHttpTransfer final : public HttpTransfer
 {
     Q_OBJECT
@@ -54,6 +58,8 @@ public:
 
     // Response bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
     static QString DecodeResponse(const QByteArray& bytes);
+    // Applies bounds given as TestTransferBoundsEnv describes; parts it does not know are left out.
+    void ApplyTestBounds(const QString& spec);
 
 private:
     void OnFinished();

@@ -15,7 +15,9 @@ PACKAGES=(
   trayer xdotool xclip libxcb1-dev libxcb-keysyms1-dev libxcb-xfixes0-dev
   qt6-wayland sway wtype wl-clipboard grim
   foot
-  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools gcr
+  kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libglib2.0-bin
+  libglib2.0-dev libxkbcommon-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
 )
 
 missing=()

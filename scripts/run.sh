@@ -4,30 +4,39 @@
 # path printed.
 #
 # The demo keeps everything in ~/.local/share/tarnpost-demo, kept between runs: service/ holds the stand-in's
-# data (database, outbox.mbox with the mails it "sent", devserver.log) and config/ the client's settings,
-# so the user's real Tarnpost settings are never touched. Ending the client ends the stand-in.
+# data (database, outbox.mbox with the mails it "sent", devserver.log), config/ the client's settings, cache/
+# its cached address list and expiry dates and data/ its purpose notes, so the user's real Tarnpost settings,
+# tray menu, reminders and notes are never touched. Ending the client ends the stand-in.
+#
+# TARNPOST_DEMO_BUILD names a build folder whose programs to run as they are, without installing or building
+# (for the test of this script).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh"
-"$root/scripts/build.sh" normal
+build="${TARNPOST_DEMO_BUILD:-}"
+if [ -z "$build" ]; then
+  "$root/scripts/deps.sh"
+  "$root/scripts/build.sh" normal
+  build="$root/build"
+fi
 
-exe="$root/build/app/tarnpost"
-server="$root/build/devserver/tarnpost-devserver"
-setup="$root/build/devserver/tarnpost-demo-setup"
+exe="$build/app/tarnpost"
+server="$build/devserver/tarnpost-devserver"
+setup="$build/devserver/tarnpost-demo-setup"
 demo="$HOME/.local/share/tarnpost-demo"
 data="$demo/service"
-config="$demo/config"
 account=demo@beispiel.example
 
-mkdir -p "$data" "$config"
+mkdir -p "$data" "$demo/config" "$demo/cache" "$demo/data"
 chmod 700 "$demo"
+# The client's folders, for the setup below and the client itself.
+export XDG_CONFIG_HOME="$demo/config" XDG_CACHE_HOME="$demo/cache" XDG_DATA_HOME="$demo/data"
 
 # The demo account (created once, then left as the user changed it) and a new random password for this
 # run, handed to both sides on standard input only.
 "$server" --data "$data" --seed-demo
 password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
 printf '%s\n' "$password" | "$server" --data "$data" --set-password "$account" -
-printf '%s\n' "$password" | XDG_CONFIG_HOME="$config" "$setup" "$account"
+printf '%s\n' "$password" | "$setup" "$account"
 unset password
 
 app_pid=
@@ -56,7 +65,6 @@ if [ -z "$port" ]; then
   exit 1
 fi
 export TARNPOST_SERVICE="http://127.0.0.1:$port"
-export XDG_CONFIG_HOME="$config"
 echo "Stand-in service on $TARNPOST_SERVICE (account $account; data, outbox and log in $data)"
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -64,11 +72,17 @@ if [ -n "${DISPLAY:-}" ]; then
   exit $?
 fi
 
-shot="$root/build/screenshot.png"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+shot="$build/screenshot.png"
+# A free display number, picked by the X server and told on its standard output.
+numbers=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$numbers" 2>/dev/null &
 xvfb_pid=$!
-sleep 1
+for _ in $(seq 1 100); do
+  [ -s "$numbers" ] && break
+  sleep 0.1
+done
+display=":$(head -1 "$numbers")"
+rm -f "$numbers"
 DISPLAY="$display" "$exe" "$@" &
 app_pid=$!
 sleep 4

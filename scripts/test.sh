@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
+# Everything the end-to-end tests need is installed now: one that skips fails instead.
+export TARNPOST_REQUIRE_E2E=1
 
 status=0
 for kind in normal asan; do

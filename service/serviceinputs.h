@@ -42,8 +42,8 @@ public:
     // The account page's main address and password as typed (blanks are trimmed by the caller).
     virtual QString AccountUserText() const = 0;
     virtual QString AccountPasswordText() const = 0;
-    // Whether the two passwords are in their fields yet: they may still be on their way from the desktop's
-    // keyring just after start-up, and a request carries them.
+    // Asked by a request, which carries them: whether the two passwords are in their fields yet. When they are
+    // kept in the desktop's keyring, the first asking starts reading them from there.
     virtual bool PasswordsKnown() const { return true; }
     virtual ConnectionOptions CurrentConnectionOptions() const = 0;
     virtual NewAddressInput CurrentNewAddressInput() const = 0;

@@ -33,6 +33,8 @@ inline const QString IncompleteData =
 inline const QString CommunicationErrorStatus = QStringLiteral("Kommunikationsfehler");
 inline const QString ApplicationErrorStatus = QStringLiteral("Anwendungsfehler");
 inline const QString CheckYourInput = QStringLiteral("Bitte überprüfen Sie Ihre Eingaben ...");
+// While a request waits for the desktop's keyring (which may be asking the user to unlock it).
+inline const QString WaitingForKeyring = QStringLiteral("Warte auf den Schlüsselbund …");
 
 inline const QString AddressCreated = QStringLiteral("Neue Adresse angelegt.");
 inline const QString AddFailed = QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:");

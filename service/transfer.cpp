@@ -149,7 +149,8 @@ void Transfer::CancelTransferAndWait()
 void Transfer::HoldRequest(std::function<void()> start)
 {
     m_heldRequest = std::move(start);
-    emit m_outcomes.StatusText(QStringLiteral("Starte Anfrage ..."));
+    m_heldSeconds = 0;
+    emit m_outcomes.StatusText(ServiceTexts::WaitingForKeyring);
 }
 
 void Transfer::ReleaseHeldRequest()
@@ -182,6 +183,10 @@ void Transfer::Tick()
 {
     if (m_connectionCheck)
         m_connectionCheck->Tick();
+    // The unlock prompt of a keyring may stay open for long: the status bar keeps saying what the request waits
+    // for (the timer has aged the text first, in the same tick, so "Bereit" is never seen meanwhile).
+    if (m_heldRequest && ++m_heldSeconds % 5 == 0)
+        emit m_outcomes.StatusText(ServiceTexts::WaitingForKeyring);
     if (!m_requestRunning)
         return;
     Increment(m_requestSeconds);

@@ -46,8 +46,8 @@ public:
     // Cancels the running transfer and processes events until it no longer executes.
     void CancelTransferAndWait();
     // A request that cannot start yet because the passwords are still being read from the keyring: from now
-    // on it counts as in progress; ReleaseHeldRequest starts it, a cancel drops it. One at a time, as every
-    // request.
+    // on it counts as in progress, and the status bar says "Warte auf den Schlüsselbund …" until it starts;
+    // ReleaseHeldRequest starts it, a cancel drops it. One at a time, as every request.
     void HoldRequest(std::function<void()> start);
     void ReleaseHeldRequest();
     // True (after a beep and the busy text) while a request is in progress; the text says whether it is the
@@ -78,6 +78,7 @@ private:
     // finished then, but events are processed in between and must not let a second request in.
     bool m_finishing = false;
     std::function<void()> m_heldRequest;
+    qint32 m_heldSeconds = 0;
     bool m_requestRunning = false;
     qint32 m_requestSeconds = 0;
 };

@@ -5,7 +5,7 @@
 namespace {
 
 // Order follows the enum.
-constexpr std::array<SettingKeyInfo, 23> kKeys = {{
+constexpr std::array<SettingKeyInfo, 25> kKeys = {{
     {"HostList", "0", false},
     {"PUMMode", "0", false},
     {"User", "meine.adresse@ihr-anbieter.example", false},
@@ -29,9 +29,11 @@ constexpr std::array<SettingKeyInfo, 23> kKeys = {{
     {"UseKeyring", "1", false},
     {"PickerKey", "", false},
     {"NewAddressKey", "", false},
+    {"GlobalKeysAnswered", "", false},
+    {"PasswordsInKeyring", "0", false},
 }};
 
-static_assert(kKeys.size() == static_cast<size_t>(SettingKey::NewAddressKey) + 1, "one table row per key");
+static_assert(kKeys.size() == static_cast<size_t>(SettingKey::PasswordsInKeyring) + 1, "one table row per key");
 
 } // namespace
 

@@ -28,6 +28,10 @@ enum class SettingKey
     UseKeyring,           // the two passwords in the desktop's keyring where one answers: 0 off, 1 on
     PickerKey,            // global key that opens the address picker, Qt's portable text ("Ctrl+Alt+A"); "" for none
     NewAddressKey,        // global key that creates an address and copies it; "" for none
+    AnsweredGlobalKeys,   // "GlobalKeysAnswered": the global keys the desktop last answered a request for, one
+                          // "id=key" line each; a key asked for again only when it differs from its line
+    PasswordsInKeyring,   // the passwords the keyring holds and the settings file has no copy of: 1 the account's,
+                          // 2 the proxy login's, added
 };
 
 struct SettingKeyInfo

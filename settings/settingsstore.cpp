@@ -24,9 +24,10 @@ std::optional<std::optional<QString>> PendingValue(const QList<QPair<QString, st
 SettingsStore::SettingsStore(SettingsBackend& backend, RandomSource& random, const Routes& routes) : m_random(random)
 {
     m_places.push_back({backend, {}, false});
-    for (const auto& [key, own] : routes) {
-        m_places.push_back({*own, {}, false});
-        m_routes.insert(SettingKeyName(key), Route{&m_places.back(), Move::NotTried});
+    for (const Route& route : routes) {
+        m_places.push_back({*route.backend, {}, false});
+        m_routes.insert(SettingKeyName(route.key),
+                        RouteState{&m_places.back(), Move::NotTried, route.key, route.merge});
     }
 }
 
@@ -51,7 +52,7 @@ std::optional<QString> SettingsStore::Read(Place& place, const QString& name) co
     return value;
 }
 
-void SettingsStore::MoveToOwnPlace(const QString& name, Route& route) const
+void SettingsStore::MoveToOwnPlace(const QString& name, RouteState& route) const
 {
     Place& settingsFile = m_places.front();
     const std::optional<QString> old = Read(settingsFile, name);
@@ -63,15 +64,34 @@ void SettingsStore::MoveToOwnPlace(const QString& name, Route& route) const
         route.move = Move::Done;
         return;
     }
-    // A value already in its own place is newer: the program stopped after writing it there last time.
+    // What the own place holds, or will hold once a save that waits for it is written.
     Place& own = *route.place;
-    const bool there = Read(own, name).has_value();
-    if (own.backend.ReadProblem()) {
-        route.move = Move::Due;
-        return;
+    std::optional<QString> there;
+    if (const auto pending = PendingValue(own.pending, name)) {
+        there = *pending;
+    } else {
+        there = Read(own, name);
+        if (own.backend.ReadProblem()) {
+            route.move = Move::Due;
+            return;
+        }
     }
-    if (!there && !own.backend.Write(name, *old)) {
-        Report(own, own.backend.WriteProblem().value_or(SettingsProblem{SettingsProblem::Access::Write, {}, {}}));
+    std::optional<QString> target;
+    if (!there) {
+        target = old;
+    } else if (route.merge) {
+        // A value already in its own place is the newer one (the program stopped after writing it there last
+        // time, or an earlier version wrote the settings file meanwhile): the merge decides what both give.
+        const bool scrambled = SettingKeyInfoOf(route.key).scrambled;
+        const QString ownPlain = scrambled ? UnscrambleText(*there) : *there;
+        const QString merged = route.merge(scrambled ? UnscrambleText(*old) : *old, ownPlain);
+        if (merged != ownPlain)
+            target = scrambled ? ScrambleText(merged, true, m_random) : merged;
+    }
+    if (target)
+        SetPending(own, name, *target);
+    // Out of the settings file only once the own place holds everything it is to hold.
+    if (PendingValue(own.pending, name) && (!SavePending(own) || PendingValue(own.pending, name))) {
         route.move = Move::Due;
         return;
     }
@@ -136,18 +156,21 @@ bool SettingsStore::Change(SettingKey key, const std::optional<QString>& value)
     if (route != m_routes.end() && route->move == Move::NotTried)
         route->move = Move::Due; // moved by the save below, before the new value is written
     Place& place = PlaceOf(name);
+    SetPending(place, name, value);
+    SavePendingValues();
+    return !PendingValue(place.pending, name);
+}
+
+void SettingsStore::SetPending(Place& place, const QString& name, const std::optional<QString>& value)
+{
     // The new value takes the place of one still waiting for the same key, and waits itself until written.
-    bool replaced = false;
     for (auto& [pendingKey, pendingValue] : place.pending) {
         if (pendingKey == name) {
             pendingValue = value;
-            replaced = true;
+            return;
         }
     }
-    if (!replaced)
-        place.pending.append({name, value});
-    SavePendingValues();
-    return !PendingValue(place.pending, name);
+    place.pending.append({name, value});
 }
 
 bool SettingsStore::SaveSettingValue(SettingKey key, qint64 value)

@@ -28,13 +28,23 @@ class SettingsStore
 public:
     using ProblemHandler = std::function<void(const SettingsProblem&)>;
 
-    // Keys kept in another backend (a file of their own) instead of the settings file.
-    using Routes = QList<QPair<SettingKey, SettingsBackend*>>;
+    // Of a key found both in the settings file and in its own place, what its own place is to hold: the two
+    // plain texts (unscrambled for a scrambled key) joined into one. Without one, the own place's value wins.
+    using Merge = std::function<QString(const QString& fromSettingsFile, const QString& fromOwnPlace)>;
+    // A key kept in another backend (a file of their own) instead of the settings file.
+    struct Route
+    {
+        SettingKey key;
+        SettingsBackend* backend;
+        Merge merge = nullptr;
+    };
+    using Routes = QList<Route>;
 
     // A value of a routed key still found in the settings file moves at the key's first use: it is written to
-    // its own place first and only then taken out of the settings file, so a stop between the two steps loses
-    // nothing (the own place wins the next time). A move that fails is tried again with the next save of any
-    // setting; meanwhile the value is read from the settings file.
+    // its own place first (merged with what that holds already, where the route says how) and only then taken
+    // out of the settings file, so a stop between the two steps loses nothing: the next start finds both again
+    // and merges them to the same text. A move that fails is tried again with the next save of any setting;
+    // meanwhile reads give what the own place is to hold (the settings file's value when it holds none).
     SettingsStore(SettingsBackend& backend, RandomSource& random, const Routes& routes = {});
     // A last try to save what is still waiting; the problem handler is not called any more.
     ~SettingsStore();
@@ -89,18 +99,22 @@ private:
         Due, // tried with the next save of any setting
         Done,
     };
-    struct Route
+    struct RouteState
     {
         Place* place = nullptr;
         Move move = Move::NotTried;
+        SettingKey key = SettingKey::MenuCache;
+        Merge merge;
     };
 
     Place& PlaceOf(const QString& name) const;
     std::optional<QString> Stored(SettingKey key) const;
     std::optional<QString> Read(Place& place, const QString& name) const;
     // Moves the key's value out of the settings file into its own place (see the constructor).
-    void MoveToOwnPlace(const QString& name, Route& route) const;
+    void MoveToOwnPlace(const QString& name, RouteState& route) const;
     bool Change(SettingKey key, const std::optional<QString>& value);
+    // Lets the value wait for the place, in the stead of one that waits already for the same key.
+    static void SetPending(Place& place, const QString& name, const std::optional<QString>& value);
     // One round of the place's waiting values, oldest first; the first refusal ends it.
     bool SavePending(Place& place) const;
     void Report(Place& place, const SettingsProblem& problem) const;
@@ -109,5 +123,5 @@ private:
     ProblemHandler m_problemHandler;
     // The settings file first, then one place per routed key. Reads may move values and write, hence mutable.
     mutable std::deque<Place> m_places;
-    mutable QHash<QString, Route> m_routes;
+    mutable QHash<QString, RouteState> m_routes;
 };

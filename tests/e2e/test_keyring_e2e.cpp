@@ -1,7 +1,7 @@
 // End to end with a real keyring: the window, controller, settings file, keyring and HTTP transfer of the
 // program against gnome-keyring-daemon on a private bus (this process's session bus) and the stand-in service.
-// A password typed on "Konto" survives the end of the program in the keyring alone, and the status query of the
-// next start, asked for before the keyring has answered, carries it.
+// A password typed on "Konto" moves to the keyring with the first request that carries it and survives the end
+// of the program there alone; the status query of the next start waits for the keyring and carries it.
 
 #include "addresses/menucache.h"
 #include "app/accountpage.h"
@@ -106,10 +106,16 @@ private slots:
         const QString settingsPath = m_configDir.filePath(QStringLiteral("Tarnpost.conf"));
         {
             Run first(settingsPath);
-            QVERIFY(QTest::qWaitFor([&] { return first.passwords.IsLoaded(); }, Patience));
-            QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
+            // A first start: nothing to read, and the keyring is not asked.
+            QVERIFY(first.passwords.IsLoaded());
+            QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::NotAsked);
             first.form->Account().SetMainAddress(Demo);
             QTest::keyClicks(first.form->findChild<QLineEdit*>(QStringLiteral("CMPassTB")), DemoPassword);
+            first.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
+            QVERIFY(QTest::qWaitFor([&] { return first.Idle(); }, Patience));
+            QCOMPARE(first.controller->Service().Session().LastAuthCode, 0);
+            QVERIFY(QTest::qWaitFor([&] { return !first.settings.HasSetting(SettingKey::AccountPassword); }, Patience));
+            QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
             // "Ende": the program ends as the user ends it.
             first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::End) - 1);
             QVERIFY(QTest::qWaitFor([&] { return first.controller->IsShutDown(); }, Patience));
@@ -124,8 +130,9 @@ private slots:
                  DemoPassword.toUtf8());
 
         Run second(settingsPath);
-        // The keyring answers later than the window opens; the status query asked for meanwhile waits for it.
+        // The keyring is read only by the status query, which waits for it.
         QVERIFY(!second.passwords.IsLoaded());
+        QCOMPARE(second.passwords.CurrentPlace(), PasswordStore::Place::NotAsked);
         second.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
         QVERIFY(!second.Idle());
         QVERIFY(QTest::qWaitFor([&] { return second.Idle(); }, Patience));

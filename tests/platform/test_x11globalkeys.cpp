@@ -121,7 +121,8 @@ int main(int argc, char** argv)
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         qWarning("SKIP: Xvfb or xdotool is not installed");
-        return 77;
+        // Where the run must prove it (scripts/test.sh), skipping fails.
+        return qEnvironmentVariableIsSet("TARNPOST_REQUIRE_E2E") ? 1 : 77;
     }
     QProcess xvfb;
     xvfb.setProcessChannelMode(QProcess::SeparateChannels);

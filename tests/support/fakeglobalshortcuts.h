@@ -18,9 +18,20 @@ public:
     // id -> description given with the last binding
     QMap<QString, QString> descriptions;
     int bindCalls = 0;
+    // ids the desktop was asked for with Bind (Restore takes a key up without asking), in order
+    QStringList asked;
 
     bool Available() const override { return desktopOffersKeys; }
     bool Bind(const QString& id, const QString& description, const QString& key) override
+    {
+        asked << id;
+        return Take(id, description, key);
+    }
+    bool Restore(const QString& id, const QString& description, const QString& key) override
+    {
+        return Take(id, description, key);
+    }
+    bool Take(const QString& id, const QString& description, const QString& key)
     {
         ++bindCalls;
         bound.remove(id);
@@ -43,4 +54,6 @@ public:
             bound.insert(id, key);
         emit KeyConfirmed(id, key);
     }
+    // The desktop has answered the request for key of id.
+    void Answer(const QString& id, const QString& key) { emit KeyAnswered(id, key); }
 };

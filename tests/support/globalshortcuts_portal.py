@@ -1,10 +1,14 @@
 '''python3-dbusmock template: the desktop portal's GlobalShortcuts interface, small.
 
-CreateSession and BindShortcuts answer through a Request object's Response signal, as the portal does.
-BindShortcuts confirms each shortcut with its preferred trigger in the desktop's words ("Ctrl+Alt+A"),
-except the triggers named in the parameter "taken", which come back without one. Tests press a key by
-letting the mock emit Activated (org.freedesktop.DBus.Mock.EmitSignal) and read the calls with
-GetMethodCalls.
+CreateSession, ListShortcuts and BindShortcuts answer through a Request object's Response signal, as the
+portal does. The desktop holds keys as trigger descriptions in its own words ("Ctrl+Alt+A"); parameters:
+  held      {id: description} the desktop holds from an earlier run
+  taken     preferred triggers another program holds: they come back without a key
+  plasma527 true: behave as Plasma 5.27 does. CreateSession takes the keys of its "shortcuts" option (an id
+            the desktop holds already keeps its key), and BindShortcuts changes nothing and answers the list.
+            False (GNOME 48, Plasma 6): CreateSession ignores the option, BindShortcuts binds what it is given.
+Tests press a key by letting the mock emit Activated (org.freedesktop.DBus.Mock.EmitSignal) and read the
+calls with GetMethodCalls.
 '''
 
 import dbus
@@ -22,6 +26,8 @@ NAMES = {'CTRL': 'Ctrl', 'ALT': 'Alt', 'SHIFT': 'Shift', 'LOGO': 'Meta'}
 
 def load(mock, parameters):
     mock.taken = [str(t) for t in parameters.get('taken', [])]
+    mock.held = {str(k): str(v) for k, v in parameters.get('held', {}).items()}
+    mock.plasma527 = bool(parameters.get('plasma527', False))
     mock.AddProperties(MAIN_IFACE, dbus.Dictionary({'version': dbus.UInt32(1)}, signature='sv'))
 
 
@@ -48,20 +54,39 @@ def _in_words(trigger):
     return '+'.join([NAMES.get(p, p) for p in parts[:-1]] + [parts[-1].upper()])
 
 
+def _take(mock, shortcuts, keep_held):
+    for shortcut_id, props in shortcuts:
+        shortcut_id = str(shortcut_id)
+        if keep_held and shortcut_id in mock.held:
+            continue
+        trigger = str(props.get('preferred_trigger', ''))
+        mock.held[shortcut_id] = _in_words(trigger) if trigger and trigger not in mock.taken else ''
+
+
+def _listed(mock):
+    return dbus.Array([dbus.Struct((k, dbus.Dictionary({'description': dbus.String(k),
+                                                       'trigger_description': dbus.String(v)}, signature='sv')),
+                                   signature='sa{sv}') for k, v in sorted(mock.held.items())], signature='(sa{sv})')
+
+
 @dbus.service.method(MAIN_IFACE, in_signature='a{sv}', out_signature='o', sender_keyword='sender')
 def CreateSession(self, options, sender=None):
     session = f'/org/freedesktop/portal/desktop/session/{_sender_part(sender)}/{options["session_handle_token"]}'
-    return _respond(self, sender, options['handle_token'], {'session_handle': dbus.String(session)})
+    results = {'session_handle': dbus.String(session)}
+    if self.plasma527:
+        _take(self, options.get('shortcuts', []), keep_held=True)
+        results['shortcuts'] = _listed(self)
+    return _respond(self, sender, options['handle_token'], results)
+
+
+@dbus.service.method(MAIN_IFACE, in_signature='oa{sv}', out_signature='o', sender_keyword='sender')
+def ListShortcuts(self, session, options, sender=None):
+    return _respond(self, sender, options['handle_token'], {'shortcuts': _listed(self)})
 
 
 @dbus.service.method(MAIN_IFACE, in_signature='oa(sa{sv})sa{sv}', out_signature='o', sender_keyword='sender')
 def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None):
-    bound = []
-    for shortcut_id, props in shortcuts:
-        answer = {'description': dbus.String(props.get('description', ''))}
-        trigger = props.get('preferred_trigger', '')
-        if trigger and str(trigger) not in self.taken:
-            answer['trigger_description'] = dbus.String(_in_words(trigger))
-        bound.append(dbus.Struct((shortcut_id, dbus.Dictionary(answer, signature='sv')), signature='sa{sv}'))
-    return _respond(self, sender, options['handle_token'],
-                    {'shortcuts': dbus.Array(bound, signature='(sa{sv})')})
+    if not self.plasma527:
+        self.held = {}
+        _take(self, shortcuts, keep_held=False)
+    return _respond(self, sender, options['handle_token'], {'shortcuts': _listed(self)})

@@ -4,13 +4,14 @@
 # a left click opens the address menu, choosing an address puts it on the X clipboard, a right click hides
 # the window and another shows it, and after the panel restarts the icon is back and works; then the same
 # program with the cascading menu: a letter head opens its submenu, and its address reaches the clipboard.
-# Usage: tray_e2e.sh <tray_e2e_program>. Exits 77 (skipped) when a tool is missing.
+# Usage: tray_e2e.sh <tray_e2e_program>. Exits 77 (skipped) when a tool is missing, 1 when
+# TARNPOST_REQUIRE_E2E is set.
 set -u
+. "$(dirname "$0")/../support/skip.sh"
 program=$1
 for tool in Xvfb trayer xdotool xclip; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
+        skip "$tool is not installed"
     fi
 done
 
@@ -50,9 +51,8 @@ tries=0
 while [ ! -s "$work/display" ]; do
     tries=$((tries + 1))
     if [ "$tries" -gt 100 ]; then
-        echo "SKIP: Xvfb did not start"
         cat "$work/xvfb.log"
-        exit 77
+        skip "Xvfb did not start"
     fi
     sleep 0.1
 done

@@ -8,14 +8,15 @@
 #   open behind another window brings it back focused; a right click shows the main window.
 # sway refuses to run as root: run as root (as CI does), the compositor and the program run as a system user
 # made for this test, with a runtime folder of their own.
-# Usage: wayland_e2e.sh <wayland_e2e_program> [picture.png]. Exits 77 (skipped) when sway cannot run here.
+# Usage: wayland_e2e.sh <wayland_e2e_program> [picture.png]. Exits 77 (skipped) when sway cannot run here,
+# 1 when TARNPOST_REQUIRE_E2E is set.
 set -u
+. "$(dirname "$0")/../support/skip.sh"
 program=$1
 picture=${2:-}
 for tool in sway swaybar swaymsg wtype wl-paste grim dbus-daemon gdbus setpriv python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
+        skip "$tool is not installed"
     fi
 done
 
@@ -26,8 +27,7 @@ if [ "$(id -u)" -eq 0 ]; then
         useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
             "$user" >/dev/null 2>&1
         if ! id -u "$user" >/dev/null 2>&1; then
-            echo "SKIP: cannot make the user $user to run sway"
-            exit 77
+            skip "cannot make the user $user to run sway"
         fi
     fi
     as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
@@ -81,9 +81,11 @@ wait_until() {
 }
 printed() { [ "$(grep -c -- "$1" "$work/out")" -ge "${2:-1}" ]; }
 
-session dbus-daemon --session --nofork --address="unix:path=$run/bus" >"$work/dbus.log" 2>&1 &
+# Nothing is started on demand on this bus: a desktop portal started by Qt would outlive the test.
+cp "$(dirname "$0")/../support/session-bus.conf" "$work/bus.conf" && chmod 644 "$work/bus.conf"
+session dbus-daemon --config-file="$work/bus.conf" --nofork --address="unix:path=$run/bus" >"$work/dbus.log" 2>&1 &
 pids="$pids $!"
-wait_until test -S "$run/bus" || { echo "SKIP: the session bus did not start"; exit 77; }
+wait_until test -S "$run/bus" || skip "the session bus did not start"
 
 cat >"$run/sway.config" <<'EOF'
 output HEADLESS-1 resolution 1280x800
@@ -98,9 +100,8 @@ sway=$!
 pids="$pids $sway"
 sway_up() { ls "$run"/wayland-[0-9] >/dev/null 2>&1 && ls "$run"/sway-ipc.*.sock >/dev/null 2>&1; }
 if ! wait_until sway_up; then
-    echo "SKIP: sway did not start"
     tail -n 20 "$work/sway.log"
-    exit 77
+    skip "sway did not start"
 fi
 display=$(basename "$(ls "$run"/wayland-[0-9] | head -n 1)")
 swaysock=$(ls "$run"/sway-ipc.*.sock | head -n 1)
@@ -125,8 +126,7 @@ watcher() {
 }
 host_registered() { watcher IsStatusNotifierHostRegistered | grep -q true; }
 if ! wait_until host_registered; then
-    echo "SKIP: swaybar offers no notification area"
-    exit 77
+    skip "swaybar offers no notification area"
 fi
 
 # A copy the session's user can run wherever the build tree lies (a home folder may be closed to others).

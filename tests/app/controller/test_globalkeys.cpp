@@ -1,5 +1,6 @@
-// The two global keys: the options page's key boxes (bound and stored, refused, cleared, confirmed by the
-// desktop, the note where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
+// The two global keys: the options page's key boxes (bound and stored, refused, cleared, what the desktop
+// confirmed shown beside them and never stored over them, the desktop asked again only for a changed key, the
+// notes on GNOME and where the desktop offers none), the picker on a press, and "Neue Adresse anlegen und
 // kopieren" through the request path of the page "Neu" with its outcome told in a notification.
 #include "addresses/purposestore.h"
 #include "app/accountpage.h"
@@ -22,6 +23,7 @@
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -99,7 +101,10 @@ private slots:
     void typedKeys_data();
     void typedKeys();
     void clearingAKeyUnbindsIt();
+    void desktopConfirmsAKey_data();
     void desktopConfirmsAKey();
+    void desktopAskedOnlyForChangedKeys_data();
+    void desktopAskedOnlyForChangedKeys();
     void pickAddressKeyOpensThePicker();
     void newAddressKey_data();
     void newAddressKey();
@@ -110,6 +115,8 @@ private slots:
     void newAddressOfferedWhereNoFocusComes();
     void verbsOfALaterStart();
     void pageNewStillShowsItsNotice();
+    void notesSayWhereTheKeysLive_data();
+    void notesSayWhereTheKeysLive();
 };
 
 void TestGlobalKeys::storedKeysAreBoundAtStart_data()
@@ -217,17 +224,80 @@ void TestGlobalKeys::clearingAKeyUnbindsIt()
     QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
 }
 
+void TestGlobalKeys::desktopConfirmsAKey_data()
+{
+    QTest::addColumn<QString>("confirmed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the key set") << "Ctrl+Alt+N"
+                                 << "bestätigt";
+    QTest::newRow("nothing: the stored key stays") << ""
+                                                   << "unbestätigt";
+    QTest::newRow("another key: shown beside, not stored")
+        << "Ctrl+Shift+N" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText);
+    QTest::newRow("a key in the desktop's own words") << "Strg und N"
+                                                      << "Strg und N";
+}
+
 void TestGlobalKeys::desktopConfirmsAKey()
 {
+    QFETCH(QString, confirmed);
+    QFETCH(QString, shown);
     KeysHarness h;
+    h.Store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
     h.Start();
-    h.keys.Confirm(NewAddressKeyId, QStringLiteral("Ctrl+Shift+N"));
+    const QLabel& beside = h.Options().GlobalKeys().NewAddressKeyConfirmation();
+    QVERIFY(beside.text().isEmpty());
+    h.keys.Confirm(NewAddressKeyId, confirmed);
+    QCOMPARE(beside.text(), shown);
+    QVERIFY(!beside.toolTip().isEmpty());
+    // What the desktop answered never replaces the user's key.
     QCOMPARE(h.Options().GlobalKeys().NewAddressKeyEdit().keySequence().toString(QKeySequence::PortableText),
-             QStringLiteral("Ctrl+Shift+N"));
-    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Shift+N"));
-    h.keys.Confirm(NewAddressKeyId, QString());
-    QVERIFY(h.Options().GlobalKeys().NewAddressKeyEdit().keySequence().isEmpty());
-    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QString());
+             QStringLiteral("Ctrl+Alt+N"));
+    QCOMPARE(h.Stored(SettingKey::NewAddressKey), QStringLiteral("Ctrl+Alt+N"));
+    QVERIFY(h.Options().GlobalKeys().PickerKeyConfirmation().text().isEmpty());
+    // A new key waits for its own confirmation.
+    h.TypeKey(&h.Options().GlobalKeys().NewAddressKeyEdit(), QStringLiteral("Ctrl+Alt+M"));
+    QVERIFY(beside.text().isEmpty());
+}
+
+void TestGlobalKeys::desktopAskedOnlyForChangedKeys_data()
+{
+    QTest::addColumn<QString>("answered"); // stored before the start
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("answeredAfter");
+    const QString both = QStringLiteral("new-address=Meta+N\npick-address=Ctrl+Alt+A");
+    QTest::newRow("never answered: both asked") << "" << QStringList{PickAddressKeyId, NewAddressKeyId} << both;
+    QTest::newRow("both answered before: none asked") << both << QStringList{} << both;
+    QTest::newRow("one changed since") << "new-address=Meta+N\npick-address=Ctrl+Alt+B"
+                                       << QStringList{PickAddressKeyId} << both;
+    QTest::newRow("an unreadable line") << "pick-address\n=x\nnew-address=Meta+N"
+                                        << QStringList{PickAddressKeyId} << both;
+}
+
+void TestGlobalKeys::desktopAskedOnlyForChangedKeys()
+{
+    QFETCH(QString, answered);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, answeredAfter);
+    KeysHarness h;
+    h.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.Store(SettingKey::NewAddressKey, QStringLiteral("Meta+N"));
+    h.Store(SettingKey::AnsweredGlobalKeys, answered);
+    h.Start();
+    QCOMPARE(h.keys.asked, asked);
+    // Every key is bound all the same.
+    QCOMPARE(h.keys.bound.value(PickAddressKeyId), QStringLiteral("Ctrl+Alt+A"));
+    QCOMPARE(h.keys.bound.value(NewAddressKeyId), QStringLiteral("Meta+N"));
+    for (const QString& id : asked)
+        h.keys.Answer(id, h.keys.bound.value(id));
+    QCOMPARE(h.Stored(SettingKey::AnsweredGlobalKeys), answeredAfter);
+
+    // A key cleared since the desktop answered it is taken away there, and then off the record.
+    h.keys.asked.clear();
+    h.Options().GlobalKeys().PickerKeyEdit().clear();
+    QCOMPARE(h.keys.asked, QStringList{PickAddressKeyId});
+    h.keys.Answer(PickAddressKeyId, QString());
+    QCOMPARE(h.Stored(SettingKey::AnsweredGlobalKeys), QStringLiteral("new-address=Meta+N"));
 }
 
 void TestGlobalKeys::pickAddressKeyOpensThePicker()
@@ -460,6 +530,49 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);
     QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Fehler beim Anlegen der gewünschten E-Mail-Adresse:")));
+}
+
+void TestGlobalKeys::notesSayWhereTheKeysLive_data()
+{
+    const QString exe = QCoreApplication::applicationFilePath();
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("gnome");
+    QTest::addColumn<QString>("note");     // the note shown: "commands", "gnome" or "" for none
+    QTest::addColumn<QStringList>("told"); // in the message box of its button
+    QTest::newRow("portal or X11: no note") << true << false << "" << QStringList{};
+    QTest::newRow("GNOME: entered in its own settings")
+        << true << true << "gnome"
+        << QStringList{"Einstellungen → Tastatur → Tastenkürzel", exe + " --pick\n", exe + " --new-address\n"};
+    const QStringList commands{exe + " --pick\n", exe + " --new-address\n",
+                               "bindsym $mod+Shift+a exec " + exe + " --pick\n"};
+    QTest::newRow("neither: the commands to bind") << false << false << "commands" << commands;
+    QTest::newRow("neither, whatever GNOME would do") << false << true << "commands" << commands;
+}
+
+void TestGlobalKeys::notesSayWhereTheKeysLive()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, gnome);
+    QFETCH(QString, note);
+    QFETCH(QStringList, told);
+    KeysHarness h;
+    h.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    h.Start(offered);
+    GlobalKeyRows& rows = h.Options().GlobalKeys();
+    rows.SetKeysLiveInGnomeSettings(gnome);
+    rows.Load();
+    QCOMPARE(!rows.PickerKeyEdit().isHidden(), offered);
+    QCOMPARE(h.keys.bound.value(PickAddressKeyId), offered ? QStringLiteral("Ctrl+Alt+A") : QString());
+    QCOMPARE(!rows.Note().isHidden(), note == QStringLiteral("commands"));
+    QCOMPARE(!rows.CommandsButton().isHidden(), note == QStringLiteral("commands"));
+    QCOMPARE(!rows.GnomeButton().isHidden(), note == QStringLiteral("gnome"));
+    if (note.isEmpty())
+        return;
+    const qsizetype before = h.dialogs.messages.size();
+    (note == QStringLiteral("gnome") ? rows.GnomeButton() : rows.CommandsButton()).click();
+    QCOMPARE(h.dialogs.messages.size(), before + 1);
+    for (const QString& text : told)
+        QVERIFY2((h.dialogs.LastText() + u'\n').contains(text), qPrintable(h.dialogs.LastText()));
 }
 
 QTEST_MAIN(TestGlobalKeys)

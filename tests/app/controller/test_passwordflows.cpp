@@ -1,6 +1,6 @@
-// The passwords in the window: filled from a keyring that answers after the window is up, a request that has to
-// wait for them, and the option with its notice on the page "Optionen". The keyring is the in-memory double,
-// holding its answers until the test lets them go.
+// The passwords in the window: the keyring asked only by the first request that needs them, which waits for
+// its answer while the status bar says so, what follows when the keyring fails, and the option with its notice
+// on the page "Optionen". The keyring is the in-memory double, holding its answers until the test lets them go.
 
 #include "app/accountpage.h"
 #include "app/controller.h"
@@ -34,9 +34,10 @@ struct App : WindowDoubles<>
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<Controller> controller;
 
-    // A keyring with both passwords, answering only when released.
+    // A keyring with both passwords (as the settings record), answering only when released.
     App()
     {
+        backend.values.insert(SettingKeyName(SettingKey::PasswordsInKeyring), QStringLiteral("3"));
         secrets.available = true;
         secrets.holdAnswers = true;
         secrets.secrets = {{AccountEntry, Password}, {ProxyEntry, QStringLiteral("proxy-pw")}};
@@ -59,6 +60,8 @@ struct App : WindowDoubles<>
     }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
     QString Notice() const { return form->Options().PasswordPlaceNote(); }
+    // A request that needs the passwords, as a click on "Status und News abfragen" makes it.
+    void Request() const { Button(PageCommand::StatusQuery).click(); }
 };
 
 } // namespace
@@ -68,6 +71,7 @@ class TestPasswordFlows : public QObject
     Q_OBJECT
 private slots:
     void boxesFillWhenTheKeyringAnswers();
+    void failedUnlockLetsTheRequestGoOnWithoutThem();
     void typingBeforeTheKeyringAnswersWins();
     void requestWaitsForThePasswords_data();
     void requestWaitsForThePasswords();
@@ -81,24 +85,69 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
 {
     App p;
     p.Start();
-    QVERIFY(p.form->isVisible()); // the window is up before the keyring has answered
+    QVERIFY(p.form->isVisible());
     QVERIFY(p.state.WindowReady);
+    // The start, the options page and the menu's list never ask the keyring.
+    p.controller->Tray().ShowAddressMenuOverWindow();
+    QCOMPARE(p.secrets.calls, QStringList());
     QCOMPARE(p.form->Account().Password(), QString());
+    QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst "
+                                        "gefragt, wenn eine Anfrage ein Passwort braucht."));
+    p.Request();
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
-    QVERIFY(!p.form->PasswordsKnown());
+    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    // The unlock prompt may stay open for long: the ticks keep the text, where another one turns to "Bereit".
+    for (int tick = 0; tick < 12; ++tick) {
+        p.controller->OnTick();
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    }
     p.secrets.Release();
-    QVERIFY(p.form->PasswordsKnown());
     QCOMPARE(p.form->Account().Password(), Password);
     QCOMPARE(p.form->Options().Connection().loginPassword, QStringLiteral("proxy-pw"));
     // Shown, not stored again: no write to the keyring, none to the settings file.
     QCOMPARE(p.secrets.calls, QStringList({"read " + AccountEntry, "read " + ProxyEntry}));
     QCOMPARE(p.backend.writes, QStringList());
+    QCOMPARE(p.http.requests.size(), 1);
+}
+
+// The user cancels the unlock (the keyring fails): the request goes on as without stored passwords, a click
+// made meanwhile was refused as while any request runs, and no request of the run asks the keyring again; a
+// password typed afterwards goes to the settings file.
+void TestPasswordFlows::failedUnlockLetsTheRequestGoOnWithoutThem()
+{
+    App p;
+    p.secrets.available = false;
+    p.Start();
+    ClickTabAt(*p.form, TabNumber(Tab::NewAddress) - 1);
+    QCOMPARE(p.http.requests.size(), 0);
+    ClickTabAt(*p.form, TabNumber(Tab::Delete) - 1);
+    QCOMPARE(p.dialogs.beeps, 1);
+    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(p.form->findChild<QTabBar*>()->currentIndex(), TabNumber(Tab::NewAddress) - 1);
+
+    p.secrets.Release();
+    QCOMPARE(p.secrets.calls, QStringList{"read " + AccountEntry});
+    QCOMPARE(p.http.requests.size(), 1);
+    const QStringList values = DecodedRequest(p.http.requests.first());
+    QCOMPARE(values.value(0), QStringLiteral("auth"));
+    QCOMPARE(values.value(2), QString());
+    QCOMPARE(p.http.requestConfigs.first().password, QStringLiteral("807419"));
+    p.http.Finish(Marker + QStringLiteral(":3")); // the service refuses the login
+
+    p.form->Account().SetPassword(QStringLiteral("neu getippt"));
+    QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))),
+             QStringLiteral("neu getippt"));
+    p.Request();
+    QCOMPARE(p.http.requests.size(), 2);
+    QCOMPARE(DecodedRequest(p.http.requests.last()).value(2), QStringLiteral("neu getippt"));
+    QCOMPARE(p.secrets.calls, QStringList{"read " + AccountEntry});
 }
 
 void TestPasswordFlows::typingBeforeTheKeyringAnswersWins()
 {
     App p;
     p.Start();
+    p.Request();
     p.form->Account().SetPassword(QStringLiteral("neu getippt"));
     p.secrets.Release();
     QCOMPARE(p.form->Account().Password(), QStringLiteral("neu getippt"));
@@ -137,6 +186,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     give();
     QCOMPARE(p.http.requests.size(), 0);
     QVERIFY(p.controller->Service().RequestTransfer().IsExecuting());
+    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     p.Button(PageCommand::StatusQuery).click();
     QCOMPARE(p.dialogs.beeps, 1);
     QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
@@ -173,6 +223,7 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
     {
         App p;
         p.Start();
+        p.Request();
         p.secrets.Release();
         QVERIFY(p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.Notice(), inKeyring);
@@ -181,6 +232,7 @@ void TestPasswordFlows::noticeSaysWhereThePasswordsAre()
         App p;
         p.secrets.available = false;
         p.Start();
+        p.Request();
         p.secrets.Release();
         QVERIFY(p.form->Options().KeyringCheck().isChecked());
         QCOMPARE(p.Notice(), noKeyring);
@@ -210,7 +262,10 @@ void TestPasswordFlows::optionMovesThePasswords()
     QVERIFY(p.secrets.secrets.isEmpty());
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen nur verschleiert in der Einstellungsdatei."));
 
+    // On: they move at the next request.
     option->click();
+    QVERIFY(p.secrets.secrets.isEmpty());
+    p.Request();
     QCOMPARE(p.secrets.secrets.value(AccountEntry), Password);
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::ProxyLoginPassword)));
@@ -223,7 +278,9 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
 {
     App p;
     p.Start();
+    p.Request();
     p.secrets.Release();
+    p.http.Finish(Marker + QStringLiteral(":0:x:250:17:3:3.3.500"));
     p.form->Account().SetPassword(QStringLiteral("zuletzt getippt"));
     QVERIFY(!p.backend.values.contains(SettingKeyName(SettingKey::AccountPassword)));
     p.controller->CloseApplication();

@@ -424,9 +424,9 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     row("Label7", "Beispiel");
     row("NeuAdrSampleTB", noCaption, "Beispiel");
     row("KeyringChk", "Passwörter im Schlüsselbund speichern", "Passwörter im Schlüsselbund speichern");
-    // Without a keyring (the window's test double has none): said once, under the option.
-    row("PasswordPlaceNotice",
-        "Kein Schlüsselbund erreichbar: Die Passwörter liegen nur verschleiert in der Einstellungsdatei.");
+    // Said once, under the option; the keyring is asked only by a request.
+    row("PasswordPlaceNotice", "Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst gefragt, "
+                               "wenn eine Anfrage ein Passwort braucht.");
     // Info
     row("Frame11", "Über Tarnpost");
     row("Btn(20)", "&Email an support@tarnpost.example schreiben", "Email an support@tarnpost.example schreiben");

@@ -2,12 +2,14 @@
 // the desktop's keyring on the session bus of its environment, through the program's own classes. Each start
 // is a process of its own, as the keyring library keeps its link to the keyring for the life of a process.
 //
+// Starts as the program does and then makes a request that needs the passwords (only that asks the keyring).
 // Prints "loaded STATE" once both passwords are known, then reads commands from standard input, one a line,
-// and answers each with "STATE" once the keyring has confirmed (or refused) what the command wrote:
+// and answers each, after another request, with "STATE" once the keyring has confirmed (or refused) what the
+// command wrote:
 //   save account TEXT | save proxy TEXT    the password as the user typed it (TEXT may be empty)
 //   keyring on | keyring off               the option "Passwörter im Schlüsselbund speichern"
 //   state                                  nothing, just the state
-// STATE is "place=keyring|file|unknown account=TEXT proxy=TEXT". End of input ends the program.
+// STATE is "place=keyring|file|unknown|notasked account=TEXT proxy=TEXT". End of input ends the program.
 
 #include "platform/inisettingsbackend.h"
 #include "platform/qtsecretstore.h"
@@ -33,6 +35,8 @@ QString PlaceName(PasswordStore::Place place)
         return QStringLiteral("keyring");
     case PasswordStore::Place::SettingsFile:
         return QStringLiteral("file");
+    case PasswordStore::Place::NotAsked:
+        return QStringLiteral("notasked");
     case PasswordStore::Place::Unknown:
         break;
     }
@@ -66,7 +70,7 @@ int main(int argc, char** argv)
     QEventLoop wait;
     QObject::connect(&passwords, &PasswordStore::Loaded, &wait, &QEventLoop::quit);
     passwords.Load();
-    if (!passwords.IsLoaded()) {
+    if (!passwords.Fetch()) {
         QTimer::singleShot(Patience, &wait, &QEventLoop::quit);
         wait.exec();
     }
@@ -74,6 +78,8 @@ int main(int argc, char** argv)
         Say(QStringLiteral("not loaded"));
         return 1;
     }
+    // Also what the request moved to the keyring is confirmed (or refused) by now.
+    passwords.Flush(Patience);
     Say(QStringLiteral("loaded ") + State(passwords));
 
     QTextStream input(stdin);
@@ -91,6 +97,7 @@ int main(int argc, char** argv)
             Say(QStringLiteral("unknown command"));
             continue;
         }
+        passwords.Fetch();
         passwords.Flush(Patience);
         Say(State(passwords));
     }

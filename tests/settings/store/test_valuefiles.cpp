@@ -97,7 +97,8 @@ private slots:
 
     // A value left in the settings file by an earlier version moves to its file at its first use: the file
     // holds the scrambled text as the settings file held it, private, and the settings file keeps its other
-    // keys. When the program stopped after writing the file last time, the file is the newer one and wins.
+    // keys. When the program stopped after writing a cached list last time, the file is the newer one and wins
+    // (the purpose notes are merged instead, below).
     // The next start finds the value in the file and writes nothing.
     void movesOutOfTheSettingsFile_data()
     {
@@ -111,8 +112,6 @@ private slots:
                                       << false;
         QTest::newRow("purpose notes") << int(SettingKey::PurposeNotes)
                                        << "data/Orvikon Software/Tarnpost/purpose-notes" << false;
-        QTest::newRow("purpose notes, stopped between the two steps")
-            << int(SettingKey::PurposeNotes) << "data/Orvikon Software/Tarnpost/purpose-notes" << true;
         QTest::newRow("menu cache, stopped between the two steps")
             << int(SettingKey::MenuCache) << "cache/Orvikon Software/Tarnpost/menu-cache" << true;
     }
@@ -156,6 +155,111 @@ private slots:
         QCOMPARE(second.store.GetSettingValue(k, QStringLiteral("<absent>")), expected);
         QVERIFY(second.files.written.isEmpty());
         QCOMPARE(FileBytes(home.SettingsFile()), settingsBefore);
+    }
+
+    // Notes left in the settings file by an earlier version beside a notes file that exists already (a run of
+    // the demo, a return to an earlier version and back) are merged per address: every note of the file, then
+    // those of the settings file for other addresses; where both hold a note for one address (letter case
+    // ignored) the file's counts. Written first, then out of the settings file; the next start does nothing.
+    void notesMergeWithAnExistingNotesFile_data()
+    {
+        QTest::addColumn<QStringList>("inSettingsFile");
+        QTest::addColumn<QStringList>("inNotesFile");
+        QTest::addColumn<QStringList>("merged");
+        const QString bank = QStringLiteral("bank@tarn.example\tGehört zur Bank");
+        const QString forum = QStringLiteral("forum@tarn.example\tForum");
+        const QString shop = QStringLiteral("shop@tarn.example\tShop");
+        QTest::newRow("another address's note in the file")
+            << QStringList{bank} << QStringList{forum} << QStringList{forum, bank};
+        QTest::newRow("a note for the same address in both")
+            << QStringList{QStringLiteral("Bank@Tarn.example\tAlt"), shop} << QStringList{bank, forum}
+            << QStringList{bank, forum, shop};
+        QTest::newRow("an empty notes file") << QStringList{bank, shop} << QStringList{} << QStringList{bank, shop};
+        QTest::newRow("nothing new in the settings file") << QStringList{QStringLiteral("forum@tarn.example\tAlt")}
+                                                          << QStringList{forum, bank} << QStringList{forum, bank};
+    }
+
+    void notesMergeWithAnExistingNotesFile()
+    {
+        QFETCH(QStringList, inSettingsFile);
+        QFETCH(QStringList, inNotesFile);
+        QFETCH(QStringList, merged);
+        const QChar cr(13);
+        Home home;
+        const QString notes = home.DataFile("purpose-notes");
+        const QByteArray fileBefore = Scrambled(inNotesFile.join(cr)).toLatin1();
+        PutBytes(notes, fileBefore);
+        {
+            IniSettingsBackend writer(home.SettingsFile());
+            QVERIFY(writer.Write(QStringLiteral("VZ"), Scrambled(inSettingsFile.join(cr))));
+        }
+        {
+            Start first(home);
+            QCOMPARE(LoadPurposes(first.store), merged);
+            QVERIFY(first.told.isEmpty());
+            // The file is rewritten only when the settings file brought a note it lacked.
+            QCOMPARE(first.files.written.contains(notes), merged != inNotesFile);
+        }
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(notes))), merged.join(cr));
+        if (merged == inNotesFile)
+            QCOMPARE(FileBytes(notes), fileBefore);
+        QVERIFY(!IniSettingsBackend(home.SettingsFile()).Read(QStringLiteral("VZ")));
+
+        Start second(home);
+        QCOMPARE(LoadPurposes(second.store), merged);
+        QVERIFY(second.files.written.isEmpty());
+    }
+
+    // A stop after the merged notes were written and before they left the settings file (here: the settings
+    // file refuses the removal, and the program ends): the next start merges the same two again, gets the
+    // same notes without writing the file again, and then takes them out of the settings file.
+    void notesMergeSurvivesAStopBeforeTheRemoval()
+    {
+        Doubles d;
+        const QString notes = d.home.DataFile("purpose-notes");
+        const QString bank = QStringLiteral("bank@tarn.example\tGehört zur Bank");
+        const QString forum = QStringLiteral("forum@tarn.example\tForum");
+        PutBytes(notes, Scrambled(forum).toLatin1());
+        d.settingsFile.values.insert(QStringLiteral("VZ"), Scrambled(bank));
+        d.settingsFile.writeTrouble =
+            SettingsProblem{Access::Write, Cause::NoSpace, QStringLiteral("/home/anna/t.conf")};
+
+        QCOMPARE(LoadPurposes(d.store), (QStringList{forum, bank}));
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(notes))), forum + QChar(13) + bank);
+        QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
+
+        d.settingsFile.writeTrouble.reset();
+        FakeFileSystem files;
+        ValueFiles valueFiles(files, d.home.CacheFolder(), d.home.DataFolder());
+        SettingsStore later(d.settingsFile, d.random, valueFiles.Routes());
+        QCOMPARE(LoadPurposes(later), (QStringList{forum, bank}));
+        QVERIFY(files.written.isEmpty());
+        QVERIFY(!d.settingsFile.values.contains(QStringLiteral("VZ")));
+    }
+
+    // While the notes file cannot be written, the merged notes wait in memory and reads give them, the
+    // settings file keeps its notes; the next save that reaches the file writes them and only then removes them.
+    void notesMergeThatCannotBeWrittenWaits()
+    {
+        Doubles d;
+        const QString notes = d.home.DataFile("purpose-notes");
+        const QString bank = QStringLiteral("bank@tarn.example\tGehört zur Bank");
+        const QString forum = QStringLiteral("forum@tarn.example\tForum");
+        const QByteArray fileBefore = Scrambled(forum).toLatin1();
+        PutBytes(notes, fileBefore);
+        d.settingsFile.values.insert(QStringLiteral("VZ"), Scrambled(bank));
+        d.files.failWrite.insert(notes);
+
+        QCOMPARE(LoadPurposes(d.store), (QStringList{forum, bank}));
+        QCOMPARE(FileBytes(notes), fileBefore);
+        QVERIFY(d.settingsFile.values.contains(QStringLiteral("VZ")));
+        QCOMPARE(d.told, (QList<SettingsProblem>{{Access::Write, Cause::NoSpace, notes, Holds::Data}}));
+
+        d.files.failWrite.clear();
+        QVERIFY(d.store.SaveSettingValue(SettingKey::MainAddress, QStringLiteral("anna@beispiel.example")));
+        QVERIFY(!d.store.HasPendingValues());
+        QCOMPARE(UnscrambleText(QString::fromLatin1(FileBytes(notes))), forum + QChar(13) + bank);
+        QVERIFY(!d.settingsFile.values.contains(QStringLiteral("VZ")));
     }
 
     // Nothing in the settings file and no file: nothing is written by reading, and the defaults come back.

@@ -1,0 +1,224 @@
+#include "platform/gui/gnomecustomkeys.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+
+// GLib's headers name struct members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+const char ListSchema[] = "org.gnome.settings-daemon.plugins.media-keys";
+const char EntrySchema[] = "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
+const char ListKey[] = "custom-keybindings";
+const char EntryFolder[] = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
+
+struct GObjectUnref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using SettingsPtr = std::unique_ptr<GSettings, GObjectUnref>;
+
+struct SchemaUnref
+{
+    void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+};
+using SchemaPtr = std::unique_ptr<GSettingsSchema, SchemaUnref>;
+
+SchemaPtr LookUpSchema(const char* id)
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    return SchemaPtr(source ? g_settings_schema_source_lookup(source, id, TRUE) : nullptr);
+}
+
+// Settings of a schema known to be installed (g_settings_new_full aborts the program on a missing one).
+SettingsPtr OpenSettings(const char* schemaId, const QString& path = {})
+{
+    const SchemaPtr schema = LookUpSchema(schemaId);
+    if (!schema)
+        return nullptr;
+    const QByteArray folder = path.toUtf8();
+    return SettingsPtr(g_settings_new_full(schema.get(), nullptr, path.isEmpty() ? nullptr : folder.constData()));
+}
+
+struct NamedKey
+{
+    Qt::Key key;
+    xkb_keysym_t keysym;
+};
+
+// Keys whose symbol is not their character.
+constexpr std::array NamedKeys{
+    NamedKey{Qt::Key_Escape, XKB_KEY_Escape},
+    NamedKey{Qt::Key_Tab, XKB_KEY_Tab},
+    NamedKey{Qt::Key_Backspace, XKB_KEY_BackSpace},
+    NamedKey{Qt::Key_Return, XKB_KEY_Return},
+    NamedKey{Qt::Key_Enter, XKB_KEY_KP_Enter},
+    NamedKey{Qt::Key_Insert, XKB_KEY_Insert},
+    NamedKey{Qt::Key_Delete, XKB_KEY_Delete},
+    NamedKey{Qt::Key_Pause, XKB_KEY_Pause},
+    NamedKey{Qt::Key_Print, XKB_KEY_Print},
+    NamedKey{Qt::Key_Home, XKB_KEY_Home},
+    NamedKey{Qt::Key_End, XKB_KEY_End},
+    NamedKey{Qt::Key_Left, XKB_KEY_Left},
+    NamedKey{Qt::Key_Up, XKB_KEY_Up},
+    NamedKey{Qt::Key_Right, XKB_KEY_Right},
+    NamedKey{Qt::Key_Down, XKB_KEY_Down},
+    NamedKey{Qt::Key_PageUp, XKB_KEY_Page_Up},
+    NamedKey{Qt::Key_PageDown, XKB_KEY_Page_Down},
+    NamedKey{Qt::Key_Menu, XKB_KEY_Menu},
+};
+
+// The key's symbol; 0 for none. A letter's symbol is its small letter, as GNOME writes it.
+xkb_keysym_t KeySymbol(int code)
+{
+    if (code >= Qt::Key_F1 && code <= Qt::Key_F35)
+        return XKB_KEY_F1 + xkb_keysym_t(code - Qt::Key_F1);
+    for (const NamedKey& named : NamedKeys) {
+        if (named.key == code)
+            return named.keysym;
+    }
+    // Below Qt's special keys a key's code is its character.
+    if (code > 0 && code < Qt::Key_Escape)
+        return xkb_utf32_to_keysym(QChar::toLower(char32_t(code)));
+    return XKB_KEY_NoSymbol;
+}
+
+} // namespace
+
+std::unique_ptr<GnomeCustomKeys> GnomeCustomKeys::Create(const QString& currentDesktop,
+                                                         const QMap<QString, QString>& commands)
+{
+    if (!IsGnomeDesktop(currentDesktop))
+        return nullptr;
+    const SchemaPtr list = LookUpSchema(ListSchema);
+    const SchemaPtr entry = LookUpSchema(EntrySchema);
+    if (!list || !entry || !g_settings_schema_has_key(list.get(), ListKey) ||
+        !g_settings_schema_has_key(entry.get(), "binding") || !g_settings_schema_has_key(entry.get(), "command") ||
+        !g_settings_schema_has_key(entry.get(), "name"))
+        return nullptr;
+    return std::unique_ptr<GnomeCustomKeys>(new GnomeCustomKeys(commands));
+}
+
+bool GnomeCustomKeys::IsGnomeDesktop(const QString& currentDesktop)
+{
+    return currentDesktop.split(u':').contains(QStringLiteral("GNOME"));
+}
+
+QString GnomeCustomKeys::EntryPath(const QString& id)
+{
+    return QString::fromLatin1(EntryFolder) + QCoreApplication::applicationName().toLower() + u'-' + id + u'/';
+}
+
+QString GnomeCustomKeys::Accelerator(const QString& key)
+{
+    const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+    if (sequence.count() != 1)
+        return QString();
+    const QKeyCombination combination = sequence[0];
+    const xkb_keysym_t keysym = KeySymbol(combination.key());
+    std::array<char, 64> name{};
+    if (keysym == XKB_KEY_NoSymbol || xkb_keysym_get_name(keysym, name.data(), name.size()) <= 0)
+        return QString();
+    const Qt::KeyboardModifiers held = combination.keyboardModifiers();
+    QString accelerator;
+    if (held & Qt::ShiftModifier)
+        accelerator += QStringLiteral("<Shift>");
+    if (held & Qt::ControlModifier)
+        accelerator += QStringLiteral("<Control>");
+    if (held & Qt::AltModifier)
+        accelerator += QStringLiteral("<Alt>");
+    if (held & Qt::MetaModifier)
+        accelerator += QStringLiteral("<Super>");
+    return accelerator + QString::fromUtf8(name.data());
+}
+
+bool GnomeCustomKeys::Bind(const QString& id, const QString& description, const QString& key)
+{
+    const QString command = m_commands.value(id);
+    if (command.isEmpty())
+        return false;
+    const QString path = EntryPath(id);
+    bool done = false;
+    if (key.isEmpty()) {
+        // Out of the list first, so GNOME never sees a listed entry half gone.
+        done = ListEntry(path, false) && ResetEntry(path);
+    } else {
+        const QString binding = Accelerator(key);
+        const QString name = QCoreApplication::applicationName() + QStringLiteral(": ") + description;
+        done = !binding.isEmpty() && WriteEntry(path, name, command, binding) && ListEntry(path, true);
+    }
+    // The writes go to dconf's service in the background; wait for them, so none is lost when the program
+    // ends right after.
+    g_settings_sync();
+    return done;
+}
+
+bool GnomeCustomKeys::WriteEntry(const QString& path, const QString& name, const QString& command,
+                                 const QString& binding)
+{
+    const SettingsPtr entry = OpenSettings(EntrySchema, path);
+    if (!entry)
+        return false;
+    // The three values in one change.
+    g_settings_delay(entry.get());
+    const bool written = g_settings_set_string(entry.get(), "name", name.toUtf8().constData()) &&
+                         g_settings_set_string(entry.get(), "command", command.toUtf8().constData()) &&
+                         g_settings_set_string(entry.get(), "binding", binding.toUtf8().constData());
+    if (!written) {
+        g_settings_revert(entry.get());
+        return false;
+    }
+    g_settings_apply(entry.get());
+    return true;
+}
+
+bool GnomeCustomKeys::ResetEntry(const QString& path)
+{
+    const SettingsPtr entry = OpenSettings(EntrySchema, path);
+    if (!entry)
+        return false;
+    g_settings_delay(entry.get());
+    for (const char* name : {"name", "command", "binding"})
+        g_settings_reset(entry.get(), name);
+    g_settings_apply(entry.get());
+    return true;
+}
+
+bool GnomeCustomKeys::ListEntry(const QString& path, bool listed)
+{
+    const SettingsPtr settings = OpenSettings(ListSchema);
+    if (!settings)
+        return false;
+    const QByteArray wanted = path.toUtf8();
+    gchar** old = g_settings_get_strv(settings.get(), ListKey);
+    QList<QByteArray> paths;
+    bool present = false;
+    for (gchar** p = old; *p; ++p) {
+        if (wanted == *p) {
+            if (present || !listed)
+                continue; // ours once at most
+            present = true;
+        }
+        paths.append(QByteArray(*p));
+    }
+    if (listed && !present)
+        paths.append(wanted);
+    const bool unchanged = paths.size() == qsizetype(g_strv_length(old));
+    g_strfreev(old);
+    if (unchanged)
+        return true;
+    std::vector<const gchar*> values;
+    for (const QByteArray& p : std::as_const(paths))
+        values.push_back(p.constData());
+    values.push_back(nullptr);
+    return g_settings_set_strv(settings.get(), ListKey, values.data());
+}

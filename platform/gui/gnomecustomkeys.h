@@ -1,0 +1,48 @@
+#pragma once
+// Global keys on GNOME without the portal's GlobalShortcuts (GNOME 43 to 47 on Wayland): the keys become
+// custom keyboard shortcuts of GNOME's own, as the user would enter them under Settings, Keyboard: one entry
+// per key (name, command, key) under .../media-keys/custom-keybindings/<program>-<id>/ and its path in the
+// list "custom-keybindings" of org.gnome.settings-daemon.plugins.media-keys. GNOME runs the entry's command
+// when the key is pressed; the command reaches the running copy through its command line, so Activated is
+// never emitted here. Entries of other programs are left as they are.
+//
+// Written through GIO's GSettings, the way gnome-settings-daemon reads them, so the desktop's own backend
+// (dconf) stores them and tells gnome-settings-daemon at once.
+
+#include "platform/globalshortcuts.h"
+
+#include <QMap>
+#include <QString>
+#include <memory>
+
+class GnomeCustomKeys final : public GlobalShortcuts
+{
+    Q_OBJECT
+public:
+    // Null unless currentDesktop (XDG_CURRENT_DESKTOP, names joined by ':') names GNOME and the schemas of
+    // gnome-settings-daemon's custom shortcuts are installed. commands: id -> the command line GNOME runs for
+    // that key.
+    static std::unique_ptr<GnomeCustomKeys> Create(const QString& currentDesktop,
+                                                   const QMap<QString, QString>& commands);
+    static bool IsGnomeDesktop(const QString& currentDesktop);
+
+    bool Available() const override { return true; }
+    // Writes the entry of id (named "<application name>: <description>") and lists it; an empty key removes
+    // both. False for an id without a command, a key GNOME cannot name, or settings that cannot be written.
+    bool Bind(const QString& id, const QString& description, const QString& key) override;
+
+    // The dconf folder of id's entry, ending in '/'.
+    static QString EntryPath(const QString& id);
+    // A key in Qt's portable text in GNOME's accelerator syntax ("Ctrl+Alt+A" -> "<Control><Alt>a",
+    // "Meta+F5" -> "<Super>F5"); empty for a sequence of more than one key or a key without a name.
+    static QString Accelerator(const QString& key);
+
+private:
+    explicit GnomeCustomKeys(const QMap<QString, QString>& commands) : m_commands(commands) {}
+    bool WriteEntry(const QString& path, const QString& name, const QString& command, const QString& binding);
+    bool ResetEntry(const QString& path);
+    // Adds path to the list, or takes it out; other paths keep their places.
+    bool ListEntry(const QString& path, bool listed);
+
+    QMap<QString, QString> m_commands;
+};
