@@ -7,16 +7,21 @@
 #   being opened (no BindShortcuts); the options page shows both as confirmed; the settings file keeps the
 #   user's keys and records what the desktop answered; with another program's window focused, the key
 #   "Adresse wählen" (pressed through kglobalaccel's invokeShortcut, as KWin 5.27 has no virtual keyboard)
-#   opens the picker focused; a second start finds the keys confirmed again, still without asking.
-# Usage: plasma_e2e.sh <plasma_e2e_program>. Exits 77 (skipped) when Plasma cannot run here, 1 when
-# TARNPOST_REQUIRE_E2E is set.
+#   opens the picker focused; with the foreign window focused again, the key "Neue Adresse anlegen und
+#   kopieren" makes an address at the stand-in service (logged in to its demo account) and leaves it on the
+#   Wayland clipboard (set by wl-copy, read with wl-paste) while the foreign window keeps the focus; a second
+#   start finds the keys confirmed again, still without asking.
+# Usage: plasma_e2e.sh <plasma_e2e_program> <tarnpost-devserver> <tarnpost-demo-setup>. Exits 77 (skipped)
+# when Plasma cannot run here, 1 when TARNPOST_REQUIRE_E2E is set.
 set -u
 . "$(dirname "$0")/../support/skip.sh"
 program=$1
+server=$2
+setup=$3
 kwin=/usr/bin/kwin_wayland
 portal=/usr/libexec/xdg-desktop-portal
 backend=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
-for tool in "$kwin" "$portal" "$backend" dbus-daemon gdbus; do
+for tool in "$kwin" "$portal" "$backend" dbus-daemon gdbus wl-copy wl-paste python3; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
@@ -34,19 +39,22 @@ trap 'exit 1' INT TERM
 
 # A name of its own for the compositor's socket, so parallel runs do not meet.
 display="wayland-tarnpost-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
+service=""
 session() {
     env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
         XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
         WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$@"
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        ${service:+TARNPOST_SERVICE=$service} "$@"
 }
 
 fail() {
     echo "FAIL: $*"
-    for log in out foreign kwin backend portal; do
+    for log in out foreign refocused kwin backend portal; do
         echo "--- $log"; tail -n 30 "$work/$log.log" 2>/dev/null
     done
+    echo "--- stand-in"; tail -n 20 "$work/service/log" 2>/dev/null
     echo "--- settings"; cat "$run/config/Orvikon Software/Tarnpost.conf" 2>/dev/null
     exit 1
 }
@@ -74,7 +82,8 @@ spawn() {
         XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
         WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland KWIN_COMPOSE=Q \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$@" >>"$work/$log.log" 2>&1 &
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        ${service:+TARNPOST_SERVICE=$service} "$@" >>"$work/$log.log" 2>&1 &
     pids="$pids $!"
 }
 
@@ -102,10 +111,23 @@ portal_up() { call --dest org.freedesktop.portal.Desktop --object-path /org/free
     --method org.freedesktop.DBus.Properties.Get org.freedesktop.portal.GlobalShortcuts version >/dev/null 2>&1; }
 wait_until portal_up || fail "xdg-desktop-portal offers no GlobalShortcuts"
 
-# The user's keys, set on an earlier day; no desktop has answered for them yet.
+# The stand-in service with the demo account, on a free loopback port.
+mkdir "$work/service"
+"$server" --data "$work/service" --seed-demo >/dev/null || fail "the stand-in could not seed its demo account"
+password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+printf '%s\n' "$password" | "$server" --data "$work/service" --set-password demo@beispiel.example - >/dev/null ||
+    fail "the stand-in took no password"
+"$server" --data "$work/service" --listen 127.0.0.1:0 >"$work/service/out" 2>"$work/service/log" &
+pids="$pids $!"
+port_known() { grep -q 'listening on http://127\.0\.0\.1:[0-9]' "$work/service/out"; }
+wait_until port_known || fail "the stand-in did not start"
+service="http://127.0.0.1:$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$work/service/out")"
+
+# The user's keys, set on an earlier day; no desktop has answered for them yet. Logged in to the demo account.
 mkdir -p "$run/config/Orvikon Software"
 conf="$run/config/Orvikon Software/Tarnpost.conf"
 printf '[Tarnpost]\nPickerKey=Ctrl+Alt+A\nNewAddressKey=Meta+Shift+N\n' >"$conf"
+printf '%s\n' "$password" | session "$setup" demo@beispiel.example >/dev/null || fail "the client's settings could not be made"
 
 # A copy the session can run wherever the build tree lies.
 cp "$program" "$work/program" && chmod 755 "$work/program" || fail "cannot copy the program"
@@ -138,8 +160,35 @@ press pick-address
 wait_until focused out 'Adresse wählen' || fail "the key did not open the picker focused"
 wait_until focused foreign '-' || fail "the foreign window kept the focus"
 
-# "Neue Adresse anlegen und kopieren" with the foreign window focused puts the new address on the clipboard
-# (read with wl-paste): to be added here once the program copies from a window of its own on Wayland.
+# "Neue Adresse anlegen und kopieren" with a foreign window focused (a new one, which takes the focus from
+# the picker): the new address, one the stand-in now lists, is on the clipboard, and the focus stays.
+spawn refocused "$work/program" --foreign
+wait_until focused refocused 'Fremdes Fenster' || fail "the second foreign window did not get the focus"
+printf 'vorher' | session wl-copy || fail "wl-copy could not set the clipboard"
+clipboard() { session timeout 5 wl-paste --no-newline 2>/dev/null; }
+clipboard_is_new_address() {
+    clip=$(clipboard)
+    [ "$clip" != vorher ] && printf '%s' "$clip" | grep -Eq '^[a-z0-9._-]+@[a-z0-9.-]+$'
+}
+listed() {
+    python3 - "$work/service/tarnpost.sqlite" "${1%@*}" "${1#*@}" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+sys.exit(0 if db.execute("SELECT 1 FROM addresses WHERE local_part = ? AND domain = ?",
+                         (sys.argv[2], sys.argv[3])).fetchone() else 1)
+PY
+}
+press new-address
+wait_until clipboard_is_new_address || fail "the key left '$(clipboard)' on the clipboard"
+address=$(clipboard)
+case "${address#*@}" in
+tarnpost.example | tarnmail.example | spamfrei.example | decknamen.example | wegwerfpost.example | postschutz.example) ;;
+*) fail "$address is on none of the service's domains" ;;
+esac
+listed "$address" || fail "the stand-in does not list $address"
+sleep 0.5
+focused refocused 'Fremdes Fenster' || fail "the foreign window lost the focus to the key"
+focused out '-' || fail "a window of the program took the focus: $(last_focus out)"
 
 # A second start: the keys are the ones the desktop answered for, and it is not asked again.
 kill "$tarnpost"
