@@ -43,9 +43,10 @@ mkdir -m 700 "$run"
 pids=""
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null; done
-    # $! of a command started through "session" is the shell around it: sway itself is found by its config
-    # file, whose path is this run's own.
+    # $! of a command started through "session" is the shell around it: sway and the bus are found by their
+    # config files, whose paths are this run's own.
     pkill -f -- "$run/sway.config" 2>/dev/null
+    pkill -f -- "$work/bus.conf" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
