@@ -59,16 +59,6 @@ fail() {
     exit 1
 }
 
-# Waits up to 20 s for a command to succeed.
-wait_until() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
 printed() { [ "$(grep -c -- "$2" "$work/$1.log" 2>/dev/null)" -ge "${3:-1}" ]; }
 last_focus() { grep '^focus ' "$work/$1.log" 2>/dev/null | tail -n 1 | cut -c7-; }
 focused() { [ "$(last_focus "$1")" = "$2" ]; }

@@ -17,13 +17,13 @@
 # Usage: verbs_e2e.sh <tarnpost> <tarnpost-devserver> <tarnpost-demo-setup>. Exits 77 (skipped) when sway
 # cannot run here.
 set -u
+. "$(dirname "$0")/../support/skip.sh"
 program=$1
 server=$2
 setup=$3
 for tool in sway swaybar swaymsg wtype wl-paste wl-copy foot dbus-daemon gdbus setpriv python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
+        skip "$tool is not installed"
     fi
 done
 
@@ -33,8 +33,7 @@ if [ "$(id -u)" -eq 0 ]; then
         useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
             "$user" >/dev/null 2>&1
         if ! id -u "$user" >/dev/null 2>&1; then
-            echo "SKIP: cannot make the user $user to run sway"
-            exit 77
+            skip "cannot make the user $user to run sway"
         fi
     fi
     as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
@@ -102,16 +101,6 @@ fail() {
     exit 1
 }
 
-# Waits up to 20 s for a command to succeed.
-wait_until() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 200 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
 focused() { windows | grep "^$1 .* focused$" >/dev/null; }
 clipboard() { session timeout 5 wl-paste --no-newline 2>/dev/null; }
 clipboard_is_new_address() {
@@ -152,7 +141,7 @@ CONFIG
 [ "$(id -u)" -eq 0 ] && chown "$user:" "$run/bus.conf"
 session_start dbus-daemon --config-file="$run/bus.conf" --nofork >"$work/dbus.log" 2>&1 &
 pids="$pids $!"
-wait_until test -S "$run/bus" || { echo "SKIP: the session bus did not start"; exit 77; }
+wait_until test -S "$run/bus" || skip "the session bus did not start"
 
 cat >"$run/sway.config" <<'CONFIG'
 output HEADLESS-1 resolution 1280x800
@@ -166,9 +155,8 @@ session_start env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=p
 pids="$pids $!"
 sway_up() { ls "$run"/wayland-[0-9] >/dev/null 2>&1 && ls "$run"/sway-ipc.*.sock >/dev/null 2>&1; }
 if ! wait_until sway_up; then
-    echo "SKIP: sway did not start"
     tail -n 20 "$work/sway.log"
-    exit 77
+    skip "sway did not start"
 fi
 display=$(basename "$(ls "$run"/wayland-[0-9] | head -n 1)")
 swaysock=$(ls "$run"/sway-ipc.*.sock | head -n 1)
@@ -177,7 +165,7 @@ host_registered() {
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered \
         2>/dev/null | grep -q true
 }
-wait_until host_registered || { echo "SKIP: swaybar offers no notification area"; exit 77; }
+wait_until host_registered || skip "swaybar offers no notification area"
 
 # A copy the session's user can run wherever the build tree lies.
 cp "$program" "$work/tarnpost" && chmod 755 "$work/tarnpost" || fail "cannot copy the program"

@@ -73,16 +73,6 @@ fail() {
     exit 1
 }
 
-# Waits up to 15 s for a command to succeed.
-wait_until() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 150 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
 printed() { [ "$(grep -c -- "$1" "$work/out")" -ge "${2:-1}" ]; }
 
 # Nothing is started on demand on this bus: a desktop portal started by Qt would outlive the test.
