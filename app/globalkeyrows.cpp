@@ -51,14 +51,14 @@ QToolButton* GlobalKeyRows::AddNoteButton(BasePage& page, const QString& name, c
 QKeySequenceEdit* GlobalKeyRows::AddKeyRow(BasePage& page, const GlobalKeyAction& action, const QString& name, int top)
 {
     QLabel* caption =
-        page.AddCaptionField(m_frame, name + QStringLiteral("Caption"), action.description, {180, top, 2550, 315});
+        page.AddCaptionField(m_frame, name + QStringLiteral("Caption"), action.description, {180, top, 2700, 315});
     auto* edit = new QKeySequenceEdit(m_frame);
     edit->setObjectName(name);
     edit->setProperty("globalKeyId", action.id);
     WhenWidgetFirstShown(*edit, [edit] { edit->setClearButtonEnabled(true); });
-    page.Place(edit, 2760, top, 1260, 315);
+    page.Place(edit, 2910, top, 1260, 315);
     m_confirmations.insert(
-        edit, page.AddCaptionField(m_frame, name + QStringLiteral("Confirmation"), QString(), {4080, top, 960, 315}));
+        edit, page.AddCaptionField(m_frame, name + QStringLiteral("Confirmation"), QString(), {4200, top, 915, 315}));
     caption->setBuddy(edit);
     edit->setAccessibleName(action.description);
     connect(edit, &QKeySequenceEdit::editingFinished, this, [this, edit] { OnKeyEdited(edit); });

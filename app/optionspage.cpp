@@ -178,8 +178,7 @@ QString OptionsPage::PasswordPlaceText(PasswordStore::Place place, bool keyringW
 {
     switch (place) {
     case PasswordStore::Place::NotAsked:
-        return QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst gefragt, "
-                              "wenn eine Anfrage ein Passwort braucht.");
+        return QStringLiteral("Die Passwörter liegen im Schlüsselbund; gefragt wird er erst bei einer Anfrage.");
     case PasswordStore::Place::Unknown:
         return QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …");
     case PasswordStore::Place::Keyring:

@@ -48,11 +48,15 @@ int main(int argc, char* argv[])
     // LoadSettings fills the options page; the sample address follows the stored prefix.
     MainWindow& w = f.Start();
     f.state.WindowReady = true;
-    // The options page as on a desktop that offers global keys, one of them set.
+    // The options page as on a desktop that offers global keys, both set: one confirmed by the desktop, the
+    // other not.
     FakeGlobalShortcuts globalKeys;
     f.Store(SettingKey::PickerKey, QStringLiteral("Ctrl+Alt+A"));
+    f.Store(SettingKey::NewAddressKey, QStringLiteral("Ctrl+Alt+N"));
     w.Options().SetGlobalShortcuts(&globalKeys);
     w.Options().LoadGlobalKeys();
+    globalKeys.Confirm(QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A"));
+    globalKeys.Confirm(QStringLiteral("new-address"), QString());
 
     w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
     w.ShowProgress(17);

@@ -425,8 +425,7 @@ void TestMainWindow::controlsHaveCaptionsAndAccessibleNames_data()
     row("NeuAdrSampleTB", noCaption, "Beispiel");
     row("KeyringChk", "Passwörter im Schlüsselbund speichern", "Passwörter im Schlüsselbund speichern");
     // Said once, under the option; the keyring is asked only by a request.
-    row("PasswordPlaceNotice", "Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst gefragt, "
-                               "wenn eine Anfrage ein Passwort braucht.");
+    row("PasswordPlaceNotice", "Die Passwörter liegen im Schlüsselbund; gefragt wird er erst bei einer Anfrage.");
     // Info
     row("Frame11", "Über Tarnpost");
     row("Btn(20)", "&Email an support@tarnpost.example schreiben", "Email an support@tarnpost.example schreiben");
