@@ -91,8 +91,7 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     p.controller->Tray().ShowAddressMenuOverWindow();
     QCOMPARE(p.secrets.calls, QStringList());
     QCOMPARE(p.form->Account().Password(), QString());
-    QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen im Schlüsselbund Ihrer Arbeitsumgebung; er wird erst "
-                                        "gefragt, wenn eine Anfrage ein Passwort braucht."));
+    QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen im Schlüsselbund; gefragt wird er erst bei einer Anfrage."));
     p.Request();
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
     QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
