@@ -315,8 +315,11 @@ void FaultFront::Serve(int socket)
     } else if (fault == "cut" || fault == "reset") {
         SendAll(socket, Head(result->status, reason, type.c_str(), body.size()) + body.substr(0, body.size() / 2));
         if (fault == "reset") {
-            // Give the client the piece first, so the reset comes in the middle of the reply.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Give the client time to read the piece first, so the reset comes in the middle of the reply: a
+            // reset throws away what the client's system has received and the client not yet read, and a
+            // client that has read nothing of the reply may send the request again on a new connection, as
+            // Qt does, which would hide the fault. A busy machine can take far longer than a frame for that.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             Reset(socket);
         }
     } else if (fault == "trickle") {
