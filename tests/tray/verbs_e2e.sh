@@ -27,68 +27,8 @@ for tool in sway swaybar swaymsg wtype wl-paste wl-copy foot dbus-daemon gdbus s
     fi
 done
 
-user=tarnpost-e2e
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id -u "$user" >/dev/null 2>&1; then
-        useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-            "$user" >/dev/null 2>&1
-        if ! id -u "$user" >/dev/null 2>&1; then
-            skip "cannot make the user $user to run sway"
-        fi
-    fi
-    as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
-    as_user_exec() { exec setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
-else
-    as_user() { "$@"; }
-    as_user_exec() { exec "$@"; }
-fi
-
-work=$(mktemp -d)
-chmod 755 "$work"
-run="$work/run"
-mkdir -m 700 "$run"
-[ "$(id -u)" -eq 0 ] && chown "$user:" "$run"
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-display=""
-swaysock=""
-service=""
-session() {
-    as_user env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} ${display:+WAYLAND_DISPLAY=$display} \
-        ${swaysock:+SWAYSOCK=$swaysock} "$@"
-}
-# The same for a command started in the background ("session_start cmd ... &"): the background shell
-# becomes the command, so $! is the command's own process, which cleanup and kill reach.
-session_start() {
-    as_user_exec env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} ${display:+WAYLAND_DISPLAY=$display} \
-        ${swaysock:+SWAYSOCK=$swaysock} "$@"
-}
+. "$(dirname "$0")/../support/swaysession.sh"
 gone() { ! kill -0 "$1" 2>/dev/null; }
-
-windows() {
-    session swaymsg -r -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("app_id") is not None or node.get("window") is not None:
-        r = node["rect"]
-        print(node.get("name"), r["x"], r["y"], r["width"], r["height"], "focused" if node.get("focused") else "-")
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))'
-}
 
 fail() {
     echo "FAIL: $*"

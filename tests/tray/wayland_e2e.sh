@@ -20,49 +20,7 @@ for tool in sway swaybar swaymsg wtype wl-paste grim dbus-daemon gdbus setpriv p
     fi
 done
 
-user=tarnpost-e2e
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id -u "$user" >/dev/null 2>&1; then
-        # Another run may make it at the same moment; either way it is there afterwards.
-        useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-            "$user" >/dev/null 2>&1
-        if ! id -u "$user" >/dev/null 2>&1; then
-            skip "cannot make the user $user to run sway"
-        fi
-    fi
-    as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
-else
-    as_user() { "$@"; }
-fi
-
-work=$(mktemp -d)
-chmod 755 "$work"
-run="$work/run"
-mkdir -m 700 "$run"
-[ "$(id -u)" -eq 0 ] && chown "$user:" "$run"
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    # $! of a command started through "session" is the shell around it: sway and the bus are found by their
-    # config files, whose paths are this run's own.
-    pkill -f -- "$run/sway.config" 2>/dev/null
-    pkill -f -- "$work/bus.conf" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-# Everything of the session runs with the same clean environment; the compositor's display and socket once
-# it runs (an empty SWAYSOCK would be taken as the place of sway's own socket).
-display=""
-swaysock=""
-session() {
-    as_user env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${display:+WAYLAND_DISPLAY=$display} ${swaysock:+SWAYSOCK=$swaysock} "$@"
-}
+. "$(dirname "$0")/../support/swaysession.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -100,18 +58,6 @@ fi
 display=$(basename "$(ls "$run"/wayland-[0-9] | head -n 1)")
 swaysock=$(ls "$run"/sway-ipc.*.sock | head -n 1)
 
-# The windows sway manages, one line each: name, x, y, width, height, and "focused" for the focused one.
-windows() {
-    session swaymsg -r -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("app_id") is not None or node.get("window") is not None:
-        r = node["rect"]
-        print(node.get("name"), r["x"], r["y"], r["width"], r["height"], "focused" if node.get("focused") else "-")
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))'
-}
 
 # swaybar's watcher must be there before the program asks for a notification area.
 watcher() {
