@@ -121,10 +121,10 @@ const std::vector<std::string>& FaultFront::FaultNames()
     return Names;
 }
 
-bool FaultFront::Configure(const std::string& spec, std::string& error)
+bool FaultFront::Configure(const std::string& faults, std::string& error)
 {
-    if (spec.starts_with("random:")) {
-        const std::string rest = spec.substr(7);
+    if (faults.starts_with("random:")) {
+        const std::string rest = faults.substr(7);
         const std::size_t colon = rest.find(':');
         const std::string percent = rest.substr(0, colon);
         unsigned seed = std::random_device()();
@@ -141,7 +141,7 @@ bool FaultFront::Configure(const std::string& spec, std::string& error)
         m_random.seed(seed);
         return true;
     }
-    for (const std::string& name : SplitList(spec)) {
+    for (const std::string& name : SplitList(faults)) {
         if (!Known(name)) {
             error = "--faults: unknown fault \"" + name + "\"";
             return false;

@@ -17,10 +17,10 @@
 //   tls         a TLS alert (handshake failure) to whatever comes: for a client that speaks HTTPS to it
 //   empty       status 200 with an empty body
 //
-// The spec: a comma-separated list of names taken in turn, one per request and round again; or
-// "random:PERCENT[:SEED]", a random fault (never "pass") for that share of the requests. "GET /fault-next?
-// NAME[,NAME...]" puts faults in front of the spec for the next requests, one each; it is answered "ok" and
-// not forwarded.
+// Which faults come, as --faults gives them: a comma-separated list of names taken in turn, one per request
+// and round again; or "random:PERCENT[:SEED]", a random fault (never "pass") for that share of the requests.
+// "GET /fault-next?NAME[,NAME...]" queues faults for the next requests, one each, before the list goes on;
+// it is answered "ok" and not forwarded.
 
 #include <atomic>
 #include <condition_variable>
@@ -39,8 +39,8 @@ public:
     FaultFront(const FaultFront&) = delete;
     FaultFront& operator=(const FaultFront&) = delete;
 
-    // False with error set when the spec names an unknown fault or is malformed.
-    bool Configure(const std::string& spec, std::string& error);
+    // Takes the --faults text. False with error set when it names an unknown fault or is malformed.
+    bool Configure(const std::string& faults, std::string& error);
     // Listens on host:port (port 0: a free one); returns the port or -1.
     int Bind(const std::string& host, int port);
     // Serves in a thread of its own, forwarding to the stand-in on 127.0.0.1:innerPort.

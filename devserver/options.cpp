@@ -48,7 +48,7 @@ const char* UsageText()
            "  --threads N             worker threads, one per open connection (default 256)\n"
            "  --tls-cert FILE         serve HTTPS with this certificate (PEM; with --tls-key)\n"
            "  --tls-key FILE          private key of the certificate (PEM)\n"
-           "  --faults SPEC           misbehave on purpose (plain HTTP only): NAME[,NAME...] taken in turn, one\n"
+           "  --faults LIST           misbehave on purpose (plain HTTP only): NAME[,NAME...] taken in turn, one\n"
            "                          per request, or random:PERCENT[:SEED]; NAME is one of pass delay reset\n"
            "                          cut longlength close http500 http502 http503 garbage huge trickle tls\n"
            "                          empty. GET /fault-next?NAME[,NAME...] queues faults for the next requests\n"

@@ -83,9 +83,9 @@ QtHttpTransfer::QtHttpTransfer(QObject* parent) : HttpTransfer(parent), m_maxRep
         ApplyTestBounds(QString::fromLatin1(testBounds));
 }
 
-void QtHttpTransfer::ApplyTestBounds(const QString& spec)
+void QtHttpTransfer::ApplyTestBounds(const QString& bounds)
 {
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : bounds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.section(QLatin1Char('='), 0, 0).trimmed();
         bool ok = false;
         const qint64 value = part.section(QLatin1Char('='), 1).trimmed().toLongLong(&ok);

@@ -59,7 +59,7 @@ public:
     // Response bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
     static QString DecodeResponse(const QByteArray& bytes);
     // Applies bounds given as TestTransferBoundsEnv describes; parts it does not know are left out.
-    void ApplyTestBounds(const QString& spec);
+    void ApplyTestBounds(const QString& bounds);
 
 private:
     void OnFinished();

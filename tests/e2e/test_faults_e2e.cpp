@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(c.MenuCache(), cache);
     }
 
-    // A spec with a fault the front does not know, or with HTTPS, is refused at the start rather than served
+    // A --faults list with a fault the front does not know, or with HTTPS, is refused at the start rather than served
     // without the faults meant.
     void badSpecIsRefused_data()
     {
