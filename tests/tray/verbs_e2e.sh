@@ -49,16 +49,8 @@ clipboard_is_new_address() {
 }
 milliseconds() { date +%s%3N; }
 # The stand-in service with the demo account, on a free loopback port.
-mkdir "$work/service"
-"$server" --data "$work/service" --seed-demo >/dev/null || fail "the stand-in could not seed its demo account"
-password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
-printf '%s\n' "$password" | "$server" --data "$work/service" --set-password demo@beispiel.example - >/dev/null ||
-    fail "the stand-in took no password"
-"$server" --data "$work/service" --listen 127.0.0.1:0 >"$work/service/out" 2>"$work/service/log" &
-pids="$pids $!"
-port_known() { grep -q 'listening on http://127\.0\.0\.1:[0-9]' "$work/service/out"; }
-wait_until port_known || fail "the stand-in did not start"
-service="http://127.0.0.1:$(sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\).*|\1|p' "$work/service/out")"
+. "$(dirname "$0")/../support/standin.sh"
+start_standin "$server"
 # The client's settings: logged in to the demo account, as the demo sets it up.
 printf '%s\n' "$password" | session "$setup" demo@beispiel.example >/dev/null ||
     fail "the client's settings could not be made"
