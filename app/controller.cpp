@@ -18,8 +18,7 @@
 #include "platform/modalsession.h"
 #include "platform/randomsource.h"
 #include "platform/textutil.h"
-#include "service/connection.h"
-#include "service/messages.h"
+#include "app/servicedialogs.h"
 #include "service/servicemessages.h"
 #include "settings/passwordstore.h"
 
@@ -39,8 +38,7 @@ constexpr int PasswordFlushMs = 5000;
 
 Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
     : QObject(parent), m_ctx(context), m_window(window), m_files(files),
-      m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
-                context.settings, context.menuCache)
+      m_service(context, window)
 {
     trayIconShown = [this] { return m_tray.IsShown(); };
     endProcess = [] { std::_Exit(0); };
@@ -56,9 +54,6 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
     connect(&m_window, &MainWindow::RestartRequested, this, &Controller::Restart);
-    // A request made before the passwords arrived from the keyring is sent with them (the window has filled
-    // its boxes by then: it heard of them first).
-    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
@@ -75,7 +70,7 @@ Controller::~Controller() = default;
 
 void Controller::ConnectCommands(Tab tab)
 {
-    ServiceRequests& requests = m_service.Requests();
+    ServiceCommands& requests = m_service;
     const auto on = [this](auto* page, auto signal, std::function<void()> command) {
         connect(page, signal, this, [this, command] { WhenIdle(command); });
     };
@@ -130,23 +125,12 @@ void Controller::ConnectCommands(Tab tab)
 
 void Controller::ConnectOutcomes()
 {
-    ServiceOutcomes& outcomes = m_service.Outcomes();
-    MainWindow* window = &m_window;
-    connect(&outcomes, &ServiceOutcomes::StatusText, window, &MainWindow::SetStatusText);
-    connect(&outcomes, &ServiceOutcomes::Progress, window, &MainWindow::ShowProgress);
-    connect(&outcomes, &ServiceOutcomes::AddressListReceived, window, &MainWindow::ShowAddressList);
-    connect(&outcomes, &ServiceOutcomes::DeletionStarted, window, &MainWindow::RemoveTickedAddress);
-    connect(&outcomes, &ServiceOutcomes::AccountReport, window, &MainWindow::SetAccountReport);
-    connect(&outcomes, &ServiceOutcomes::MainAddressChanged, window, &MainWindow::SetMainAddress);
-    connect(&outcomes, &ServiceOutcomes::PasswordDiscarded, window, &MainWindow::ClearPassword);
-    connect(&outcomes, &ServiceOutcomes::AddressCreated, window,
-            [window](const QString&, const QString& notice) { window->ShowStartInfo(notice); });
-    connect(&outcomes, &ServiceOutcomes::AccountChecked, this, &Controller::OnAccountChecked);
-    connect(&outcomes, &ServiceOutcomes::MenuListStored, this, [this] {
+    connect(&m_service, &ServiceCommands::AccountChecked, this, &Controller::OnAccountChecked);
+    connect(&m_service, &ServiceCommands::MenuListStored, this, [this] {
         if (m_ctx.state.ExitAfterMenuRefresh)
             CloseApplication();
     });
-    connect(&outcomes, &ServiceOutcomes::CommunicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
+    connect(&m_service, &ServiceCommands::CommunicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
         if (answer == CommunicationErrorAnswer::CheckSettings) {
             ShowPage(Tab::Options);
             return;
@@ -158,16 +142,15 @@ void Controller::ConnectOutcomes()
 
 void Controller::OnAccountChecked(bool loggedIn)
 {
-    const Tab requested = m_ctx.state.RequestedTab;
+    // A status query of the account page's own button shows the page that is shown again.
+    const Tab requested = m_pendingTab.value_or(m_shownTab);
     if (loggedIn) {
         ShowPage(requested);
         return;
     }
     // The account page explains the failed login; asked for another page, the user is told so as well.
     ShowPage(Tab::Account);
-    if (requested == Tab::Account) {
-        m_window.SetStatusText(ServiceTexts::StatusOk);
-    } else {
+    if (requested != Tab::Account) {
         m_window.SetStatusText(ServiceTexts::ApplicationErrorStatus);
         ShowApplicationError(m_ctx.dialogs, ServiceTexts::LoginFailed);
     }
@@ -175,7 +158,7 @@ void Controller::OnAccountChecked(bool loggedIn)
 
 void Controller::WhenIdle(const std::function<void()>& command)
 {
-    if (!m_service.RequestTransfer().CheckBusy())
+    if (!m_service.RefuseWhileBusy())
         command();
 }
 
@@ -189,7 +172,6 @@ void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
     m_window.ShowProgress(-1);
     m_window.LayoutMainWindow();
     RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
-    state.CurrentTab = Tab::Start;
     ShowPage(Tab::Start);
     m_window.LoadSettings();
     const InstanceStart start = InstanceStartFor(commandLine);
@@ -227,9 +209,8 @@ void Controller::OnTick()
                 m_window.ShowProgress(-1);
         }
     }
-    m_service.RequestTransfer().Tick();
-    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 &&
-        !m_service.RequestTransfer().IsExecuting()) {
+    m_service.Tick();
+    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 && !m_service.IsBusy()) {
         m_ticker.stop();
         m_tickerResting = true;
     }
@@ -237,7 +218,7 @@ void Controller::OnTick()
 
 void Controller::PutTabStripBack()
 {
-    m_window.SelectTab(m_ctx.state.CurrentTab);
+    m_window.SelectTab(m_shownTab);
 }
 
 void Controller::RefreshMenuCacheThen(bool exitAfterwards)
@@ -254,7 +235,7 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
         WindowState& state = m_ctx.state;
         if (reachable) {
             state.MenuRefreshNeeded = false;
-            m_service.Requests().RequestMenuList();
+            m_service.RequestMenuList();
         } else if (state.ExitAfterMenuRefresh) {
             CloseApplication();
         }
@@ -263,35 +244,28 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 
 void Controller::OnTabSelected(Tab tab)
 {
-    WindowState& state = m_ctx.state;
-    Transfer& transfer = m_service.RequestTransfer();
     if (!HasPage(tab)) {
         PutTabStripBack();
         if (tab == Tab::Help) {
             ShowHelp(m_ctx.dialogs, m_ctx.desktop, m_files, AppFolder());
         } else if (tab == Tab::End) {
-            // A request that has given up waiting ("Keine Verbindung ...") no longer holds the end back: it is
-            // cancelled without its failure being reported.
-            if (transfer.IsExecuting() && !transfer.RequestRunning()) {
-                m_service.StopHandlingReplies();
-                transfer.CancelTransferAndWait();
-                m_service.ResumeHandlingReplies();
-            }
-            if (!transfer.CheckBusy())
+            // A request that has given up waiting ("Keine Verbindung ...") or only waits for the keyring no
+            // longer holds the end back: it is cancelled without its failure being reported.
+            m_service.DropWaiting();
+            if (!m_service.RefuseWhileBusy())
                 RefreshMenuCacheThen(true);
         } else if (tab == Tab::Hide) {
-            if (!transfer.CheckBusy()) {
+            if (!m_service.RefuseWhileBusy()) {
                 HideMainWindow();
                 RefreshMenuCacheThen(false);
             }
         }
         return;
     }
-    if (transfer.CheckBusy()) {
+    if (m_service.RefuseWhileBusy()) {
         PutTabStripBack();
         return;
     }
-    state.RequestedTab = tab;
     if (!IsServicePage(tab)) {
         EnterPage(tab);
         return;
@@ -308,12 +282,13 @@ void Controller::OnTabSelected(Tab tab)
 void Controller::EnterPage(Tab tab)
 {
     WindowState& state = m_ctx.state;
-    state.CurrentTab = tab;
     state.ChgListSelectedRow.reset();
     if (IsServicePage(tab)) {
-        // The page follows the status reply: the account page when the login fails.
+        // The page follows the status reply: the account page when the login fails. Until then the strip
+        // highlights the tab the user chose.
+        m_pendingTab = tab;
         state.MenuRefreshNeeded = true;
-        m_service.Requests().QueryAccountStatus();
+        m_service.QueryAccountStatus();
     } else {
         ShowPage(tab);
     }
@@ -321,21 +296,20 @@ void Controller::EnterPage(Tab tab)
 
 void Controller::ShowPage(Tab tab)
 {
+    m_shownTab = tab;
+    m_pendingTab.reset();
     m_window.SelectTab(tab);
     switch (tab) {
     case Tab::NewAddress:
-        m_window.PrepareNewAddressPage(m_service.Requests().AccountUser());
+        m_window.PrepareNewAddressPage(m_service.CurrentLogin().user);
         break;
     case Tab::ChangeExpiry:
         m_window.ClearAddressList(AddressListPage::ChangeExpiry);
-        m_service.Requests().RequestChangeList();
+        m_service.RequestChangeList();
         break;
     case Tab::Delete:
         m_window.ClearAddressList(AddressListPage::Delete);
-        m_service.Requests().RequestDeleteList();
-        break;
-    case Tab::Account:
-        m_service.Replies().ShowAccountReport();
+        m_service.RequestDeleteList();
         break;
     case Tab::Info:
         m_window.ShowInfoText(BuildInfoText(m_ctx.clock.Today()));
@@ -370,7 +344,7 @@ void Controller::AttachReminders(ExpiryReminderTimer& reminders)
     connect(&reminders, &ExpiryReminderTimer::OpenAddressRequested, this, &Controller::OpenAddressFromReminder);
     // Switched on during the day: today's reminders come at once.
     connect(&m_window.Options(), &OptionsPage::ReminderOptionChanged, &reminders, &ExpiryReminderTimer::Check);
-    m_service.Replies().SetListStoredHandler([&reminders] { reminders.RemindNow(); });
+    connect(&m_service, &ServiceCommands::ListStored, &reminders, &ExpiryReminderTimer::RemindNow);
 }
 
 void Controller::OpenAddressNow(const QString& address)
@@ -401,23 +375,22 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         accept = true;
         return;
     }
-    Transfer& transfer = m_service.RequestTransfer();
     if (byUser) {
         // The close box only hides the window (or minimises it while no tray icon can bring it back).
         accept = false;
-        if (!transfer.CheckBusy()) {
+        if (!m_service.RefuseWhileBusy()) {
             HideMainWindow();
             RefreshMenuCacheThen(false);
         }
         return;
     }
-    if (transfer.IsExecuting()) {
+    if (m_service.IsBusy()) {
         if (!UserAgreesToAbort()) {
             accept = false;
             return;
         }
         m_window.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
-        transfer.CancelTransferAndWait();
+        m_service.CancelAll();
     }
     accept = true;
     ShutDown();
@@ -426,9 +399,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
 void Controller::ShutDown()
 {
     m_shutDown = true;
-    m_service.Connection().Cancel();
-    m_service.StopHandlingReplies();
-    m_service.RequestTransfer().CancelTransferAndWait();
+    m_service.CancelAll();
     ShutdownCleanup();
     m_ticker.stop();
     quitApplication();
@@ -460,16 +431,13 @@ void Controller::ShutdownCleanup()
 void Controller::Restart()
 {
     // A request still running is given up only when the user agrees, before the new process starts.
-    Transfer& transfer = m_service.RequestTransfer();
-    if (transfer.IsExecuting()) {
+    if (m_service.IsBusy()) {
         if (!UserAgreesToAbort())
             return;
-        m_service.StopHandlingReplies();
-        transfer.CancelTransferAndWait();
+        m_service.CancelAll();
     }
     // An argument list, never a command line through a shell. The new process waits until this one has ended.
     if (!m_ctx.desktop.StartProcess(ExeFullPath(), {QStringLiteral("/phoenix")})) {
-        m_service.ResumeHandlingReplies();
         m_ctx.dialogs.MessageBox(
             QStringLiteral("Tarnpost konnte nicht neu gestartet werden. Die geänderte Proxy-Einstellung ist "
                            "gespeichert und gilt, sobald Sie Tarnpost das nächste Mal starten."),

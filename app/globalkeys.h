@@ -28,6 +28,7 @@ class BackgroundClipboard;
 class Controller;
 class GlobalShortcuts;
 class Notifier;
+struct ServiceOutcome;
 struct AppContext;
 struct NewAddressInput;
 
@@ -92,6 +93,8 @@ signals:
 private:
     void OnActivated(const QString& id, const QString& activationToken);
     void OnNotificationClicked(const QString& key);
+    // The reply to an address asked for by a key: copied and told, or the service's refusal told.
+    void OnNewAddressAnswered(const ServiceOutcome& outcome);
     void OnFocusWindowChanged();
     // Tells of a new address on the clipboard (notice empty: the user knows of it already).
     void TellCopied(const QString& address, const QString& notice);

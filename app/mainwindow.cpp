@@ -551,11 +551,6 @@ void MainWindow::ShowProgress(double pixels)
         emit SecondsCounting();
 }
 
-ConnectionOptions MainWindow::CurrentConnectionOptions() const
-{
-    return Self().Options().Connection();
-}
-
 void MainWindow::LoadSettings()
 {
     m_settingsLoaded = true;
@@ -578,12 +573,6 @@ void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
         options->SetAutostart(files, places);
 }
 
-bool MainWindow::PasswordsKnown() const
-{
-    // Only a request asks, and its asking is what may open the keyring (and its unlock prompt).
-    return m_ctx.passwords.Fetch();
-}
-
 void MainWindow::InitAddressControls()
 {
     m_controlsInitialised = true;
@@ -596,43 +585,6 @@ void MainWindow::InitAddressControls()
 QString MainWindow::SelectedDomain() const
 {
     return Self().NewAddress().SelectedDomain();
-}
-
-// The account page not built yet shows what it would load; the user cannot have typed into it.
-QString MainWindow::AccountUserText() const
-{
-    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
-    return page ? page->MainAddress() : AccountPage::StoredMainAddress(m_ctx.settings);
-}
-
-QString MainWindow::AccountPasswordText() const
-{
-    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
-    return page ? page->Password() : AccountPage::StoredPassword(m_ctx.passwords);
-}
-
-NewAddressInput MainWindow::CurrentNewAddressInput() const
-{
-    return Self().NewAddress().Input();
-}
-
-// A list page not built yet has no row selected, no day chosen and nothing ticked.
-QString MainWindow::SelectedChangeAddress() const
-{
-    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
-    return page ? page->SelectedAddress() : QString();
-}
-
-QString MainWindow::ChosenChangeDateText() const
-{
-    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
-    return page ? page->ChosenDateText() : QString();
-}
-
-std::optional<QString> MainWindow::NextTickedAddress() const
-{
-    const auto* page = static_cast<const DeletePage*>(BuiltPage(Tab::Delete));
-    return page ? page->NextTickedAddress() : std::nullopt;
 }
 
 void MainWindow::RemoveTickedAddress(const QString& address)

@@ -2,10 +2,9 @@
 // The main window: banner, tab strip of ten tabs, seven page panels, status bar with four panels. The window
 // keeps the frame and hands out no controls: each page holds its own, loads and stores its own settings and
 // offers what the window and the controller need. Commands (the pages' buttons, tabs, closing) are signalled
-// to the controller, which also decides what the window shows of the service's outcomes. The request code
-// reads its inputs from the window's pages (ServiceInputs).
-// The program builds a page when it is first shown or asked for (only the start page is on the first frame);
-// what the request code asks of the account page before then comes from the settings the page would load.
+// to the controller, which also decides what the window shows of the service's outcomes and builds the
+// requests from what the pages hold.
+// The program builds a page when it is first shown or asked for (only the start page is on the first frame).
 
 #include <QIcon>
 #include <QImage>
@@ -34,7 +33,7 @@ class AccountPage;
 class OptionsPage;
 class InfoPage;
 
-class MainWindow : public QWidget, public ServiceInputs
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -96,16 +95,6 @@ public:
     void ShowInfoText(const QString& text);
     // The purpose note of an address (or that it has none) in the status bar, as a status text.
     void ShowPurpose(const QString& address);
-
-    // ServiceInputs
-    QString AccountUserText() const override;
-    QString AccountPasswordText() const override;
-    bool PasswordsKnown() const override;
-    ConnectionOptions CurrentConnectionOptions() const override;
-    NewAddressInput CurrentNewAddressInput() const override;
-    QString SelectedChangeAddress() const override;
-    QString ChosenChangeDateText() const override;
-    std::optional<QString> NextTickedAddress() const override;
 
     // Status panel 1 text; restarts the status age.
     void SetStatusText(const QString& text);

@@ -11,10 +11,6 @@ struct WindowState
     // Set once the start-up steps are done; option changes are stored from then on.
     bool WindowReady = false;
     bool StartedByAutostart = false;
-    // The tab whose page is shown.
-    Tab CurrentTab = Tab::Start;
-    // The page a status query was sent for; its reply shows it (or the account page on a failed login).
-    Tab RequestedTab = Tab::Start;
     // Menu cache: an address page was visited since the last refresh; end the program after the refresh.
     bool MenuRefreshNeeded = false;
     bool ExitAfterMenuRefresh = false;
