@@ -57,7 +57,9 @@ struct Harness : WindowDoubles<>
     // A click of the user on a command button.
     void Click(PageCommand command) { Button(command).click(); }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
-    RequestSession& Session() { return controller->Service().Session(); }
+    bool Busy() const { return controller->Service().IsBusy(); }
+    // The account page's report, as the user reads it.
+    QString Report() const { return form->Account().Report(); }
     void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
     void Ticks(int n)
     {
