@@ -27,6 +27,8 @@ public:
     // Answers whether the service may be asked without a dial: connected, or not a modem connection.
     void WhenServiceReachable(std::function<void(bool reachable)> done);
 
+    // The program dialled the connection that is up now (and offers to hang it up at the end).
+    bool DialedUp() const { return m_dialedUp; }
     // While a check runs, its question is open or a dial is in progress.
     bool IsBusy() const { return m_phase != Phase::Idle; }
     // What the busy check shows meanwhile; it stays its ticks like any status text.

@@ -218,7 +218,9 @@ void Controller::OnTick()
 
 void Controller::PutTabStripBack()
 {
-    m_window.SelectTab(m_shownTab);
+    // While a status query is out for a page, the strip names that page: its reply shows it (or the account
+    // page).
+    m_window.SelectTab(m_pendingTab.value_or(m_shownTab));
 }
 
 void Controller::RefreshMenuCacheThen(bool exitAfterwards)
@@ -245,13 +247,18 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 void Controller::OnTabSelected(Tab tab)
 {
     if (!HasPage(tab)) {
+        if (tab == Tab::End) {
+            // A request that has given up waiting ("Keine Verbindung ...") or only waits for the keyring no
+            // longer holds the end back: it is cancelled without its failure being reported, and the page it
+            // was for is no longer to come.
+            m_service.DropWaiting();
+            if (!m_service.IsBusy())
+                m_pendingTab.reset();
+        }
         PutTabStripBack();
         if (tab == Tab::Help) {
             ShowHelp(m_ctx.dialogs, m_ctx.desktop, m_files, AppFolder());
         } else if (tab == Tab::End) {
-            // A request that has given up waiting ("Keine Verbindung ...") or only waits for the keyring no
-            // longer holds the end back: it is cancelled without its failure being reported.
-            m_service.DropWaiting();
             if (!m_service.RefuseWhileBusy())
                 RefreshMenuCacheThen(true);
         } else if (tab == Tab::Hide) {
@@ -285,8 +292,9 @@ void Controller::EnterPage(Tab tab)
     state.ChgListSelectedRow.reset();
     if (IsServicePage(tab)) {
         // The page follows the status reply: the account page when the login fails. Until then the strip
-        // highlights the tab the user chose.
+        // names the page asked for (also after a click refused while the connection was checked).
         m_pendingTab = tab;
+        m_window.SelectTab(tab);
         state.MenuRefreshNeeded = true;
         m_service.QueryAccountStatus();
     } else {

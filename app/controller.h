@@ -96,7 +96,8 @@ private:
     void OnAccountChecked(bool loggedIn);
     // Runs a command of a page unless a request is still in progress.
     void WhenIdle(const std::function<void()>& command);
-    // After a refused click: the strip highlights the page that is shown again.
+    // After a refused click: the strip highlights the page that is shown again, or the one a status query is
+    // out for.
     void PutTabStripBack();
     // A tab selection that passed its checks: a page without the service is shown; a service page follows
     // the status query.

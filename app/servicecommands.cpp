@@ -275,9 +275,14 @@ void ServiceCommands::OnFinished(const ServiceOutcome& outcome)
         MainAddressAnswered(outcome);
         return;
     case RequestKind::AccountStatus:
-        ShowStatus(outcome);
         m_window.Account().SetReport(*outcome.accountReport);
+        // After a failed login the controller says what it means for the page asked for; a page that follows
+        // a successful one may send its own request, whose text then stands.
+        if (!outcome.Succeeded())
+            ShowStatus(outcome);
         emit AccountChecked(outcome.Succeeded());
+        if (outcome.Succeeded())
+            ShowStatus(outcome);
         return;
     case RequestKind::NewPassword:
         m_window.Account().SetReport(*outcome.accountReport);

@@ -58,6 +58,7 @@ struct Harness : WindowDoubles<>
     void Click(PageCommand command) { Button(command).click(); }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
     bool Busy() const { return controller->Service().IsBusy(); }
+    bool DialedUp() const { return controller->Service().Connection().DialedUp(); }
     // The account page's report, as the user reads it.
     QString Report() const { return form->Account().Report(); }
     void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(notifier.shown.size(), 1);
 
         // The menu list (before hiding or ending) counts as well.
-        h.controller->Service().Requests().RequestMenuList();
+        h.controller->Service().RequestMenuList();
         h.Reply(QStringLiteral("0:x:") + Payload + QStringLiteral("e@tarnpost.example;22.12.26\n"));
         QCOMPARE(notifier.shown.size(), 2);
         QCOMPARE(notifier.shown.last().key, QStringLiteral("verfall:e@tarnpost.example"));

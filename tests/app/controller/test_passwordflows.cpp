@@ -184,7 +184,7 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     };
     give();
     QCOMPARE(p.http.requests.size(), 0);
-    QVERIFY(p.controller->Service().RequestTransfer().IsExecuting());
+    QVERIFY(p.controller->Service().IsBusy());
     QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     p.Button(PageCommand::StatusQuery).click();
     QCOMPARE(p.dialogs.beeps, 1);

@@ -26,7 +26,7 @@ void Start(Harness& h, const QString& action)
     } else if (action == "date") {
         h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
         h.form->Change().List().SelectRow(0);
-        h.controller->Service().Requests().RequestExpiryChange(false);
+        h.controller->Service().RequestExpiryChange(false);
     } else if (action == "del") {
         h.form->Delete().List().AddRow(A, QStringLiteral("(kein)"));
         h.form->Delete().List().SetChecked(0, true);
@@ -77,7 +77,6 @@ private slots:
         h.Click(PageCommand::Create);
         QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
-        QCOMPARE(h.Session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
 
         // With the box ticked and no day chosen: only the hint.
         h.Reply(QStringLiteral("105"));
@@ -134,7 +133,6 @@ private slots:
         QCOMPARE(h.form->Account().MainAddress(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.form->StatusText(), taken);
     }
 
@@ -174,19 +172,20 @@ private slots:
         QCOMPARE(h.form->Delete().List().RowCount(), 3);
         h.Reply(QStringLiteral("199"));
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(h.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(h.form->Delete().List().RowCount(), 2);
         h.Reply(QStringLiteral("199"));
-        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(h.Session().Kind, RequestKind::DeleteList);
-        QVERIFY(h.dialogs.messages.isEmpty());
-        QCOMPARE(h.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
+        QVERIFY(h.dialogs.messages.isEmpty()); // told once the list is in
 
         h.Reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
         QCOMPARE(h.http.requests.size(), 3);
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
-        QVERIFY(h.Session().UndeletableAddresses.isEmpty());
         QCOMPARE(h.form->Delete().List().RowCount(), 2);
+        // Told once: the next list brings no box.
+        h.Click(PageCommand::DeleteTicked);
+        h.Reply(QStringLiteral("0:x:b@tarnpost.example;\n"));
+        QCOMPARE(h.dialogs.messages.size(), 1);
     }
 
     // A status reply that ends after the version line has no news; it is no incomplete reply.
@@ -196,12 +195,10 @@ private slots:
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
-        QVERIFY(h.Session().AccountStatusValid);
         QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
-        QCOMPARE(
-            h.Session().AccountStatusText,
-            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
-                           "\r\n\r\nVersionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\n"));
+        QCOMPARE(h.Report(),
+                 QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien Adressen"
+                                "\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von Tarnpost\n\n"));
     }
 
     // A successful status reply is kept for the account page; later failures at the transfer level keep it.
@@ -210,8 +207,9 @@ private slots:
         Harness h;
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.Session().LastAuthCode, 0);
+        // A later transfer failure keeps it.
+        h.Click(PageCommand::StatusQuery);
+        h.http.Fail(404, QStringLiteral("Not Found"));
         h.controller->ShowPage(Tab::Account);
         QCOMPARE(h.form->Account().Report(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"

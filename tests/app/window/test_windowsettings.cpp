@@ -3,6 +3,7 @@
 #include "fakefilesystem.h"
 #include "windowfixture.h"
 
+#include "app/accountpage.h"
 #include "app/optionspage.h"
 #include "service/serviceconstants.h"
 #include "settings/scramble.h"
@@ -250,15 +251,13 @@ void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
     for (const Tab tab : {Tab::NewAddress, Tab::ChangeExpiry, Tab::Delete, Tab::Account, Tab::Options, Tab::Info})
         QVERIFY(!w.BuiltPage(tab));
     QVERIFY(w.BuiltPage(Tab::Start));
-    QCOMPARE(w.AccountUserText(), QStringLiteral("anna@example.org"));
-    QCOMPARE(w.AccountPasswordText(), QString());
+    QCOMPARE(AccountPage::StoredMainAddress(f.settings), QStringLiteral("anna@example.org"));
+    QCOMPARE(AccountPage::StoredPassword(f.passwords), QString());
     // Built after the first frame, the options page starts reading the passwords.
     QVERIFY(!f.passwords.IsLoaded());
     w.Options();
     QVERIFY(f.passwords.IsLoaded());
-    QCOMPARE(w.AccountPasswordText(), QStringLiteral("geheim"));
-    QCOMPARE(w.SelectedChangeAddress(), QString());
-    QCOMPARE(w.NextTickedAddress(), std::nullopt);
+    QCOMPARE(AccountPage::StoredPassword(f.passwords), QStringLiteral("geheim"));
     QVERIFY(!w.BuiltPage(Tab::Account) && !w.BuiltPage(Tab::ChangeExpiry) && !w.BuiltPage(Tab::Delete));
 
     QSignalSpy built(&w, &MainWindow::PageBuilt);
@@ -527,14 +526,14 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     f.Store(SettingKey::ProxyLoginName, QStringLiteral("anna"));
     f.Store(SettingKey::ProxyLoginPassword, QStringLiteral(" s3cret"));
     MainWindow& w = f.Start();
-    ConnectionOptions o = w.CurrentConnectionOptions();
+    ConnectionOptions o = w.Options().Connection();
     QVERIFY(o.useProxy && o.useLogin);
     QCOMPARE(o.proxyName, QStringLiteral("proxy.lan"));
     QCOMPARE(o.proxyPort, QStringLiteral("3128"));
     QCOMPARE(o.loginName, QStringLiteral("anna"));
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
     w.Options().Proxy().SetName(QStringLiteral("other")); // the controls are the truth, stored or not
-    QCOMPARE(w.CurrentConnectionOptions().proxyName, QStringLiteral("other"));
+    QCOMPARE(w.Options().Connection().proxyName, QStringLiteral("other"));
 }
 
 void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()
