@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "addresses/addresslist.h"
 #include "addresses/expiryremindertimer.h"
 #include "addresses/newaddress.h"
 #include "app/accountpage.h"
@@ -11,6 +12,8 @@
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
 #include "app/shellintegration.h"
+#include "app/startinfodialog.h"
+#include "app/statusbar.h"
 #include "app/windowplacement.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -47,15 +50,14 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     quitApplication = [] { QCoreApplication::quit(); };
 
     // The commands of each page, connected when the page is built (with the window, or when first needed).
-    for (int panel = 0; panel < PageCount; ++panel) {
-        if (m_window.BuiltPage(Tab(panel + 1)))
-            ConnectCommands(Tab(panel + 1));
+    for (const Tab tab : PageTabs) {
+        if (m_window.BuiltPage(tab))
+            ConnectCommands(tab);
     }
     connect(&m_window, &MainWindow::PageBuilt, this, &Controller::ConnectCommands);
     ConnectOutcomes();
     connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
-    connect(&m_window, &MainWindow::RestartRequested, this, &Controller::Restart);
     // A request made before the passwords arrived from the keyring is sent with them (the window has filled
     // its boxes by then: it heard of them first).
     connect(&m_ctx.passwords, &PasswordStore::Loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
@@ -81,9 +83,11 @@ void Controller::ConnectCommands(Tab tab)
     };
     switch (tab) {
     case Tab::NewAddress:
-        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
+        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] {
+            m_window.NewAddress().Suggest(m_window.Options().DefaultPrefix(), m_window.Options().DefaultSuffix());
+        });
         on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
-            if (m_window.NewAddressDayMissing())
+            if (m_window.NewAddress().DayMissing())
                 ShowDayMissingHint(m_ctx.dialogs);
             else
                 requests.RequestNewAddress();
@@ -103,7 +107,7 @@ void Controller::ConnectCommands(Tab tab)
         break;
     case Tab::ChangeExpiry:
         on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
-            if (m_window.ChangeDayChosen())
+            if (m_window.Change().DayChosen())
                 requests.RequestExpiryChange(true);
             else
                 ShowDayMissingHint(m_ctx.dialogs);
@@ -119,8 +123,10 @@ void Controller::ConnectCommands(Tab tab)
         on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
            [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
         break;
-    case Tab::Start:
     case Tab::Options:
+        connect(&m_window.Options(), &OptionsPage::ProxyOptionChanged, this, &Controller::Restart);
+        break;
+    case Tab::Start:
     case Tab::Help:
     case Tab::End:
     case Tab::Hide:
@@ -132,15 +138,24 @@ void Controller::ConnectOutcomes()
 {
     ServiceOutcomes& outcomes = m_service.Outcomes();
     MainWindow* window = &m_window;
-    connect(&outcomes, &ServiceOutcomes::StatusText, window, &MainWindow::SetStatusText);
-    connect(&outcomes, &ServiceOutcomes::Progress, window, &MainWindow::ShowProgress);
-    connect(&outcomes, &ServiceOutcomes::AddressListReceived, window, &MainWindow::ShowAddressList);
-    connect(&outcomes, &ServiceOutcomes::DeletionStarted, window, &MainWindow::RemoveTickedAddress);
-    connect(&outcomes, &ServiceOutcomes::AccountReport, window, &MainWindow::SetAccountReport);
-    connect(&outcomes, &ServiceOutcomes::MainAddressChanged, window, &MainWindow::SetMainAddress);
-    connect(&outcomes, &ServiceOutcomes::PasswordDiscarded, window, &MainWindow::ClearPassword);
+    connect(&outcomes, &ServiceOutcomes::StatusText, &window->Status(), &StatusBar::SetStatusText);
+    connect(&outcomes, &ServiceOutcomes::Progress, &window->Status(), &StatusBar::ShowProgress);
+    connect(&outcomes, &ServiceOutcomes::AddressListReceived, window,
+            [window](AddressListPage page, const QString& payload) {
+                if (page == AddressListPage::ChangeExpiry)
+                    window->Change().ShowList(ParseAddressList(payload));
+                else
+                    window->Delete().ShowList(ParseAddressList(payload));
+            });
+    connect(&outcomes, &ServiceOutcomes::DeletionStarted, window,
+            [window](const QString& address) { window->Delete().RemoveTickedAddress(address); });
+    connect(&outcomes, &ServiceOutcomes::AccountReport, window,
+            [window](const QString& text) { window->Account().SetReport(text); });
+    connect(&outcomes, &ServiceOutcomes::MainAddressChanged, window,
+            [window](const QString& address) { window->Account().SetMainAddress(address); });
+    connect(&outcomes, &ServiceOutcomes::PasswordDiscarded, window, [window] { window->Account().ClearPassword(); });
     connect(&outcomes, &ServiceOutcomes::AddressCreated, window,
-            [window](const QString&, const QString& notice) { window->ShowStartInfo(notice); });
+            [this](const QString&, const QString& notice) { ShowStartInfo(m_ctx, notice, m_window.ProgramIcon()); });
     connect(&outcomes, &ServiceOutcomes::AccountChecked, this, &Controller::OnAccountChecked);
     connect(&outcomes, &ServiceOutcomes::MenuListStored, this, [this] {
         if (m_ctx.state.ExitAfterMenuRefresh)
@@ -166,9 +181,9 @@ void Controller::OnAccountChecked(bool loggedIn)
     // The account page explains the failed login; asked for another page, the user is told so as well.
     ShowPage(Tab::Account);
     if (requested == Tab::Account) {
-        m_window.SetStatusText(ServiceTexts::StatusOk);
+        m_window.Status().SetStatusText(ServiceTexts::StatusOk);
     } else {
-        m_window.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+        m_window.Status().SetStatusText(ServiceTexts::ApplicationErrorStatus);
         ShowApplicationError(m_ctx.dialogs, ServiceTexts::LoginFailed);
     }
 }
@@ -186,7 +201,7 @@ void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
                             VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
     m_window.InitAddressControls();
     m_ctx.random.ReseedFromClock();
-    m_window.ShowProgress(-1);
+    m_window.Status().ShowProgress(-1);
     m_window.LayoutMainWindow();
     RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
     state.CurrentTab = Tab::Start;
@@ -217,18 +232,9 @@ void Controller::AddTrayIcon()
 
 void Controller::OnTick()
 {
-    WindowState& state = m_ctx.state;
-    if (state.StatusTextAge >= 0) {
-        Increment(state.StatusTextAge);
-        if (state.StatusTextAge >= 5) {
-            state.StatusTextAge = -1;
-            m_window.SetStatusPanelText(QStringLiteral("Bereit"));
-            if (!m_ctx.transfer.StillExecuting())
-                m_window.ShowProgress(-1);
-        }
-    }
+    m_window.Status().Tick(m_ctx.transfer.StillExecuting());
     m_service.RequestTransfer().Tick();
-    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 &&
+    if (m_ticker.isActive() && !m_window.isVisible() && !m_window.Status().StatusTextCounting() &&
         !m_service.RequestTransfer().IsExecuting()) {
         m_ticker.stop();
         m_tickerResting = true;
@@ -324,21 +330,21 @@ void Controller::ShowPage(Tab tab)
     m_window.SelectTab(tab);
     switch (tab) {
     case Tab::NewAddress:
-        m_window.PrepareNewAddressPage(m_service.Requests().AccountUser());
+        m_window.NewAddress().Prepare(m_service.Requests().AccountUser());
         break;
     case Tab::ChangeExpiry:
-        m_window.ClearAddressList(AddressListPage::ChangeExpiry);
+        m_window.Change().ClearList();
         m_service.Requests().RequestChangeList();
         break;
     case Tab::Delete:
-        m_window.ClearAddressList(AddressListPage::Delete);
+        m_window.Delete().ClearList();
         m_service.Requests().RequestDeleteList();
         break;
     case Tab::Account:
         m_service.Replies().ShowAccountReport();
         break;
     case Tab::Info:
-        m_window.ShowInfoText(BuildInfoText(m_ctx.clock.Today()));
+        m_window.Info().ShowText(BuildInfoText(m_ctx.clock.Today()));
         break;
     default:
         break;
@@ -378,7 +384,7 @@ void Controller::OpenAddressNow(const QString& address)
     if (address.isEmpty() || m_shutDown)
         return;
     ShowMainWindow();
-    m_window.SelectAfterChangeListFill(address);
+    m_window.Change().SelectAfterNextFill(address);
     // As a click on the tab: the list is asked for, unless a request is still running.
     OnTabSelected(Tab::ChangeExpiry);
 }
@@ -416,7 +422,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
             accept = false;
             return;
         }
-        m_window.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+        m_window.Status().SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
         transfer.CancelTransferAndWait();
     }
     accept = true;

@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
         QCOMPARE(h.clipboard.clears, 1);
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Neue Adresse angelegt."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Neue Adresse angelegt."));
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
         QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
-        QCOMPARE(h.form->StatusText(), taken);
+        QCOMPARE(h.form->Status().StatusText(), taken);
     }
 
     void newPasswordReport_data()
@@ -197,7 +197,7 @@ private slots:
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
         QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QCOMPARE(
             h.Session().AccountStatusText,
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
