@@ -168,11 +168,12 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
+    h.Ticks(StatusTextTicks); // the list's status text has given way to "Bereit"
     ClickRow(&h.form->Change().List(), row);
     QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), calendar);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
     QCOMPARE(h.form->Status().StatusText(), status);
-    QVERIFY(h.form->Status().StatusTextCounting());
+    QVERIFY(h.form->Status().StatusTextCounting()); // a status text of its own, not a panel text
 
     // The delete list shows the note too.
     h.controller->ShowPage(Tab::Delete);
