@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "addresses/addresslist.h"
 #include "addresses/expiryremindertimer.h"
 #include "addresses/newaddress.h"
 #include "app/accountpage.h"
@@ -11,6 +12,8 @@
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
 #include "app/shellintegration.h"
+#include "app/startinfodialog.h"
+#include "app/statusbar.h"
 #include "app/windowplacement.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -45,15 +48,14 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
     quitApplication = [] { QCoreApplication::quit(); };
 
     // The commands of each page, connected when the page is built (with the window, or when first needed).
-    for (int panel = 0; panel < PageCount; ++panel) {
-        if (m_window.BuiltPage(Tab(panel + 1)))
-            ConnectCommands(Tab(panel + 1));
+    for (const Tab tab : PageTabs) {
+        if (m_window.BuiltPage(tab))
+            ConnectCommands(tab);
     }
     connect(&m_window, &MainWindow::PageBuilt, this, &Controller::ConnectCommands);
     ConnectOutcomes();
     connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
-    connect(&m_window, &MainWindow::RestartRequested, this, &Controller::Restart);
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
@@ -76,9 +78,11 @@ void Controller::ConnectCommands(Tab tab)
     };
     switch (tab) {
     case Tab::NewAddress:
-        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
+        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] {
+            m_window.NewAddress().Suggest(m_window.Options().DefaultPrefix(), m_window.Options().DefaultSuffix());
+        });
         on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
-            if (m_window.NewAddressDayMissing())
+            if (m_window.NewAddress().DayMissing())
                 ShowDayMissingHint(m_ctx.dialogs);
             else
                 requests.RequestNewAddress();
@@ -98,7 +102,7 @@ void Controller::ConnectCommands(Tab tab)
         break;
     case Tab::ChangeExpiry:
         on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
-            if (m_window.ChangeDayChosen())
+            if (m_window.Change().DayChosen())
                 requests.RequestExpiryChange(true);
             else
                 ShowDayMissingHint(m_ctx.dialogs);
@@ -114,8 +118,10 @@ void Controller::ConnectCommands(Tab tab)
         on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
            [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
         break;
-    case Tab::Start:
     case Tab::Options:
+        connect(&m_window.Options(), &OptionsPage::ProxyOptionChanged, this, &Controller::Restart);
+        break;
+    case Tab::Start:
     case Tab::Help:
     case Tab::End:
     case Tab::Hide:
@@ -151,7 +157,7 @@ void Controller::OnAccountChecked(bool loggedIn)
     // The account page explains the failed login; asked for another page, the user is told so as well.
     ShowPage(Tab::Account);
     if (requested != Tab::Account) {
-        m_window.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+        m_window.Status().SetStatusText(ServiceTexts::ApplicationErrorStatus);
         ShowApplicationError(m_ctx.dialogs, ServiceTexts::LoginFailed);
     }
 }
@@ -169,7 +175,7 @@ void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
                             VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
     m_window.InitAddressControls();
     m_ctx.random.ReseedFromClock();
-    m_window.ShowProgress(-1);
+    m_window.Status().ShowProgress(-1);
     m_window.LayoutMainWindow();
     RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
     ShowPage(Tab::Start);
@@ -199,18 +205,9 @@ void Controller::AddTrayIcon()
 
 void Controller::OnTick()
 {
-    WindowState& state = m_ctx.state;
-    if (state.StatusTextAge >= 0) {
-        Increment(state.StatusTextAge);
-        if (state.StatusTextAge >= 5) {
-            state.StatusTextAge = -1;
-            m_window.SetStatusPanelText(QStringLiteral("Bereit"));
-            if (!m_ctx.transfer.StillExecuting())
-                m_window.ShowProgress(-1);
-        }
-    }
+    m_window.Status().Tick(m_service.IsBusy());
     m_service.Tick();
-    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 && !m_service.IsBusy()) {
+    if (m_ticker.isActive() && !m_window.isVisible() && !m_window.Status().StatusTextCounting() && !m_service.IsBusy()) {
         m_ticker.stop();
         m_tickerResting = true;
     }
@@ -309,18 +306,18 @@ void Controller::ShowPage(Tab tab)
     m_window.SelectTab(tab);
     switch (tab) {
     case Tab::NewAddress:
-        m_window.PrepareNewAddressPage(m_service.CurrentLogin().user);
+        m_window.NewAddress().Prepare(m_service.CurrentLogin().user);
         break;
     case Tab::ChangeExpiry:
-        m_window.ClearAddressList(AddressListPage::ChangeExpiry);
+        m_window.Change().ClearList();
         m_service.RequestChangeList();
         break;
     case Tab::Delete:
-        m_window.ClearAddressList(AddressListPage::Delete);
+        m_window.Delete().ClearList();
         m_service.RequestDeleteList();
         break;
     case Tab::Info:
-        m_window.ShowInfoText(BuildInfoText(m_ctx.clock.Today()));
+        m_window.Info().ShowText(BuildInfoText(m_ctx.clock.Today()));
         break;
     default:
         break;
@@ -360,7 +357,7 @@ void Controller::OpenAddressNow(const QString& address)
     if (address.isEmpty() || m_shutDown)
         return;
     ShowMainWindow();
-    m_window.SelectAfterChangeListFill(address);
+    m_window.Change().SelectAfterNextFill(address);
     // As a click on the tab: the list is asked for, unless a request is still running.
     OnTabSelected(Tab::ChangeExpiry);
 }
@@ -397,7 +394,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
             accept = false;
             return;
         }
-        m_window.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+        m_window.Status().SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
         m_service.CancelAll();
     }
     accept = true;

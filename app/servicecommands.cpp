@@ -30,9 +30,10 @@ ServiceCommands::ServiceCommands(AppContext& context, MainWindow& window, QObjec
     : QObject(parent), m_ctx(context), m_window(window), m_client(context.transfer, context.settings, context.menuCache),
       m_connection(context.connection, context.dialogs)
 {
-    connect(&m_client, &ServiceClient::StatusText, &m_window, &MainWindow::SetStatusText);
-    connect(&m_client, &ServiceClient::Progress, &m_window, &MainWindow::ShowProgress);
-    connect(&m_connection, &ConnectionCheck::StatusText, &m_window, &MainWindow::SetStatusText);
+    StatusBar& status = m_window.Status();
+    connect(&m_client, &ServiceClient::StatusText, &status, &StatusBar::SetStatusText);
+    connect(&m_client, &ServiceClient::Progress, &status, &StatusBar::ShowProgress);
+    connect(&m_connection, &ConnectionCheck::StatusText, &status, &StatusBar::SetStatusText);
     connect(&m_client, &ServiceClient::Finished, this, &ServiceCommands::OnFinished);
     // A command made before the passwords arrived from the keyring runs with them (the window has filled its
     // boxes by then: it heard of them first).
@@ -51,7 +52,7 @@ bool ServiceCommands::RefuseWhileBusy()
     if (!IsBusy())
         return false;
     m_ctx.dialogs.Beep();
-    m_window.SetStatusText(m_client.IsBusy() || m_held ? ServiceTexts::BusyRequest : m_connection.BusyText());
+    m_window.Status().SetStatusText(m_client.IsBusy() || m_held ? ServiceTexts::BusyRequest : m_connection.BusyText());
     return true;
 }
 
@@ -74,7 +75,7 @@ void ServiceCommands::Tick()
     // The unlock prompt of a keyring may stay open for long: the status bar keeps saying what the command waits
     // for (the status bar has aged its text first, in the same tick, so "Bereit" is never seen meanwhile).
     if (m_held && ++m_heldTicks % StatusTextTicks == 0)
-        m_window.SetStatusText(ServiceTexts::WaitingForKeyring);
+        m_window.Status().SetStatusText(ServiceTexts::WaitingForKeyring);
     m_client.Tick();
 }
 
@@ -85,7 +86,7 @@ bool ServiceCommands::HoldUntilPasswordsKnown(std::function<void()> command)
         return false;
     m_held = std::move(command);
     m_heldTicks = 0;
-    m_window.SetStatusText(ServiceTexts::WaitingForKeyring);
+    m_window.Status().SetStatusText(ServiceTexts::WaitingForKeyring);
     return true;
 }
 
@@ -227,7 +228,7 @@ void ServiceCommands::OpenTopUpPage()
 
 void ServiceCommands::ShowStatus(const ServiceOutcome& outcome)
 {
-    m_window.SetStatusText(outcome.statusText);
+    m_window.Status().SetStatusText(outcome.statusText);
 }
 
 void ServiceCommands::ShowError(const ServiceOutcome& outcome)

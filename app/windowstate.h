@@ -14,8 +14,6 @@ struct WindowState
     // Menu cache: an address page was visited since the last refresh; end the program after the refresh.
     bool MenuRefreshNeeded = false;
     bool ExitAfterMenuRefresh = false;
-    // Timer ticks since the status text was set; -1 once "Bereit" is shown.
-    qint32 StatusTextAge = 0;
     // The row the user last picked in the change list; none again when the page changes.
     // A refill selects the picked address again, wherever it now stands (the list's filter bar keeps it).
     std::optional<int> ChgListSelectedRow;

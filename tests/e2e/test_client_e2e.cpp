@@ -252,7 +252,7 @@ private slots:
         QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
         QVERIFY(c.Session().AccountStatusValid);
-        QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(c.form->Status().StatusText(), QStringLiteral("OK"));
         QVERIFY(c.Session().AccountStatusText.startsWith(
             QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
         QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
@@ -275,7 +275,7 @@ private slots:
         c.Login(user, QStringLiteral("alt"));
         QVERIFY(c.ClickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
+        QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Passwort wurde angefordert."));
         QVERIFY(c.form->Account().Password().isEmpty());
         QVERIFY(c.Report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
@@ -316,7 +316,7 @@ private slots:
             QCOMPARE(c.dialogs.LastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
                                                           "Bitte überprüfen Sie Ihre Eingaben ..."));
-            QCOMPARE(c.form->StatusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Anwendungsfehler"));
         }
         {
             Client c;
@@ -398,7 +398,7 @@ void TestClientE2e::addressesEndToEnd()
     // A click: the calendar takes the date, the note shows in the status bar.
     ClickRow(list, datedRow);
     QCOMPARE(c.form->Change().Calendar().SelectedDayDate(), today.addMonths(1));
-    QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
+    QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
@@ -499,7 +499,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     c.fileChooser.answers.enqueue(path);
     c.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
-    QCOMPARE(c.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
+    QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Adressliste gespeichert."));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

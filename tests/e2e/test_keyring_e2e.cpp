@@ -117,7 +117,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !first.settings.HasSetting(SettingKey::AccountPassword); }, Patience));
             QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
             // "Ende": the program ends as the user ends it.
-            first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::End) - 1);
+            first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(StripIndex(Tab::End));
             QVERIFY(QTest::qWaitFor([&] { return first.controller->IsShutDown(); }, Patience));
         }
         QFile file(settingsPath);

@@ -174,11 +174,11 @@ private slots:
         QVERIFY(g_desktop->Prompts().isEmpty());
         run.StatusQuery();
         QVERIFY2(!g_desktop->WaitForPrompt(Patience).isEmpty(), "no unlock prompt for the request");
-        QCOMPARE(run.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+        QCOMPARE(run.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
         QVERIFY(!run.Idle());
-        run.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::Delete) - 1);
+        run.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(StripIndex(Tab::Delete));
         QCOMPARE(run.dialogs.beeps, 1);
-        QCOMPARE(run.form->StatusText(),
+        QCOMPARE(run.form->Status().StatusText(),
                  QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
         QVERIFY(g_desktop->Cancel());

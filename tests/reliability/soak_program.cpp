@@ -254,8 +254,8 @@ int main(int argc, char** argv)
     auto program = std::make_unique<Program>();
     program->Start(QString());
     // Every page built at once: a page built later, when first shown, would count as growth.
-    for (int tab = TabNumber(Tab::Start); tab <= TabNumber(Tab::Info); ++tab)
-        program->Window().Page(static_cast<Tab>(tab));
+    for (const Tab tab : PageTabs)
+        program->Window().Page(tab);
     program->Window().Account().SetMainAddress(args.at(2));
     program->Window().Account().SetPassword(args.at(3));
 

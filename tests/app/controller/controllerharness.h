@@ -53,7 +53,7 @@ struct Harness : WindowDoubles<>
     }
 
     // A click of the user on tab n.
-    void ClickTab(int n) { ClickTabAt(*form, n - 1); }
+    void ClickTab(int n) { ClickTabAt(*form, StripIndex(Tab(n))); }
     // A click of the user on a command button.
     void Click(PageCommand command) { Button(command).click(); }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
@@ -68,11 +68,12 @@ struct Harness : WindowDoubles<>
             controller->OnTick();
     }
 
+    // The strip index of the page shown; -1 when none is.
     int VisiblePanel() const
     {
-        for (int i = 0; i < 7; ++i) {
-            if (!form->Page(Tab(i + 1)).isHidden())
-                return i;
+        for (const Tab tab : PageTabs) {
+            if (!form->Page(tab).isHidden())
+                return StripIndex(tab);
         }
         return -1;
     }

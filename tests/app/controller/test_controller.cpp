@@ -62,7 +62,7 @@ private slots:
         h.Reply(StatusOk);
         QCOMPARE(h.VisiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
 
         if (tab == 2) {
@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
             QCOMPARE(list->Expiry(0), QStringLiteral("(kein)"));
             QCOMPARE(list->Expiry(1), QStringLiteral("01.02.05"));
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
             QCOMPARE(h.settings.GetPlainSetting(SettingKey::MenuCache),
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));
         }
@@ -125,10 +125,10 @@ private slots:
             QCOMPARE(h.dialogs.LastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
                                                           "Sie Ihre Eingaben ..."));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Anwendungsfehler"));
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
-            QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         }
     }
 
@@ -168,7 +168,7 @@ private slots:
             const int beeps = h.dialogs.beeps;
             h.ClickTab(tab);
             QCOMPARE(h.dialogs.beeps, beeps + 1);
-            QCOMPARE(h.form->StatusText(), BusyText);
+            QCOMPARE(h.form->Status().StatusText(), BusyText);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
             QCOMPARE(h.VisiblePanel(), 5);
         }
@@ -278,7 +278,7 @@ private slots:
             } else if (step.startsWith(QStringLiteral("busy"))) {
                 h.Click(PageCommand::StatusQuery);
                 h.ClickTab(tab);
-                QCOMPARE(h.form->StatusText(), BusyText);
+                QCOMPARE(h.form->Status().StatusText(), BusyText);
                 h.Reply(StatusOk); // the button's query: the page shown stays
             } else {
                 h.connection.connected = false;
@@ -376,25 +376,25 @@ private slots:
         h.ClickTab(2);
         QVERIFY(h.connection.QueryPending());
         h.ClickTab(4);
-        QCOMPARE(h.form->StatusText(), checking);
+        QCOMPARE(h.form->Status().StatusText(), checking);
         h.Click(PageCommand::UpdateCheck);
-        QCOMPARE(h.form->StatusText(), checking);
+        QCOMPARE(h.form->Status().StatusText(), checking);
 
         h.connection.AnswerQuery();
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.connection.DialPending());
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.Ticks(12);
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.ClickTab(3);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         h.ClickTab(9);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         // The busy text stays its five ticks, then the dial's own text comes back instead of "Bereit".
         h.Ticks(4);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.ClickTab(10);
         QCOMPARE(h.dialogs.beeps, 5);
         QCOMPARE(h.quits, 0);
@@ -406,7 +406,7 @@ private slots:
         h.connection.FinishDial(true);
         QVERIFY(h.DialedUp());
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Starte Anfrage ..."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Starte Anfrage ..."));
         h.Reply(StatusOk);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
         QCOMPARE(h.VisiblePanel(), 1);
@@ -415,7 +415,7 @@ private slots:
         h.ClickTab(3);
         h.ClickTab(4);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
     }
 
     // The program ends while a dial runs: the dial is given up and its late answer changes nothing.
@@ -443,20 +443,20 @@ private slots:
     {
         Harness h;
         h.Ticks(4);
-        QVERIFY(h.form->StatusText() != QStringLiteral("Bereit"));
+        QVERIFY(h.form->Status().StatusText() != QStringLiteral("Bereit"));
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
-        QCOMPARE(h.state.StatusTextAge, -1);
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
+        QVERIFY(!h.form->Status().StatusTextCounting());
         h.Ticks(10);
-        QCOMPARE(h.state.StatusTextAge, -1);
+        QVERIFY(!h.form->Status().StatusTextCounting());
 
-        h.form->SetStatusText(QStringLiteral("Erste"));
+        h.form->Status().SetStatusText(QStringLiteral("Erste"));
         h.Ticks(3);
-        h.form->SetStatusText(QStringLiteral("Zweite")); // restarts the count
+        h.form->Status().SetStatusText(QStringLiteral("Zweite")); // restarts the count
         h.Ticks(4);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Zweite"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Zweite"));
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
     }
 
     // The progress line grows a pixel a second; after 30 seconds the request is given up without cancelling
@@ -466,25 +466,25 @@ private slots:
         Harness h;
         h.Click(PageCommand::StatusQuery);
         h.Ticks(3);
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 3);
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 3);
         h.Ticks(26);
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 29);
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 29);
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 0);
         QCOMPARE(h.http.cancels, 0);
         h.Ticks(5);
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 0); // the line stays cleared: no more seconds are counted
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 0); // the line stays cleared: no more seconds are counted
 
         const int beeps = h.dialogs.beeps;
         h.Click(PageCommand::StatusQuery);
         QCOMPARE(h.dialogs.beeps, beeps + 1);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
         QCOMPARE(h.http.requests.size(), 1);
 
         h.Reply(StatusOk);
         QVERIFY(h.Report().startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:")));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
     }
 
@@ -687,7 +687,7 @@ private slots:
         QCOMPARE(h.http.executing, !yes);
         QCOMPARE(h.form->isVisible(), !yes);
         if (yes) {
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
             QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
             QVERIFY(h.controller->Tray().HookedWindow() == nullptr);
         }
@@ -735,7 +735,7 @@ private slots:
     void restartStartsSecondProcess()
     {
         Harness h;
-        emit h.form->RestartRequested();
+        emit h.form->Options().ProxyOptionChanged();
         QCOMPARE(h.desktop.started.size(), 1);
         QCOMPARE(h.desktop.started.first().program, ExeFullPath());
         QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
@@ -768,7 +768,7 @@ private slots:
             h.Click(PageCommand::StatusQuery);
             h.dialogs.answers.enqueue(MsgAnswer(answer));
         }
-        emit h.form->RestartRequested();
+        emit h.form->Options().ProxyOptionChanged();
         QCOMPARE(h.desktop.started.size(), starts);
         QCOMPARE(h.quits, quits);
         if (requestRunning) {
@@ -792,9 +792,9 @@ private slots:
         h.Ticks(10);
         h.ClickTab(9);
         QCOMPARE(h.quits, 0);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
         h.Ticks(20);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Keine Verbindung ..."));
         h.ClickTab(9);
         QVERIFY(h.http.cancels > 0);
         QCOMPARE(h.quits, 1);
@@ -846,11 +846,11 @@ private slots:
         h.form->hide(); // as in the notification area
         QTimer& ticker = h.controller->Ticker();
         ticker.start();
-        h.form->SetStatusText(QStringLiteral("Nachricht"));
+        h.form->Status().SetStatusText(QStringLiteral("Nachricht"));
         h.Ticks(4);
         QVERIFY(ticker.isActive()); // the text is still on its way back to "Bereit"
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
         QVERIFY(!ticker.isActive());
 
         h.ClickTab(5); // a status query: "Starte Anfrage ..." and its progress line

@@ -175,15 +175,15 @@ private slots:
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, MsgAnswer::Yes);
-        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
+        QCOMPARE(f.h.form->Status().StatusText(), DiallingStatus(QStringLiteral("LTE")));
         // The status text stays while the dial runs, longer than any other.
         f.h.Ticks(7);
-        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
+        QCOMPARE(f.h.form->Status().StatusText(), DiallingStatus(QStringLiteral("LTE")));
 
         f.h.ClickTab(3);
-        QCOMPARE(f.h.form->StatusText(), BusyDialling);
+        QCOMPARE(f.h.form->Status().StatusText(), BusyDialling);
         f.h.ClickTab(9);
-        QCOMPARE(f.h.form->StatusText(), BusyDialling);
+        QCOMPARE(f.h.form->Status().StatusText(), BusyDialling);
         QCOMPARE(f.h.dialogs.beeps, 2);
         QCOMPARE(f.h.quits, 0);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
@@ -273,7 +273,7 @@ private slots:
             QTRY_VERIFY(f.connection.IsDialling());
         QVERIFY(f.h.http.requests.isEmpty());
         f.h.ClickTab(5);
-        QCOMPARE(f.h.form->StatusText(), atTheDial ? BusyDialling : BusyChecking);
+        QCOMPARE(f.h.form->Status().StatusText(), atTheDial ? BusyDialling : BusyChecking);
         QCOMPARE(f.h.dialogs.beeps, 1);
 
         f.h.dialogs.onMessage = nullptr;

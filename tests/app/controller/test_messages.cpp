@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Error);
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(h.VisiblePanel(), 5);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
         // An unusable reply changes no report.

@@ -94,11 +94,11 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen im Schlüsselbund; gefragt wird er erst bei einer Anfrage."));
     p.Request();
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     // The unlock prompt may stay open for long: the ticks keep the text, where another one turns to "Bereit".
     for (int tick = 0; tick < 12; ++tick) {
         p.controller->OnTick();
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+        QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     }
     p.secrets.Release();
     QCOMPARE(p.form->Account().Password(), Password);
@@ -117,12 +117,13 @@ void TestPasswordFlows::failedUnlockLetsTheRequestGoOnWithoutThem()
     App p;
     p.secrets.available = false;
     p.Start();
-    ClickTabAt(*p.form, TabNumber(Tab::NewAddress) - 1);
+    ClickTabAt(*p.form, StripIndex(Tab::NewAddress));
     QCOMPARE(p.http.requests.size(), 0);
-    ClickTabAt(*p.form, TabNumber(Tab::Delete) - 1);
+    ClickTabAt(*p.form, StripIndex(Tab::Delete));
     QCOMPARE(p.dialogs.beeps, 1);
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
-    QCOMPARE(p.form->findChild<QTabBar*>()->currentIndex(), TabNumber(Tab::NewAddress) - 1);
+    QCOMPARE(p.form->Status().StatusText(),
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(p.form->findChild<QTabBar*>()->currentIndex(), StripIndex(Tab::NewAddress));
 
     p.secrets.Release();
     QCOMPARE(p.secrets.calls, QStringList{"read " + AccountEntry});
@@ -185,10 +186,11 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     give();
     QCOMPARE(p.http.requests.size(), 0);
     QVERIFY(p.controller->Service().IsBusy());
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     p.Button(PageCommand::StatusQuery).click();
     QCOMPARE(p.dialogs.beeps, 1);
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(p.form->Status().StatusText(),
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
     p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 1);
@@ -206,7 +208,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     App p;
     p.Start();
     p.Button(PageCommand::StatusQuery).click();
-    ClickTabAt(*p.form, TabNumber(Tab::End) - 1); // a click on "Ende"
+    ClickTabAt(*p.form, StripIndex(Tab::End)); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
     p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 0);

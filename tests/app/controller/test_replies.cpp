@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
         QCOMPARE(h.clipboard.clears, 1);
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Neue Adresse angelegt."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Neue Adresse angelegt."));
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(h.form->Account().MainAddress(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.form->StatusText(), taken);
+        QCOMPARE(h.form->Status().StatusText(), taken);
     }
 
     void newPasswordReport_data()
@@ -195,7 +195,7 @@ private slots:
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QCOMPARE(h.Report(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien Adressen"
                                 "\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von Tarnpost\n\n"));

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(h.dialogs.LastText(), box);
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
         QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::Ok);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendungsfehler"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Anwendungsfehler"));
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.clipboard.content, QStringLiteral("alt"));
         QCOMPARE(h.clipboard.clears, 0);
@@ -154,7 +154,7 @@ private slots:
         h.Reply(QStringLiteral("0:x:a@tarnpost.example;24.12.30\nb@tarnpost.example;\n"));
         QCOMPARE(Rows(h.form->Change().List()), (QStringList{"a@tarnpost.example", "b@tarnpost.example"}));
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
         QVERIFY(!h.Busy());
     }
 
@@ -175,14 +175,14 @@ private slots:
         for (qsizetype i = 0; i < deleted.size(); ++i) {
             QCOMPARE(h.Request(i), (QStringList{"del", User, Password, deleted.at(i), "tarnpost.example", User}));
             h.Reply(QStringLiteral("0"));
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Adresse gelöscht."));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Adresse gelöscht."));
         }
         QCOMPARE(h.http.requests.size(), deleted.size() + 1);
         QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
         h.Reply(QStringLiteral("0:x:b@tarnpost.example;\n"));
         QCOMPARE(Rows(h.form->Delete().List()), QStringList{"b@tarnpost.example"});
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
         QVERIFY(!h.Busy());
     }
 
@@ -204,7 +204,7 @@ private slots:
         QString statusAtBox;
         QStringList rowsAtBox;
         h.dialogs.onMessage = [&](const ShownMessage&) {
-            statusAtBox = h.form->StatusText();
+            statusAtBox = h.form->Status().StatusText();
             rowsAtBox = Rows(h.form->Delete().List());
         };
         h.Reply(QStringLiteral("0:x:a@tarnpost.example;\nc@tarnpost.example;\n"));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Information);
         QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::Ok);
         QCOMPARE(rowsAtBox, (QStringList{"a@tarnpost.example", "c@tarnpost.example"}));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
 
         h.Click(PageCommand::DeleteTicked);
         h.Reply(QStringLiteral("0:x:a@tarnpost.example;\n"));
@@ -238,14 +238,14 @@ private slots:
         QCOMPARE(userAtBox, QStringLiteral("neu@mail.example"));
         QCOMPARE(requestsAtBox, 1);
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.form->StatusText(),
+        QCOMPARE(h.form->Status().StatusText(),
                  QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen."));
 
         h.Reply(StatusOk);
         QCOMPARE(h.http.requests.size(), 2);
         QVERIFY2(h.Report().startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account")),
                  qPrintable(h.Report()));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
     }
 
     // Code 700 to the change of the main address asks whether to learn more; "Ja" opens the top-up page.
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Question);
         QCOMPARE(h.dialogs.messages.last().buttons, MsgButtons::YesNo);
         QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK")); // no status text of its own
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK")); // no status text of its own
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.form->Account().MainAddress(), User);
         if (MsgAnswer(answer) == MsgAnswer::Yes)
@@ -289,7 +289,7 @@ private slots:
 
         h.Click(PageCommand::StatusQuery);
         h.http.Fail(404, QStringLiteral("Not Found"));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(h.Report(), report);
 
         h.Click(PageCommand::StatusQuery);

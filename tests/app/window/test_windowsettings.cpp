@@ -136,7 +136,7 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     f.Store(SettingKey::DefaultDomain, stored);
     MainWindow& w = f.Start();
     QCOMPARE(w.NewAddress().DomainIndex(), index);
-    QCOMPARE(w.SelectedDomain(), Domain(index));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(index));
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -228,7 +228,7 @@ void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
     QCOMPARE(w.NewAddress().Domains().size(), 6);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(w.NewAddress().Domains().at(i), Domain(i));
-    QCOMPARE(w.SelectedDomain(), Domain(0));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(0));
     const QString info = w.Account().InfoText();
     QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
     QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
@@ -266,7 +266,7 @@ void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
     QVERIFY(!w.NewAddress().isHidden() && w.Start().isHidden());
     QCOMPARE(w.NewAddress().geometry(), w.Start().geometry());
     QCOMPARE(w.NewAddress().Domains().size(), 6);
-    QCOMPARE(w.SelectedDomain(), Domain(3));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(3));
     QCOMPARE(w.Account().MainAddress(), QStringLiteral("anna@example.org"));
     QCOMPARE(w.Account().Password(), QStringLiteral("geheim"));
     QVERIFY(w.Account().InfoText().startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse")));
@@ -498,7 +498,7 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     f.backend.values.insert(SettingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
     MainWindow& w = f.Start();
     f.state.WindowReady = true;
-    QSignalSpy restart(&w, &MainWindow::RestartRequested);
+    QSignalSpy restart(&w.Options(), &OptionsPage::ProxyOptionChanged);
     f.backend.values.clear();
 
     qobject_cast<QCheckBox*>(ControlOf(w, clicked))->click();
