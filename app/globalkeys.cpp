@@ -86,12 +86,10 @@ NewAddressInput GlobalKeyHandler::SuggestedAddress() const
 {
     SettingsStore& settings = m_ctx.settings;
     NewAddressInput input;
-    input.localPart = SuggestLocalPart(settings.GetSettingValue(SettingKey::DefaultPrefix),
-                                       settings.GetSettingValue(SettingKey::DefaultSuffix), m_ctx.random);
+    input.localPart = SuggestLocalPart(settings.Text(SettingKey::DefaultPrefix),
+                                       settings.Text(SettingKey::DefaultSuffix), m_ctx.random);
     const auto& domains = ServiceConstants::MailDomains;
-    const qint32 index = InRangeOr(RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain))), 0,
-                                   qint32(domains.size()) - 1, 0);
-    const std::string_view domain = domains[size_t(index)];
+    const std::string_view domain = domains[size_t(DefaultDomainIndex(settings, qint32(domains.size())))];
     input.domain = QString::fromLatin1(domain.data(), qsizetype(domain.size()));
     input.purpose = SuggestedPurpose(m_ctx.clock.Today());
     return input;

@@ -66,7 +66,8 @@ public:
     // Where the clipboard needs the focus, a way to set it without (tried first); null: none.
     void SetBackgroundClipboard(BackgroundClipboard* clipboard) { m_background = clipboard; }
     // How long a window of ours may take to get the focus before the notification offers "Kopieren" instead.
-    int focusWaitMs = 3000;
+    static constexpr int DefaultFocusWaitMs = 3000;
+    int focusWaitMs = DefaultFocusWaitMs;
     // Whether the picker has the keyboard focus; unset, asked of the picker itself. Tests play a desktop
     // that refuses the focus.
     std::function<bool()> pickerFocused;
