@@ -59,7 +59,7 @@ Controller::Controller(AppContext& context, MainWindow& window, FileSystem& file
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
-    m_ticker.setInterval(1000);
+    m_ticker.setInterval(TickIntervalMs);
     connect(&m_ticker, &QTimer::timeout, this, &Controller::OnTick);
     connect(&m_window, &MainWindow::SecondsCounting, this, [this] {
         if (std::exchange(m_tickerResting, false))

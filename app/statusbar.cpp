@@ -52,7 +52,7 @@ StatusBar::StatusBar(const Clock& clock, QWidget* parent) : QStatusBar(parent), 
 
     UpdateClock();
     m_clockTimer = new QTimer(this);
-    m_clockTimer->setInterval(1000);
+    m_clockTimer->setInterval(TickIntervalMs);
     connect(m_clockTimer, &QTimer::timeout, this, &StatusBar::UpdateClock);
 
     m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);

@@ -9,6 +9,8 @@ class Clock;
 class QLabel;
 class QTimer;
 
+// The program's timer ticks once a second (and so does the clock panel).
+inline constexpr int TickIntervalMs = 1000;
 // Ticks of the one-second timer a status text stays before "Bereit" takes its place.
 inline constexpr int StatusTextTicks = 5;
 
