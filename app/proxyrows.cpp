@@ -61,6 +61,18 @@ void ProxyRows::LoadSettings()
     UpdateControls();
 }
 
+ConnectionOptions ProxyRows::StoredConnection(const SettingsStore& settings, const PasswordStore& passwords)
+{
+    ConnectionOptions options;
+    options.useProxy = settings.Flag(SettingKey::UseProxy);
+    options.proxyName = settings.Text(SettingKey::ProxyName);
+    options.proxyPort = QString::number(settings.Number(SettingKey::ProxyPort));
+    options.useLogin = settings.Flag(SettingKey::UseProxyLogin);
+    options.loginName = settings.Text(SettingKey::ProxyLoginName);
+    options.loginPassword = passwords.Password(PasswordStore::Kind::ProxyLogin);
+    return options;
+}
+
 void ProxyRows::ShowStoredPassword()
 {
     const PasswordStore& passwords = m_ctx.passwords;

@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
+#include "app/proxyrows.h"
 #include "app/startinfodialog.h"
 #include "app/statusbar.h"
 #include "platform/clipboard.h"
@@ -106,7 +107,10 @@ AccountLogin ServiceCommands::CurrentLogin()
 
 ServiceRequest ServiceCommands::Request(RequestKind kind)
 {
-    return MakeRequest(kind, CurrentLogin(), m_window.Options().Connection());
+    // The options page not built yet shows what it would load; asking builds no page.
+    const auto* options = static_cast<const OptionsPage*>(m_window.BuiltPage(Tab::Options));
+    return MakeRequest(kind, CurrentLogin(),
+                       options ? options->Connection() : ProxyRows::StoredConnection(m_ctx.settings, m_ctx.passwords));
 }
 
 void ServiceCommands::Send(const ServiceRequest& request)

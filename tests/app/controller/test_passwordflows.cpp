@@ -49,9 +49,9 @@ struct App : WindowDoubles<>
                                   {SettingKey::UseProxyLogin, "1"}})
             backend.values.insert(SettingKeyName(key), QString::fromLatin1(value));
     }
-    void Start()
+    void Start(MainWindow::PageBuilding building = MainWindow::PageBuilding::AtOnce)
     {
-        form = std::make_unique<MainWindow>(ctx);
+        form = std::make_unique<MainWindow>(ctx, building);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
         controller->endProcess = [] {};
@@ -79,6 +79,7 @@ private slots:
     void noticeSaysWhereThePasswordsAre();
     void optionMovesThePasswords();
     void passwordOnItsWayIsKeptWhenTheProgramEnds();
+    void requestBeforeThePagesAreBuilt();
 };
 
 void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
@@ -288,6 +289,24 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     QVERIFY(p.controller->IsShutDown());
     QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))),
              QStringLiteral("zuletzt getippt"));
+}
+
+// A request made while only the start page is built (the menu list before the program hides, right after a
+// start into the tray) carries the stored account and proxy values, and builds no page to read them from.
+void TestPasswordFlows::requestBeforeThePagesAreBuilt()
+{
+    App p;
+    p.secrets.holdAnswers = false;
+    p.Start(MainWindow::PageBuilding::WhenNeeded);
+    p.controller->Service().RequestMenuList();
+    QCOMPARE(p.http.requests.size(), 1);
+    QCOMPARE(DecodedRequest(p.http.requests.first()), (QStringList{"list", User, Password, User}));
+    const FakeHttpTransfer::Config& config = p.http.requestConfigs.first();
+    QVERIFY(!config.direct);
+    QCOMPARE(config.proxy, QStringLiteral("proxy.lan:3128"));
+    QCOMPARE(config.password, QStringLiteral("proxy-pw"));
+    for (const Tab tab : {Tab::Account, Tab::Options})
+        QVERIFY(!p.form->BuiltPage(tab));
 }
 
 QTEST_MAIN(TestPasswordFlows)
