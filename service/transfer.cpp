@@ -84,10 +84,8 @@ void Transfer::OnTransferStateChanged(TransferState state)
         const quint64 serial = m_serial;
         {
             FlagGuard reading(m_finishing);
+            TransferChunk chunk = http.ReadChunk(ChunkSize);
             for (;;) {
-                const qsizetype before = buffer.size();
-                const TransferChunk chunk = http.ReadChunk(ChunkSize);
-                buffer += chunk.text;
                 if (chunk.failed) {
                     // What was read so far is dropped; the failure is what reply handling reports.
                     const QString text =
@@ -96,10 +94,14 @@ void Transfer::OnTransferStateChanged(TransferState state)
                     CompleteRequest(text, false);
                     return;
                 }
-                if (buffer.size() == before)
+                if (chunk.text.isEmpty())
                     break;
+                buffer += chunk.text;
                 emit StatusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
-                // A long reply keeps the window answering while it is read; a cancel meanwhile (the program
+                chunk = http.ReadChunk(ChunkSize);
+                if (chunk.text.isEmpty() && !chunk.failed)
+                    break; // all read: the reply is handled at once, with nothing left to wait for
+                // A long reply keeps the window answering between its chunks; a cancel meanwhile (the program
                 // ends) drops what was read.
                 QCoreApplication::processEvents();
                 if (serial != m_serial)

@@ -6,12 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "contextdoubles.h"
 #include "platform/qthttptransfer.h"
 #include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
+#include "service/serviceinputs.h"
 #include "service/transfer.h"
-#include "servicerecorder.h"
 #include "streamingserver.h"
 #include "testhttpserver.h"
 #include "transferhelpers.h"
@@ -21,14 +20,24 @@ Q_DECLARE_METATYPE(StreamingServer::Plan)
 
 namespace {
 
-// A Transfer wired to the real HTTP transfer, its status texts recorded.
-struct LiveFixture : ContextDoubles<QtHttpTransfer>
+// A Transfer wired to the real HTTP transfer, its status texts recorded in order.
+struct LiveFixture
 {
-    ServiceRecorder view;
-    ConnectionOptions options;
+    QtHttpTransfer http;
     Transfer transfer{http};
+    ConnectionOptions options;
+    QStringList statusTexts;
+    // Called with every status text as it is reported.
+    std::function<void(const QString&)> onStatus;
 
-    LiveFixture() { view.Attach(transfer); }
+    LiveFixture()
+    {
+        QObject::connect(&transfer, &Transfer::StatusText, &transfer, [this](const QString& text) {
+            statusTexts.append(text);
+            if (onStatus)
+                onStatus(text);
+        });
+    }
     bool Start(const QUrl& url) { return transfer.StartTransfer(url, options); }
 };
 
@@ -284,7 +293,7 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
         done = true;
     });
     int ticksAtFirstRead = -1;
-    f.view.onStatus = [&](const QString& text) {
+    f.onStatus = [&](const QString& text) {
         if (ticksAtFirstRead < 0 && text.startsWith(QStringLiteral("Erhalte Daten")))
             ticksAtFirstRead = ticks;
     };
@@ -298,9 +307,10 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     // Timers ran while the response was read in chunks, not only before.
     QVERIFY2(ticksAtFirstRead >= 0 && ticksBeforeReply > ticksAtFirstRead,
              qPrintable(QStringLiteral("%1 %2").arg(ticksAtFirstRead).arg(ticksBeforeReply)));
-    // "Starte Anfrage ...", then one text per chunk read.
-    QCOMPARE(f.view.statusTexts.size(), 1 + Size / 2048);
-    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
+    // "Starte Anfrage ...", then one text per chunk read; what the reply says is the reply handling's.
+    QCOMPARE(f.statusTexts.size(), 1 + Size / 2048);
+    QCOMPARE(f.statusTexts.first(), QStringLiteral("Starte Anfrage ..."));
+    QCOMPARE(f.statusTexts.last(), QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
 }
 
 // A server that trickles or never stops cannot hold the transfer: the overall deadline and the size cap end
@@ -422,6 +432,10 @@ void TestQtHttpTransfer::failureTextNamesTheCodeOnce()
     f.Start(status == 0 ? trickle.Url(Query) : server.Url(Query));
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
     QVERIFY2(Matches(failures.first(), text), qPrintable(failures.first()));
+    // The failure is reported once: what the dropped transfer reports after it completes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(failures.size(), 1);
 }
 
 void TestQtHttpTransfer::redirectIsNotFollowed_data()
