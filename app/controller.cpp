@@ -316,6 +316,9 @@ void Controller::ShowPage(Tab tab)
         m_window.Delete().ClearList();
         m_service.RequestDeleteList();
         break;
+    case Tab::Account:
+        m_window.Account().SetReport(m_service.AccountReport());
+        break;
     case Tab::Info:
         m_window.Info().ShowText(BuildInfoText(m_ctx.clock.Today()));
         break;

@@ -280,7 +280,8 @@ void ServiceCommands::OnFinished(const ServiceOutcome& outcome)
         MainAddressAnswered(outcome);
         return;
     case RequestKind::AccountStatus:
-        m_window.Account().SetReport(*outcome.accountReport);
+        // Shown when the account page is (the controller's choice).
+        m_accountReport = *outcome.accountReport;
         // After a failed login the controller says what it means for the page asked for; a page that follows
         // a successful one may send its own request, whose text then stands.
         if (!outcome.Succeeded())

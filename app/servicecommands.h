@@ -47,6 +47,9 @@ public:
 
     // The account values as the account page holds them (the stored ones before it is built), trimmed.
     AccountLogin CurrentLogin();
+    // The report of the last status reply (the account's status, or why the login failed), for the account page
+    // when it is shown.
+    const QString& AccountReport() const { return m_accountReport; }
 
     // The pages' commands. Each waits for the passwords when the keyring has not answered yet.
     void QueryAccountStatus();
@@ -107,6 +110,7 @@ private:
     int m_heldTicks = 0;
     // The last new main address typed: the input box offers it again.
     QString m_newMainAddress;
+    QString m_accountReport;
     // Addresses the service refused to delete in the running deletion run, each followed by CR.
     QString m_undeletable;
 };

@@ -4,6 +4,7 @@
 #include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
+#include "app/statusbar.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -49,16 +50,17 @@ void StatusClicks(benchmark::State& state, bool windowShown)
     if (!windowShown)
         client.form.hide();
     QPushButton* button = client.form.findChild<QPushButton*>(QStringLiteral("Btn(6)"));
-    const QString statusReport = QStringLiteral("Ihr aktueller Tarnpost-Status:\n");
+    const QString statusReport = QStringLiteral("Ihr aktueller Tarnpost-Status:");
     for (auto _ : state) {
         // Each click has to bring the status anew.
         state.PauseTiming();
-        client.form.Account().SetReport(QString());
+        client.form.Status().SetStatusText(QString());
         state.ResumeTiming();
         button->click();
         while (client.controller.Service().IsBusy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!client.form.Account().Report().startsWith(statusReport) || !client.dialogs.messages.isEmpty()) {
+        if (client.form.Status().StatusText() != QStringLiteral("OK") ||
+            !client.controller.Service().AccountReport().startsWith(statusReport) || !client.dialogs.messages.isEmpty()) {
             state.SkipWithError("the status query failed");
             break;
         }

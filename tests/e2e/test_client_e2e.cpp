@@ -66,6 +66,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller->endProcess = [this] { ++processEnds; };
         controller->quitApplication = [] {};
         controller->Startup(QString());
+        // The account page, where the buttons clicked below are.
+        controller->ShowPage(Tab::Account);
     }
 
     void Login(const QString& user, const QString& password)

@@ -53,8 +53,10 @@ struct Client : WindowDoubles<QtHttpTransfer>
     {
         return QTest::qWaitFor([this] { return !controller->Service().IsBusy(); }, Patience);
     }
+    // From the account page, where the button is (a communication error has shown the options page).
     bool StatusQuery()
     {
+        controller->ShowPage(Tab::Account);
         form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
         return WaitIdle();
     }

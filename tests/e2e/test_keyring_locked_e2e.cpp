@@ -88,6 +88,8 @@ struct Run
         controller->endProcess = [] {};
         controller->quitApplication = [] {};
         controller->Startup(QString());
+        // The account page, where the buttons clicked below are.
+        controller->ShowPage(Tab::Account);
     }
     bool Idle() const { return !controller->Service().IsBusy(); }
     void StatusQuery() const { form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click(); }

@@ -199,7 +199,7 @@ private slots:
     void requestWhileOneRunsIsRefused()
     {
         Harness h;
-        h.ClickTab(6);
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
         ServiceCommands& requests = h.controller->Service();
         for (int i = 0; i < 3; ++i)
@@ -464,6 +464,7 @@ private slots:
     void requestTimesOutAndLateReplyIsHandled()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
         h.Ticks(3);
         QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 3);

@@ -192,6 +192,7 @@ private slots:
     void statusWithoutNews()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));

@@ -225,6 +225,7 @@ private slots:
     void mainAddressChangeQueriesTheStatusAfterTheBox()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         Start(h, "hearen");
         QCOMPARE(h.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
         QString userAtBox;
@@ -282,6 +283,7 @@ private slots:
     void accountReportAcrossLaterReplies()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
         h.Reply(StatusOk);
         const QString report = h.Report();
