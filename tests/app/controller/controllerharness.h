@@ -1,6 +1,8 @@
 #pragma once
 // The real main window and controller over the desktop doubles, started as the program starts them.
 
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "app/accountpage.h"
 #include "app/changepage.h"
 #include "app/controller.h"
@@ -21,6 +23,7 @@
 #include "windowparts.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -82,6 +85,40 @@ struct Harness : WindowDoubles<>
     QStringList Request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
     QStringList LastRequest() const { return Request(http.requests.size() - 1); }
 };
+
+// Starts a request the way the user does: "add" (a new address without expiry), "date" (the row of
+// a@tarnpost.example dated 24.12.30), "undate" (its date removed), "del" (it deleted), "hearen" (the main address
+// changed to neu@mail.example), "reqpw" (a new password).
+inline void StartAction(Harness& h, const QString& action)
+{
+    const QString a = QStringLiteral("a@tarnpost.example");
+    if (action == QLatin1String("add")) {
+        h.form->NewAddress().SetExpiryWanted(false);
+        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
+        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
+        h.Click(PageCommand::Create);
+    } else if (action == QLatin1String("date") || action == QLatin1String("undate")) {
+        h.form->Change().List().AddRow(a, QStringLiteral("(kein)"));
+        h.form->Change().List().SelectRow(0);
+        const bool dated = action == QLatin1String("date");
+        if (dated)
+            h.form->Change().Calendar().SetSelectedDate(QDate(2030, 12, 24));
+        const PageCommand command = dated ? PageCommand::ApplyDate : PageCommand::RemoveDate;
+        h.Button(command).setEnabled(true);
+        h.Click(command);
+    } else if (action == QLatin1String("del")) {
+        h.form->Delete().List().AddRow(a, QStringLiteral("(kein)"));
+        h.form->Delete().List().SetChecked(0, true);
+        h.Click(PageCommand::DeleteTicked);
+    } else if (action == QLatin1String("hearen")) {
+        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
+        h.Click(PageCommand::MainAddressChange);
+    } else if (action == QLatin1String("reqpw")) {
+        h.Click(PageCommand::NewPassword);
+    } else {
+        qFatal("unknown action %s", qPrintable(action));
+    }
+}
 
 // Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.
 inline void CloseNextModalDialog(const std::function<void(QWidget*)>& act)

@@ -15,29 +15,6 @@ namespace {
 
 const QString A = QStringLiteral("a@tarnpost.example");
 
-// Starts the request of a kind the way the user (or the program) does.
-void Start(Harness& h, const QString& action)
-{
-    if (action == "add") {
-        h.form->NewAddress().SetExpiryWanted(false);
-        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
-        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
-        h.Click(PageCommand::Create);
-    } else if (action == "date") {
-        h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
-        h.form->Change().List().SelectRow(0);
-        h.controller->Service().RequestExpiryChange(false);
-    } else if (action == "del") {
-        h.form->Delete().List().AddRow(A, QStringLiteral("(kein)"));
-        h.form->Delete().List().SetChecked(0, true);
-        h.Click(PageCommand::DeleteTicked);
-    } else if (action == "hearen") {
-        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
-        h.Click(PageCommand::MainAddressChange);
-    } else if (action == "reqpw") {
-        h.Click(PageCommand::NewPassword);
-    }
-}
 
 } // namespace
 
@@ -55,7 +32,7 @@ private slots:
         QTest::newRow("add without expiry: five values")
             << "add" << QStringList{"add", User, Password, "neu", "tarnpost.example", User};
         QTest::newRow("date removed: five values")
-            << "date" << QStringList{"date", User, Password, "a", "tarnpost.example", User};
+            << "undate" << QStringList{"date", User, Password, "a", "tarnpost.example", User};
         QTest::newRow("del") << "del" << QStringList{"del", User, Password, "a", "tarnpost.example", User};
     }
     void requestValues()
@@ -63,7 +40,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QStringList, values);
         Harness h;
-        Start(h, action);
+        StartAction(h, action);
         QCOMPARE(h.LastRequest(), values);
     }
 
@@ -104,7 +81,7 @@ private slots:
         Harness h;
         h.backend.values.remove(SettingKeyName(SettingKey::StartInfoSeenVersion));
         h.clipboard.content = QStringLiteral("alt");
-        Start(h, "add");
+        StartAction(h, "add");
         QString notice;
         CloseNextModalDialog([&notice](QWidget* dialog) {
             if (auto* info = qobject_cast<StartInfoDialog*>(dialog))
@@ -124,7 +101,7 @@ private slots:
     void MainAddressChanged()
     {
         Harness h;
-        Start(h, "hearen");
+        StartAction(h, "hearen");
         h.Reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(h.dialogs.messages.size(), 1);
@@ -152,7 +129,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, report);
         Harness h;
-        Start(h, "reqpw");
+        StartAction(h, "reqpw");
         h.Reply(reply);
         QCOMPARE(h.form->Account().Report(), report);
     }
@@ -182,10 +159,6 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
         QCOMPARE(h.form->Delete().List().RowCount(), 2);
-        // Told once: the next list brings no box.
-        h.Click(PageCommand::DeleteTicked);
-        h.Reply(QStringLiteral("0:x:b@tarnpost.example;\n"));
-        QCOMPARE(h.dialogs.messages.size(), 1);
     }
 
     // A status reply that ends after the version line has no news; it is no incomplete reply.

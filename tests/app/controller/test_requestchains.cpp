@@ -18,29 +18,6 @@ const QString NotYetDeleted =
     QStringLiteral("Die folgenden Adressen konnten noch nicht gelöscht werden,\rda sie gerade eben erst angelegt "
                    "wurden. Bitte warten Sie\rein paar Sekunden und versuchen Sie es dann erneut.\r\r");
 
-// Starts the request of an action the way the user does.
-void Start(Harness& h, const QString& action)
-{
-    if (action == "add") {
-        h.form->NewAddress().SetExpiryWanted(false);
-        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
-        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
-        h.Click(PageCommand::Create);
-    } else if (action == "date") {
-        h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
-        h.form->Change().List().SelectRow(0);
-        h.form->Change().Calendar().SetSelectedDate(QDate(2030, 12, 24));
-        h.Button(PageCommand::ApplyDate).setEnabled(true);
-        h.Click(PageCommand::ApplyDate);
-    } else if (action == "hearen") {
-        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
-        h.Click(PageCommand::MainAddressChange);
-    } else if (action == "reqpw") {
-        h.Click(PageCommand::NewPassword);
-    } else {
-        qFatal("unknown action %s", qPrintable(action));
-    }
-}
 
 // The delete page's rows, ticked as asked, then "Markierte Adressen löschen".
 void DeleteTicked(Harness& h, const QStringList& rows, const QList<int>& ticked)
@@ -97,7 +74,7 @@ private slots:
         QFETCH(QString, box);
         Harness h;
         h.clipboard.content = QStringLiteral("alt");
-        Start(h, action);
+        StartAction(h, action);
         QCOMPARE(h.http.requests.size(), 1);
         h.dialogs.messages.clear();
 
@@ -132,7 +109,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, box);
         Harness h;
-        Start(h, "date");
+        StartAction(h, "date");
         QCOMPARE(h.LastRequest(), (QStringList{"date", User, Password, "a", "tarnpost.example", User, "24.12.30"}));
         h.dialogs.messages.clear();
         qsizetype requestsAtBox = -1;
@@ -226,7 +203,7 @@ private slots:
     {
         Harness h;
         h.controller->ShowPage(Tab::Account); // where the button is
-        Start(h, "hearen");
+        StartAction(h, "hearen");
         QCOMPARE(h.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
         QString userAtBox;
         qsizetype requestsAtBox = -1;
@@ -260,7 +237,7 @@ private slots:
     {
         QFETCH(int, answer);
         Harness h;
-        Start(h, "hearen");
+        StartAction(h, "hearen");
         h.dialogs.messages.clear();
         h.dialogs.answers.enqueue(MsgAnswer(answer));
         h.Reply(QStringLiteral("700:x"));
