@@ -194,15 +194,13 @@ void ServiceCommands::DeleteNextMarked()
     }
     // Its row leaves the list as the deletion begins.
     m_window.Delete().RemoveTickedAddress(*address);
-    if (HoldUntilPasswordsKnown([this, address = *address] {
-            ServiceRequest request = Request(RequestKind::Deletion);
-            request.address = address;
-            Send(request);
-        }))
-        return;
-    ServiceRequest request = Request(RequestKind::Deletion);
-    request.address = *address;
-    Send(request);
+    const auto send = [this, address = *address] {
+        ServiceRequest request = Request(RequestKind::Deletion);
+        request.address = address;
+        Send(request);
+    };
+    if (!HoldUntilPasswordsKnown(send))
+        send();
 }
 
 void ServiceCommands::ChangeMainAddress()
