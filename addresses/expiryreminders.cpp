@@ -86,7 +86,7 @@ QList<ExpiryEntry> StoredExpiryDates(const SettingsStore& settings)
 
 bool ExpiryRemindersEnabled(const SettingsStore& settings)
 {
-    return LeadingNumber(settings.GetSettingValue(SettingKey::ExpiryReminder)) != 0;
+    return settings.Flag(SettingKey::ExpiryReminder);
 }
 
 bool ExpiresSoon(const QDate& expiry, const QDate& today)

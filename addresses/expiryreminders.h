@@ -34,7 +34,7 @@ bool StoreExpiryDates(SettingsStore& settings, const QString& payload);
 // The text StoreExpiryDates stores (before scrambling).
 QString ExpiryDatesText(const QString& payload);
 QList<ExpiryEntry> StoredExpiryDates(const SettingsStore& settings);
-// The option "ExpiryReminder": on unless stored as 0.
+// The option "ExpiryReminder", on unless switched off.
 bool ExpiryRemindersEnabled(const SettingsStore& settings);
 
 bool ExpiresSoon(const QDate& expiry, const QDate& today);

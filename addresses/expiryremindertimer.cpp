@@ -11,6 +11,8 @@ namespace {
 
 // Keys of our notifications start with this, so clicks on other notifications of the program are left alone.
 const QString kKeyPrefix = QStringLiteral("verfall:");
+// The shortest wait for the next day: a clock change around midnight never makes it nothing or less.
+constexpr qint64 kShortestWaitMs = 1000;
 
 } // namespace
 
@@ -41,7 +43,7 @@ qint64 ExpiryReminderTimer::MsUntilNextDay(const QDateTime& now)
     // One second past midnight, so that the day has surely changed when the timer runs out; a day that
     // is shorter or longer by a clock change is measured as it is.
     const QDateTime next(now.date().addDays(1), QTime(0, 0, 1), now.timeZone());
-    return std::max<qint64>(1000, now.msecsTo(next));
+    return std::max<qint64>(kShortestWaitMs, now.msecsTo(next));
 }
 
 int ExpiryReminderTimer::RunPass()

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/textutil.h"
+#include "settings/settingsstore.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -74,4 +75,9 @@ void ShowDayMissingHint(Dialogs& dialogs)
 {
     dialogs.MessageBox(QStringLiteral("Bitte geben Sie im Kalender noch den gewünschten Tag an."), MsgIcon::Information,
                        MsgButtons::Ok, MsgAnswer::Ok);
+}
+
+qint32 DefaultDomainIndex(const SettingsStore& settings, qint32 domainCount)
+{
+    return InRangeOr(settings.Number(SettingKey::DefaultDomain), 0, domainCount - 1, 0);
 }

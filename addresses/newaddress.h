@@ -7,6 +7,7 @@
 
 class Dialogs;
 class RandomSource;
+class SettingsStore;
 
 // Two-digit day, ".", two-digit month, ".", the last two digits of the year: "24.12.04". "" for no date.
 QString ExpiryDateText(const QDate& date);
@@ -27,5 +28,8 @@ QString SuggestLocalPart(const QString& prefix, const QString& suffix, RandomSou
 QString SuggestLocalPart(const QString& prefix, const QString& suffix, RandomSource& random, const QString& mainDomain);
 // The purpose note a suggestion starts with: "Angelegt am <date> für ... wegen ...".
 QString SuggestedPurpose(const QDate& today);
+// The index of the domain preselected for a new address among domainCount domains: the stored one, or the
+// first when the stored one is not among them.
+qint32 DefaultDomainIndex(const SettingsStore& settings, qint32 domainCount);
 // "Bitte geben Sie im Kalender noch den gewünschten Tag an."
 void ShowDayMissingHint(Dialogs& dialogs);

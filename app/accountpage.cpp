@@ -73,7 +73,7 @@ void AccountPage::LoadSettings()
 
 QString AccountPage::StoredMainAddress(const SettingsStore& settings)
 {
-    return settings.GetSettingValue(SettingKey::MainAddress);
+    return settings.Text(SettingKey::MainAddress);
 }
 
 QString AccountPage::StoredPassword(const PasswordStore& passwords)
@@ -124,7 +124,7 @@ QString AccountPage::InfoText() const
 void AccountPage::OnUserChanged(const QString& text)
 {
     if (m_ctx.state.WindowReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::MainAddress, TrimBlanks(text));
+        m_ctx.settings.SaveText(SettingKey::MainAddress, TrimBlanks(text));
 }
 
 void AccountPage::ShowStoredPassword()

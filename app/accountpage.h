@@ -15,10 +15,10 @@ public:
     AccountPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Startup: the info text beside the boxes.
-    void InitControls();
+    void InitControls() override;
     // The stored main address, and the stored password when the password store has read it (else it follows
     // then).
-    void LoadSettings();
+    void LoadSettings() override;
     // What the two boxes show until the user types: the stored main address, the stored password once read.
     static QString StoredMainAddress(const SettingsStore& settings);
     static QString StoredPassword(const PasswordStore& passwords);

@@ -92,6 +92,13 @@ class BasePage : public QWidget
 public:
     BasePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
+    // The window's startup steps, done by each page that has them: its controls set up (lists, fonts,
+    // texts), then its stored settings shown. A page built after the startup does them when it is built.
+    virtual void InitControls() {}
+    virtual void LoadSettings() {}
+    // The window has placed the page on its panel.
+    virtual void PanelPlaced() {}
+
     // Whether the captions have been measured and fitted (done when the page is first shown).
     bool CaptionsFitted() const { return m_captionsFitted; }
     // Measures and fits the captions now, if not done yet.
@@ -116,6 +123,11 @@ public:
     // A text box; caption (if any) becomes its buddy, which names it for screen readers.
     QLineEdit* AddTextBox(QWidget* parent, const QString& name, const QRect& twips, QLabel* caption);
     QCheckBox* AddCheckBox(QWidget* parent, const QString& name, const QString& caption, const QRect& twips);
+
+signals:
+    // The user picked an address in the page's list (its purpose note is to be shown); a page without a
+    // list never reports one.
+    void AddressPicked(const QString& address);
 
 protected:
     // Widens a one-line label or check box whose caption is wider than its design box, as far as its

@@ -16,7 +16,7 @@ public:
     ChangePage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Startup: the calendar's fonts.
-    void InitControls();
+    void InitControls() override;
     // One fill, sorted once by the list's sort state. The address picked before stays picked wherever the
     // sort puts it (the filter bar keeps it), not as a click: calendar and status bar stay.
     void ShowList(const QList<AddressRow>& rows);
@@ -37,8 +37,6 @@ public:
     MonthCalendar& Calendar() { return *m_calendar; }
 
 signals:
-    // The user picked an address in the list (its purpose note is to be shown).
-    void AddressPicked(const QString& address);
     // "Übernehmen": the chosen day becomes the expiry date; "Datum löschen": the date is removed.
     void ExpiryChangeRequested();
     void ExpiryRemovalRequested();

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "addresses/addresslist.h"
 #include "addresses/expiryremindertimer.h"
 #include "addresses/newaddress.h"
 #include "app/accountpage.h"
@@ -11,6 +12,8 @@
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
 #include "app/shellintegration.h"
+#include "app/startinfodialog.h"
+#include "app/statusbar.h"
 #include "app/windowplacement.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -18,8 +21,7 @@
 #include "platform/modalsession.h"
 #include "platform/randomsource.h"
 #include "platform/textutil.h"
-#include "service/connection.h"
-#include "service/messages.h"
+#include "app/servicedialogs.h"
 #include "service/servicemessages.h"
 #include "settings/passwordstore.h"
 
@@ -39,30 +41,25 @@ constexpr int PasswordFlushMs = 5000;
 
 Controller::Controller(AppContext& context, MainWindow& window, FileSystem& files, QObject* parent)
     : QObject(parent), m_ctx(context), m_window(window), m_files(files),
-      m_service(window, context.transfer, context.connection, context.dialogs, context.clipboard, context.desktop,
-                context.settings, context.menuCache)
+      m_service(context, window)
 {
     trayIconShown = [this] { return m_tray.IsShown(); };
     endProcess = [] { std::_Exit(0); };
     quitApplication = [] { QCoreApplication::quit(); };
 
     // The commands of each page, connected when the page is built (with the window, or when first needed).
-    for (int panel = 0; panel < PageCount; ++panel) {
-        if (m_window.BuiltPage(Tab(panel + 1)))
-            ConnectCommands(Tab(panel + 1));
+    for (const Tab tab : PageTabs) {
+        if (m_window.BuiltPage(tab))
+            ConnectCommands(tab);
     }
     connect(&m_window, &MainWindow::PageBuilt, this, &Controller::ConnectCommands);
     ConnectOutcomes();
     connect(&m_window, &MainWindow::TabClicked, this, &Controller::OnTabSelected);
     connect(&m_window, &MainWindow::CloseRequested, this, &Controller::OnCloseRequested);
-    connect(&m_window, &MainWindow::RestartRequested, this, &Controller::Restart);
-    // A request made before the passwords arrived from the keyring is sent with them (the window has filled
-    // its boxes by then: it heard of them first).
-    connect(&m_ctx.passwords, &PasswordStore::Loaded, this, [this] { m_service.Requests().OnPasswordsKnown(); });
 
     // Runs while the window is shown, and while it is hidden only as long as something counts seconds (a
     // request, a dial, a status text on its way back to "Bereit"): a program resting in the tray is not woken.
-    m_ticker.setInterval(1000);
+    m_ticker.setInterval(TickIntervalMs);
     connect(&m_ticker, &QTimer::timeout, this, &Controller::OnTick);
     connect(&m_window, &MainWindow::SecondsCounting, this, [this] {
         if (std::exchange(m_tickerResting, false))
@@ -75,15 +72,17 @@ Controller::~Controller() = default;
 
 void Controller::ConnectCommands(Tab tab)
 {
-    ServiceRequests& requests = m_service.Requests();
+    ServiceCommands& requests = m_service;
     const auto on = [this](auto* page, auto signal, std::function<void()> command) {
         connect(page, signal, this, [this, command] { WhenIdle(command); });
     };
     switch (tab) {
     case Tab::NewAddress:
-        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] { m_window.SuggestNewAddress(); });
+        on(&m_window.NewAddress(), &NewAddressPage::SuggestionRequested, [this] {
+            m_window.NewAddress().Suggest(m_window.Options().DefaultPrefix(), m_window.Options().DefaultSuffix());
+        });
         on(&m_window.NewAddress(), &NewAddressPage::CreateRequested, [this, &requests] {
-            if (m_window.NewAddressDayMissing())
+            if (m_window.NewAddress().DayMissing())
                 ShowDayMissingHint(m_ctx.dialogs);
             else
                 requests.RequestNewAddress();
@@ -103,7 +102,7 @@ void Controller::ConnectCommands(Tab tab)
         break;
     case Tab::ChangeExpiry:
         on(&m_window.Change(), &ChangePage::ExpiryChangeRequested, [this, &requests] {
-            if (m_window.ChangeDayChosen())
+            if (m_window.Change().DayChosen())
                 requests.RequestExpiryChange(true);
             else
                 ShowDayMissingHint(m_ctx.dialogs);
@@ -119,8 +118,10 @@ void Controller::ConnectCommands(Tab tab)
         on(&m_window.Info(), &InfoPage::UpdateCheckRequested,
            [this] { ShellOpen(m_ctx.desktop, UpdateCheckLink(KernelVersionText(m_ctx.desktop))); });
         break;
-    case Tab::Start:
     case Tab::Options:
+        connect(&m_window.Options(), &OptionsPage::ProxyOptionChanged, this, &Controller::Restart);
+        break;
+    case Tab::Start:
     case Tab::Help:
     case Tab::End:
     case Tab::Hide:
@@ -130,23 +131,12 @@ void Controller::ConnectCommands(Tab tab)
 
 void Controller::ConnectOutcomes()
 {
-    ServiceOutcomes& outcomes = m_service.Outcomes();
-    MainWindow* window = &m_window;
-    connect(&outcomes, &ServiceOutcomes::StatusText, window, &MainWindow::SetStatusText);
-    connect(&outcomes, &ServiceOutcomes::Progress, window, &MainWindow::ShowProgress);
-    connect(&outcomes, &ServiceOutcomes::AddressListReceived, window, &MainWindow::ShowAddressList);
-    connect(&outcomes, &ServiceOutcomes::DeletionStarted, window, &MainWindow::RemoveTickedAddress);
-    connect(&outcomes, &ServiceOutcomes::AccountReport, window, &MainWindow::SetAccountReport);
-    connect(&outcomes, &ServiceOutcomes::MainAddressChanged, window, &MainWindow::SetMainAddress);
-    connect(&outcomes, &ServiceOutcomes::PasswordDiscarded, window, &MainWindow::ClearPassword);
-    connect(&outcomes, &ServiceOutcomes::AddressCreated, window,
-            [window](const QString&, const QString& notice) { window->ShowStartInfo(notice); });
-    connect(&outcomes, &ServiceOutcomes::AccountChecked, this, &Controller::OnAccountChecked);
-    connect(&outcomes, &ServiceOutcomes::MenuListStored, this, [this] {
+    connect(&m_service, &ServiceCommands::AccountChecked, this, &Controller::OnAccountChecked);
+    connect(&m_service, &ServiceCommands::MenuListStored, this, [this] {
         if (m_ctx.state.ExitAfterMenuRefresh)
             CloseApplication();
     });
-    connect(&outcomes, &ServiceOutcomes::CommunicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
+    connect(&m_service, &ServiceCommands::CommunicationErrorAnswered, this, [this](CommunicationErrorAnswer answer) {
         if (answer == CommunicationErrorAnswer::CheckSettings) {
             ShowPage(Tab::Options);
             return;
@@ -158,24 +148,23 @@ void Controller::ConnectOutcomes()
 
 void Controller::OnAccountChecked(bool loggedIn)
 {
-    const Tab requested = m_ctx.state.RequestedTab;
+    // A status query of the account page's own button shows the page that is shown again.
+    const Tab requested = m_pendingTab.value_or(m_shownTab);
     if (loggedIn) {
         ShowPage(requested);
         return;
     }
     // The account page explains the failed login; asked for another page, the user is told so as well.
     ShowPage(Tab::Account);
-    if (requested == Tab::Account) {
-        m_window.SetStatusText(ServiceTexts::StatusOk);
-    } else {
-        m_window.SetStatusText(ServiceTexts::ApplicationErrorStatus);
+    if (requested != Tab::Account) {
+        m_window.Status().SetStatusText(ServiceTexts::ApplicationErrorStatus);
         ShowApplicationError(m_ctx.dialogs, ServiceTexts::LoginFailed);
     }
 }
 
 void Controller::WhenIdle(const std::function<void()>& command)
 {
-    if (!m_service.RequestTransfer().CheckBusy())
+    if (!m_service.RefuseWhileBusy())
         command();
 }
 
@@ -186,10 +175,9 @@ void Controller::Startup(const QString& commandLine, TrayIconTiming trayIcon)
                             VersionText(VersionStyle::Plain | VersionStyle::LetterRevision));
     m_window.InitAddressControls();
     m_ctx.random.ReseedFromClock();
-    m_window.ShowProgress(-1);
+    m_window.Status().ShowProgress(-1);
     m_window.LayoutMainWindow();
     RestoreWindowPosition(m_ctx.desktop, m_ctx.settings, &m_window);
-    state.CurrentTab = Tab::Start;
     ShowPage(Tab::Start);
     m_window.LoadSettings();
     const InstanceStart start = InstanceStartFor(commandLine);
@@ -217,19 +205,9 @@ void Controller::AddTrayIcon()
 
 void Controller::OnTick()
 {
-    WindowState& state = m_ctx.state;
-    if (state.StatusTextAge >= 0) {
-        Increment(state.StatusTextAge);
-        if (state.StatusTextAge >= 5) {
-            state.StatusTextAge = -1;
-            m_window.SetStatusPanelText(QStringLiteral("Bereit"));
-            if (!m_ctx.transfer.StillExecuting())
-                m_window.ShowProgress(-1);
-        }
-    }
-    m_service.RequestTransfer().Tick();
-    if (m_ticker.isActive() && !m_window.isVisible() && state.StatusTextAge < 0 &&
-        !m_service.RequestTransfer().IsExecuting()) {
+    m_window.Status().Tick(m_service.IsBusy());
+    m_service.Tick();
+    if (m_ticker.isActive() && !m_window.isVisible() && !m_window.Status().StatusTextCounting() && !m_service.IsBusy()) {
         m_ticker.stop();
         m_tickerResting = true;
     }
@@ -237,7 +215,9 @@ void Controller::OnTick()
 
 void Controller::PutTabStripBack()
 {
-    m_window.SelectTab(m_ctx.state.CurrentTab);
+    // While a status query is out for a page, the strip names that page: its reply shows it (or the account
+    // page).
+    m_window.SelectTab(m_pendingTab.value_or(m_shownTab));
 }
 
 void Controller::RefreshMenuCacheThen(bool exitAfterwards)
@@ -254,7 +234,7 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
         WindowState& state = m_ctx.state;
         if (reachable) {
             state.MenuRefreshNeeded = false;
-            m_service.Requests().RequestMenuList();
+            m_service.RequestMenuList();
         } else if (state.ExitAfterMenuRefresh) {
             CloseApplication();
         }
@@ -263,35 +243,33 @@ void Controller::RefreshMenuCacheThen(bool exitAfterwards)
 
 void Controller::OnTabSelected(Tab tab)
 {
-    WindowState& state = m_ctx.state;
-    Transfer& transfer = m_service.RequestTransfer();
     if (!HasPage(tab)) {
+        if (tab == Tab::End) {
+            // A request that has given up waiting ("Keine Verbindung ...") or only waits for the keyring no
+            // longer holds the end back: it is cancelled without its failure being reported, and the page it
+            // was for is no longer to come.
+            m_service.DropWaiting();
+            if (!m_service.IsBusy())
+                m_pendingTab.reset();
+        }
         PutTabStripBack();
         if (tab == Tab::Help) {
             ShowHelp(m_ctx.dialogs, m_ctx.desktop, m_files, AppFolder());
         } else if (tab == Tab::End) {
-            // A request that has given up waiting ("Keine Verbindung ...") no longer holds the end back: it is
-            // cancelled without its failure being reported.
-            if (transfer.IsExecuting() && !transfer.RequestRunning()) {
-                m_service.StopHandlingReplies();
-                transfer.CancelTransferAndWait();
-                m_service.ResumeHandlingReplies();
-            }
-            if (!transfer.CheckBusy())
+            if (!m_service.RefuseWhileBusy())
                 RefreshMenuCacheThen(true);
         } else if (tab == Tab::Hide) {
-            if (!transfer.CheckBusy()) {
+            if (!m_service.RefuseWhileBusy()) {
                 HideMainWindow();
                 RefreshMenuCacheThen(false);
             }
         }
         return;
     }
-    if (transfer.CheckBusy()) {
+    if (m_service.RefuseWhileBusy()) {
         PutTabStripBack();
         return;
     }
-    state.RequestedTab = tab;
     if (!IsServicePage(tab)) {
         EnterPage(tab);
         return;
@@ -308,12 +286,14 @@ void Controller::OnTabSelected(Tab tab)
 void Controller::EnterPage(Tab tab)
 {
     WindowState& state = m_ctx.state;
-    state.CurrentTab = tab;
     state.ChgListSelectedRow.reset();
     if (IsServicePage(tab)) {
-        // The page follows the status reply: the account page when the login fails.
+        // The page follows the status reply: the account page when the login fails. Until then the strip
+        // names the page asked for (also after a click refused while the connection was checked).
+        m_pendingTab = tab;
+        m_window.SelectTab(tab);
         state.MenuRefreshNeeded = true;
-        m_service.Requests().QueryAccountStatus();
+        m_service.QueryAccountStatus();
     } else {
         ShowPage(tab);
     }
@@ -321,24 +301,26 @@ void Controller::EnterPage(Tab tab)
 
 void Controller::ShowPage(Tab tab)
 {
+    m_shownTab = tab;
+    m_pendingTab.reset();
     m_window.SelectTab(tab);
     switch (tab) {
     case Tab::NewAddress:
-        m_window.PrepareNewAddressPage(m_service.Requests().AccountUser());
+        m_window.NewAddress().Prepare(m_service.CurrentLogin().user);
         break;
     case Tab::ChangeExpiry:
-        m_window.ClearAddressList(AddressListPage::ChangeExpiry);
-        m_service.Requests().RequestChangeList();
+        m_window.Change().ClearList();
+        m_service.RequestChangeList();
         break;
     case Tab::Delete:
-        m_window.ClearAddressList(AddressListPage::Delete);
-        m_service.Requests().RequestDeleteList();
+        m_window.Delete().ClearList();
+        m_service.RequestDeleteList();
         break;
     case Tab::Account:
-        m_service.Replies().ShowAccountReport();
+        m_window.Account().SetReport(m_service.AccountReport());
         break;
     case Tab::Info:
-        m_window.ShowInfoText(BuildInfoText(m_ctx.clock.Today()));
+        m_window.Info().ShowText(BuildInfoText(m_ctx.clock.Today()));
         break;
     default:
         break;
@@ -370,7 +352,7 @@ void Controller::AttachReminders(ExpiryReminderTimer& reminders)
     connect(&reminders, &ExpiryReminderTimer::OpenAddressRequested, this, &Controller::OpenAddressFromReminder);
     // Switched on during the day: today's reminders come at once.
     connect(&m_window.Options(), &OptionsPage::ReminderOptionChanged, &reminders, &ExpiryReminderTimer::Check);
-    m_service.Replies().SetListStoredHandler([&reminders] { reminders.RemindNow(); });
+    connect(&m_service, &ServiceCommands::ListStored, &reminders, &ExpiryReminderTimer::RemindNow);
 }
 
 void Controller::OpenAddressNow(const QString& address)
@@ -378,7 +360,7 @@ void Controller::OpenAddressNow(const QString& address)
     if (address.isEmpty() || m_shutDown)
         return;
     ShowMainWindow();
-    m_window.SelectAfterChangeListFill(address);
+    m_window.Change().SelectAfterNextFill(address);
     // As a click on the tab: the list is asked for, unless a request is still running.
     OnTabSelected(Tab::ChangeExpiry);
 }
@@ -401,23 +383,22 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
         accept = true;
         return;
     }
-    Transfer& transfer = m_service.RequestTransfer();
     if (byUser) {
         // The close box only hides the window (or minimises it while no tray icon can bring it back).
         accept = false;
-        if (!transfer.CheckBusy()) {
+        if (!m_service.RefuseWhileBusy()) {
             HideMainWindow();
             RefreshMenuCacheThen(false);
         }
         return;
     }
-    if (transfer.IsExecuting()) {
+    if (m_service.IsBusy()) {
         if (!UserAgreesToAbort()) {
             accept = false;
             return;
         }
-        m_window.SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
-        transfer.CancelTransferAndWait();
+        m_window.Status().SetStatusText(QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+        m_service.CancelAll();
     }
     accept = true;
     ShutDown();
@@ -426,9 +407,7 @@ void Controller::OnCloseRequested(bool byUser, bool& accept)
 void Controller::ShutDown()
 {
     m_shutDown = true;
-    m_service.Connection().Cancel();
-    m_service.StopHandlingReplies();
-    m_service.RequestTransfer().CancelTransferAndWait();
+    m_service.CancelAll();
     ShutdownCleanup();
     m_ticker.stop();
     quitApplication();
@@ -460,16 +439,13 @@ void Controller::ShutdownCleanup()
 void Controller::Restart()
 {
     // A request still running is given up only when the user agrees, before the new process starts.
-    Transfer& transfer = m_service.RequestTransfer();
-    if (transfer.IsExecuting()) {
+    if (m_service.IsBusy()) {
         if (!UserAgreesToAbort())
             return;
-        m_service.StopHandlingReplies();
-        transfer.CancelTransferAndWait();
+        m_service.CancelAll();
     }
     // An argument list, never a command line through a shell. The new process waits until this one has ended.
     if (!m_ctx.desktop.StartProcess(ExeFullPath(), {QStringLiteral("/phoenix")})) {
-        m_service.ResumeHandlingReplies();
         m_ctx.dialogs.MessageBox(
             QStringLiteral("Tarnpost konnte nicht neu gestartet werden. Die geänderte Proxy-Einstellung ist "
                            "gespeichert und gilt, sobald Sie Tarnpost das nächste Mal starten."),

@@ -1,15 +1,18 @@
 #pragma once
 // The code behind the main window: startup in its fixed order, the one-second timer, the pages' commands,
-// the tab strip, hiding, closing and the last steps of shutdown. Owns the link to the service.
+// which page is shown, hiding, closing and the last steps of shutdown. Owns the link to the service.
+// The window only shows the page the controller chose: the controller alone knows which page is shown and
+// which one a status query was sent for.
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "app/appcontext.h"
 #include "app/tabs.h"
-#include "service/serviceclient.h"
+#include "app/servicecommands.h"
 #include "tray/trayicon.h"
 
 class ExpiryReminderTimer;
@@ -77,21 +80,27 @@ public:
     std::function<void()> quitApplication;
 
     QTimer& Ticker() { return m_ticker; }
-    ServiceClient& Service() { return m_service; }
+    ServiceCommands& Service() { return m_service; }
+    // The page the window shows, and the one a status query was sent for, whose reply shows it.
+    Tab ShownTab() const { return m_shownTab; }
+    std::optional<Tab> PendingTab() const { return m_pendingTab; }
     TrayIcon& Tray() { return m_tray; }
     bool IsShutDown() const { return m_shutDown; }
 
 private:
     // The commands of a page that has just been built.
     void ConnectCommands(Tab tab);
-    // The service's outcomes: what the window shows of them, which page follows, when the program ends.
+    // What follows the service's outcomes: which page, and when the program ends.
     void ConnectOutcomes();
     // The status reply: the page asked for, or the account page when the login failed.
     void OnAccountChecked(bool loggedIn);
     // Runs a command of a page unless a request is still in progress.
     void WhenIdle(const std::function<void()>& command);
+    // After a refused click: the strip highlights the page that is shown again, or the one a status query is
+    // out for.
     void PutTabStripBack();
-    // A tab selection that passed its checks: the tab becomes current; a service page follows the status query.
+    // A tab selection that passed its checks: a page without the service is shown; a service page follows
+    // the status query.
     void EnterPage(Tab tab);
     // Fetches the menu list once more when an address page was visited and the connection allows it without a
     // dial; then, or at once when no refresh is due, ends the program when exitAfterwards is set.
@@ -109,7 +118,9 @@ private:
     // The ticker was stopped because nothing counts while the window is hidden; it starts again when
     // something does. (Stopped from outside, it stays stopped.)
     bool m_tickerResting = false;
-    ServiceClient m_service;
+    ServiceCommands m_service;
+    Tab m_shownTab = Tab::Start;
+    std::optional<Tab> m_pendingTab;
     TrayIcon m_tray;
     bool m_shutDown = false;
     bool m_trayIconAdded = false;

@@ -31,8 +31,6 @@ public:
     QPushButton& ExportButton() { return *m_exportButton; }
 
 signals:
-    // The user picked an address in the list (its purpose note is to be shown).
-    void AddressPicked(const QString& address);
     // "Markierte Adressen löschen"; asked first when the filter hides ticked rows.
     void DeleteRequested();
     // "Adressliste exportieren …"

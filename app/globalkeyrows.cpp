@@ -109,7 +109,7 @@ QKeySequenceEdit* GlobalKeyRows::EditOf(const QString& id) const
 QMap<QString, QString> GlobalKeyRows::AnsweredKeys() const
 {
     QMap<QString, QString> answered;
-    const QString stored = m_ctx.settings.GetSettingValue(SettingKey::AnsweredGlobalKeys);
+    const QString stored = m_ctx.settings.Text(SettingKey::AnsweredGlobalKeys);
     for (const QString& line : stored.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals > 0)
@@ -136,7 +136,7 @@ void GlobalKeyRows::Load()
     const QMap<QString, QString> answered = AnsweredKeys();
     for (QKeySequenceEdit* edit : {m_pickerKeyEdit, m_newAddressKeyEdit}) {
         const GlobalKeyAction& action = ActionOf(edit);
-        const QString stored = m_ctx.settings.GetSettingValue(action.setting);
+        const QString stored = m_ctx.settings.Text(action.setting);
         const QSignalBlocker quiet(edit);
         edit->setKeySequence(QKeySequence::fromString(stored, QKeySequence::PortableText));
         m_confirmations.value(edit)->clear();
@@ -212,7 +212,7 @@ void GlobalKeyRows::OnKeyEdited(QKeySequenceEdit* edit)
         if (key.isEmpty())
             m_keys->Bind(action.id, action.description, QString());
     }
-    m_ctx.settings.SaveSettingValue(action.setting, key);
+    m_ctx.settings.SaveText(action.setting, key);
 }
 
 void GlobalKeyRows::OnKeyConfirmed(const QString& id, const QString& key)
@@ -221,7 +221,7 @@ void GlobalKeyRows::OnKeyConfirmed(const QString& id, const QString& key)
     if (!edit)
         return;
     QLabel* confirmation = m_confirmations.value(edit);
-    const QString wanted = m_ctx.settings.GetSettingValue(ActionOf(edit).setting);
+    const QString wanted = m_ctx.settings.Text(ActionOf(edit).setting);
     const QKeySequence held = QKeySequence::fromString(key, QKeySequence::PortableText);
     // A key the desktop names in words of its own is shown in them.
     const QString shown = held.isEmpty() || held[0].key() == Qt::Key_unknown
@@ -255,5 +255,5 @@ void GlobalKeyRows::OnKeyAnswered(const QString& id, const QString& key)
     QStringList lines;
     for (auto it = answered.cbegin(); it != answered.cend(); ++it)
         lines << it.key() + u'=' + it.value();
-    m_ctx.settings.SaveSettingValue(SettingKey::AnsweredGlobalKeys, lines.join(u'\n'));
+    m_ctx.settings.SaveText(SettingKey::AnsweredGlobalKeys, lines.join(u'\n'));
 }

@@ -11,12 +11,10 @@
 #include "platform/globalshortcuts.h"
 #include "platform/notifier.h"
 #include "platform/textutil.h"
-#include "service/connection.h"
-#include "service/replyhandler.h"
+#include "app/servicecommands.h"
 #include "service/serviceconstants.h"
 #include "service/serviceinputs.h"
 #include "service/servicemessages.h"
-#include "service/serviceoutcomes.h"
 #include "settings/settingsstore.h"
 #include "tray/addresspicker.h"
 
@@ -41,13 +39,10 @@ GlobalKeyHandler::GlobalKeyHandler(AppContext& context, Controller& controller, 
     : QObject(parent), copyNeedsFocus(IsWaylandPlatform(QGuiApplication::platformName())), m_ctx(context),
       m_controller(controller), m_notifier(notifier)
 {
-    m_controller.Service().Replies().SetNotifier(&m_notifier);
     connect(&keys, &GlobalShortcuts::Activated, this, &GlobalKeyHandler::OnActivated);
     connect(&m_notifier, &Notifier::Activated, this, &GlobalKeyHandler::OnNotificationClicked);
-    connect(&m_controller.Service().Outcomes(), &ServiceOutcomes::AddressCreatedByKey, this,
-            [this](const QString& address, const QString& notice) {
-                CopyNewAddress(address, notice, std::exchange(m_requestToken, {}));
-            });
+    connect(&m_controller.Service(), &ServiceCommands::NewAddressByKeyFinished, this,
+            &GlobalKeyHandler::OnNewAddressAnswered);
     m_focusWait.setSingleShot(true);
     connect(&m_focusWait, &QTimer::timeout, this, [this] { FinishFocusedCopy(false); });
 }
@@ -91,12 +86,10 @@ NewAddressInput GlobalKeyHandler::SuggestedAddress() const
 {
     SettingsStore& settings = m_ctx.settings;
     NewAddressInput input;
-    input.localPart = SuggestLocalPart(settings.GetSettingValue(SettingKey::DefaultPrefix),
-                                       settings.GetSettingValue(SettingKey::DefaultSuffix), m_ctx.random);
+    input.localPart = SuggestLocalPart(settings.Text(SettingKey::DefaultPrefix),
+                                       settings.Text(SettingKey::DefaultSuffix), m_ctx.random);
     const auto& domains = ServiceConstants::MailDomains;
-    const qint32 index = InRangeOr(RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::DefaultDomain))), 0,
-                                   qint32(domains.size()) - 1, 0);
-    const std::string_view domain = domains[size_t(index)];
+    const std::string_view domain = domains[size_t(DefaultDomainIndex(settings, qint32(domains.size())))];
     input.domain = QString::fromLatin1(domain.data(), qsizetype(domain.size()));
     input.purpose = SuggestedPurpose(m_ctx.clock.Today());
     return input;
@@ -104,8 +97,8 @@ NewAddressInput GlobalKeyHandler::SuggestedAddress() const
 
 void GlobalKeyHandler::CreateAndCopyAddress(const QString& activationToken)
 {
-    ServiceClient& service = m_controller.Service();
-    if (service.RequestTransfer().CheckBusy()) {
+    ServiceCommands& service = m_controller.Service();
+    if (service.RefuseWhileBusy()) {
         // The window, where the busy text stands, may well be hidden.
         m_notifier.Show(QStringLiteral("Tarnpost"),
                         QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."), QString());
@@ -117,8 +110,21 @@ void GlobalKeyHandler::CreateAndCopyAddress(const QString& activationToken)
     // The answer comes later (after a dial, up to a minute); the busy check keeps other commands out meanwhile.
     service.Connection().EnsureInternetConnection([this](bool mayGoOn) {
         if (mayGoOn)
-            m_controller.Service().Requests().RequestNewAddress(SuggestedAddress(), true);
+            m_controller.Service().RequestNewAddress(SuggestedAddress(), true);
     });
+}
+
+void GlobalKeyHandler::OnNewAddressAnswered(const ServiceOutcome& outcome)
+{
+    const QString token = std::exchange(m_requestToken, {});
+    if (!outcome.Succeeded()) {
+        // Notifications break lines with LF.
+        m_notifier.Show(QStringLiteral("Tarnpost"), QString(outcome.errorText).replace(QChar(13), QChar(10)),
+                        QString());
+        return;
+    }
+    const QString address = outcome.request.newAddress.Address();
+    CopyNewAddress(address, NotificationNotice(address), token);
 }
 
 void GlobalKeyHandler::CopyNewAddress(const QString& address, const QString& notice, const QString& activationToken)

@@ -28,6 +28,7 @@ class BackgroundClipboard;
 class Controller;
 class GlobalShortcuts;
 class Notifier;
+struct ServiceOutcome;
 struct AppContext;
 struct NewAddressInput;
 
@@ -65,7 +66,8 @@ public:
     // Where the clipboard needs the focus, a way to set it without (tried first); null: none.
     void SetBackgroundClipboard(BackgroundClipboard* clipboard) { m_background = clipboard; }
     // How long a window of ours may take to get the focus before the notification offers "Kopieren" instead.
-    int focusWaitMs = 3000;
+    static constexpr int DefaultFocusWaitMs = 3000;
+    int focusWaitMs = DefaultFocusWaitMs;
     // Whether the picker has the keyboard focus; unset, asked of the picker itself. Tests play a desktop
     // that refuses the focus.
     std::function<bool()> pickerFocused;
@@ -92,6 +94,8 @@ signals:
 private:
     void OnActivated(const QString& id, const QString& activationToken);
     void OnNotificationClicked(const QString& key);
+    // The reply to an address asked for by a key: copied and told, or the service's refusal told.
+    void OnNewAddressAnswered(const ServiceOutcome& outcome);
     void OnFocusWindowChanged();
     // Tells of a new address on the clipboard (notice empty: the user knows of it already).
     void TellCopied(const QString& address, const QString& notice);

@@ -1,47 +1,23 @@
 #include "app/mainwindow.h"
 
-#include "addresses/addresslistexport.h"
-#include "addresses/expiryreminders.h"
-#include "addresses/widgets/addressfilterbar.h"
-
 #include "addresses/addresslist.h"
-#include "addresses/newaddress.h"
-#include "addresses/widgets/addressfilterbar.h"
-#include "addresses/widgets/addresslistview.h"
-#include "addresses/widgets/monthcalendar.h"
+#include "addresses/addresslistexport.h"
 #include "app/accountpage.h"
-#include "app/autostartoption.h"
 #include "app/changepage.h"
 #include "app/deletepage.h"
 #include "app/infopage.h"
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
-#include "app/startinfodialog.h"
+#include "app/programicon.h"
 #include "app/startpage.h"
-#include "platform/clock.h"
+#include "app/statusbar.h"
 #include "platform/dialogs.h"
 #include "platform/settingsbackend.h"
-#include "platform/textutil.h"
-#include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDate>
-#include <QGroupBox>
-#include <QIconEngine>
-#include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QStatusBar>
-#include <QSvgRenderer>
 #include <QTabBar>
-#include <QTime>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -63,85 +39,6 @@ constexpr int BannerWidth = 9300;
 constexpr int BannerHeight = 795;
 constexpr int StatusBarHeight = 255;
 constexpr QRect PanelPlace{60, 1320, 9315, 4215};
-constexpr int ProgressWidth = 30; // pixels
-
-struct TabInfo
-{
-    const char* caption;
-    const char* toolTip;
-};
-
-constexpr TabInfo Tabs[10] = {
-    {"Start", "Willkommen bei Tarnpost"},
-    {"Neu", "Neue Tarnpost-Adresse anlegen"},
-    {"Ändern", "Verfallsdatum einer Tarnpost-Adresse ändern"},
-    {"Löschen", "Eine oder mehrere Adressen löschen"},
-    {"Konto", "Kontoeinstellungen und Message board"},
-    {"Optionen", "Programmeinstellungen für Proxy, Autostart usw."},
-    {"Info", "Infos über Tarnpost selbst"},
-    {"Hilfe", "Die komplette Online-Anleitung zu Tarnpost"},
-    {"Ende", "Programm komplett beenden"},
-    {"Ausblenden", "Diesen Dialog ausblenden"},
-};
-
-QIcon SvgIcon(const QString& resource)
-{
-    QSvgRenderer renderer(resource);
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// The window icon, rendered from its SVG resource at its first use: the window needs no icon pixmaps
-// to open, and rendering all sizes costs about a millisecond of the start-up. Rendered once, then shared.
-class LazySvgIconEngine final : public QIconEngine
-{
-public:
-    explicit LazySvgIconEngine(const QString& resource) : m_resource(resource) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return Icon().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("tarnpost-lazysvg"); }
-    QIconEngine* clone() const override { return new LazySvgIconEngine(*this); }
-
-private:
-    const QIcon& Icon()
-    {
-        if (m_icon.isNull())
-            m_icon = SvgIcon(m_resource);
-        return m_icon;
-    }
-
-    QString m_resource;
-    QIcon m_icon;
-};
 
 QFrame* ColouredBar(QWidget* parent, const QString& name, QPalette::ColorRole role)
 {
@@ -174,7 +71,7 @@ MainWindow::MainWindow(AppContext& context, PageBuilding building, QWidget* pare
 {
     InitTarnpostResources();
     setObjectName(QStringLiteral("Form1"));
-    m_programIcon = QIcon(new LazySvgIconEngine(QStringLiteral(":/tarnpost/icon.svg")));
+    m_programIcon = LazyProgramIcon(QStringLiteral(":/tarnpost/icon.svg"));
     if (building == PageBuilding::AtOnce)
         ShowProgramIcon();
     // A fixed dialog-style frame: no maximising, no resizing.
@@ -191,14 +88,13 @@ MainWindow::MainWindow(AppContext& context, PageBuilding building, QWidget* pare
     CreateFrameParts();
     // The first frame shows the start page only; the others cost a few milliseconds and a few hundred
     // kilobytes each, which a start into the tray never needs.
-    for (int i = 0; i < PageCount; ++i) {
-        if (i == 0 || building == PageBuilding::AtOnce)
-            BuildPage(Tab(i + 1));
+    for (const Tab tab : PageTabs) {
+        if (tab == Tab::Start || building == PageBuilding::AtOnce)
+            BuildPage(tab);
     }
 
-    CreateStatusBar();
-    m_progressImage = QImage(ProgressWidth, 1, QImage::Format_RGB32);
-    ShowProgress(-1);
+    m_statusBar = new StatusBar(m_ctx.clock, this);
+    connect(m_statusBar, &StatusBar::SecondsCounting, this, &MainWindow::SecondsCounting);
 
     LayoutMainWindow();
     ShowPagePanel(Tab::Start);
@@ -217,7 +113,7 @@ template <typename PageType> PageType& As(BasePage& page)
 
 BasePage& MainWindow::Page(Tab tab)
 {
-    BasePage* page = m_pages[PanelIndex(tab)];
+    BasePage* page = BuiltPage(tab);
     return page ? *page : BuildPage(tab);
 }
 
@@ -258,84 +154,32 @@ InfoPage& MainWindow::Info()
 
 BasePage& MainWindow::BuildPage(Tab tab)
 {
-    BasePage* page = nullptr;
-    switch (tab) {
-    case Tab::Start:
-        page = new StartPage(m_ctx, m_scale, this);
-        break;
-    case Tab::NewAddress:
-        page = new NewAddressPage(m_ctx, m_scale, this);
-        break;
-    case Tab::ChangeExpiry: {
-        auto* change = new ChangePage(m_ctx, m_scale, this);
-        connect(change, &ChangePage::AddressPicked, this, &MainWindow::ShowPurpose);
-        page = change;
-        break;
-    }
-    case Tab::Delete: {
-        auto* deletion = new DeletePage(m_ctx, m_scale, this);
-        connect(deletion, &DeletePage::AddressPicked, this, &MainWindow::ShowPurpose);
-        page = deletion;
-        break;
-    }
-    case Tab::Account:
-        page = new AccountPage(m_ctx, m_scale, this);
-        break;
-    case Tab::Options: {
-        auto* options = new OptionsPage(m_ctx, m_scale, this);
-        connect(options, &OptionsPage::ProxyOptionChanged, this, &MainWindow::RestartRequested);
-        if (m_autostartFiles)
-            options->SetAutostart(*m_autostartFiles, m_autostartPlaces);
-        page = options;
-        break;
-    }
-    case Tab::Info:
-    case Tab::Help:
-    case Tab::End:
-    case Tab::Hide:
-        page = new InfoPage(m_ctx, m_scale, this);
-        break;
-    }
-    const int index = PanelIndex(tab);
+    BasePage* page = BuildTabPage(tab, m_ctx, m_scale, m_autostart, this);
+    const int index = StripIndex(tab);
     m_pages[index] = page;
     page->setObjectName(QStringLiteral("Layer(%1)").arg(index));
-    page->setAccessibleName(QString::fromUtf8(Tabs[index].caption));
-    page->setGeometry(m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height()));
+    page->setAccessibleName(QString::fromUtf8(TabTextsInStrip[index].caption));
+    PlacePage(*page);
+    connect(page, &BasePage::AddressPicked, this, &MainWindow::ShowPurpose);
     page->setVisible(tab == m_shownPage);
-    if (tab == Tab::Start)
-        Start().FitPicture();
     // Built after the window's startup, the page does its part of it now. Loading shows what is stored and
     // is no edit: nothing is written meanwhile.
     if (m_controlsInitialised || m_settingsLoaded) {
         const bool ready = std::exchange(m_ctx.state.WindowReady, false);
         if (m_controlsInitialised)
-            InitPageControls(tab);
+            page->InitControls();
         if (m_settingsLoaded)
-            LoadPageSettings(tab);
+            page->LoadSettings();
         m_ctx.state.WindowReady = ready;
     }
     emit PageBuilt(tab);
     return *page;
 }
 
-void MainWindow::InitPageControls(Tab tab)
+void MainWindow::PlacePage(BasePage& page) const
 {
-    if (tab == Tab::Account)
-        Account().InitControls();
-    else if (tab == Tab::NewAddress)
-        NewAddress().InitControls();
-    else if (tab == Tab::ChangeExpiry)
-        Change().InitControls();
-}
-
-void MainWindow::LoadPageSettings(Tab tab)
-{
-    if (tab == Tab::NewAddress)
-        NewAddress().LoadSettings();
-    else if (tab == Tab::Account)
-        Account().LoadSettings();
-    else if (tab == Tab::Options)
-        Options().LoadSettings();
+    page.setGeometry(m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height()));
+    page.PanelPlaced();
 }
 
 void MainWindow::CreateFrameParts()
@@ -360,10 +204,8 @@ void MainWindow::CreateFrameParts()
     m_tabStrip->setUsesScrollButtons(false);
     m_tabStrip->setElideMode(Qt::ElideNone);
     m_tabStrip->setDrawBase(false);
-    for (int i = 0; i < 10; ++i) {
-        m_tabStrip->addTab(QString::fromUtf8(Tabs[i].caption));
-        m_tabStrip->setTabToolTip(i, QString::fromUtf8(Tabs[i].toolTip));
-    }
+    for (const TabTexts& info : TabTextsInStrip)
+        m_tabStrip->setTabToolTip(m_tabStrip->addTab(QString::fromUtf8(info.caption)), QString::fromUtf8(info.toolTip));
     m_tabStrip->setCurrentIndex(0);
     connect(m_tabStrip, &QTabBar::currentChanged, this, &MainWindow::OnTabBarChanged);
 
@@ -371,72 +213,10 @@ void MainWindow::CreateFrameParts()
     m_shadow[1] = ColouredBar(this, QStringLiteral("BtnBarShadowStaticPic(1)"), QPalette::Dark);
 }
 
-void MainWindow::CreateStatusBar()
-{
-    m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("Sbar"));
-    m_statusBar->setAccessibleName(QStringLiteral("Status"));
-    m_statusBar->setSizeGripEnabled(false);
-    m_statusBar->setFont(UiFonts::Sans(8));
-    m_statusBar->setContentsMargins(0, 0, 0, 0);
-    const auto panel = [this](const QString& name, const QString& accessibleName) {
-        auto* label = new QLabel(m_statusBar);
-        label->setObjectName(name);
-        label->setAccessibleName(accessibleName);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The status text shows addresses of the service and the user's notes: never read as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setContentsMargins(2, 0, 2, 0);
-        return label;
-    };
-    // The status text names itself.
-    m_statusPanel = panel(QStringLiteral("SbarText"), QString());
-    m_progressPanel = panel(QStringLiteral("SbarProgress"), QStringLiteral("Fortschritt"));
-    m_progressPanel->setAlignment(Qt::AlignCenter);
-    m_progressPanel->setFixedWidth(ProgressWidth + 12);
-    m_timePanel = panel(QStringLiteral("SbarTime"), QStringLiteral("Uhrzeit"));
-    m_timePanel->setAlignment(Qt::AlignCenter);
-    m_datePanel = panel(QStringLiteral("SbarDate"), QStringLiteral("Datum"));
-    m_datePanel->setAlignment(Qt::AlignCenter);
-    m_statusBar->addWidget(m_statusPanel, 1);
-    m_statusBar->addWidget(m_progressPanel);
-    m_statusBar->addWidget(m_timePanel);
-    m_statusBar->addWidget(m_datePanel);
-
-    UpdateClock();
-    m_clock = new QTimer(this);
-    m_clock->setInterval(1000);
-    connect(m_clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
-}
-
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_clock && !m_clock->isActive()) {
-        UpdateClock();
-        m_clock->start();
-    }
     emit SecondsCounting();
-}
-
-void MainWindow::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    // A minimised window still counts as shown: its clock keeps running, as before.
-    if (m_clock && !isVisible())
-        m_clock->stop();
-}
-
-void MainWindow::UpdateClock()
-{
-    const QLocale locale = QLocale::system();
-    const QDateTime now = m_ctx.clock.Now();
-    m_timePanel->setText(locale.toString(now.time(), QLocale::ShortFormat));
-    m_datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
-    // Wide enough for any time and date of this format.
-    const QFontMetrics fm(m_timePanel->font());
-    m_timePanel->setMinimumWidth(fm.horizontalAdvance(locale.toString(QTime(23, 58), QLocale::ShortFormat)) + 12);
-    m_datePanel->setMinimumWidth(fm.horizontalAdvance(locale.toString(QDate(2028, 12, 28), QLocale::ShortFormat)) + 12);
 }
 
 void MainWindow::LayoutMainWindow()
@@ -455,13 +235,10 @@ void MainWindow::LayoutMainWindow()
     const int clientHeight = m_scale.Y(TabStripHeight + BannerHeight + StatusBarHeight) + 2;
     setFixedSize(clientWidth, clientHeight);
 
-    const QRect panel = m_scale.Rect(PanelPlace.x(), PanelPlace.y(), PanelPlace.width(), PanelPlace.height());
-    for (QWidget* layer : m_pages) {
-        if (layer)
-            layer->setGeometry(panel);
+    for (BasePage* page : m_pages) {
+        if (page)
+            PlacePage(*page);
     }
-    if (m_pages[0])
-        Start().FitPicture();
 
     const int tabTop = m_scale.Y(TabStripTop);
     m_line1->setGeometry(0, tabTop - 2, clientWidth, 2);
@@ -486,10 +263,10 @@ void MainWindow::ShowProgramIcon()
 void MainWindow::ShowPagePanel(Tab tab)
 {
     m_shownPage = tab;
-    Page(tab);
-    for (int k = 0; k < PageCount; ++k) {
-        if (m_pages[k])
-            m_pages[k]->setVisible(k == PanelIndex(tab));
+    const BasePage* shown = &Page(tab);
+    for (BasePage* page : m_pages) {
+        if (page)
+            page->setVisible(page == shown);
     }
 }
 
@@ -499,7 +276,7 @@ void MainWindow::SelectTab(Tab tab)
         // The strip's own change signal is the user's click; the program's choice is reported here, once,
         // also for the tab already selected (for which Qt reports no change).
         const QSignalBlocker programChoice(m_tabStrip);
-        m_tabStrip->setCurrentIndex(TabNumber(tab) - 1);
+        m_tabStrip->setCurrentIndex(StripIndex(tab));
     }
     emit TabSelected(tab);
 }
@@ -508,60 +285,21 @@ void MainWindow::OnTabBarChanged(int index)
 {
     if (index < 0 || index >= TabCount)
         return;
-    emit TabSelected(Tab(index + 1));
-    emit TabClicked(Tab(index + 1));
+    emit TabSelected(TabAtStripIndex(index));
+    emit TabClicked(TabAtStripIndex(index));
 }
 
 Tab MainWindow::SelectedTab() const
 {
-    return Tab(m_tabStrip->currentIndex() + 1);
-}
-
-void MainWindow::SetStatusText(const QString& text)
-{
-    m_statusPanel->setText(text);
-    m_ctx.state.StatusTextAge = 0;
-    emit SecondsCounting();
-}
-
-void MainWindow::SetStatusPanelText(const QString& text)
-{
-    m_statusPanel->setText(text);
-}
-
-QString MainWindow::StatusText() const
-{
-    return m_statusPanel->text();
-}
-
-void MainWindow::ShowProgress(double pixels)
-{
-    // A started line is at least 2 pixels long; a negative length paints the whole surface in button face.
-    if (pixels >= 0 && pixels <= 2)
-        pixels = 2;
-    const int width = m_progressImage.width();
-    const int blue = pixels < 0 ? 0 : int(std::min<double>(width, std::lround(std::min<double>(pixels, width))));
-    m_progressImage.fill(palette().color(QPalette::Button));
-    for (int x = 0; x < blue; ++x)
-        m_progressImage.setPixelColor(x, 0, QColor(0, 0, 255));
-    // Only the progress panel needs painting; it is painted with the next pass of the event loop, which the
-    // read loop and the timer both reach.
-    m_progressPanel->setPixmap(QPixmap::fromImage(m_progressImage));
-    if (pixels >= 0)
-        emit SecondsCounting();
-}
-
-ConnectionOptions MainWindow::CurrentConnectionOptions() const
-{
-    return Self().Options().Connection();
+    return TabAtStripIndex(m_tabStrip->currentIndex());
 }
 
 void MainWindow::LoadSettings()
 {
     m_settingsLoaded = true;
-    for (const Tab tab : {Tab::NewAddress, Tab::Account, Tab::Options}) {
-        if (BuiltPage(tab))
-            LoadPageSettings(tab);
+    for (BasePage* page : m_pages) {
+        if (page)
+            page->LoadSettings();
     }
 
     // A settings file that could not be used when it was opened is reported once.
@@ -572,152 +310,30 @@ void MainWindow::LoadSettings()
 
 void MainWindow::SetAutostart(FileSystem& files, const AutostartPlaces& places)
 {
-    m_autostartFiles = &files;
-    m_autostartPlaces = places;
+    m_autostart = {&files, places};
     if (auto* options = static_cast<OptionsPage*>(BuiltPage(Tab::Options)))
         options->SetAutostart(files, places);
-}
-
-bool MainWindow::PasswordsKnown() const
-{
-    // Only a request asks, and its asking is what may open the keyring (and its unlock prompt).
-    return m_ctx.passwords.Fetch();
 }
 
 void MainWindow::InitAddressControls()
 {
     m_controlsInitialised = true;
-    for (const Tab tab : {Tab::Account, Tab::NewAddress, Tab::ChangeExpiry}) {
-        if (BuiltPage(tab))
-            InitPageControls(tab);
+    for (BasePage* page : m_pages) {
+        if (page)
+            page->InitControls();
     }
-}
-
-QString MainWindow::SelectedDomain() const
-{
-    return Self().NewAddress().SelectedDomain();
-}
-
-// The account page not built yet shows what it would load; the user cannot have typed into it.
-QString MainWindow::AccountUserText() const
-{
-    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
-    return page ? page->MainAddress() : AccountPage::StoredMainAddress(m_ctx.settings);
-}
-
-QString MainWindow::AccountPasswordText() const
-{
-    const auto* page = static_cast<const AccountPage*>(BuiltPage(Tab::Account));
-    return page ? page->Password() : AccountPage::StoredPassword(m_ctx.passwords);
-}
-
-NewAddressInput MainWindow::CurrentNewAddressInput() const
-{
-    return Self().NewAddress().Input();
-}
-
-// A list page not built yet has no row selected, no day chosen and nothing ticked.
-QString MainWindow::SelectedChangeAddress() const
-{
-    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
-    return page ? page->SelectedAddress() : QString();
-}
-
-QString MainWindow::ChosenChangeDateText() const
-{
-    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
-    return page ? page->ChosenDateText() : QString();
-}
-
-std::optional<QString> MainWindow::NextTickedAddress() const
-{
-    const auto* page = static_cast<const DeletePage*>(BuiltPage(Tab::Delete));
-    return page ? page->NextTickedAddress() : std::nullopt;
-}
-
-void MainWindow::RemoveTickedAddress(const QString& address)
-{
-    Delete().RemoveTickedAddress(address);
-}
-
-void MainWindow::ShowAddressList(AddressListPage page, const QString& payload)
-{
-    if (page == AddressListPage::ChangeExpiry)
-        Change().ShowList(ParseAddressList(payload));
-    else
-        Delete().ShowList(ParseAddressList(payload));
-}
-
-void MainWindow::SelectAfterChangeListFill(const QString& address)
-{
-    Change().SelectAfterNextFill(address);
 }
 
 void MainWindow::ExportAddressList(AddressListPage page, FileChooser& chooser, FileSystem& files)
 {
     const AddressListModel& rows = page == AddressListPage::ChangeExpiry ? Change().Rows() : Delete().Rows();
     if (::ExportAddressList(rows, PurposeNoteMap(m_purposes.Entries()), chooser, files, m_ctx.dialogs))
-        SetStatusText(ExportDoneText());
-}
-
-void MainWindow::SetAccountReport(const QString& text)
-{
-    Account().SetReport(text);
-}
-
-void MainWindow::SetMainAddress(const QString& address)
-{
-    Account().SetMainAddress(address);
-}
-
-void MainWindow::ClearPassword()
-{
-    Account().ClearPassword();
-}
-
-void MainWindow::ShowStartInfo(const QString& text)
-{
-    ::ShowStartInfo(m_ctx, text, m_programIcon);
-}
-
-void MainWindow::SuggestNewAddress()
-{
-    NewAddressPage& page = NewAddress();
-    page.Suggest(Options().DefaultPrefix(), Options().DefaultSuffix());
-}
-
-bool MainWindow::NewAddressDayMissing() const
-{
-    return Self().NewAddress().DayMissing();
-}
-
-bool MainWindow::ChangeDayChosen() const
-{
-    const auto* page = static_cast<const ChangePage*>(BuiltPage(Tab::ChangeExpiry));
-    return page && page->DayChosen();
-}
-
-void MainWindow::PrepareNewAddressPage(const QString& mainAddress)
-{
-    NewAddress().Prepare(mainAddress);
-}
-
-void MainWindow::ClearAddressList(AddressListPage page)
-{
-    if (page == AddressListPage::ChangeExpiry)
-        Change().ClearList();
-    else
-        Delete().ClearList();
+        m_statusBar->SetStatusText(ExportDoneText());
 }
 
 void MainWindow::ShowPurpose(const QString& address)
 {
-    SetStatusText(m_purposes.PurposeText(address));
-}
-
-void MainWindow::ShowInfoText(const QString& text)
-{
-    Info().ShowText(text);
+    m_statusBar->SetStatusText(m_purposes.PurposeText(address));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -93,8 +93,7 @@ void NewAddressPage::InitControls()
 
 void NewAddressPage::LoadSettings()
 {
-    const qint32 index = RoundToInt(LeadingNumber(m_ctx.settings.GetSettingValue(SettingKey::DefaultDomain)));
-    m_domainList->setCurrentIndex(InRangeOr(index, 0, m_domainList->count() - 1, 0));
+    m_domainList->setCurrentIndex(DefaultDomainIndex(m_ctx.settings, m_domainList->count()));
 }
 
 QString NewAddressPage::SelectedDomain() const
@@ -199,7 +198,7 @@ void NewAddressPage::OnDomainChanged(int index)
 {
     if (!m_ctx.state.WindowReady || index < 0)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::DefaultDomain, qint64(index));
+    m_ctx.settings.SaveNumber(SettingKey::DefaultDomain, index);
 }
 
 void NewAddressPage::OnExpiryCheckChanged(bool checked)

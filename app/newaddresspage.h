@@ -18,9 +18,9 @@ public:
     NewAddressPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // Startup: the service's domains in the list, the first one selected; the calendar's fonts.
-    void InitControls();
+    void InitControls() override;
     // The stored default domain (its index; the first one when the number is not in the list).
-    void LoadSettings();
+    void LoadSettings() override;
     QString SelectedDomain() const;
     // What "OK, Adresse jetzt anlegen" sends; the expiry text is empty without "Mit Verfallsdatum".
     NewAddressInput Input() const;

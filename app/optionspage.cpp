@@ -68,8 +68,8 @@ void OptionsPage::LoadSettings()
     m_startOptions->LoadSettings();
     LoadGlobalKeys();
     m_startOptions->LoadAutostart();
-    m_defaultPrefixBox->setText(settings.GetSettingValue(SettingKey::DefaultPrefix));
-    m_defaultSuffixBox->setText(settings.GetSettingValue(SettingKey::DefaultSuffix));
+    m_defaultPrefixBox->setText(settings.Text(SettingKey::DefaultPrefix));
+    m_defaultSuffixBox->setText(settings.Text(SettingKey::DefaultSuffix));
     // Changing either box draws a new sample; with both empty nothing changed, so draw one here.
     if (m_sampleAddressBox->text().isEmpty())
         UpdateSampleAddress();
@@ -156,9 +156,9 @@ void OptionsPage::OnBoxLeft(QLineEdit* box)
     if (!m_ctx.state.WindowReady)
         return;
     if (box == m_defaultPrefixBox)
-        m_ctx.settings.SaveSettingValue(SettingKey::DefaultPrefix, TrimBlanks(box->text()));
+        m_ctx.settings.SaveText(SettingKey::DefaultPrefix, TrimBlanks(box->text()));
     else if (box == m_defaultSuffixBox)
-        m_ctx.settings.SaveSettingValue(SettingKey::DefaultSuffix, TrimBlanks(box->text()));
+        m_ctx.settings.SaveText(SettingKey::DefaultSuffix, TrimBlanks(box->text()));
 }
 
 void OptionsPage::OnKeyringCheckChanged()

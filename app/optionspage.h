@@ -27,7 +27,7 @@ public:
     void SetAutostart(FileSystem& files, const AutostartPlaces& places);
     // Fills the options from the store at startup, the autostart box from the desktop's autostart entry,
     // and starts reading the passwords from where the keyring option says they are.
-    void LoadSettings();
+    void LoadSettings() override;
     // The desktop's global keys; must outlive the page. Before LoadGlobalKeys.
     void SetGlobalShortcuts(GlobalShortcuts* keys);
     // The two global keys from their stored texts, each bound at once; where the desktop offers no global

@@ -78,7 +78,7 @@ Program::Program()
         return m_addressPicker.get();
     });
     tray.addressChoice = [this] {
-        return AddressChoiceFor(QGuiApplication::platformName(), m_settings.GetSettingValue(SettingKey::AddressPicker));
+        return AddressChoiceFor(QGuiApplication::platformName(), m_settings.Flag(SettingKey::AddressPicker));
     };
     tray.showMainWindow = [this] { m_controller.ShowMainWindow(); };
     // The address menu (or the picker) from the keyboard, also where there is no notification area to click.

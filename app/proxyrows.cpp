@@ -2,7 +2,6 @@
 
 #include "app/appcontext.h"
 #include "app/basepage.h"
-#include "app/storedflag.h"
 #include "platform/dialogs.h"
 #include "platform/textutil.h"
 #include "settings/passwordstore.h"
@@ -14,19 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-
-#include <cmath>
-
-namespace {
-
-QString NumberText(double value)
-{
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
-} // namespace
 
 ProxyRows::ProxyRows(AppContext& context, BasePage& page) : QObject(&page), m_ctx(context)
 {
@@ -66,13 +52,25 @@ ProxyRows::ProxyRows(AppContext& context, BasePage& page) : QObject(&page), m_ct
 void ProxyRows::LoadSettings()
 {
     SettingsStore& settings = m_ctx.settings;
-    m_proxyCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxy)));
-    m_nameBox->setText(settings.GetSettingValue(SettingKey::ProxyName));
-    // The port's leading number as it is; the range is checked when the box is left.
-    m_portBox->setText(NumberText(LeadingNumber(settings.GetSettingValue(SettingKey::ProxyPort))));
-    m_loginCheck->setChecked(StoredFlag(settings.GetSettingValue(SettingKey::UseProxyLogin)));
-    m_loginNameBox->setText(settings.GetSettingValue(SettingKey::ProxyLoginName));
+    m_proxyCheck->setChecked(settings.Flag(SettingKey::UseProxy));
+    m_nameBox->setText(settings.Text(SettingKey::ProxyName));
+    // The stored port as it is; the range is checked when the box is left.
+    m_portBox->setText(QString::number(settings.Number(SettingKey::ProxyPort)));
+    m_loginCheck->setChecked(settings.Flag(SettingKey::UseProxyLogin));
+    m_loginNameBox->setText(settings.Text(SettingKey::ProxyLoginName));
     UpdateControls();
+}
+
+ConnectionOptions ProxyRows::StoredConnection(const SettingsStore& settings, const PasswordStore& passwords)
+{
+    ConnectionOptions options;
+    options.useProxy = settings.Flag(SettingKey::UseProxy);
+    options.proxyName = settings.Text(SettingKey::ProxyName);
+    options.proxyPort = QString::number(settings.Number(SettingKey::ProxyPort));
+    options.useLogin = settings.Flag(SettingKey::UseProxyLogin);
+    options.loginName = settings.Text(SettingKey::ProxyLoginName);
+    options.loginPassword = passwords.Password(PasswordStore::Kind::ProxyLogin);
+    return options;
 }
 
 void ProxyRows::ShowStoredPassword()
@@ -192,12 +190,12 @@ void ProxyRows::OnBoxLeft(QLineEdit* box)
         return;
     SettingsStore& settings = m_ctx.settings;
     if (box == m_nameBox) {
-        settings.SaveSettingValue(SettingKey::ProxyName, TrimBlanks(box->text()));
+        settings.SaveText(SettingKey::ProxyName, TrimBlanks(box->text()));
     } else if (box == m_portBox) {
         box->setText(NormalizedPort(box->text()));
         settings.SaveSettingValue(SettingKey::ProxyPort, box->text());
     } else if (box == m_loginNameBox) {
-        settings.SaveSettingValue(SettingKey::ProxyLoginName, TrimBlanks(box->text()));
+        settings.SaveText(SettingKey::ProxyLoginName, TrimBlanks(box->text()));
     } else if (box == m_loginPasswordBox) {
         // Blanks may belong to the password: stored as typed.
         m_ctx.passwords.Save(PasswordStore::Kind::ProxyLogin, box->text());
@@ -208,7 +206,7 @@ void ProxyRows::OnProxyCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseProxy, qint64(m_proxyCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveFlag(SettingKey::UseProxy, m_proxyCheck->isChecked());
     UpdateControls();
     emit ProxyOptionChanged();
 }
@@ -217,6 +215,6 @@ void ProxyRows::OnLoginCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::UseProxyLogin, qint64(m_loginCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveFlag(SettingKey::UseProxyLogin, m_loginCheck->isChecked());
     UpdateControls();
 }

@@ -11,6 +11,8 @@
 
 class BasePage;
 class QCheckBox;
+class PasswordStore;
+class SettingsStore;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -29,6 +31,8 @@ public:
     void LoadSettings();
     // The proxy settings as they are typed: the controls are the truth, stored or not.
     ConnectionOptions Connection() const;
+    // What the rows show once loaded, before the options page is built (nothing can have been typed yet).
+    static ConnectionOptions StoredConnection(const SettingsStore& settings, const PasswordStore& passwords);
     // As the user's edit does.
     void SetName(const QString& text);
     // Stores the text of the box that has the focus, as leaving it would.

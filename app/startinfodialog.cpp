@@ -80,14 +80,13 @@ StartInfoDialog::StartInfoDialog(AppContext& context, const QString& text, const
 void StartInfoDialog::OKButtonClick()
 {
     if (neverAgainCheck->checkState() != Qt::Unchecked)
-        m_ctx.settings.SaveSettingValue(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
+        m_ctx.settings.SaveText(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
     accept();
 }
 
 void ShowStartInfo(AppContext& context, const QString& text, const QIcon& icon)
 {
-    if (context.settings.GetSettingValue(SettingKey::StartInfoSeenVersion, QString()) ==
-        VersionText(VersionStyle::Plain))
+    if (context.settings.Text(SettingKey::StartInfoSeenVersion) == VersionText(VersionStyle::Plain))
         return;
     // No owner window: the notice may come while the main window is hidden in the notification area.
     StartInfoDialog dialog(context, text, icon.isNull() ? QApplication::windowIcon() : icon);

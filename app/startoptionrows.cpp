@@ -4,7 +4,6 @@
 #include "app/appcontext.h"
 #include "app/autostartoption.h"
 #include "app/basepage.h"
-#include "app/storedflag.h"
 #include "platform/displayserver.h"
 #include "settings/settingsstore.h"
 #include "tray/trayicon.h"
@@ -40,7 +39,7 @@ void StartOptionRows::SetAutostart(FileSystem& files, const AutostartPlaces& pla
 
 void StartOptionRows::LoadSettings()
 {
-    m_cascadingMenuCheck->setChecked(StoredFlag(m_ctx.settings.GetSettingValue(SettingKey::CascadingMenu)));
+    m_cascadingMenuCheck->setChecked(m_ctx.settings.Flag(SettingKey::CascadingMenu));
     m_reminderCheck->setChecked(ExpiryRemindersEnabled(m_ctx.settings));
     LoadPickerOption();
 }
@@ -60,16 +59,16 @@ void StartOptionRows::OnReminderCheckChanged()
 {
     if (!m_ctx.state.WindowReady)
         return;
-    m_ctx.settings.SaveSettingValue(SettingKey::ExpiryReminder, qint64(m_reminderCheck->isChecked() ? 1 : 0));
+    m_ctx.settings.SaveFlag(SettingKey::ExpiryReminder, m_reminderCheck->isChecked());
     emit ReminderOptionChanged();
 }
 
 void StartOptionRows::LoadPickerOption()
 {
     const QString platform = QGuiApplication::platformName();
-    const QString stored = m_ctx.settings.GetSettingValue(SettingKey::AddressPicker);
     const bool wayland = IsWaylandPlatform(platform);
-    m_pickerCheck->setChecked(AddressChoiceFor(platform, stored) == AddressChoice::Picker);
+    m_pickerCheck->setChecked(AddressChoiceFor(platform, m_ctx.settings.Flag(SettingKey::AddressPicker)) ==
+                              AddressChoice::Picker);
     m_pickerCheck->setEnabled(!wayland);
     m_pickerCheck->setToolTip(wayland ? QStringLiteral("Unter Wayland öffnet ein Klick links auf das Symbol immer die "
                                                        "Adressen-Auswahl.")
@@ -81,11 +80,11 @@ void StartOptionRows::OnPickerCheckChanged()
 {
     // On Wayland the box only shows how it is; the stored choice is for X11.
     if (m_ctx.state.WindowReady && m_pickerCheck->isEnabled())
-        m_ctx.settings.SaveSettingValue(SettingKey::AddressPicker, qint64(m_pickerCheck->isChecked() ? 1 : 0));
+        m_ctx.settings.SaveFlag(SettingKey::AddressPicker, m_pickerCheck->isChecked());
 }
 
 void StartOptionRows::OnCascadingMenuCheckChanged()
 {
     if (m_ctx.state.WindowReady)
-        m_ctx.settings.SaveSettingValue(SettingKey::CascadingMenu, qint64(m_cascadingMenuCheck->isChecked() ? 1 : 0));
+        m_ctx.settings.SaveFlag(SettingKey::CascadingMenu, m_cascadingMenuCheck->isChecked());
 }

@@ -8,7 +8,7 @@ StartPage::StartPage(AppContext& context, const TwipsScale& scale, QWidget* pare
     Place(m_picture, 0, 0, 9315, 4215);
 }
 
-void StartPage::FitPicture()
+void StartPage::PanelPlaced()
 {
     m_picture->setGeometry(rect());
 }

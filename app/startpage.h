@@ -10,7 +10,7 @@ public:
     StartPage(AppContext& context, const TwipsScale& scale, QWidget* parent);
 
     // The picture fills the page.
-    void FitPicture();
+    void PanelPlaced() override;
     // For the window's layout tests.
     const SvgPicture& Picture() const { return *m_picture; }
 

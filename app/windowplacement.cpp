@@ -57,17 +57,16 @@ void SaveWindowPosition(Desktop& desktop, SettingsStore& settings, const QWidget
         return;
     const ScreenMetrics m = desktop.CurrentScreenMetrics();
     const QPoint corner = form->pos(); // the window's outer top-left corner, frame included
-    settings.SaveSettingValue(SettingKey::WindowTop, RoundToInt(corner.y() * UsableFactor(m.twipsPerPixelY)));
-    settings.SaveSettingValue(SettingKey::WindowLeft, RoundToInt(corner.x() * UsableFactor(m.twipsPerPixelX)));
+    settings.SaveNumber(SettingKey::WindowTop, RoundToInt(corner.y() * UsableFactor(m.twipsPerPixelY)));
+    settings.SaveNumber(SettingKey::WindowLeft, RoundToInt(corner.x() * UsableFactor(m.twipsPerPixelX)));
 }
 
 void RestoreWindowPosition(Desktop& desktop, SettingsStore& settings, QWidget* form)
 {
     if (!PlacementAllowed())
         return;
-    const qint32 top = RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowTop, QStringLiteral("-1"))));
-    const qint32 left =
-        RoundToInt(LeadingNumber(settings.GetSettingValue(SettingKey::WindowLeft, QStringLiteral("-1"))));
+    const qint32 top = settings.Number(SettingKey::WindowTop);
+    const qint32 left = settings.Number(SettingKey::WindowLeft);
     const ScreenMetrics m = desktop.CurrentScreenMetrics();
     // Only the corner is checked: a window may still reach beyond the right or bottom edge.
     if (top < m.screenHeightTwips && left < m.screenWidthTwips && top >= 0 && left >= 0)

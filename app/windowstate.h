@@ -11,15 +11,9 @@ struct WindowState
     // Set once the start-up steps are done; option changes are stored from then on.
     bool WindowReady = false;
     bool StartedByAutostart = false;
-    // The tab whose page is shown.
-    Tab CurrentTab = Tab::Start;
-    // The page a status query was sent for; its reply shows it (or the account page on a failed login).
-    Tab RequestedTab = Tab::Start;
     // Menu cache: an address page was visited since the last refresh; end the program after the refresh.
     bool MenuRefreshNeeded = false;
     bool ExitAfterMenuRefresh = false;
-    // Timer ticks since the status text was set; -1 once "Bereit" is shown.
-    qint32 StatusTextAge = 0;
     // The row the user last picked in the change list; none again when the page changes.
     // A refill selects the picked address again, wherever it now stands (the list's filter bar keeps it).
     std::optional<int> ChgListSelectedRow;

@@ -1,7 +1,7 @@
 #include "devserver/admin.h"
 
+#include "devserver/accountrules.h"
 #include "devserver/accountstore.h"
-#include "devserver/resultcodes.h"
 #include "devserver/textcheck.h"
 #include "service/serviceconstants.h"
 

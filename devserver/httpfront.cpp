@@ -1,10 +1,10 @@
 #include "devserver/httpfront.h"
 
 #include "devserver/requestlog.h"
-#include "devserver/resultcodes.h"
 #include "devserver/service.h"
 #include "devserver/textcheck.h"
 #include "devserver/webpages.h"
+#include "service/resultcodes.h"
 #include "service/serviceconstants.h"
 
 #include <httplib.h>
@@ -134,7 +134,7 @@ void HttpFront::SetUpRoutes()
 
         std::string reply;
         if (first != ServiceConstants::ClientToken) {
-            reply = Service::Reply(ResultCode::AccessDenied);
+            reply = Service::Reply(ServiceResult::AccessDenied);
         } else {
             const std::string command = pieces.size() > 1 ? PercentDecode(pieces[1]) : std::string();
             std::vector<std::string> values;

@@ -1,9 +1,10 @@
 #include "devserver/service.h"
 
+#include "devserver/accountrules.h"
 #include "devserver/mails.h"
 #include "devserver/requestlog.h"
-#include "devserver/resultcodes.h"
 #include "devserver/textcheck.h"
+#include "service/resultcodes.h"
 #include "service/serviceconstants.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ std::string Record(int code, const std::string& fields = {})
     std::string text(ServiceConstants::ReplyMarker);
     text += ':';
     text += std::to_string(code);
-    text += code == ResultCode::Ok ? ":OK" : ":ERR";
+    text += code == ServiceResult::Ok ? ":OK" : ":ERR";
     if (!fields.empty()) {
         text += ':';
         text += fields;
@@ -69,7 +70,7 @@ std::string Service::Handle(const std::string& command, const std::vector<std::s
         return Remove(values);
     if (command == "hearen")
         return MoveAccount(values);
-    return Record(ResultCode::UnknownCommand);
+    return Record(ServiceResult::UnknownCommand);
 }
 
 Service::Login Service::LogIn(const std::string& mainAddress, const std::string& password)
@@ -80,22 +81,22 @@ Service::Login Service::LogIn(const std::string& mainAddress, const std::string&
         account = m_store.FindAccount(mainAddress);
     }
     if (!account)
-        return {ResultCode::NoAccount, {}};
+        return {ServiceResult::NoAccount, {}};
     // The slow part (Argon2id) runs without the database lock.
     if (!m_passwords.Verify(account->passwordHash, password))
-        return {ResultCode::WrongPassword, {}};
-    return {ResultCode::Ok, *account};
+        return {ServiceResult::WrongPassword, {}};
+    return {ServiceResult::Ok, *account};
 }
 
 std::optional<Account> Service::StillValid(const Login& login, int& code)
 {
     auto current = m_store.FindAccountById(login.account.id);
     if (!current || !EqualsIgnoringCase(current->mainAddress, login.account.mainAddress)) {
-        code = ResultCode::NoAccount;
+        code = ServiceResult::NoAccount;
         return std::nullopt;
     }
     if (current->passwordHash != login.account.passwordHash) {
-        code = ResultCode::WrongPassword;
+        code = ServiceResult::WrongPassword;
         return std::nullopt;
     }
     return current;
@@ -147,14 +148,14 @@ std::string Service::News()
 std::string Service::Auth(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     return WithValidAccount(verified, [this](const Account& account, const auto& commit) {
         const std::int64_t active = m_store.CountAddresses(account.id);
         const std::string fields = std::to_string(account.tier) + ":" + std::to_string(account.free) + ":" +
                                    std::to_string(active) + ":" + m_settings.versionLine + "\n" + News();
         commit();
-        return Record(ResultCode::Ok, fields);
+        return Record(ServiceResult::Ok, fields);
     });
 }
 
@@ -162,12 +163,12 @@ std::string Service::RequestPassword(const std::vector<std::string>& values)
 {
     const std::string& mainAddress = ValueAt(values, 0);
     if (!IsMailAddressSyntaxOk(mainAddress))
-        return Record(ResultCode::BadMainAddress);
+        return Record(ServiceResult::BadMainAddress);
     const std::string domain(DomainOf(mainAddress));
     if (MailDomainIndex(domain) >= 0)
-        return Record(ResultCode::MainIsServiceAddress);
+        return Record(ServiceResult::MainIsServiceAddress);
     if (!HasMailer(domain))
-        return Record(ResultCode::MainHasNoMailer);
+        return Record(ServiceResult::MainHasNoMailer);
 
     const std::string password = Passwords::RandomPassword();
     const std::string hash = m_passwords.Hash(password);
@@ -184,13 +185,13 @@ std::string Service::RequestPassword(const std::vector<std::string>& values)
     // a further request mends; the other order could set a password nobody ever learns.
     m_outbox.Append(PasswordMail(recipient, password), m_clock.NowSeconds());
     transaction.Commit();
-    return Record(ResultCode::Ok);
+    return Record(ServiceResult::Ok);
 }
 
 std::string Service::Add(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     const std::string& localPart = ValueAt(values, 2);
     const std::string& domain = ValueAt(values, 3);
@@ -198,17 +199,17 @@ std::string Service::Add(const std::vector<std::string>& values)
     const std::string& expiryText = ValueAt(values, 5);
 
     if (!EqualsIgnoringCase(target, verified.account.mainAddress))
-        return Record(ResultCode::TargetNotAllowed);
+        return Record(ServiceResult::TargetNotAllowed);
     const int domainIndex = MailDomainIndex(domain);
     if (domainIndex < 0)
-        return Record(ResultCode::DomainNotAllowed);
+        return Record(ServiceResult::DomainNotAllowed);
     if (!IsForwardingLocalPartOk(localPart))
-        return Record(ResultCode::BadLocalPart);
+        return Record(ServiceResult::BadLocalPart);
     std::optional<std::string> expiry;
     if (!expiryText.empty()) {
         expiry = FutureExpiry(expiryText, m_clock.Today());
         if (!expiry)
-            return Record(ResultCode::NoSuchEntry);
+            return Record(ServiceResult::NoSuchEntry);
     }
     const std::string lowerLocal = AsciiLower(localPart);
     const std::string lowerDomain(ServiceConstants::MailDomains[static_cast<std::size_t>(domainIndex)]);
@@ -217,14 +218,15 @@ std::string Service::Add(const std::vector<std::string>& values)
         verified,
         [&](const Account& account, const auto& commit) {
             if (m_store.AddressExists(lowerLocal, lowerDomain))
-                return Record(ResultCode::AddressTaken);
+                return Record(ServiceResult::AddressTaken);
             if (account.free <= 0)
-                return Record(account.tier == Tier::Trial ? ResultCode::TrialExhausted : ResultCode::NoFreeAddresses);
+                return Record(account.tier == Tier::Trial ? ServiceResult::TrialExhausted
+                                                          : ServiceResult::NoFreeAddresses);
             m_store.InsertAddress(account.id, lowerLocal, lowerDomain, expiry, m_clock.NowSeconds());
             m_store.SetTierAndFree(account.id, account.tier, account.free - 1);
             commit();
             ForgetLists();
-            return Record(ResultCode::Ok);
+            return Record(ServiceResult::Ok);
         },
         expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
@@ -232,7 +234,7 @@ std::string Service::Add(const std::vector<std::string>& values)
 std::string Service::List(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     return WithValidAccount(verified, [this](const Account& account, const auto& commit) {
         const std::int64_t dataVersion = m_db.DataVersion();
@@ -243,7 +245,7 @@ std::string Service::List(const std::vector<std::string>& values)
         auto cached = m_lists.find(account.id);
         if (cached == m_lists.end())
             cached = m_lists.emplace(account.id, m_store.ListPayload(account.id)).first;
-        std::string text = Record(ResultCode::Ok, "");
+        std::string text = Record(ServiceResult::Ok, "");
         text += ':';
         text += cached->second;
         commit();
@@ -254,7 +256,7 @@ std::string Service::List(const std::vector<std::string>& values)
 std::string Service::ChangeExpiry(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     const std::string localPart = AsciiLower(ValueAt(values, 2));
     const std::string domain = AsciiLower(ValueAt(values, 3));
@@ -264,18 +266,18 @@ std::string Service::ChangeExpiry(const std::vector<std::string>& values)
     if (!expiryText.empty()) {
         expiry = FutureExpiry(expiryText, m_clock.Today());
         if (!expiry)
-            return Record(ResultCode::NoSuchEntry);
+            return Record(ServiceResult::NoSuchEntry);
     }
     return WithValidAccount(
         verified,
         [&](const Account& account, const auto& commit) {
             const auto address = m_store.FindAddress(account.id, localPart, domain);
             if (!address)
-                return Record(ResultCode::NoSuchEntry);
+                return Record(ServiceResult::NoSuchEntry);
             m_store.SetExpiry(address->id, expiry);
             commit();
             ForgetLists();
-            return Record(ResultCode::Ok);
+            return Record(ServiceResult::Ok);
         },
         expiry ? AfterCommit::Sweep : AfterCommit::Nothing);
 }
@@ -283,7 +285,7 @@ std::string Service::ChangeExpiry(const std::vector<std::string>& values)
 std::string Service::Remove(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     const std::string localPart = AsciiLower(ValueAt(values, 2));
     const std::string domain = AsciiLower(ValueAt(values, 3));
@@ -291,41 +293,41 @@ std::string Service::Remove(const std::vector<std::string>& values)
     return WithValidAccount(verified, [&](const Account& account, const auto& commit) {
         const auto address = m_store.FindAddress(account.id, localPart, domain);
         if (!address)
-            return Record(ResultCode::NoSuchEntry);
+            return Record(ServiceResult::NoSuchEntry);
         if (m_clock.NowSeconds() - address->created < DeleteGuardSeconds)
-            return Record(ResultCode::TooNewToDelete);
+            return Record(ServiceResult::TooNewToDelete);
         m_store.DeleteAddress(address->id);
         commit();
         ForgetLists();
-        return Record(ResultCode::Ok);
+        return Record(ServiceResult::Ok);
     });
 }
 
 std::string Service::MoveAccount(const std::vector<std::string>& values)
 {
     const Login verified = LogIn(ValueAt(values, 0), ValueAt(values, 1));
-    if (verified.code != ResultCode::Ok)
+    if (verified.code != ServiceResult::Ok)
         return Record(verified.code);
     const std::string& current = ValueAt(values, 2);
     const std::string& newMain = ValueAt(values, 3);
     if (verified.account.tier == Tier::Trial)
-        return Record(ResultCode::NotForTrial);
+        return Record(ServiceResult::TrialAccount);
     if (!EqualsIgnoringCase(current, verified.account.mainAddress))
-        return Record(ResultCode::TargetNotAllowed);
+        return Record(ServiceResult::TargetNotAllowed);
     if (!IsMailAddressSyntaxOk(newMain))
-        return Record(ResultCode::BadNewMain);
+        return Record(ServiceResult::BadNewMain);
     const std::string domain(DomainOf(newMain));
     if (MailDomainIndex(domain) >= 0)
-        return Record(ResultCode::NewMainIsServiceAddress);
+        return Record(ServiceResult::NewMainIsServiceAddress);
     if (!HasMailer(domain))
-        return Record(ResultCode::NewMainHasNoMailer);
+        return Record(ServiceResult::NewMainHasNoMailer);
 
     return WithValidAccount(verified, [&](const Account& account, const auto& commit) {
         if (m_store.FindAccount(newMain))
-            return Record(ResultCode::NewMainTaken);
+            return Record(ServiceResult::NewMainTaken);
         m_store.SetMainAddress(account.id, newMain);
         commit();
-        return Record(ResultCode::Ok);
+        return Record(ServiceResult::Ok);
     });
 }
 

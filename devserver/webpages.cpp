@@ -1,6 +1,6 @@
 #include "devserver/webpages.h"
 
-#include "devserver/resultcodes.h"
+#include "devserver/accountrules.h"
 #include "devserver/textcheck.h"
 
 #include <sodium.h>

@@ -23,6 +23,8 @@ namespace {
 const QString kSection = QStringLiteral("Tarnpost");
 constexpr int kLockTimeoutMs = 10000;
 constexpr int kLockRetryMs = 3;
+// Names tried for a damaged file kept aside (a time stamp, then "-2", "-3", ...).
+constexpr int kAsideNameTries = 100;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 // ---- Lines of the file -------------------------------------------------------------------------------
@@ -554,7 +556,7 @@ IniSettingsBackend::LoadResult IniSettingsBackend::KeepDamagedFileAside()
     Forget();
     const QString base =
         m_filePath + QStringLiteral(".unreadable-") + m_clock.Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 1; n <= kAsideNameTries; ++n) {
         const QString kept = n == 1 ? base : base + u'-' + QString::number(n);
         if (QFileInfo::exists(kept))
             continue;

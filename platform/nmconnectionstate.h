@@ -33,11 +33,12 @@ class NmConnectionState final : public QObject, public ConnectionState
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NmConnectionState)
 public:
+    static constexpr std::chrono::seconds DefaultDialTimeout{60};
+    static constexpr std::chrono::seconds DefaultAnswerTimeout{5};
     // bus: the system bus in the program; tests hand in a private bus. answerTimeout bounds a whole
     // queryConnection(), dialTimeout a dial.
-    explicit NmConnectionState(const QDBusConnection& bus,
-                               std::chrono::milliseconds dialTimeout = std::chrono::seconds(60),
-                               std::chrono::milliseconds answerTimeout = std::chrono::seconds(5),
+    explicit NmConnectionState(const QDBusConnection& bus, std::chrono::milliseconds dialTimeout = DefaultDialTimeout,
+                               std::chrono::milliseconds answerTimeout = DefaultAnswerTimeout,
                                QObject* parent = nullptr);
     // A dial still in progress is given up.
     ~NmConnectionState() override;

@@ -19,6 +19,8 @@ namespace {
 
 // A peer that says nothing, or not a whole line, is not kept longer.
 constexpr int kRequestTimeoutMs = 2000;
+// The pause before the next try to reach a running program that does not listen yet.
+constexpr int kContactRetryMs = 50;
 
 } // namespace
 
@@ -108,7 +110,7 @@ bool QtSingleInstance::TellRunning(InstanceStart start) const
         QLocalSocket socket;
         socket.connectToServer(SocketPath());
         if (!socket.waitForConnected(int(deadline.remainingTime()))) {
-            QThread::msleep(50);
+            QThread::msleep(kContactRetryMs);
             continue;
         }
         // The activation token this process was started with goes along, so the running program may take the

@@ -44,6 +44,10 @@ private:
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
-    int m_phoenixWaitMs = 15000;
-    int m_contactWaitMs = 3000;
+    // How long a restart waits for the ending process to let go, and a second start tries to reach the
+    // running one, unless a test sets them.
+    static constexpr int DefaultPhoenixWaitMs = 15000;
+    static constexpr int DefaultContactWaitMs = 3000;
+    int m_phoenixWaitMs = DefaultPhoenixWaitMs;
+    int m_contactWaitMs = DefaultContactWaitMs;
 };

@@ -1,14 +1,52 @@
 #include "service/serviceclient.h"
 
-ServiceClient::ServiceClient(ServiceInputs& inputs, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
-                             Clipboard& clipboard, Desktop& desktop, SettingsStore& settings, MenuCache& menuCache)
-    : m_connection(connection, dialogs, m_outcomes, m_session), m_transfer(http, dialogs, inputs, m_outcomes),
-      m_requests(m_session, inputs, m_outcomes, m_transfer, dialogs, desktop),
-      m_replies(m_session, m_outcomes, m_requests, dialogs, clipboard, settings, menuCache)
+#include "service/serviceurl.h"
+
+#include <utility>
+
+ServiceClient::ServiceClient(HttpTransfer& http, SettingsStore& settings, MenuCache& menuCache, QObject* parent)
+    : QObject(parent), m_transfer(http), m_replies(settings, menuCache)
 {
-    m_transfer.SetConnectionCheck(&m_connection);
-    m_transfer.SetReplyHandler([this](const QString& text, bool success) {
-        if (m_handlingReplies)
-            m_replies.HandleReply(text, success);
+    connect(&m_transfer, &Transfer::StatusText, this, &ServiceClient::StatusText);
+    connect(&m_transfer, &Transfer::Progress, this, &ServiceClient::Progress);
+    m_transfer.SetCompletion([this](const QString& text, bool success) {
+        const ServiceRequest request = std::exchange(m_inFlight, ServiceRequest());
+        emit Finished(m_replies.Handle(request, text, success));
     });
+}
+
+ServiceClient::~ServiceClient() = default;
+
+bool ServiceClient::Submit(const ServiceRequest& request)
+{
+    if (m_transfer.IsExecuting()) {
+        qCritical("Service request started while another one is in progress; refused, the running one goes on");
+        return false;
+    }
+    const ServiceCommand command = CommandOf(request);
+    m_inFlight = request;
+    // The URL carries the password: it is handed on, never logged or shown.
+    if (m_transfer.StartTransfer(RequestUrl(command.word, command.values), request.connection))
+        return true;
+    m_inFlight = ServiceRequest();
+    return false;
+}
+
+bool ServiceClient::IsBusy() const
+{
+    return m_transfer.IsExecuting();
+}
+
+bool ServiceClient::Cancel(Which which)
+{
+    if (!IsBusy() || (which == Which::GivenUp && m_transfer.RequestRunning()))
+        return false;
+    m_transfer.CancelTransferAndWait();
+    m_inFlight = ServiceRequest();
+    return true;
+}
+
+void ServiceClient::Tick()
+{
+    m_transfer.Tick();
 }

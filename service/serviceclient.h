@@ -1,48 +1,55 @@
 #pragma once
-// The program's link to the service: the session values, the connection check, the transfer, the request
-// routines and reply handling, wired to one another once. The application owns one; the client reads its
-// inputs through ServiceInputs and reports every outcome through Outcomes().
+// The program's link to the service: a request goes down as a value (Submit), one outcome comes up
+// (Finished). Between the two the client reports only what the request in flight is doing, for the status
+// bar. It asks the user nothing and shows nothing: the controller does, reading the outcome.
 
-#include "service/connection.h"
 #include "service/replyhandler.h"
-#include "service/requests.h"
-#include "service/requestsession.h"
-#include "service/serviceoutcomes.h"
+#include "service/serviceoutcome.h"
 #include "service/transfer.h"
 
-class Clipboard;
-class ConnectionState;
-class Desktop;
-class Dialogs;
+#include <QObject>
+
 class HttpTransfer;
 class MenuCache;
-class ServiceInputs;
 class SettingsStore;
 
-class ServiceClient
+class ServiceClient final : public QObject
 {
+    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ServiceClient)
 public:
-    ServiceClient(ServiceInputs& inputs, HttpTransfer& http, ConnectionState& connection, Dialogs& dialogs,
-                  Clipboard& clipboard, Desktop& desktop, SettingsStore& settings, MenuCache& menuCache);
+    ServiceClient(HttpTransfer& http, SettingsStore& settings, MenuCache& menuCache, QObject* parent = nullptr);
+    ~ServiceClient() override;
 
-    // Replies that arrive after this are dropped (the program is ending).
-    void StopHandlingReplies() { m_handlingReplies = false; }
-    void ResumeHandlingReplies() { m_handlingReplies = true; }
+    // Sends the request; its outcome comes with Finished. While another request is in progress this is a
+    // mistake of the caller (the busy check keeps the user's commands out): refused with false, nothing sent.
+    bool Submit(const ServiceRequest& request);
+    // A request is in progress: sent and not answered, or its reply being read; also after it has given up
+    // waiting for the answer.
+    bool IsBusy() const;
 
-    ServiceOutcomes& Outcomes() { return m_outcomes; }
-    RequestSession& Session() { return m_session; }
-    ConnectionCheck& Connection() { return m_connection; }
-    Transfer& RequestTransfer() { return m_transfer; }
-    ServiceRequests& Requests() { return m_requests; }
-    ReplyHandler& Replies() { return m_replies; }
+    enum class Which
+    {
+        Any,
+        // Only a request that has given up waiting ("Keine Verbindung ..."), which no longer holds anything
+        // back.
+        GivenUp,
+    };
+    // Cancels the request in progress; its outcome is never reported. Returns whether one was cancelled.
+    bool Cancel(Which which = Which::Any);
+    // One tick of the program's one-second timer: the progress line and the time-out of the request in flight.
+    void Tick();
+
+signals:
+    // What the request in flight is doing ("Starte Anfrage ...", "Erhalte Daten ...", "Keine Verbindung ...").
+    void StatusText(const QString& text);
+    // The progress line of the request in flight, in pixels; negative clears it.
+    void Progress(double pixels);
+    // How the request ended. Delivered at once: the next request may be submitted from the handler.
+    void Finished(const ServiceOutcome& outcome);
 
 private:
-    ServiceOutcomes m_outcomes;
-    RequestSession m_session;
-    ConnectionCheck m_connection;
     Transfer m_transfer;
-    ServiceRequests m_requests;
     ReplyHandler m_replies;
-    bool m_handlingReplies = true;
+    ServiceRequest m_inFlight;
 };

@@ -17,30 +17,30 @@ QString PlainErrorText(qint32 code)
     switch (code) {
     case ServiceResult::Ok:
         return QStringLiteral("OK");
-    case 101:
+    case ServiceResult::NoFreeAddresses:
         return QStringLiteral("Ihr Vorrat an freien E-Mail-Adressen ist aufgebraucht.");
-    case 102:
+    case ServiceResult::BadMainAddress:
         return QStringLiteral("Die Haupt-Email-Adresse ist offenbar nicht korrekt.");
-    case 103:
+    case ServiceResult::DomainNotAllowed:
         return QStringLiteral("Der Domain-Name in der neuen E-Mail-Adresse ist nicht erlaubt.");
-    case 104:
+    case ServiceResult::BadLocalPart:
         return QStringLiteral("Der Benutzer-Name in der neuen E-Mail-Adresse ist nicht korrekt.");
-    case 105:
+    case ServiceResult::AddressTaken:
         return QStringLiteral("Diese Adresse ist bereits belegt.");
-    case 106:
+    case ServiceResult::TargetNotAllowed:
         return QStringLiteral("Diese Ziel-Adresse ist nicht erlaubt.");
-    case 107:
+    case ServiceResult::TrialExhausted:
         return QStringLiteral("Keine freien Adressen mehr verfügbar, bitte Konto aufladen.");
-    case 113:
+    case ServiceResult::MainIsServiceAddress:
         return QStringLiteral("Ihre Haupt-Email-Adresse darf keine Tarnpost-Adresse sein.");
-    case 114:
+    case ServiceResult::MainHasNoMailer:
         return QStringLiteral("Die Domain in der angegebenen Haupt-Email-Adresse existiert nicht oder verfügt über "
                               "keinen Mailer. Tippfehler?");
     case ServiceResult::NoAccount:
         return QStringLiteral("Dieses Konto existiert nicht.");
     case ServiceResult::WrongPassword:
         return QStringLiteral("Passwort nicht korrekt.");
-    case 199:
+    case ServiceResult::NoSuchEntry:
         return QStringLiteral("Dieser Eintrag existiert nicht.");
     case ServiceResult::TrialAccount:
         return QStringLiteral("Diese Funktion steht Anwendern mit Probe-Account leider nicht zur Verfügung.") + CR +
@@ -48,18 +48,18 @@ QString PlainErrorText(qint32 code)
                QStringLiteral("Um Ihren Probe-Account in einen Einstieg-, Plus- oder Premium-Account umzuwandeln, ") +
                CR + QStringLiteral("müssen Sie zumindest einmal Ihr Adresskonto aufladen.") + CR + CR +
                QStringLiteral("Möchten Sie mehr darüber erfahren?");
-    case 702:
+    case ServiceResult::BadNewMain:
         return QStringLiteral("Die neue Haupt-Email-Adresse ist offenbar nicht korrekt.");
-    case 713:
+    case ServiceResult::NewMainIsServiceAddress:
         return QStringLiteral("Ihre neue Haupt-Email-Adresse darf keine Tarnpost-Adresse sein.");
-    case 714:
+    case ServiceResult::NewMainHasNoMailer:
         return QStringLiteral("Die Domain in der neuen Haupt-Email-Adresse existiert nicht oder verfügt über keinen "
                               "Mailer. Tippfehler?");
-    case 777:
+    case ServiceResult::NewMainTaken:
         return QStringLiteral("Ihre neue Haupt-Email-Adresse ist bereits belegt - bitte setzen Sie sich mit dem "
                               "Tarnpost-Support in Verbindung (") +
                SupportMail().toLower() + QStringLiteral(").");
-    case 999:
+    case ServiceResult::AccessDenied:
         return QStringLiteral("Authentifizierung fehlgeschlagen, Zugriff verboten.");
     default:
         return QStringLiteral("Fehler ") + QString::number(code);

@@ -2,18 +2,10 @@
 // The texts of the service protocol: result codes in the service's words and the fixed messages that reply
 // handling, the request routines and the connection check show.
 
+#include "service/resultcodes.h"
+
 #include <QString>
 #include <QtGlobal>
-
-// The service's result codes that the program tells apart by name; every code has its text in
-// ServiceErrorText.
-namespace ServiceResult {
-inline constexpr qint32 Ok = 0;
-inline constexpr qint32 NoAccount = 190;
-inline constexpr qint32 WrongPassword = 191;
-// The function is not available to a trial account; its text asks whether to learn more.
-inline constexpr qint32 TrialAccount = 700;
-} // namespace ServiceResult
 
 // How a result code's text is framed: on its own, or in "»" and "«" inside a longer message.
 enum class ErrorTextFraming

@@ -3,13 +3,10 @@
 #include <QCoreApplication>
 #include <utility>
 
-#include "platform/dialogs.h"
 #include "platform/textutil.h"
 #include "platform/transportsecurity.h"
-#include "service/connection.h"
 #include "service/serviceinputs.h"
 #include "service/servicemessages.h"
-#include "service/serviceoutcomes.h"
 
 namespace {
 
@@ -30,34 +27,25 @@ private:
 
 } // namespace
 
-Transfer::Transfer(HttpTransfer& http, Dialogs& dialogs, ServiceInputs& inputs, ServiceOutcomes& outcomes,
-                   QObject* parent)
-    : QObject(parent), m_http(http), m_dialogs(dialogs), m_inputs(inputs), m_outcomes(outcomes)
+Transfer::Transfer(HttpTransfer& http, QObject* parent) : QObject(parent), m_http(http)
 {
     connect(&m_http, &HttpTransfer::StateChanged, this, &Transfer::OnTransferStateChanged);
 }
 
 Transfer::~Transfer() = default;
 
-void Transfer::SetReplyHandler(ReplyHandler handler)
+void Transfer::SetCompletion(Completion completion)
 {
-    m_replyHandler = std::move(handler);
+    m_completion = std::move(completion);
 }
 
-bool Transfer::MayStartTransfer() const
+bool Transfer::StartTransfer(const QUrl& url, const ConnectionOptions& options)
 {
-    if (!IsExecuting())
-        return true;
-    qCritical("Service request started while another one is in progress; refused, the running one goes on");
-    return false;
-}
-
-bool Transfer::StartTransfer(const QUrl& url)
-{
-    if (!MayStartTransfer())
+    if (IsExecuting()) {
+        qCritical("Service request started while another one is in progress; refused, the running one goes on");
         return false;
+    }
     HttpTransfer& http = m_http;
-    const ConnectionOptions options = m_inputs.CurrentConnectionOptions();
     // A stand-in on this computer is always reached directly, whatever the proxy option says: plain HTTP is
     // allowed to it only because it never leaves this computer, and through a proxy the query, password
     // included, would travel to the proxy in clear.
@@ -76,30 +64,28 @@ bool Transfer::StartTransfer(const QUrl& url)
 
     m_requestSeconds = 0;
     m_requestRunning = true;
-    emit m_outcomes.Progress(0);
-    emit m_outcomes.StatusText(QStringLiteral("Starte Anfrage ..."));
+    emit Progress(0);
+    emit StatusText(QStringLiteral("Starte Anfrage ..."));
     return http.StartGet(url);
 }
 
 void Transfer::OnTransferStateChanged(TransferState state)
 {
-    emit m_outcomes.Progress(-1);
+    if (m_cancelling)
+        return;
+    emit Progress(-1);
     HttpTransfer& http = m_http;
     switch (state) {
-    case TransferState::Error: {
-        emit m_outcomes.StatusText(QStringLiteral("Fehler"));
+    case TransferState::Error:
         CompleteRequest(QString::number(http.ResponseCode()) + QStringLiteral(": ") + http.ResponseText(), false);
         break;
-    }
     case TransferState::ResponseCompleted: {
         QString buffer;
+        const quint64 serial = m_serial;
         {
             FlagGuard reading(m_finishing);
+            TransferChunk chunk = http.ReadChunk(ChunkSize);
             for (;;) {
-                const qsizetype before = buffer.size();
-                const TransferChunk chunk = http.ReadChunk(ChunkSize);
-                buffer += chunk.text;
-                emit m_outcomes.StatusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
                 if (chunk.failed) {
                     // What was read so far is dropped; the failure is what reply handling reports.
                     const QString text =
@@ -108,9 +94,18 @@ void Transfer::OnTransferStateChanged(TransferState state)
                     CompleteRequest(text, false);
                     return;
                 }
-                QCoreApplication::processEvents();
-                if (buffer.size() == before)
+                if (chunk.text.isEmpty())
                     break;
+                buffer += chunk.text;
+                emit StatusText(QStringLiteral("Erhalte Daten ... (%1 byte)").arg(buffer.size()));
+                chunk = http.ReadChunk(ChunkSize);
+                if (chunk.text.isEmpty() && !chunk.failed)
+                    break; // all read: the reply is handled at once, with nothing left to wait for
+                // A long reply keeps the window answering between its chunks; a cancel meanwhile (the program
+                // ends) drops what was read.
+                QCoreApplication::processEvents();
+                if (serial != m_serial)
+                    return;
             }
         }
         CompleteRequest(buffer, true);
@@ -126,74 +121,43 @@ void Transfer::CompleteRequest(const QString& text, bool success)
     {
         FlagGuard completing(m_finishing);
         if (!success) {
-            m_dialogs.Beep();
-            CancelTransferAndWait();
+            // What is left of the failed transfer stops here; its end completes nothing more.
+            FlagGuard cancelling(m_cancelling);
+            m_http.Cancel();
+            while (m_http.StillExecuting())
+                QCoreApplication::processEvents();
         }
-        emit m_outcomes.StatusText(QStringLiteral("OK"));
         m_requestRunning = false;
     }
-    // Reply handling may start the next request from here.
-    if (m_replyHandler)
-        m_replyHandler(text, success);
+    // The completion may start the next request from here.
+    if (m_completion)
+        m_completion(text, success);
 }
 
 void Transfer::CancelTransferAndWait()
 {
-    m_heldRequest = nullptr;
+    FlagGuard cancelling(m_cancelling);
+    ++m_serial;
+    m_requestRunning = false;
     m_http.Cancel();
-    do {
+    while (m_http.StillExecuting())
         QCoreApplication::processEvents();
-    } while (m_http.StillExecuting());
-}
-
-void Transfer::HoldRequest(std::function<void()> start)
-{
-    m_heldRequest = std::move(start);
-    m_heldSeconds = 0;
-    emit m_outcomes.StatusText(ServiceTexts::WaitingForKeyring);
-}
-
-void Transfer::ReleaseHeldRequest()
-{
-    if (const std::function<void()> start = std::exchange(m_heldRequest, nullptr))
-        start();
-}
-
-bool Transfer::CheckBusy()
-{
-    if (!IsExecuting())
-        return false;
-    m_dialogs.Beep();
-    emit m_outcomes.StatusText(TransferExecuting() || m_heldRequest ? ServiceTexts::BusyRequest
-                                                                    : m_connectionCheck->BusyText());
-    return true;
-}
-
-bool Transfer::TransferExecuting() const
-{
-    return m_finishing || m_http.StillExecuting();
 }
 
 bool Transfer::IsExecuting() const
 {
-    return TransferExecuting() || m_heldRequest || (m_connectionCheck && m_connectionCheck->IsBusy());
+    return m_finishing || m_http.StillExecuting();
 }
 
 void Transfer::Tick()
 {
-    if (m_connectionCheck)
-        m_connectionCheck->Tick();
-    // The unlock prompt of a keyring may stay open for long: the status bar keeps saying what the request waits
-    // for (the timer has aged the text first, in the same tick, so "Bereit" is never seen meanwhile).
-    if (m_heldRequest && ++m_heldSeconds % 5 == 0)
-        emit m_outcomes.StatusText(ServiceTexts::WaitingForKeyring);
     if (!m_requestRunning)
         return;
     Increment(m_requestSeconds);
-    emit m_outcomes.Progress(m_requestSeconds);
-    if (m_requestSeconds >= 30) {
-        emit m_outcomes.StatusText(ServiceTexts::NoConnectionStatus);
-        emit m_outcomes.Progress(-1);
+    emit Progress(m_requestSeconds);
+    if (m_requestSeconds >= TimeoutTicks) {
+        emit StatusText(ServiceTexts::NoConnectionStatus);
+        emit Progress(-1);
         m_requestRunning = false;
     }
 }

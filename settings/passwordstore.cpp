@@ -26,7 +26,7 @@ SecretStore::Entry PasswordStore::EntryFor(Kind kind)
 
 bool PasswordStore::KeyringWanted() const
 {
-    return RoundToInt(LeadingNumber(m_settings.GetSettingValue(SettingKey::UseKeyring))) != 0;
+    return m_settings.Flag(SettingKey::UseKeyring);
 }
 
 std::optional<QString> PasswordStore::FileValue(SettingKey key) const
@@ -60,7 +60,7 @@ int PasswordStore::StoredRecord() const
 {
     if (!m_settings.HasSetting(SettingKey::PasswordsInKeyring))
         return 0;
-    return RoundToInt(LeadingNumber(m_settings.GetSettingValue(SettingKey::PasswordsInKeyring))) & 3;
+    return m_settings.Number(SettingKey::PasswordsInKeyring) & 3;
 }
 
 int PasswordStore::RecordedInKeyring() const
@@ -84,7 +84,7 @@ void PasswordStore::RecordInKeyring(Kind kind, bool inKeyring)
     const int recorded = StoredRecord();
     const int wanted = inKeyring ? recorded | bit : recorded & ~bit;
     if (wanted != recorded)
-        m_settings.SaveSettingValue(SettingKey::PasswordsInKeyring, qint64(wanted));
+        m_settings.SaveNumber(SettingKey::PasswordsInKeyring, wanted);
 }
 
 void PasswordStore::Load()
@@ -302,7 +302,7 @@ void PasswordStore::SettleIfDone()
 
 void PasswordStore::SetKeyringWanted(bool wanted)
 {
-    m_settings.SaveSettingValue(SettingKey::UseKeyring, qint64(wanted ? 1 : 0));
+    m_settings.SaveFlag(SettingKey::UseKeyring, wanted);
     Load();
     if (!wanted) {
         const int inKeyring = RecordedInKeyring();

@@ -1,5 +1,6 @@
 #pragma once
-// Every key of the settings store, with its stored name and default, in one table.
+// Every key of the settings store, with its stored name, the kind of value it holds and its default, in one
+// table.
 
 #include <QString>
 
@@ -34,9 +35,19 @@ enum class SettingKey
                           // 2 the proxy login's, added
 };
 
+// What a key's stored text stands for; SettingsStore reads and writes each kind in one way.
+enum class SettingType
+{
+    Flag,   // yes/no: stored 1 or 0; read by its leading number, rounded, anything but 0 being yes
+    Number, // a whole number in plain decimal form; read by its leading number, rounded
+    Text,   // text as it stands (handed out unscrambled where the key is scrambled)
+    Secret, // a password, scrambled; read and written through PasswordStore
+};
+
 struct SettingKeyInfo
 {
     const char* name; // exactly as stored
+    SettingType type;
     const char* defaultValue;
     bool scrambled;
 };

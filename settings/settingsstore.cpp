@@ -1,5 +1,6 @@
 #include "settings/settingsstore.h"
 
+#include "platform/textutil.h"
 #include "settings/scramble.h"
 
 namespace {
@@ -132,6 +133,42 @@ QString SettingsStore::GetSettingValue(SettingKey key) const
 QString SettingsStore::GetSettingValue(SettingKey key, const QString& defaultValue) const
 {
     return Stored(key).value_or(defaultValue);
+}
+
+bool SettingsStore::Flag(SettingKey key) const
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Flag);
+    return RoundToInt(LeadingNumber(GetSettingValue(key))) != 0;
+}
+
+qint32 SettingsStore::Number(SettingKey key) const
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Number);
+    return RoundToInt(LeadingNumber(GetSettingValue(key)));
+}
+
+QString SettingsStore::Text(SettingKey key) const
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Text);
+    return GetPlainSetting(key);
+}
+
+bool SettingsStore::SaveFlag(SettingKey key, bool value)
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Flag);
+    return SaveSettingValue(key, qint64(value ? 1 : 0));
+}
+
+bool SettingsStore::SaveNumber(SettingKey key, qint64 value)
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Number);
+    return SaveSettingValue(key, value);
+}
+
+bool SettingsStore::SaveText(SettingKey key, const QString& value)
+{
+    Q_ASSERT(SettingKeyInfoOf(key).type == SettingType::Text);
+    return SavePlainSetting(key, value);
 }
 
 bool SettingsStore::HasSetting(SettingKey key) const

@@ -51,6 +51,18 @@ public:
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    // The value as the key's type in the table says (SettingType), read from the stored text or, when the key
+    // is absent, from the table's default; the one place where stored texts are parsed. A yes/no value and a
+    // number are the text's leading number, rounded ("-1", a ticked box in old files, is yes; "0.4" is no;
+    // text without a number is 0). Writes store the form the program has always written: 1 or 0, plain
+    // decimal, the text as it stands (scrambled where the table says so).
+    bool Flag(SettingKey key) const;
+    qint32 Number(SettingKey key) const;
+    QString Text(SettingKey key) const;
+    bool SaveFlag(SettingKey key, bool value);
+    bool SaveNumber(SettingKey key, qint64 value);
+    bool SaveText(SettingKey key, const QString& value);
+
     // The stored text, or the table's default when the key is absent. Reading never creates a key.
     QString GetSettingValue(SettingKey key) const;
     // The stored text, or the given default when the key is absent.

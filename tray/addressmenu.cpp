@@ -87,8 +87,3 @@ AddressMenuModel BuildAddressMenuModel(const std::vector<QStringView>& entries, 
     AppendCommands(model.items);
     return model;
 }
-
-AddressMenuMode AddressMenuModeFromSetting(const QString& storedValue)
-{
-    return RoundToInt(LeadingNumber(storedValue)) != 0 ? AddressMenuMode::Cascading : AddressMenuMode::Flat;
-}

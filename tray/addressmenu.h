@@ -80,6 +80,3 @@ QString AddressMenuCaption(QStringView entry);
 AddressMenuModel BuildAddressMenuModel(const QString& cacheText, AddressMenuMode mode);
 // The same from the cached entries sorted already (SortedAddressEntries).
 AddressMenuModel BuildAddressMenuModel(const std::vector<QStringView>& sortedEntries, AddressMenuMode mode);
-
-// The menu mode stored under "PUMMode": a number, non-zero for the cascading menu.
-AddressMenuMode AddressMenuModeFromSetting(const QString& storedValue);

@@ -116,7 +116,9 @@ void AddressMenuWidget::Pool::Assign(const QList<AddressMenuItem>& items, qsizet
 AddressMenuWidget::AddressMenuWidget(SettingsStore& settings, MenuCache& cache, Clipboard& clipboard, QObject* parent)
     : QObject(parent), m_settings(settings), m_cache(cache), m_clipboard(clipboard)
 {
-    modeSource = [this] { return AddressMenuModeFromSetting(m_settings.GetSettingValue(SettingKey::CascadingMenu)); };
+    modeSource = [this] {
+        return m_settings.Flag(SettingKey::CascadingMenu) ? AddressMenuMode::Cascading : AddressMenuMode::Flat;
+    };
 }
 
 AddressMenuWidget::~AddressMenuWidget() = default;

@@ -25,11 +25,11 @@ TrayAction TrayActionFor(TrayEvent event)
     return TrayAction::None;
 }
 
-AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption)
+AddressChoice AddressChoiceFor(const QString& platformName, bool pickerOption)
 {
     if (IsWaylandPlatform(platformName))
         return AddressChoice::Picker;
-    return RoundToInt(LeadingNumber(storedOption)) != 0 ? AddressChoice::Picker : AddressChoice::Menu;
+    return pickerOption ? AddressChoice::Picker : AddressChoice::Menu;
 }
 
 void HideOrMinimise(QWidget& window, bool iconShown)

@@ -37,9 +37,9 @@ enum class AddressChoice
 };
 
 // On Wayland always the picker: a menu without a parent surface has no place there, and only a focused
-// window of ours may set the clipboard. Elsewhere the menu, unless the stored option "AddressPicker" (a
-// number, non-zero for the picker) asks for the picker.
-AddressChoice AddressChoiceFor(const QString& platformName, const QString& storedOption);
+// window of ours may set the clipboard. Elsewhere the menu, unless the option "AddressPicker" asks for the
+// picker.
+AddressChoice AddressChoiceFor(const QString& platformName, bool pickerOption);
 
 // Hides the window when an icon in the notification area can bring it back, otherwise minimises it: a
 // hidden window without an icon could never come back. The one rule for every way of hiding the window.

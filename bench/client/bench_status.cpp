@@ -4,6 +4,7 @@
 #include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
+#include "app/statusbar.h"
 #include "devserverprocess.h"
 #include "fakefilesystem.h"
 #include "platform/qthttptransfer.h"
@@ -49,12 +50,17 @@ void StatusClicks(benchmark::State& state, bool windowShown)
     if (!windowShown)
         client.form.hide();
     QPushButton* button = client.form.findChild<QPushButton*>(QStringLiteral("Btn(6)"));
+    const QString statusReport = QStringLiteral("Ihr aktueller Tarnpost-Status:");
     for (auto _ : state) {
-        client.controller.Service().Session().AccountStatusValid = false;
+        // Each click has to bring the status anew.
+        state.PauseTiming();
+        client.form.Status().SetStatusText(QString());
+        state.ResumeTiming();
         button->click();
-        while (client.controller.Service().RequestTransfer().IsExecuting())
+        while (client.controller.Service().IsBusy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!client.controller.Service().Session().AccountStatusValid || !client.dialogs.messages.isEmpty()) {
+        if (client.form.Status().StatusText() != QStringLiteral("OK") ||
+            !client.controller.Service().AccountReport().startsWith(statusReport) || !client.dialogs.messages.isEmpty()) {
             state.SkipWithError("the status query failed");
             break;
         }
@@ -124,8 +130,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_StatusClickWindowHidden", "BM_BareGet", 1.3);
-    const bool ok = reporter.PrintRatio("BM_StatusClickToHandledReply", "BM_BareGet", 1.3);
+    // The hidden window is for the diagnosis only: how much of the click is painting.
+    reporter.PrintRatioWithCpu("BM_StatusClickWindowHidden", "BM_BareGet", 1.15);
+    const bool ok = reporter.PrintRatioWithCpu("BM_StatusClickToHandledReply", "BM_BareGet", 1.15);
     server.Stop();
     return ok ? 0 : 1;
 }

@@ -72,6 +72,24 @@ public:
         return ratio <= limit;
     }
 
+    // As PrintRatio by wall time, with the CPU time per iteration of this process's benchmark thread printed
+    // beside each wall time: "name / base = 1.234 ms (CPU 0.456 ms) / 1.100 ms (CPU 0.321 ms) = 1.12 (limit
+    // 1.15): ok". The CPU times show whether a slower run spends its time working or waiting.
+    bool PrintRatioWithCpu(const std::string& name, const std::string& base, double limit) const
+    {
+        const auto a = m_seconds.find(name);
+        const auto b = m_seconds.find(base);
+        if (a == m_seconds.end() || b == m_seconds.end() || b->second <= 0) {
+            std::printf("ratio %s / %s: not measured\n", name.c_str(), base.c_str());
+            return false;
+        }
+        const double ratio = a->second / b->second;
+        std::printf("ratio %s / %s = %.3f ms (CPU %.3f ms) / %.3f ms (CPU %.3f ms) = %.2f (limit %.2f): %s\n",
+                    name.c_str(), base.c_str(), a->second * 1e3, CpuSeconds(name) * 1e3, b->second * 1e3,
+                    CpuSeconds(base) * 1e3, ratio, limit, ratio <= limit ? "ok" : "TOO SLOW");
+        return ratio <= limit;
+    }
+
     // CPU seconds of one iteration, or a negative number when the benchmark did not run.
     double CpuSeconds(const std::string& name) const
     {

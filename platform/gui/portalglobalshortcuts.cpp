@@ -15,6 +15,8 @@ const QString Interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts
 const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 // The session's token names it for the desktop: Plasma files the keys under it, so it stays the same.
 const QString SessionToken = QStringLiteral("tarnpost");
+// How long the portal may take to tell its interface's version before it counts as absent.
+constexpr int VersionAskTimeoutMs = 1000;
 
 // One entry of the portal's a(sa{sv}): a shortcut's id and its properties.
 struct PortalShortcut
@@ -52,7 +54,7 @@ std::unique_ptr<PortalGlobalShortcuts> PortalGlobalShortcuts::Create(const QDBus
     ask << Interface << QStringLiteral("version");
     // A portal without the interface, or none at all, answers with an error at once; a hung one is given
     // a second.
-    const QDBusMessage reply = QDBusConnection(bus).call(ask, QDBus::Block, 1000);
+    const QDBusMessage reply = QDBusConnection(bus).call(ask, QDBus::Block, VersionAskTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return nullptr;
     return std::unique_ptr<PortalGlobalShortcuts>(new PortalGlobalShortcuts(bus));

@@ -25,6 +25,7 @@
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"
+#include "wirelog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
         controller->endProcess = [this] { ++processEnds; };
         controller->quitApplication = [] {};
         controller->Startup(QString());
+        // The account page, where the buttons clicked below are.
+        controller->ShowPage(Tab::Account);
     }
 
     void Login(const QString& user, const QString& password)
@@ -76,9 +79,8 @@ struct Client : WindowDoubles<QtHttpTransfer>
     bool ClickAndWait(int button)
     {
         form->findChild<QPushButton*>(QStringLiteral("Btn(%1)").arg(button))->click();
-        return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
+        return QTest::qWaitFor([this] { return !controller->Service().IsBusy(); }, Patience);
     }
-    RequestSession& Session() { return controller->Service().Session(); }
     QString Report() const { return form->Account().Report(); }
 };
 
@@ -98,17 +100,8 @@ std::function<void(SettingsStore&)> ProxyOptions(const TestProxy& proxy, const Q
 // The values of the last logged request with the command word (token and command word not counted).
 qsizetype LoggedValueCount(const QByteArray& log, const QByteArray& command)
 {
-    const QList<QByteArray> lines = log.split('\n');
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const qsizetype at = lines.at(i).indexOf("GET /?");
-        if (at < 0)
-            continue;
-        const QByteArray query = lines.at(i).mid(at + 6).split(' ').first();
-        const QList<QByteArray> pieces = query.split('&');
-        if (pieces.size() > 1 && pieces.at(1) == command)
-            return pieces.size() - 2;
-    }
-    return -1;
+    const std::optional<LoggedRequest> request = LastLogged(log, command);
+    return request ? request->values.size() : -1;
 }
 
 // A stand-in of the test's own with the demo account, which the client talks to while this lives.
@@ -205,13 +198,13 @@ private slots:
 
         Client c(throughProxy ? ProxyOptions(proxy, QStringLiteral("proxyuser"), QStringLiteral("s3cret"))
                               : std::function<void(SettingsStore&)>());
-        QCOMPARE(c.form->CurrentConnectionOptions().useProxy, throughProxy);
+        QCOMPARE(c.form->Options().Connection().useProxy, throughProxy);
         c.Login(Demo, DemoPassword);
         QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.Session().AccountStatusValid);
-        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
-        QVERIFY(m_tlsServer->Log().contains(" GET /?"));
+        QVERIFY2(ReportShowsStatus(c.Report()), qPrintable(c.Report()));
+        QVERIFY(c.Report().contains(QStringLiteral("Plus-Account mit ")));
+        QCOMPARE(LastResult(m_tlsServer->Log(), "auth"), QByteArray("0"));
         if (throughProxy) {
             QVERIFY2(proxy.Log().contains("CONNECT"), proxy.Log().constData());
             QVERIFY2(!proxy.Log().contains(DemoPassword.toUtf8()), proxy.Log().constData());
@@ -233,7 +226,8 @@ private slots:
         Client c;
         c.Login(Demo, DemoPassword);
         QVERIFY(c.ClickAndWait(6));
-        QVERIFY(!c.Session().AccountStatusValid);
+        QVERIFY2(!ReportShowsStatus(c.Report()), qPrintable(c.Report()));
+        QCOMPARE(c.form->Status().StatusText(), ServiceTexts::CommunicationErrorStatus);
         QCOMPARE(c.dialogs.messages.size(), 1);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(base.port());
         QCOMPARE(
@@ -251,19 +245,18 @@ private slots:
         c.Login(Demo, DemoPassword);
         QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.Session().AccountStatusValid);
-        QCOMPARE(c.form->StatusText(), QStringLiteral("OK"));
-        QVERIFY(c.Session().AccountStatusText.startsWith(
-            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit ")));
-        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral(" aktiven und 17 freien Adressen\r\n")));
-        QVERIFY(
-            c.Session().AccountStatusText.contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
+        QCOMPARE(c.form->Status().StatusText(), QStringLiteral("OK"));
+        QCOMPARE(LastResult(m_server->Log(), "auth"), QByteArray("0"));
+        QVERIFY2(c.Report().startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit ")),
+                 qPrintable(c.Report()));
+        QVERIFY(c.Report().contains(QStringLiteral(" aktiven und 17 freien Adressen\n")));
+        QVERIFY(c.Report().contains(QStringLiteral("Sie benutzen die aktuellste Version von Tarnpost")));
 
         // A wrong password is the service's 191: the account page explains it.
         c.Login(Demo, QStringLiteral("falsch & #anders"));
         QVERIFY(c.ClickAndWait(6));
-        QCOMPARE(c.Session().LastAuthCode, 191);
-        QVERIFY(!c.Session().AccountStatusValid);
+        QCOMPARE(LastResult(m_server->Log(), "auth"), QByteArray("191"));
+        QCOMPARE(c.controller->ShownTab(), Tab::Account);
         QVERIFY(c.Report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Ihr Mail-Konto ist bereits")));
     }
 
@@ -275,7 +268,7 @@ private slots:
         c.Login(user, QStringLiteral("alt"));
         QVERIFY(c.ClickAndWait(4));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QCOMPARE(c.form->StatusText(), QStringLiteral("Passwort wurde angefordert."));
+        QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Passwort wurde angefordert."));
         QVERIFY(c.form->Account().Password().isEmpty());
         QVERIFY(c.Report().startsWith(QStringLiteral("Das neue Passwort wurde angefordert")));
 
@@ -284,8 +277,8 @@ private slots:
         c.form->Account().SetPassword(passwords.first());
         QVERIFY(c.ClickAndWait(6));
         QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
-        QVERIFY(c.Session().AccountStatusValid);
-        QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("\r\nProbe-Account mit 0 aktiven und ")));
+        QVERIFY2(ReportShowsStatus(c.Report()), qPrintable(c.Report()));
+        QVERIFY(c.Report().contains(QStringLiteral("\nProbe-Account mit 0 aktiven und ")));
         m_trialUser = user;
         m_trialPassword = passwords.first();
     }
@@ -316,7 +309,7 @@ private slots:
             QCOMPARE(c.dialogs.LastText(), QStringLiteral("Fehler beim Umbenennen der Haupt-Email-Adresse:\r\r»Die "
                                                           "neue Haupt-Email-Adresse ist offenbar nicht korrekt.«\r\r"
                                                           "Bitte überprüfen Sie Ihre Eingaben ..."));
-            QCOMPARE(c.form->StatusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Anwendungsfehler"));
         }
         {
             Client c;
@@ -327,14 +320,20 @@ private slots:
             QCOMPARE(c.dialogs.messages.size(), 1);
             QCOMPARE(c.dialogs.LastText(), MainAddressTakenText(moved));
             QCOMPARE(c.form->Account().MainAddress(), moved);
-            QCOMPARE(c.Session().Kind, RequestKind::AccountStatus);
-            QVERIFY(c.Session().AccountStatusValid);
-            QVERIFY(c.Session().AccountStatusText.contains(QStringLiteral("Plus-Account mit ")));
+            // The status query under the new address followed the change.
+            const std::optional<LoggedRequest> status = LastLogged(m_server->Log(), "auth");
+            QVERIFY(status);
+            QCOMPARE(status->values.value(0), moved.toUtf8());
+            QCOMPARE(status->result, QByteArray("0"));
+            QVERIFY2(ReportShowsStatus(c.Report()), qPrintable(c.Report()));
+            QVERIFY(c.Report().contains(QStringLiteral("Plus-Account mit ")));
 
             // The old address no longer logs in.
             c.Login(Demo, DemoPassword);
             QVERIFY(c.ClickAndWait(6));
-            QCOMPARE(c.Session().LastAuthCode, 190);
+            QCOMPARE(LastResult(m_server->Log(), "auth"), QByteArray("190"));
+            QVERIFY(
+                c.Report().startsWith(QStringLiteral("Problem bei der Anmeldung:\n  Für die genannte Email-Adresse")));
         }
     }
 
@@ -384,12 +383,12 @@ void TestClientE2e::addressesEndToEnd()
     // Both lists show them with their dates.
     const QString ahead = ExpiryDateText(today.addMonths(1));
     c.controller->ShowPage(Tab::Delete);
-    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().IsBusy(); }, Patience));
     QVERIFY(RowOf(&c.form->Delete().List(), dated) >= 0);
     QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), dated)), ahead);
     QCOMPARE(c.form->Delete().List().Expiry(RowOf(&c.form->Delete().List(), plain)), QStringLiteral("(kein)"));
     c.controller->ShowPage(Tab::ChangeExpiry);
-    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().IsBusy(); }, Patience));
     AddressListView* list = &c.form->Change().List();
     const int datedRow = RowOf(list, dated);
     QVERIFY(datedRow >= 0);
@@ -398,7 +397,7 @@ void TestClientE2e::addressesEndToEnd()
     // A click: the calendar takes the date, the note shows in the status bar.
     ClickRow(list, datedRow);
     QCOMPARE(c.form->Change().Calendar().SelectedDayDate(), today.addMonths(1));
-    QCOMPARE(c.form->StatusText(), QStringLiteral("Forum Anmeldung"));
+    QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Forum Anmeldung"));
 
     // A new date, then none: the row stays selected each time.
     const QDate later = today.addMonths(2);
@@ -420,7 +419,7 @@ void TestClientE2e::addressesEndToEnd()
     QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
 
     c.controller->ShowPage(Tab::Delete);
-    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience));
+    QVERIFY(QTest::qWaitFor([&] { return !c.controller->Service().IsBusy(); }, Patience));
     for (const QString& address : {dated, plain, young})
         c.form->Delete().List().SetChecked(RowOf(&c.form->Delete().List(), address), true);
     QVERIFY(c.ClickAndWait(3));
@@ -446,9 +445,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
 
     Client c;
     c.Login(Demo, DemoPassword);
-    const auto waitIdle = [&] {
-        return QTest::qWaitFor([&] { return !c.controller->Service().RequestTransfer().IsExecuting(); }, Patience);
-    };
+    const auto waitIdle = [&] { return QTest::qWaitFor([&] { return !c.controller->Service().IsBusy(); }, Patience); };
     c.controller->ShowPage(Tab::Delete);
     QVERIFY(waitIdle());
     AddressListView* list = &c.form->Delete().List();
@@ -499,7 +496,7 @@ void TestClientE2e::findDeleteAndExportAmongMany()
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     c.fileChooser.answers.enqueue(path);
     c.form->findChild<QPushButton*>(QStringLiteral("ExportButton"))->click();
-    QCOMPARE(c.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
+    QCOMPARE(c.form->Status().StatusText(), QStringLiteral("Adressliste gespeichert."));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -16,6 +16,7 @@
 #include "serviceenvguard.h"
 #include "testhttpserver.h"
 #include "windowdoubles.h"
+#include "wirelog.h"
 
 #include <QNetworkReply>
 #include <QPushButton>
@@ -50,10 +51,12 @@ struct Client : WindowDoubles<QtHttpTransfer>
     }
     bool WaitIdle()
     {
-        return QTest::qWaitFor([this] { return !controller->Service().RequestTransfer().IsExecuting(); }, Patience);
+        return QTest::qWaitFor([this] { return !controller->Service().IsBusy(); }, Patience);
     }
+    // From the account page, where the button is (a communication error has shown the options page).
     bool StatusQuery()
     {
+        controller->ShowPage(Tab::Account);
         form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
         return WaitIdle();
     }
@@ -193,13 +196,14 @@ private slots:
             }
             QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
         }
-        QVERIFY(!c.controller->Service().RequestTransfer().IsExecuting());
+        QVERIFY(!c.controller->Service().IsBusy());
         QVERIFY(c.form->isEnabled());
 
         const qsizetype before = c.dialogs.messages.size();
+        c.form->Account().SetReport(QString());
         QVERIFY(c.StatusQuery());
         QCOMPARE(c.dialogs.messages.size(), before);
-        QVERIFY(c.controller->Service().Session().AccountStatusValid);
+        QVERIFY2(ReportShowsStatus(c.form->Account().Report()), qPrintable(c.form->Account().Report()));
         QVERIFY(c.ListRefresh());
         QCOMPARE(c.dialogs.messages.size(), before);
         QCOMPARE(c.MenuCache(), cache);

@@ -15,6 +15,7 @@
 #include "privatebus.h"
 #include "service/serviceconstants.h"
 #include "windowdoubles.h"
+#include "wirelog.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -103,14 +104,18 @@ private slots:
 
         const qsizetype before = Notifications(m_bus.Connection()).size();
         keys.Press(NewAddressKeyId);
-        QVERIFY(QTest::qWaitFor([&] { return !controller.Service().RequestTransfer().IsExecuting(); }, Patience));
+        QVERIFY(QTest::qWaitFor([&] { return !controller.Service().IsBusy(); }, Patience));
         QTRY_COMPARE_WITH_TIMEOUT(Notifications(m_bus.Connection()).size(), before + 1, Patience);
         const auto [shownSummary, body] = Notifications(m_bus.Connection()).last();
         QCOMPARE(shownSummary, summary);
         QVERIFY2(body.startsWith(bodyStart), qPrintable(body));
         QVERIFY2(d.dialogs.messages.isEmpty(), qPrintable(d.dialogs.LastText()));
-        const QString address = controller.Service().Session().NewAddress;
-        QVERIFY(address.startsWith(QStringLiteral("taste")));
+        // The address asked for, as it went over the wire: local part and domain after account and password.
+        const std::optional<LoggedRequest> add = LastLogged(m_server->Log(), "add");
+        QVERIFY(add && add->values.size() >= 4);
+        const QString address = QString::fromUtf8(add->values.at(2) + '@' + add->values.at(3));
+        QVERIFY2(address.startsWith(QStringLiteral("taste")), qPrintable(address));
+        QCOMPARE(add->result, QByteArray(password == DemoPassword ? "0" : "191"));
         if (password == DemoPassword) {
             QCOMPARE(d.clipboard.Text(), address);
             QVERIFY(body.contains(address));

@@ -21,6 +21,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "wirelog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -74,8 +75,10 @@ struct Run
         controller->endProcess = [] {};
         controller->quitApplication = [] {};
         controller->Startup(QString());
+        // The account page, where the buttons clicked below are.
+        controller->ShowPage(Tab::Account);
     }
-    bool Idle() const { return !controller->Service().RequestTransfer().IsExecuting(); }
+    bool Idle() const { return !controller->Service().IsBusy(); }
 };
 
 } // namespace
@@ -113,11 +116,12 @@ private slots:
             QTest::keyClicks(first.form->findChild<QLineEdit*>(QStringLiteral("CMPassTB")), DemoPassword);
             first.form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click();
             QVERIFY(QTest::qWaitFor([&] { return first.Idle(); }, Patience));
-            QCOMPARE(first.controller->Service().Session().LastAuthCode, 0);
+            QCOMPARE(LastResult(m_server->Log(), "auth"), QByteArray("0"));
+            QVERIFY2(ReportShowsStatus(first.form->Account().Report()), qPrintable(first.form->Account().Report()));
             QVERIFY(QTest::qWaitFor([&] { return !first.settings.HasSetting(SettingKey::AccountPassword); }, Patience));
             QCOMPARE(first.passwords.CurrentPlace(), PasswordStore::Place::Keyring);
             // "Ende": the program ends as the user ends it.
-            first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::End) - 1);
+            first.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(StripIndex(Tab::End));
             QVERIFY(QTest::qWaitFor([&] { return first.controller->IsShutDown(); }, Patience));
         }
         QFile file(settingsPath);
@@ -138,9 +142,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return second.Idle(); }, Patience));
         QCOMPARE(second.form->Account().Password(), DemoPassword);
         QVERIFY2(second.dialogs.messages.isEmpty(), qPrintable(second.dialogs.LastText()));
-        QCOMPARE(second.controller->Service().Session().LastAuthCode, 0);
-        QVERIFY(second.controller->Service().Session().AccountStatusValid);
-        QVERIFY(m_server->Log().contains("auth"));
+        QVERIFY2(ReportShowsStatus(second.form->Account().Report()), qPrintable(second.form->Account().Report()));
+        const std::optional<LoggedRequest> status = LastLogged(m_server->Log(), "auth");
+        QVERIFY(status);
+        QCOMPARE(status->values.value(0), Demo.toUtf8());
+        QCOMPARE(status->result, QByteArray("0"));
     }
 
 private:

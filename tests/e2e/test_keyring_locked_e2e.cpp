@@ -8,6 +8,7 @@
 // cancelled, that request goes on without the stored password, and no later request of the run prompts again.
 
 #include "addresses/menucache.h"
+#include "app/accountpage.h"
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
@@ -24,6 +25,7 @@
 #include "service/serviceconstants.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "wirelog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,8 +88,10 @@ struct Run
         controller->endProcess = [] {};
         controller->quitApplication = [] {};
         controller->Startup(QString());
+        // The account page, where the buttons clicked below are.
+        controller->ShowPage(Tab::Account);
     }
-    bool Idle() const { return !controller->Service().RequestTransfer().IsExecuting(); }
+    bool Idle() const { return !controller->Service().IsBusy(); }
     void StatusQuery() const { form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click(); }
 };
 
@@ -174,23 +178,27 @@ private slots:
         QVERIFY(g_desktop->Prompts().isEmpty());
         run.StatusQuery();
         QVERIFY2(!g_desktop->WaitForPrompt(Patience).isEmpty(), "no unlock prompt for the request");
-        QCOMPARE(run.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+        QCOMPARE(run.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
         QVERIFY(!run.Idle());
-        run.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(TabNumber(Tab::Delete) - 1);
+        run.form->findChild<QTabBar*>(QStringLiteral("MyTabStrip"))->setCurrentIndex(StripIndex(Tab::Delete));
         QCOMPARE(run.dialogs.beeps, 1);
-        QCOMPARE(run.form->StatusText(),
+        QCOMPARE(run.form->Status().StatusText(),
                  QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
         QVERIFY(g_desktop->Cancel());
         QVERIFY(QTest::qWaitFor([&] { return run.Idle(); }, Patience));
-        QVERIFY(m_server->Log().contains("auth"));
-        QVERIFY(run.controller->Service().Session().LastAuthCode != 0);
+        // The query went out without the keyring's password, and the service refused the login.
+        const std::optional<LoggedRequest> refused = LastLogged(m_server->Log(), "auth");
+        QVERIFY(refused);
+        QVERIFY2(refused->result != "0", refused->result.constData());
+        QVERIFY2(ReportShowsLoginProblem(run.form->Account().Report()), qPrintable(run.form->Account().Report()));
         QCOMPARE(run.passwords.CurrentPlace(), PasswordStore::Place::SettingsFile);
 
         QTest::keyClicks(run.form->findChild<QLineEdit*>(QStringLiteral("CMPassTB")), QStringLiteral("Demo-Pass-42"));
         run.StatusQuery();
         QVERIFY(QTest::qWaitFor([&] { return run.Idle(); }, Patience));
-        QCOMPARE(run.controller->Service().Session().LastAuthCode, 0);
+        QCOMPARE(LastResult(m_server->Log(), "auth"), QByteArray("0"));
+        QVERIFY2(ReportShowsStatus(run.form->Account().Report()), qPrintable(run.form->Account().Report()));
         QVERIFY2(g_desktop->WaitForPrompt(3000).isEmpty(), "a second unlock prompt in the same run");
         IniSettingsBackend after(settingsPath);
         QVERIFY(after.Read(SettingKeyName(SettingKey::AccountPassword)).has_value());

@@ -9,13 +9,14 @@ cmake_minimum_required(VERSION 3.25)
 set(expected
     "service/refused.cpp: service/ must not include app/mainwindow.h (a layer above it)"
     "service/refused.cpp: includes ../app/program.h by a relative path"
+    "service/refused.cpp: service/ asks the user nothing but includes platform/dialogs.h"
     "service/refused.cpp: service/ works without Qt GUI but includes QImage"
     "service/refused.cpp: service/ works without Qt GUI but includes QtGui/QColor"
     "service/refused.cpp: service/ works without widgets but includes QtWidgets/QLabel"
     "platform/refused.h: platform/ works without widgets but includes QWidget"
     "platform/refused.h: includes ./clock.h by a relative path"
     "addresses/refused.cpp: addresses/ works without widgets but includes addresses/widgets/addresslistview.h"
-    "addresses/refused.cpp: addresses/ must not include service/requests.h (a layer above it)"
+    "addresses/refused.cpp: addresses/ must not include service/servicerequest.h (a layer above it)"
     "devserver/shared.cpp: the stand-in service includes the client's platform/textutil.h"
 )
 

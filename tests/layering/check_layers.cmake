@@ -3,10 +3,12 @@
 # A folder's subfolders (platform/gui, addresses/widgets) belong to it. Code outside the window side
 # (platform, settings, addresses and service, without their gui/widgets subfolders) includes no Qt Widgets
 # header, so requests, replies and data run without a window. The stand-in service includes nothing of the
-# client but the service constants it shares; the demo's set-up tool beside it (demosetup.cpp) writes the
-# client's settings file and so uses the client's settings store. The request and reply code (service) includes
-# no Qt GUI header either. No include names a path relative to the including file ("../x.h", "./x.h"): that
-# would step around the include roots of the libraries.
+# client but the service constants and result codes it shares; the demo's set-up tool beside it (demosetup.cpp)
+# writes the client's settings file and so uses the client's settings store. The request and reply code
+# (service) includes no Qt GUI header either, and none of the desktop interfaces that talk to the user (message
+# boxes, clipboard, notifications, opening links): it reports outcomes, the app shows them. No include names a
+# path relative to the including file ("../x.h", "./x.h"): that would step around the include roots of the
+# libraries.
 #
 #   cmake -DROOT=<source folder> -DQT_WIDGETS_INCLUDE=<QtWidgets include folder>
 #         -DQT_GUI_INCLUDE=<QtGui include folder> -P check_layers.cmake
@@ -14,6 +16,10 @@
 set(layers platform settings addresses service tray app)
 set(widgetFree platform settings addresses service)
 set(guiFree service)
+# What service/ must not talk to: the user is the app's.
+set(userFacing platform/dialogs.h platform/notifier.h platform/desktop.h platform/clipboard.h)
+# The client headers the stand-in service shares.
+set(devserverShared service/serviceconstants.h service/resultcodes.h)
 
 # Header names that belong to Qt Widgets (QWidget, QLabel, ...).
 set(widgetHeaders "")
@@ -63,7 +69,8 @@ foreach(source ${sources})
         endif()
         if(isDevserver)
             list(FIND layers "${headerTop}" headerRank)
-            if(headerRank GREATER_EQUAL 0 AND NOT header STREQUAL "service/serviceconstants.h")
+            list(FIND devserverShared "${header}" sharedIndex)
+            if(headerRank GREATER_EQUAL 0 AND sharedIndex LESS 0)
                 message("${source}: the stand-in service includes the client's ${header}")
                 math(EXPR problems "${problems} + 1")
             endif()
@@ -81,6 +88,11 @@ foreach(source ${sources})
                 message("${source}: ${top}/ works without widgets but includes ${header}")
                 math(EXPR problems "${problems} + 1")
             endif()
+        endif()
+        list(FIND userFacing "${header}" userFacingIndex)
+        if(guiFreeIndex GREATER_EQUAL 0 AND userFacingIndex GREATER_EQUAL 0)
+            message("${source}: ${top}/ asks the user nothing but includes ${header}")
+            math(EXPR problems "${problems} + 1")
         endif()
         if(guiFreeIndex GREATER_EQUAL 0)
             string(REGEX REPLACE "^QtGui/" "" bare "${header}")

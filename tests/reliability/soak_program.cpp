@@ -20,11 +20,11 @@
 // TARNPOST_SOAK_ACTIONS=lists makes every action a list refresh, for measuring the memory a list costs.
 
 #include "app/accountpage.h"
+#include "app/connectioncheck.h"
 #include "app/controller.h"
 #include "app/optionspage.h"
 #include "app/program.h"
 #include "privatebus.h"
-#include "service/connection.h"
 #include "tray/addresspicker.h"
 
 #include <QAbstractEventDispatcher>
@@ -254,8 +254,8 @@ int main(int argc, char** argv)
     auto program = std::make_unique<Program>();
     program->Start(QString());
     // Every page built at once: a page built later, when first shown, would count as growth.
-    for (int tab = TabNumber(Tab::Start); tab <= TabNumber(Tab::Info); ++tab)
-        program->Window().Page(static_cast<Tab>(tab));
+    for (const Tab tab : PageTabs)
+        program->Window().Page(tab);
     program->Window().Account().SetMainAddress(args.at(2));
     program->Window().Account().SetPassword(args.at(3));
 
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         } else if (EscapePicker()) {
         } else if (program->Window().isVisible() && !program->Window().isMinimized()) {
             controller.HideMainWindow(); // minimised where there is no notification area
-        } else if (!controller.Service().RequestTransfer().IsExecuting() || settling.elapsed() > 60000) {
+        } else if (!controller.Service().IsBusy() || settling.elapsed() > 60000) {
             if (settling.elapsed() > 60000)
                 Say(QStringLiteral("stuck: request still in progress after a minute (connection check busy: %1)")
                         .arg(controller.Service().Connection().IsBusy()));

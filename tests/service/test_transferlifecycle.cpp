@@ -1,111 +1,126 @@
-// The request lifecycle against a scripted transfer and a recording main view.
+// The request lifecycle of the service client against a scripted transfer: how the transfer is set up, what the
+// status bar hears meanwhile, how the response is read, when the client is busy, the time-out and cancelling.
+// What a reply means is tested in test_replyhandler.cpp.
 
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
+#include "addresses/menucache.h"
 #include "contextdoubles.h"
-#include "service/transfer.h"
+#include "service/serviceclient.h"
+#include "serviceenvguard.h"
 #include "servicerecorder.h"
+#include "servicereplies.h"
+
+Q_DECLARE_METATYPE(ConnectionOptions)
 
 namespace {
 
-struct Reply
-{
-    QString text;
-    bool success;
-};
-
-// Everything a Transfer needs, wired to doubles.
+// A service client over the doubles, its reports recorded.
 struct Fixture : ContextDoubles<>
 {
-    ServiceRecorder view;
-    Transfer transfer{http, dialogs, view, view.outcomes};
-    QList<Reply> replies;
+    MenuCache menuCache{settings};
+    ServiceClient client{http, settings, menuCache};
+    ServiceRecorder seen;
 
-    Fixture()
+    Fixture() { seen.Attach(client); }
+
+    bool Submit(RequestKind kind = RequestKind::AccountStatus, const ConnectionOptions& options = {})
     {
-        transfer.SetReplyHandler([this](const QString& text, bool success) { replies.append({text, success}); });
+        return client.Submit(MakeRequest(kind, {User, Password}, options));
+    }
+    // The service's answer to the request in flight: the marker, ":" and the fields.
+    void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
+    void Ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            client.Tick();
+    }
+    // A reply of n characters in all that the reply handling reads as a list: the marker, code 0 and filler.
+    static QString ListReplyOfLength(int n)
+    {
+        QString body = Marker + QStringLiteral(":0:x:");
+        for (qsizetype i = body.size(); i < n; ++i)
+            body += QChar(char16_t(u'a' + i % 26));
+        return body;
     }
 };
 
-const QUrl RequestUrl(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&auth"));
+const QString Busy = QStringLiteral("refused");
 
 } // namespace
 
 class TestTransferLifecycle : public QObject
 {
     Q_OBJECT
+    ServiceEnvGuard m_env;
+
 private slots:
-    void startConfiguresTransferFromOptions_data();
-    void startConfiguresTransferFromOptions();
-    void directRemotePortFollowsScheme_data();
-    void directRemotePortFollowsScheme();
-    void proxyUntickedAfterProxyRequestGoesDirect();
+    void init() { qunsetenv(ServiceConstants::ServiceOverrideEnv); }
+
+    void transferFollowsTheOptions_data();
+    void transferFollowsTheOptions();
+    void proxyUntickedAfterAProxyRequestGoesDirect();
     void startShowsProgressAndStatus();
-    void completionReadsInChunks_data();
-    void completionReadsInChunks();
-    void transferErrorBeepsCancelsAndReports();
-    void readErrorDiscardsWhatWasRead();
+    void responseIsReadInChunks_data();
+    void responseIsReadInChunks();
+    void failuresCancelTheTransferAndReport_data();
+    void failuresCancelTheTransferAndReport();
     void busyWhileExecutingAndWhileReading();
-    void replyHandlerMayStartNextRequest();
-    void lateReplyAfterTimeoutIsStillHandled();
-    void secondStartIsRefusedAndTheFirstGoesOn();
+    void finishedHandlerMaySubmitTheNext();
+    void secondSubmitIsRefusedAndTheFirstGoesOn();
+    void lateReplyAfterTheTimeoutIsStillHandled();
+    void cancelDropsTheOutcome_data();
+    void cancelDropsTheOutcome();
+    void givenUpIsCancelledOnlyAfterTheTimeout();
 };
 
-void TestTransferLifecycle::startConfiguresTransferFromOptions_data()
+// The connection options of the request set up the transfer at each GET: a named proxy with its login, blanks
+// trimmed, or direct access on the port of the service's scheme. A stand-in on this computer is never reached
+// through the proxy (the query, password included, would travel to it in clear).
+void TestTransferLifecycle::transferFollowsTheOptions_data()
 {
-    QTest::addColumn<bool>("useProxy");
-    QTest::addColumn<QString>("proxyName");
-    QTest::addColumn<QString>("proxyPort");
-    QTest::addColumn<bool>("useLogin");
-    QTest::addColumn<QString>("loginName");
-    QTest::addColumn<QString>("loginPassword");
+    QTest::addColumn<QString>("service"); // TARNPOST_SERVICE, "" for the real service
+    QTest::addColumn<ConnectionOptions>("options");
     QTest::addColumn<bool>("direct");
     QTest::addColumn<QString>("proxy");
+    QTest::addColumn<int>("port"); // of a direct request
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
 
-    QTest::newRow("proxy trimmed, no login") << true << " MeinProxy "
-                                             << "8080 " << false << "anna"
-                                             << "geheim" << false << "MeinProxy:8080"
-                                             << ""
-                                             << "";
-    QTest::newRow("proxy with login trimmed") << true << "proxy.lan"
-                                              << "3128" << true << " anna "
-                                              << " ge heim " << false << "proxy.lan:3128"
-                                              << "anna"
-                                              << "ge heim";
-    QTest::newRow("direct ignores login") << false << "proxy.lan"
-                                          << "3128" << true << "anna"
-                                          << "geheim" << true << ""
-                                          << ""
-                                          << "";
-    QTest::newRow("direct") << false << ""
-                            << "" << false << ""
-                            << "" << true << ""
-                            << ""
-                            << "";
-    QTest::newRow("tabs are not blanks") << true << "\tp"
-                                         << "1" << true << "a\t"
-                                         << "b" << false << "\tp:1"
-                                         << "a\t"
-                                         << "b";
+    QTest::newRow("proxy trimmed, no login")
+        << "" << ConnectionOptions{true, " MeinProxy ", "8080 ", false, "anna", "geheim"} << false << "MeinProxy:8080"
+        << 0 << "" << "";
+    QTest::newRow("proxy with login trimmed")
+        << "" << ConnectionOptions{true, "proxy.lan", "3128", true, " anna ", " ge heim "} << false << "proxy.lan:3128"
+        << 0 << "anna" << "ge heim";
+    QTest::newRow("tabs are not blanks") << "" << ConnectionOptions{true, "\tp", "1", true, "a\t", "b"} << false
+                                         << "\tp:1" << 0 << "a\t" << "b";
+    QTest::newRow("direct ignores the login")
+        << "" << ConnectionOptions{false, "proxy.lan", "3128", true, "anna", "geheim"} << true << "" << 443 << ""
+        << "";
+    QTest::newRow("direct") << "" << ConnectionOptions{} << true << "" << 443 << "" << "";
+    QTest::newRow("stand-in over HTTPS") << "https://127.0.0.1:8443" << ConnectionOptions{} << true << "" << 443
+                                         << "" << "";
+    QTest::newRow("stand-in over plain HTTP") << "http://127.0.0.1:8080" << ConnectionOptions{} << true << "" << 80
+                                              << "" << "";
+    QTest::newRow("stand-in never through the proxy")
+        << "http://127.0.0.1:8080" << ConnectionOptions{true, "proxy.lan", "3128", true, "anna", "geheim"} << true
+        << "" << 80 << "" << "";
 }
 
-void TestTransferLifecycle::startConfiguresTransferFromOptions()
+void TestTransferLifecycle::transferFollowsTheOptions()
 {
-    QFETCH(bool, useProxy);
-    QFETCH(QString, proxyName);
-    QFETCH(QString, proxyPort);
-    QFETCH(bool, useLogin);
-    QFETCH(QString, loginName);
-    QFETCH(QString, loginPassword);
+    QFETCH(QString, service);
+    QFETCH(ConnectionOptions, options);
+    QFETCH(int, port);
+    if (!service.isEmpty())
+        qputenv(ServiceConstants::ServiceOverrideEnv, service.toUtf8());
     Fixture f;
-    f.http.config.remotePort = 8888; // a direct request must put it back to the port of HTTPS
-    f.view.options = {useProxy, proxyName, proxyPort, useLogin, loginName, loginPassword};
+    f.http.config.remotePort = 8888; // a direct request must set the port of its scheme
 
-    f.transfer.StartTransfer(RequestUrl);
+    QVERIFY(f.Submit(RequestKind::AccountStatus, options));
 
     QCOMPARE(f.http.requestConfigs.size(), 1);
     const FakeHttpTransfer::Config config = f.http.requestConfigs.first();
@@ -113,38 +128,19 @@ void TestTransferLifecycle::startConfiguresTransferFromOptions()
     QTEST(config.proxy, "proxy");
     QTEST(config.user, "user");
     QTEST(config.password, "password");
-    QCOMPARE(config.remotePort, config.direct ? 443 : 8888);
+    QCOMPARE(config.remotePort, config.direct ? port : 8888);
+    if (!service.isEmpty())
+        QVERIFY2(f.http.LastUrl().toString().startsWith(service + u'/'), qPrintable(f.http.LastUrl().toString()));
+    QCOMPARE(DecodedRequest(f.http.LastUrl()), (QStringList{"auth", User, Password}));
 }
 
-void TestTransferLifecycle::directRemotePortFollowsScheme_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<int>("port");
-    QTest::newRow("service over HTTPS") << "https://api.tarnpost.example/?x" << 443;
-    QTest::newRow("stand-in over HTTPS") << "https://127.0.0.1:8443/?x" << 443;
-    QTest::newRow("stand-in over plain HTTP") << "http://127.0.0.1:8080/?x" << 80;
-}
-
-void TestTransferLifecycle::directRemotePortFollowsScheme()
-{
-    QFETCH(QString, url);
-    Fixture f;
-    f.transfer.StartTransfer(QUrl(url));
-    QCOMPARE(f.http.requestConfigs.size(), 1);
-    QVERIFY(f.http.requestConfigs.first().direct);
-    QTEST(f.http.requestConfigs.first().remotePort, "port");
-    QCOMPARE(f.http.LastUrl(), QUrl(url));
-}
-
-void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
+void TestTransferLifecycle::proxyUntickedAfterAProxyRequestGoesDirect()
 {
     Fixture f;
-    f.view.options = {true, "MeinProxy", "8080", true, "anna", "geheim"};
-    f.transfer.StartTransfer(RequestUrl);
+    f.Submit(RequestKind::AccountStatus, {true, "MeinProxy", "8080", true, "anna", "geheim"});
     f.http.Finish(QStringLiteral("x"));
 
-    f.view.options.useProxy = false;
-    f.transfer.StartTransfer(RequestUrl);
+    f.Submit(RequestKind::AccountStatus, {false, "MeinProxy", "8080", true, "anna", "geheim"});
 
     QCOMPARE(f.http.requestConfigs.size(), 2);
     const FakeHttpTransfer::Config second = f.http.requestConfigs.last();
@@ -155,201 +151,271 @@ void TestTransferLifecycle::proxyUntickedAfterProxyRequestGoesDirect()
     QCOMPARE(second.password, QString());
 }
 
+// The progress line counts the seconds of the request in flight; the next request starts counting anew.
 void TestTransferLifecycle::startShowsProgressAndStatus()
 {
     Fixture f;
-    // A request that has been waiting 17 seconds ...
-    f.transfer.StartTransfer(RequestUrl);
-    for (int i = 0; i < 17; ++i)
-        f.transfer.Tick();
-    QCOMPARE(f.transfer.RequestSeconds(), 17);
-    f.http.Finish(QStringLiteral("spät"));
-    f.replies.clear();
-    f.view.progress.clear();
-    f.view.statusTexts.clear();
-    f.http.requests.clear();
-    // ... has ended; the next one starts counting anew.
-    f.transfer.StartTransfer(RequestUrl);
+    f.client.Tick(); // idle: nothing to count
+    QVERIFY(f.seen.progress.isEmpty());
+    f.Submit();
+    f.Ticks(17);
+    QCOMPARE(f.seen.progress.last(), 17.0);
+    f.Reply(StatusOk);
+    f.seen.progress.clear();
+    f.seen.statusTexts.clear();
+    f.seen.outcomes.clear();
 
-    QCOMPARE(f.transfer.RequestSeconds(), 0);
-    QVERIFY(f.transfer.RequestRunning());
-    QCOMPARE(f.view.progress, QList<double>{0});
-    QCOMPARE(f.view.statusTexts, QStringList{"Starte Anfrage ..."});
-    QCOMPARE(f.http.requests, QList<QUrl>{RequestUrl});
-    QVERIFY(f.replies.isEmpty());
+    f.Submit(RequestKind::MenuList);
+    QCOMPARE(f.seen.progress, QList<double>{0});
+    QCOMPARE(f.seen.statusTexts, QStringList{"Starte Anfrage ..."});
+    QCOMPARE(f.http.requests.size(), 2);
+    QVERIFY(f.seen.outcomes.isEmpty());
+    f.client.Tick();
+    QCOMPARE(f.seen.progress, (QList<double>{0, 1}));
 }
 
-void TestTransferLifecycle::completionReadsInChunks_data()
+// The response is read 2048 characters at a time, each step told in the status bar, and handled whole.
+void TestTransferLifecycle::responseIsReadInChunks_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QList<int>>("counts");
-
-    QTest::newRow("5000") << 5000 << QList<int>{2048, 4096, 5000, 5000};
-    QTest::newRow("empty") << 0 << QList<int>{0};
-    QTest::newRow("exactly one chunk") << 2048 << QList<int>{2048, 2048};
-    QTest::newRow("short") << 12 << QList<int>{12, 12};
+    QTest::newRow("5000") << 5000 << QList<int>{2048, 4096, 5000};
+    QTest::newRow("exactly one chunk") << 2048 << QList<int>{2048};
+    QTest::newRow("short") << 40 << QList<int>{40};
+    QTest::newRow("empty") << 0 << QList<int>{};
 }
 
-void TestTransferLifecycle::completionReadsInChunks()
+void TestTransferLifecycle::responseIsReadInChunks()
 {
     QFETCH(int, length);
     QFETCH(QList<int>, counts);
     Fixture f;
-    f.transfer.StartTransfer(RequestUrl);
-    f.view.statusTexts.clear();
-    f.view.progress.clear();
-    QString body;
-    for (int i = 0; i < length; ++i)
-        body += QChar(u'a' + i % 26);
+    f.Submit(RequestKind::ChangeList);
+    f.seen.statusTexts.clear();
+    f.seen.progress.clear();
+    const QString body = length == 0 ? QString() : Fixture::ListReplyOfLength(length);
 
     f.http.Finish(body);
 
     QStringList expected;
     for (int n : counts)
         expected << QStringLiteral("Erhalte Daten ... (%1 byte)").arg(n);
-    expected << QStringLiteral("OK");
-    QCOMPARE(f.view.statusTexts, expected);
-    QCOMPARE(f.view.progress, QList<double>{-1});
-    QCOMPARE(f.replies.size(), 1);
-    QCOMPARE(f.replies.first().text, body);
-    QVERIFY(f.replies.first().success);
-    QVERIFY(!f.transfer.RequestRunning());
-    QCOMPARE(f.dialogs.beeps, 0);
+    QCOMPARE(f.seen.statusTexts, expected);
+    QCOMPARE(f.seen.progress, QList<double>{-1});
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    const ServiceOutcome& outcome = f.seen.outcomes.first();
+    if (length == 0) {
+        QCOMPARE(outcome.problem, QStringLiteral("Keine Daten auf Anfrage an den Tarnpost-Server erhalten."));
+        QVERIFY(!outcome.transferFailed);
+    } else {
+        QVERIFY2(!outcome.CommunicationFailed(), qPrintable(outcome.problem));
+        QCOMPARE(outcome.listPayload.value_or(QString()), body.mid(Marker.size() + 5));
+    }
+    QVERIFY(!f.client.IsBusy());
     QCOMPARE(f.http.cancels, 0);
 }
 
-void TestTransferLifecycle::transferErrorBeepsCancelsAndReports()
+// A failed transfer, and a read that fails half-way (what was read is dropped), are cancelled before the
+// outcome comes; the outcome carries the failure for the communication error dialog.
+void TestTransferLifecycle::failuresCancelTheTransferAndReport_data()
 {
-    Fixture f;
-    f.transfer.StartTransfer(RequestUrl);
-    f.view.statusTexts.clear();
-    int cancelsBeforeReply = -1;
-    int beepsBeforeReply = -1;
-    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
-        cancelsBeforeReply = f.http.cancels;
-        beepsBeforeReply = f.dialogs.beeps;
-        f.replies.append({text, success});
-    });
-
-    f.http.Fail(407, QStringLiteral("Proxy-Anmeldung fehlgeschlagen"));
-
-    QCOMPARE(f.view.statusTexts, (QStringList{"Fehler", "OK"}));
-    QCOMPARE(f.view.progress.last(), -1.0);
-    QCOMPARE(cancelsBeforeReply, 1);
-    QCOMPARE(beepsBeforeReply, 1);
-    QVERIFY(!f.http.StillExecuting());
-    QVERIFY(!f.transfer.RequestRunning());
-    QCOMPARE(f.replies.size(), 1);
-    QCOMPARE(f.replies.first().text, QStringLiteral("407: Proxy-Anmeldung fehlgeschlagen"));
-    QVERIFY(!f.replies.first().success);
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QStringList>("statusTexts");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("transfer error") << false << QStringList{} << "407: Proxy-Anmeldung fehlgeschlagen";
+    QTest::newRow("read error") << true << QStringList{"Erhalte Daten ... (2048 byte)"}
+                                << "ERROR 35761: Lesefehler";
 }
 
-void TestTransferLifecycle::readErrorDiscardsWhatWasRead()
+void TestTransferLifecycle::failuresCancelTheTransferAndReport()
 {
+    QFETCH(bool, readFails);
+    QFETCH(QString, problem);
     Fixture f;
-    f.transfer.StartTransfer(RequestUrl);
-    f.view.statusTexts.clear();
-    f.http.failReadAfterChunks = 1;
-    f.http.readError.errorNumber = 35761;
-    f.http.readError.errorDescription = QStringLiteral("Lesefehler");
+    f.Submit(RequestKind::DeleteList);
+    f.seen.statusTexts.clear();
+    int cancelsAtOutcome = -1;
+    bool busyAtOutcome = true;
+    f.seen.onFinished = [&](const ServiceOutcome&) {
+        cancelsAtOutcome = f.http.cancels;
+        busyAtOutcome = f.client.IsBusy();
+    };
 
-    f.http.Finish(QString(3000, QLatin1Char('x')));
+    if (readFails) {
+        f.http.failReadAfterChunks = 1;
+        f.http.readError.errorNumber = 35761;
+        f.http.readError.errorDescription = QStringLiteral("Lesefehler");
+        f.http.Finish(Fixture::ListReplyOfLength(3000));
+    } else {
+        f.http.Fail(407, QStringLiteral("Proxy-Anmeldung fehlgeschlagen"));
+    }
 
-    QCOMPARE(f.view.statusTexts, (QStringList{"Erhalte Daten ... (2048 byte)", "Erhalte Daten ... (2048 byte)", "OK"}));
-    QCOMPARE(f.dialogs.beeps, 1);
-    QCOMPARE(f.http.cancels, 1);
-    QCOMPARE(f.replies.size(), 1);
-    QCOMPARE(f.replies.first().text, QStringLiteral("ERROR 35761: Lesefehler"));
-    QVERIFY(!f.replies.first().success);
+    QTEST(f.seen.statusTexts, "statusTexts");
+    QCOMPARE(f.seen.progress.last(), -1.0);
+    QCOMPARE(cancelsAtOutcome, 1);
+    QVERIFY(!busyAtOutcome);
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    const ServiceOutcome& outcome = f.seen.outcomes.first();
+    QCOMPARE(outcome.Kind(), RequestKind::DeleteList);
+    QCOMPARE(outcome.problem, problem);
+    QVERIFY(outcome.transferFailed);
+    QCOMPARE(outcome.statusText, QStringLiteral("Kommunikationsfehler"));
+    QVERIFY(!outcome.listPayload);
+    QVERIFY(!f.settings.HasSetting(SettingKey::MenuCache));
 }
 
+// Busy from the start until the outcome: while the transfer executes, and while its response is read (events
+// run then, and must not let a second request in).
 void TestTransferLifecycle::busyWhileExecutingAndWhileReading()
 {
     Fixture f;
-    QVERIFY(!f.transfer.CheckBusy());
-    QCOMPARE(f.dialogs.beeps, 0);
+    QVERIFY(!f.client.IsBusy());
+    f.Submit();
+    QVERIFY(f.client.IsBusy());
 
-    f.transfer.StartTransfer(RequestUrl);
-    QVERIFY(f.transfer.CheckBusy());
-    QCOMPARE(f.dialogs.beeps, 1);
-    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
-
-    // The transfer has finished, but while its response is read events run: a click then is refused too.
     bool busyWhileReading = false;
-    QTimer::singleShot(0, [&] { busyWhileReading = f.transfer.CheckBusy(); });
-    f.http.Finish(QString(5000, QLatin1Char('x')));
-    QVERIFY(busyWhileReading);
-    QCOMPARE(f.replies.size(), 1);
-
-    f.dialogs.beeps = 0;
-    QVERIFY(!f.transfer.CheckBusy());
-    QCOMPARE(f.dialogs.beeps, 0);
-    QCOMPARE(f.http.requests.size(), 1);
-}
-
-void TestTransferLifecycle::replyHandlerMayStartNextRequest()
-{
-    Fixture f;
-    const QUrl next(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&list"));
-    bool busyInHandler = true;
-    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
-        f.replies.append({text, success});
-        busyInHandler = f.transfer.IsExecuting();
-        if (f.replies.size() == 1)
-            f.transfer.StartTransfer(next);
+    bool submittedWhileReading = true;
+    QTimer::singleShot(0, [&] {
+        busyWhileReading = f.client.IsBusy();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(Busy));
+        submittedWhileReading = f.Submit(RequestKind::MenuList);
     });
-    f.transfer.StartTransfer(RequestUrl);
+    bool busyAtOutcome = true;
+    f.seen.onFinished = [&](const ServiceOutcome&) { busyAtOutcome = f.client.IsBusy(); };
+    f.Reply(StatusOk + QString(5000, u'x'));
 
-    f.http.Finish(QStringLiteral("first"));
-
-    QVERIFY(!busyInHandler);
-    QCOMPARE(f.http.requests, (QList<QUrl>{RequestUrl, next}));
-    QVERIFY(f.transfer.RequestRunning());
-    QVERIFY(f.transfer.IsExecuting());
-    f.http.Finish(QStringLiteral("second"));
-    QCOMPARE(f.replies.size(), 2);
-    QCOMPARE(f.replies.last().text, QStringLiteral("second"));
-    QVERIFY(!f.transfer.RequestRunning());
+    QVERIFY(busyWhileReading);
+    QVERIFY(!submittedWhileReading);
+    QCOMPARE(f.http.requests.size(), 1);
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    QCOMPARE(f.seen.outcomes.first().Kind(), RequestKind::AccountStatus);
+    QVERIFY(!busyAtOutcome);
+    QVERIFY(!f.client.IsBusy());
 }
 
-void TestTransferLifecycle::lateReplyAfterTimeoutIsStillHandled()
+// The next request of a chain goes out from the handler of the outcome; each outcome carries its own request.
+void TestTransferLifecycle::finishedHandlerMaySubmitTheNext()
 {
     Fixture f;
-    f.transfer.StartTransfer(RequestUrl);
-    // After 30 ticks of the timer the request no longer counts as running; the transfer goes on.
-    for (int i = 0; i < 30; ++i)
-        f.transfer.Tick();
-    QVERIFY(!f.transfer.RequestRunning());
-    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("Keine Verbindung ..."));
-    QVERIFY(f.transfer.CheckBusy());
+    f.seen.onFinished = [&](const ServiceOutcome& outcome) {
+        if (outcome.Kind() == RequestKind::ExpiryChange)
+            QVERIFY(f.Submit(RequestKind::ChangeList));
+    };
+    ServiceRequest date = MakeRequest(RequestKind::ExpiryChange, {User, Password}, {});
+    date.address = QStringLiteral("a@tarnpost.example");
+    QVERIFY(f.client.Submit(date));
 
-    f.http.Finish(QStringLiteral("late"));
+    f.Reply(QStringLiteral("0"));
 
-    QCOMPARE(f.replies.size(), 1);
-    QCOMPARE(f.replies.first().text, QStringLiteral("late"));
-    QVERIFY(f.replies.first().success);
-    QCOMPARE(f.http.cancels, 0);
+    QCOMPARE(f.http.requests.size(), 2);
+    QCOMPARE(DecodedRequest(f.http.LastUrl()), (QStringList{"list", User, Password, User}));
+    QVERIFY(f.client.IsBusy());
+    f.Reply(QStringLiteral("0:x:a@tarnpost.example;"));
+    QCOMPARE(f.seen.outcomes.size(), 2);
+    QCOMPARE(f.seen.outcomes.at(0).Kind(), RequestKind::ExpiryChange);
+    QCOMPARE(f.seen.outcomes.at(0).request.address, QStringLiteral("a@tarnpost.example"));
+    QCOMPARE(f.seen.outcomes.at(1).Kind(), RequestKind::ChangeList);
+    QCOMPARE(f.seen.outcomes.at(1).listPayload, std::optional<QString>(QStringLiteral("a@tarnpost.example;")));
+    QVERIFY(!f.client.IsBusy());
 }
 
-// Starting a request while one runs is a mistake of the program: refused loudly with false, and the running
-// one is neither cancelled nor changed; its reply arrives as its own.
-void TestTransferLifecycle::secondStartIsRefusedAndTheFirstGoesOn()
+// A second request while one runs is a mistake of the program: refused loudly, nothing sent, and the running
+// one neither cancelled nor changed; its reply is handled as its own.
+void TestTransferLifecycle::secondSubmitIsRefusedAndTheFirstGoesOn()
 {
     Fixture f;
-    QVERIFY(f.transfer.StartTransfer(RequestUrl));
-    const QUrl second(QStringLiteral("https://api.tarnpost.example/?tpc-7k2m9x4q&list"));
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
-    QVERIFY(!f.transfer.StartTransfer(second));
-    QCOMPARE(f.http.requests, QList<QUrl>{RequestUrl});
+    QVERIFY(f.Submit(RequestKind::AccountStatus));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(Busy));
+    QVERIFY(!f.Submit(RequestKind::MenuList));
+    QCOMPARE(f.http.requests.size(), 1);
+    QVERIFY(f.http.refused.isEmpty());
     QCOMPARE(f.http.cancels, 0);
     QVERIFY(f.http.executing);
-    f.http.Finish(QStringLiteral("erste"));
-    QCOMPARE(f.replies.size(), 1);
-    QCOMPARE(f.replies.first().text, QStringLiteral("erste"));
-    QVERIFY(f.replies.first().success);
-    // Once it has ended, the next one starts.
-    QVERIFY(f.transfer.StartTransfer(second));
+
+    f.Reply(StatusOk);
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    QCOMPARE(f.seen.outcomes.first().Kind(), RequestKind::AccountStatus);
+    QVERIFY(f.seen.outcomes.first().accountReport);
+    QVERIFY(!f.settings.HasSetting(SettingKey::MenuCache));
+    // Once it has ended, the next one goes out.
+    QVERIFY(f.Submit(RequestKind::MenuList));
     QCOMPARE(f.http.requests.size(), 2);
+}
+
+// After TimeoutTicks seconds the request gives up waiting ("Keine Verbindung ..."), but the transfer goes on
+// and stays busy; a reply that comes late is still handled.
+void TestTransferLifecycle::lateReplyAfterTheTimeoutIsStillHandled()
+{
+    Fixture f;
+    f.Submit();
+    f.Ticks(Transfer::TimeoutTicks - 1);
+    QVERIFY(!f.seen.statusTexts.contains(QStringLiteral("Keine Verbindung ...")));
+    f.client.Tick();
+    QCOMPARE(f.seen.LastStatus(), QStringLiteral("Keine Verbindung ..."));
+    QCOMPARE(f.seen.progress.last(), -1.0);
+    QVERIFY(f.client.IsBusy());
+    const qsizetype reports = f.seen.progress.size();
+    f.Ticks(3); // given up: no more counting
+    QCOMPARE(f.seen.progress.size(), reports);
+
+    f.Reply(StatusOk);
+
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    QVERIFY(f.seen.outcomes.first().Succeeded());
+    QCOMPARE(f.http.cancels, 0);
+    QVERIFY(!f.client.IsBusy());
+}
+
+// Cancel stops the request, while it executes or while its response is read, and its outcome never comes;
+// the next request is answered as its own.
+void TestTransferLifecycle::cancelDropsTheOutcome_data()
+{
+    QTest::addColumn<bool>("whileReading");
+    QTest::newRow("while executing") << false;
+    QTest::newRow("while reading") << true;
+}
+
+void TestTransferLifecycle::cancelDropsTheOutcome()
+{
+    QFETCH(bool, whileReading);
+    Fixture f;
+    QVERIFY(!f.client.Cancel()); // nothing to cancel
+    f.Submit(RequestKind::MenuList);
+    bool cancelled = false;
+    if (whileReading) {
+        QTimer::singleShot(0, [&] { cancelled = f.client.Cancel(); });
+        f.http.Finish(Fixture::ListReplyOfLength(5000));
+    } else {
+        cancelled = f.client.Cancel();
+    }
+    QVERIFY(cancelled);
+    QCOMPARE(f.http.cancels, 1);
+    QVERIFY(!f.client.IsBusy());
+    QVERIFY(f.seen.outcomes.isEmpty());
+    QVERIFY(!f.settings.HasSetting(SettingKey::MenuCache));
+
+    QVERIFY(f.Submit(RequestKind::AccountStatus));
+    f.Reply(StatusOk);
+    QCOMPARE(f.seen.outcomes.size(), 1);
+    QCOMPARE(f.seen.outcomes.first().Kind(), RequestKind::AccountStatus);
+}
+
+// Cancel(GivenUp) leaves a request that still waits alone; once it has given up, it cancels it.
+void TestTransferLifecycle::givenUpIsCancelledOnlyAfterTheTimeout()
+{
+    Fixture f;
+    f.Submit();
+    f.Ticks(Transfer::TimeoutTicks - 1);
+    QVERIFY(!f.client.Cancel(ServiceClient::Which::GivenUp));
+    QVERIFY(f.client.IsBusy());
+    QCOMPARE(f.http.cancels, 0);
+
+    f.client.Tick();
+    QVERIFY(f.client.Cancel(ServiceClient::Which::GivenUp));
+    QCOMPARE(f.http.cancels, 1);
+    QVERIFY(!f.client.IsBusy());
+    QVERIFY(f.seen.outcomes.isEmpty());
+    QVERIFY(!f.client.Cancel(ServiceClient::Which::GivenUp));
 }
 
 QTEST_MAIN(TestTransferLifecycle)

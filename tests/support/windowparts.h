@@ -25,8 +25,8 @@ inline void ClickTabAt(QWidget& window, int index)
 // The command's button, on whichever page holds it.
 inline QPushButton& CommandButtonOf(MainWindow& window, PageCommand command)
 {
-    for (int panel = 0; panel < PageCount; ++panel) {
-        if (QPushButton* button = window.Page(Tab(panel + 1)).Button(command))
+    for (const Tab tab : PageTabs) {
+        if (QPushButton* button = window.Page(tab).Button(command))
             return *button;
     }
     qFatal("no page holds command button %d", DesignNumber(command));

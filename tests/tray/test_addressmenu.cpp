@@ -231,7 +231,9 @@ void TestAddressMenu::modeFromSetting()
 {
     QFETCH(QString, stored);
     QFETCH(bool, cascading);
-    QCOMPARE(AddressMenuModeFromSetting(stored) == AddressMenuMode::Cascading, cascading);
+    MenuFixture f;
+    f.settings.SaveSettingValue(SettingKey::CascadingMenu, stored);
+    QCOMPARE(f.widget.modeSource() == AddressMenuMode::Cascading, cascading);
 }
 
 void TestAddressMenu::shownMenus_data()

@@ -306,7 +306,13 @@ void TestTrayIcon::addressChoiceRule()
     QFETCH(QString, platform);
     QFETCH(QString, stored);
     QFETCH(AddressChoice, choice);
-    QCOMPARE(AddressChoiceFor(platform, stored), choice);
+    // The option as the program reads it from the settings file ("" is a file without it).
+    MemorySettingsBackend backend;
+    ScriptedRandom random;
+    SettingsStore settings(backend, random);
+    if (!stored.isEmpty())
+        settings.SaveSettingValue(SettingKey::AddressPicker, stored);
+    QCOMPARE(AddressChoiceFor(platform, settings.Flag(SettingKey::AddressPicker)), choice);
 }
 
 // The program's picker is made when it is first to be shown, once, and then works as one set from the start.

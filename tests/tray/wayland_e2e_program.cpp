@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     tray.SetHost(&host);
     tray.SetAddressMenu(&menu);
     tray.SetAddressPicker(&picker);
-    tray.addressChoice = [] { return AddressChoiceFor(QGuiApplication::platformName(), QString()); };
+    tray.addressChoice = [] { return AddressChoiceFor(QGuiApplication::platformName(), false); };
     tray.AttachMainWindow(&window);
     // The place of the main window as the program keeps it between runs.
     QtDesktop desktop;

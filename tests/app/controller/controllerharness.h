@@ -1,6 +1,8 @@
 #pragma once
 // The real main window and controller over the desktop doubles, started as the program starts them.
 
+#include "addresses/widgets/addresslistview.h"
+#include "addresses/widgets/monthcalendar.h"
 #include "app/accountpage.h"
 #include "app/changepage.h"
 #include "app/controller.h"
@@ -21,6 +23,7 @@
 #include "windowparts.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -53,11 +56,14 @@ struct Harness : WindowDoubles<>
     }
 
     // A click of the user on tab n.
-    void ClickTab(int n) { ClickTabAt(*form, n - 1); }
+    void ClickTab(int n) { ClickTabAt(*form, StripIndex(Tab(n))); }
     // A click of the user on a command button.
     void Click(PageCommand command) { Button(command).click(); }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
-    RequestSession& Session() { return controller->Service().Session(); }
+    bool Busy() const { return controller->Service().IsBusy(); }
+    bool DialedUp() const { return controller->Service().Connection().DialedUp(); }
+    // The account page's report, as the user reads it.
+    QString Report() const { return form->Account().Report(); }
     void Reply(const QString& fields) { http.Finish(Marker + u':' + fields); }
     void Ticks(int n)
     {
@@ -65,11 +71,12 @@ struct Harness : WindowDoubles<>
             controller->OnTick();
     }
 
+    // The strip index of the page shown; -1 when none is.
     int VisiblePanel() const
     {
-        for (int i = 0; i < 7; ++i) {
-            if (!form->Page(Tab(i + 1)).isHidden())
-                return i;
+        for (const Tab tab : PageTabs) {
+            if (!form->Page(tab).isHidden())
+                return StripIndex(tab);
         }
         return -1;
     }
@@ -78,6 +85,40 @@ struct Harness : WindowDoubles<>
     QStringList Request(qsizetype i) const { return DecodedRequest(http.requests.at(i)); }
     QStringList LastRequest() const { return Request(http.requests.size() - 1); }
 };
+
+// Starts a request the way the user does: "add" (a new address without expiry), "date" (the row of
+// a@tarnpost.example dated 24.12.30), "undate" (its date removed), "del" (it deleted), "hearen" (the main address
+// changed to neu@mail.example), "reqpw" (a new password).
+inline void StartAction(Harness& h, const QString& action)
+{
+    const QString a = QStringLiteral("a@tarnpost.example");
+    if (action == QLatin1String("add")) {
+        h.form->NewAddress().SetExpiryWanted(false);
+        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
+        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
+        h.Click(PageCommand::Create);
+    } else if (action == QLatin1String("date") || action == QLatin1String("undate")) {
+        h.form->Change().List().AddRow(a, QStringLiteral("(kein)"));
+        h.form->Change().List().SelectRow(0);
+        const bool dated = action == QLatin1String("date");
+        if (dated)
+            h.form->Change().Calendar().SetSelectedDate(QDate(2030, 12, 24));
+        const PageCommand command = dated ? PageCommand::ApplyDate : PageCommand::RemoveDate;
+        h.Button(command).setEnabled(true);
+        h.Click(command);
+    } else if (action == QLatin1String("del")) {
+        h.form->Delete().List().AddRow(a, QStringLiteral("(kein)"));
+        h.form->Delete().List().SetChecked(0, true);
+        h.Click(PageCommand::DeleteTicked);
+    } else if (action == QLatin1String("hearen")) {
+        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
+        h.Click(PageCommand::MainAddressChange);
+    } else if (action == QLatin1String("reqpw")) {
+        h.Click(PageCommand::NewPassword);
+    } else {
+        qFatal("unknown action %s", qPrintable(action));
+    }
+}
 
 // Acts on the next modal dialog (the start-info notice) once it is shown; gives up after five seconds.
 inline void CloseNextModalDialog(const std::function<void(QWidget*)>& act)

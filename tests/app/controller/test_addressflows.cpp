@@ -168,18 +168,19 @@ void TestAddressFlows::rowClickSetsCalendarIndexAndNote()
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     ShowChangeList(h);
+    h.Ticks(StatusTextTicks); // the list's status text has given way to "Bereit"
     ClickRow(&h.form->Change().List(), row);
     QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), calendar);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(row));
-    QCOMPARE(h.form->StatusText(), status);
-    QCOMPARE(h.state.StatusTextAge, 0);
+    QCOMPARE(h.form->Status().StatusText(), status);
+    QVERIFY(h.form->Status().StatusTextCounting()); // a status text of its own, not a panel text
 
     // The delete list shows the note too.
     h.controller->ShowPage(Tab::Delete);
     h.Reply(QStringLiteral("0:x:") + Payload);
-    h.form->SetStatusText(QString());
+    h.form->Status().SetStatusText(QString());
     ClickRow(&h.form->Delete().List(), row);
-    QCOMPARE(h.form->StatusText(), status);
+    QCOMPARE(h.form->Status().StatusText(), status);
 }
 
 void TestAddressFlows::keyboardSelectionCountsAsClick()
@@ -195,7 +196,7 @@ void TestAddressFlows::keyboardSelectionCountsAsClick()
     QCOMPARE(h.form->Change().List().SelectedRow(), 1);
     QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>(1));
     QCOMPARE(h.form->Change().Calendar().SelectedDayDate(), QDate(2026, 12, 24));
-    QCOMPARE(h.form->StatusText(), QStringLiteral("Forum"));
+    QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Forum"));
 }
 
 // Sorted by "Verfallsdatum", a date change moves the address to another row: the refilled list selects
@@ -229,7 +230,7 @@ void TestAddressFlows::dateChangeFollowsTheAddress()
     QVERIFY2(RowOf(list, c) != before, "the new date moves the address to another row");
     QCOMPARE(SelectedAddress(list), c);
     QVERIFY(h.Button(PageCommand::ApplyDate).isEnabled());
-    QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+    QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
 
     // "Datum löschen" acts on the same address, which keeps its pick again.
     h.Click(PageCommand::RemoveDate);
@@ -290,13 +291,13 @@ void TestAddressFlows::pickFollowsTheAddressThroughRefills()
     if (!picked.isEmpty())
         ClickRow(list, RowOf(list, picked));
     h.form->Change().Filter().Box()->setText(search);
-    h.form->SetStatusText(QStringLiteral("vorher"));
+    h.form->Status().SetStatusText(QStringLiteral("vorher"));
 
-    h.form->ShowAddressList(AddressListPage::ChangeExpiry, refill);
+    h.form->Change().ShowList(ParseAddressList(refill));
     QCOMPARE(SelectedAddress(list), selected);
     QCOMPARE(h.Button(PageCommand::ApplyDate).isEnabled(), !selected.isEmpty());
     QCOMPARE(h.Button(PageCommand::RemoveDate).isEnabled(), !selected.isEmpty());
-    QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+    QCOMPARE(h.form->Status().StatusText(), QStringLiteral("vorher"));
 
     h.form->Change().Filter().Clear();
     QCOMPARE(SelectedAddress(list), searchEmpty);
@@ -330,14 +331,15 @@ void TestAddressFlows::tickingABoxIsNoPick()
     option.rect = list->visualRect(list->model()->index(1, 0));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-    h.form->SetStatusText(QStringLiteral("vorher"));
+    h.form->Status().SetStatusText(QStringLiteral("vorher"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
     QVERIFY(list->IsChecked(1));
-    QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+    QCOMPARE(h.form->Status().StatusText(), QStringLiteral("vorher"));
     // A click on the address itself is a pick.
     ClickRow(list, 1);
     QVERIFY(list->IsChecked(1));
-    QCOMPARE(h.form->StatusText(), QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
+    QCOMPARE(h.form->Status().StatusText(),
+             QStringLiteral("(Für b@tarnpost.example wurde kein Verwendungszweck angegeben)"));
 }
 
 QTEST_MAIN(TestAddressFlows)

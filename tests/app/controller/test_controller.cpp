@@ -52,9 +52,8 @@ private slots:
         h.ClickTab(tab);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.Request(0), (QStringList{"auth", User, Password}));
-        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
-        QCOMPARE(TabNumber(h.state.RequestedTab), tab);
-        QCOMPARE(TabNumber(h.state.CurrentTab), tab);
+        QCOMPARE(h.controller->PendingTab(), std::optional<Tab>(Tab(tab)));
+        QCOMPARE(h.controller->ShownTab(), Tab::Start);
         QCOMPARE(h.state.ChgListSelectedRow, std::optional<int>());
         QVERIFY(h.state.MenuRefreshNeeded);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
@@ -63,7 +62,7 @@ private slots:
         h.Reply(StatusOk);
         QCOMPARE(h.VisiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
 
         if (tab == 2) {
@@ -76,13 +75,12 @@ private slots:
             QCOMPARE(list->RowCount(), 0); // emptied before the list arrives
             QCOMPARE(h.http.requests.size(), 2);
             QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
-            QCOMPARE(h.Session().Kind, tab == 3 ? RequestKind::ChangeList : RequestKind::DeleteList);
             h.Reply(QStringLiteral("0:x:b@tarnpost.example;01.02.05\na@tarnpost.example;\n"));
             QCOMPARE(list->RowCount(), 2);
             QCOMPARE(list->Address(0), QStringLiteral("a@tarnpost.example"));
             QCOMPARE(list->Expiry(0), QStringLiteral("(kein)"));
             QCOMPARE(list->Expiry(1), QStringLiteral("01.02.05"));
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Liste erneuert."));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Liste erneuert."));
             QCOMPARE(h.settings.GetPlainSetting(SettingKey::MenuCache),
                      QStringLiteral("b@tarnpost.example a@tarnpost.example"));
         }
@@ -114,25 +112,23 @@ private slots:
         QFETCH(bool, box);
         QFETCH(QString, reportStart);
         Harness h;
-        h.Session().AccountStatusValid = true;
+        h.form->Account().SetReport(QStringLiteral("Ihr aktueller Tarnpost-Status: von früher"));
         h.ClickTab(tab);
         h.Reply(QString::number(code) + QStringLiteral(":x"));
 
         QCOMPARE(h.VisiblePanel(), 4);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 5);
         QCOMPARE(h.http.requests.size(), 1); // no list request for a page that was not entered
-        QCOMPARE(h.Session().LastAuthCode, code);
-        QVERIFY(!h.Session().AccountStatusValid);
         QVERIFY2(h.form->Account().Report().startsWith(reportStart), qPrintable(h.form->Account().Report()));
         if (box) {
             QCOMPARE(h.dialogs.messages.size(), 1);
             QCOMPARE(h.dialogs.LastText(), QStringLiteral("Sie konnten nicht angemeldet werden.\r\rBitte überprüfen "
                                                           "Sie Ihre Eingaben ..."));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendungsfehler"));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Anwendungsfehler"));
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
-            QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         }
     }
 
@@ -152,7 +148,7 @@ private slots:
         QVERIFY(h.http.requests.isEmpty());
         QCOMPARE(h.VisiblePanel(), tab - 1);
         QCOMPARE(TabNumber(h.form->SelectedTab()), tab);
-        QCOMPARE(TabNumber(h.state.CurrentTab), tab);
+        QCOMPARE(h.controller->ShownTab(), Tab(tab));
         QVERIFY(!h.state.MenuRefreshNeeded);
         if (tab == 7)
             QVERIFY(h.form->Info().Text().contains(QString::number(QDate::currentDate().year())));
@@ -172,7 +168,7 @@ private slots:
             const int beeps = h.dialogs.beeps;
             h.ClickTab(tab);
             QCOMPARE(h.dialogs.beeps, beeps + 1);
-            QCOMPARE(h.form->StatusText(), BusyText);
+            QCOMPARE(h.form->Status().StatusText(), BusyText);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
             QCOMPARE(h.VisiblePanel(), 5);
         }
@@ -203,21 +199,20 @@ private slots:
     void requestWhileOneRunsIsRefused()
     {
         Harness h;
-        h.ClickTab(6);
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
-        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
-        ServiceRequests& requests = h.controller->Service().Requests();
+        ServiceCommands& requests = h.controller->Service();
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("refused")));
         requests.RequestChangeList();
         requests.RequestMenuList();
         requests.DeleteNextMarked();
-        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.http.cancels, 0);
         QVERIFY(h.http.refused.isEmpty()); // refused before it reached the transfer
         h.Reply(StatusOk);
-        QVERIFY(h.Session().AccountStatusValid); // handled as the status reply it is
+        // Handled as the status reply it is.
+        QVERIFY2(h.Report().startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:")), qPrintable(h.Report()));
         QCOMPARE(h.http.requests.size(), 1);
     }
 
@@ -247,7 +242,62 @@ private slots:
         QTRY_VERIFY(h.form->isVisible());
         QCOMPARE(h.http.requests.size(), sent + 1);
         QCOMPARE(h.LastRequest().first(), QStringLiteral("auth"));
-        QCOMPARE(h.state.RequestedTab, Tab::ChangeExpiry);
+        QCOMPARE(h.controller->PendingTab(), std::optional<Tab>(Tab::ChangeExpiry));
+    }
+
+    // The tab strip names the page the window shows after every way a page can be refused or replaced: a
+    // failed login (the account page instead), a click while a request runs, a connection that is down and
+    // not dialled. Steps: "fail <tab>" clicks a service tab whose status query fails, "busy <tab>" clicks a
+    // tab while a status query of the account page's button runs, "declined <tab>" clicks a tab while offline
+    // with the dial declined, "dial fails <tab>" the same with the dial agreed to and failing.
+    void stripNamesTheShownPage_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("failed login") << QStringList{"fail 3"} << 5;
+        QTest::newRow("failed login, then busy") << QStringList{"fail 2", "busy 4"} << 5;
+        QTest::newRow("failed login, then declined") << QStringList{"fail 4", "declined 3"} << 5;
+        QTest::newRow("busy") << QStringList{"page 6", "busy 3"} << 6;
+        QTest::newRow("declined") << QStringList{"page 7", "declined 2"} << 7;
+        QTest::newRow("dial fails") << QStringList{"page 6", "dial fails 4"} << 6;
+        QTest::newRow("busy, then failed login") << QStringList{"busy 2", "fail 3"} << 5;
+    }
+    void stripNamesTheShownPage()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, shown);
+        Harness h;
+        for (const QString& step : std::as_const(steps)) {
+            const int tab = step.section(u' ', -1).toInt();
+            h.dialogs.messages.clear();
+            if (step.startsWith(QStringLiteral("page"))) {
+                h.ClickTab(tab);
+            } else if (step.startsWith(QStringLiteral("fail"))) {
+                h.ClickTab(tab);
+                h.Reply(QStringLiteral("191:x"));
+            } else if (step.startsWith(QStringLiteral("busy"))) {
+                h.Click(PageCommand::StatusQuery);
+                h.ClickTab(tab);
+                QCOMPARE(h.form->Status().StatusText(), BusyText);
+                h.Reply(StatusOk); // the button's query: the page shown stays
+            } else {
+                h.connection.connected = false;
+                h.connection.modem = true;
+                h.connection.dialSucceeds = false;
+                h.dialogs.answers.enqueue(step.startsWith(QStringLiteral("declined")) ? MsgAnswer::No : MsgAnswer::Yes);
+                h.ClickTab(tab);
+                QCOMPARE(h.dialogs.LastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
+                h.connection.connected = true;
+            }
+            QVERIFY2(TabNumber(h.form->SelectedTab()) == h.VisiblePanel() + 1, qPrintable(step));
+        }
+        QCOMPARE(h.VisiblePanel() + 1, shown);
+        QCOMPARE(TabNumber(h.controller->ShownTab()), shown);
+        QCOMPARE(h.controller->PendingTab(), std::nullopt);
+        // A click that is refused once more leaves it so.
+        h.Click(PageCommand::StatusQuery);
+        h.ClickTab(shown == 2 ? 3 : 2);
+        QCOMPARE(TabNumber(h.form->SelectedTab()), shown);
     }
 
     // Modem configured and down: dialling is tried; when it fails the page is refused with a message.
@@ -285,7 +335,7 @@ private slots:
         // The profile the question names is the one dialled.
         QCOMPARE(h.connection.dialledHandles,
                  dials ? QStringList{QStringLiteral("/profile/Mein <b>UMTS</b>")} : QStringList{});
-        QCOMPARE(h.Session().DialedUp, dials == 1 && dialSucceeds);
+        QCOMPARE(h.DialedUp(), dials == 1 && dialSucceeds);
         QCOMPARE(h.http.requests.size(), entered ? 1 : 0);
         const bool asked = modem && !connected;
         if (asked) {
@@ -304,7 +354,6 @@ private slots:
             QCOMPARE(h.dialogs.LastText(), QStringLiteral("Abbruch, da keine Verbindung ins Internet!"));
             QCOMPARE(h.dialogs.messages.last().icon, MsgIcon::Error);
             QCOMPARE(TabNumber(h.form->SelectedTab()), 7);
-            QCOMPARE(TabNumber(h.state.CurrentTab), 7);
             QCOMPARE(h.VisiblePanel(), 6);
         }
     }
@@ -327,25 +376,25 @@ private slots:
         h.ClickTab(2);
         QVERIFY(h.connection.QueryPending());
         h.ClickTab(4);
-        QCOMPARE(h.form->StatusText(), checking);
+        QCOMPARE(h.form->Status().StatusText(), checking);
         h.Click(PageCommand::UpdateCheck);
-        QCOMPARE(h.form->StatusText(), checking);
+        QCOMPARE(h.form->Status().StatusText(), checking);
 
         h.connection.AnswerQuery();
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.connection.DialPending());
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.Ticks(12);
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.ClickTab(3);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         h.ClickTab(9);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         // The busy text stays its five ticks, then the dial's own text comes back instead of "Bereit".
         h.Ticks(4);
-        QCOMPARE(h.form->StatusText(), dialling);
+        QCOMPARE(h.form->Status().StatusText(), dialling);
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), diallingStatus);
+        QCOMPARE(h.form->Status().StatusText(), diallingStatus);
         h.ClickTab(10);
         QCOMPARE(h.dialogs.beeps, 5);
         QCOMPARE(h.quits, 0);
@@ -355,9 +404,9 @@ private slots:
         QVERIFY(h.http.requests.isEmpty());
 
         h.connection.FinishDial(true);
-        QVERIFY(h.Session().DialedUp);
+        QVERIFY(h.DialedUp());
         QCOMPARE(h.http.requests.size(), 1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Starte Anfrage ..."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Starte Anfrage ..."));
         h.Reply(StatusOk);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 2);
         QCOMPARE(h.VisiblePanel(), 1);
@@ -366,7 +415,7 @@ private slots:
         h.ClickTab(3);
         h.ClickTab(4);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
     }
 
     // The program ends while a dial runs: the dial is given up and its late answer changes nothing.
@@ -387,27 +436,27 @@ private slots:
         QCOMPARE(h.connection.cancels, 1);
         QVERIFY(!h.connection.DialPending());
         QVERIFY(h.http.requests.isEmpty());
-        QVERIFY(!h.Session().DialedUp);
+        QVERIFY(!h.DialedUp());
     }
 
     void statusTextAgesToBereit()
     {
         Harness h;
         h.Ticks(4);
-        QVERIFY(h.form->StatusText() != QStringLiteral("Bereit"));
+        QVERIFY(h.form->Status().StatusText() != QStringLiteral("Bereit"));
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
-        QCOMPARE(h.state.StatusTextAge, -1);
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
+        QVERIFY(!h.form->Status().StatusTextCounting());
         h.Ticks(10);
-        QCOMPARE(h.state.StatusTextAge, -1);
+        QVERIFY(!h.form->Status().StatusTextCounting());
 
-        h.form->SetStatusText(QStringLiteral("Erste"));
+        h.form->Status().SetStatusText(QStringLiteral("Erste"));
         h.Ticks(3);
-        h.form->SetStatusText(QStringLiteral("Zweite")); // restarts the count
+        h.form->Status().SetStatusText(QStringLiteral("Zweite")); // restarts the count
         h.Ticks(4);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Zweite"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Zweite"));
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
     }
 
     // The progress line grows a pixel a second; after 30 seconds the request is given up without cancelling
@@ -415,32 +464,28 @@ private slots:
     void requestTimesOutAndLateReplyIsHandled()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
-        QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
         h.Ticks(3);
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 3);
-        QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 3);
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 3);
         h.Ticks(26);
-        QVERIFY(h.controller->Service().RequestTransfer().RequestRunning());
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 29);
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 29);
         h.Ticks(1);
-        QVERIFY(!h.controller->Service().RequestTransfer().RequestRunning());
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 0);
         QCOMPARE(h.http.cancels, 0);
         h.Ticks(5);
-        QCOMPARE(h.controller->Service().RequestTransfer().RequestSeconds(), 30);
-        QCOMPARE(BluePixels(h.form->ProgressImage()), 0);
+        QCOMPARE(BluePixels(h.form->Status().ProgressImage()), 0); // the line stays cleared: no more seconds are counted
 
         const int beeps = h.dialogs.beeps;
         h.Click(PageCommand::StatusQuery);
         QCOMPARE(h.dialogs.beeps, beeps + 1);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
         QCOMPARE(h.http.requests.size(), 1);
 
         h.Reply(StatusOk);
-        QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
+        QVERIFY(h.Report().startsWith(QStringLiteral("Ihr aktueller Tarnpost-Status:")));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
         QVERIFY(h.dialogs.messages.isEmpty());
     }
 
@@ -504,7 +549,8 @@ private slots:
         QCOMPARE(h.form->isMinimized(), minimized);
         QCOMPARE(h.VisiblePanel(), panel);
         QCOMPARE(TabNumber(h.form->SelectedTab()), panel + 1);
-        QCOMPARE(TabNumber(h.state.CurrentTab), 1);
+        // The page the window shows is the one the controller counts as shown (the options page after a restart).
+        QCOMPARE(TabNumber(h.controller->ShownTab()), panel + 1);
         QVERIFY(h.state.WindowReady);
         QCOMPARE(h.controller->Tray().Tooltip(),
                  QStringLiteral(" Tarnpost: Klick links für Menü, rechts für Dialog ... "));
@@ -584,7 +630,6 @@ private slots:
 
         h.ClickTab(10);
         QCOMPARE(h.http.requests.size(), 2);
-        QCOMPARE(h.Session().Kind, RequestKind::MenuList);
         QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
         QVERIFY(!h.state.MenuRefreshNeeded);
         h.Reply(QStringLiteral("0:x:c@tarnpost.example;\nd@tarnpost.example;01.01.30"));
@@ -607,7 +652,7 @@ private slots:
         h.ClickTab(2);
         h.Reply(StatusOk);
         h.ClickTab(9);
-        QCOMPARE(h.Session().Kind, RequestKind::MenuList);
+        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
         QCOMPARE(h.state.ExitAfterMenuRefresh, true);
         h.Reply(QStringLiteral("999:x"));
         QCOMPARE(h.quits, 0);
@@ -643,7 +688,7 @@ private slots:
         QCOMPARE(h.http.executing, !yes);
         QCOMPARE(h.form->isVisible(), !yes);
         if (yes) {
-            QCOMPARE(h.form->StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
+            QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Anwendung wird beendet - bitte warten ..."));
             QVERIFY(h.backend.values.contains(QStringLiteral("_Top")));
             QVERIFY(h.controller->Tray().HookedWindow() == nullptr);
         }
@@ -680,7 +725,7 @@ private slots:
             QCOMPARE(h.dialogs.LastText(),
                      QStringLiteral("Soll die Internetverbindung jetzt wieder unterbrochen werden?"));
             QCOMPARE(h.dialogs.messages.last().defaultButton, MsgAnswer::Yes);
-            QCOMPARE(h.Session().DialedUp, hangUps == 0);
+            QCOMPARE(h.DialedUp(), hangUps == 0);
         } else {
             QVERIFY(h.dialogs.messages.isEmpty());
         }
@@ -691,7 +736,7 @@ private slots:
     void restartStartsSecondProcess()
     {
         Harness h;
-        emit h.form->RestartRequested();
+        emit h.form->Options().ProxyOptionChanged();
         QCOMPARE(h.desktop.started.size(), 1);
         QCOMPARE(h.desktop.started.first().program, ExeFullPath());
         QCOMPARE(h.desktop.started.first().arguments, QStringList{"/phoenix"});
@@ -724,7 +769,7 @@ private slots:
             h.Click(PageCommand::StatusQuery);
             h.dialogs.answers.enqueue(MsgAnswer(answer));
         }
-        emit h.form->RestartRequested();
+        emit h.form->Options().ProxyOptionChanged();
         QCOMPARE(h.desktop.started.size(), starts);
         QCOMPARE(h.quits, quits);
         if (requestRunning) {
@@ -748,9 +793,9 @@ private slots:
         h.Ticks(10);
         h.ClickTab(9);
         QCOMPARE(h.quits, 0);
-        QCOMPARE(h.form->StatusText(), BusyText);
+        QCOMPARE(h.form->Status().StatusText(), BusyText);
         h.Ticks(20);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Keine Verbindung ..."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Keine Verbindung ..."));
         h.ClickTab(9);
         QVERIFY(h.http.cancels > 0);
         QCOMPARE(h.quits, 1);
@@ -802,11 +847,11 @@ private slots:
         h.form->hide(); // as in the notification area
         QTimer& ticker = h.controller->Ticker();
         ticker.start();
-        h.form->SetStatusText(QStringLiteral("Nachricht"));
+        h.form->Status().SetStatusText(QStringLiteral("Nachricht"));
         h.Ticks(4);
         QVERIFY(ticker.isActive()); // the text is still on its way back to "Bereit"
         h.Ticks(1);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Bereit"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Bereit"));
         QVERIFY(!ticker.isActive());
 
         h.ClickTab(5); // a status query: "Starte Anfrage ..." and its progress line

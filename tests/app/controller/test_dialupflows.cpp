@@ -97,7 +97,7 @@ private slots:
         f.h.ClickTab(2);
         QVERIFY(f.Settled());
         QCOMPARE(f.Calls(QStringLiteral("ActivateConnection")), QStringList{lte});
-        QVERIFY(f.h.Session().DialedUp);
+        QVERIFY(f.h.DialedUp());
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         QCOMPARE(f.h.http.requests.size(), 1);
         f.h.dialogs.messages.clear();
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(box.defaultButton, MsgAnswer::Yes);
         const bool yes = MsgAnswer(answer) == MsgAnswer::Yes;
         QCOMPARE(f.Calls(QStringLiteral("DeactivateConnection")), yes ? QStringList{dialled} : QStringList{});
-        QCOMPARE(f.h.Session().DialedUp, !yes);
+        QCOMPARE(f.h.DialedUp(), !yes);
     }
 
     void dialFailureKeepsThePage_data()
@@ -152,9 +152,9 @@ private slots:
         QCOMPARE(f.h.dialogs.LastText(), NoInternet);
         QCOMPARE(f.h.dialogs.messages.last().icon, MsgIcon::Error);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
-        QCOMPARE(TabNumber(f.h.state.CurrentTab), 7);
+        QCOMPARE(f.h.controller->ShownTab(), Tab::Info);
         QCOMPARE(f.h.VisiblePanel(), 6);
-        QVERIFY(!f.h.Session().DialedUp);
+        QVERIFY(!f.h.DialedUp());
         QVERIFY(f.h.http.requests.isEmpty());
     }
 
@@ -175,15 +175,15 @@ private slots:
         QCOMPARE(question.icon, MsgIcon::Question);
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, MsgAnswer::Yes);
-        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
+        QCOMPARE(f.h.form->Status().StatusText(), DiallingStatus(QStringLiteral("LTE")));
         // The status text stays while the dial runs, longer than any other.
         f.h.Ticks(7);
-        QCOMPARE(f.h.form->StatusText(), DiallingStatus(QStringLiteral("LTE")));
+        QCOMPARE(f.h.form->Status().StatusText(), DiallingStatus(QStringLiteral("LTE")));
 
         f.h.ClickTab(3);
-        QCOMPARE(f.h.form->StatusText(), BusyDialling);
+        QCOMPARE(f.h.form->Status().StatusText(), BusyDialling);
         f.h.ClickTab(9);
-        QCOMPARE(f.h.form->StatusText(), BusyDialling);
+        QCOMPARE(f.h.form->Status().StatusText(), BusyDialling);
         QCOMPARE(f.h.dialogs.beeps, 2);
         QCOMPARE(f.h.quits, 0);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), 7);
@@ -193,7 +193,7 @@ private slots:
         QTest::qWait(100);
         f.nm.SetActiveState(Nm::PendingActivePath, Nm::Activated);
         QVERIFY(f.Settled());
-        QVERIFY(f.h.Session().DialedUp);
+        QVERIFY(f.h.DialedUp());
         QCOMPARE(f.h.http.requests.size(), 1);
         QCOMPARE(f.h.dialogs.messages.size(), 1);
         f.h.Reply(StatusOk);
@@ -231,7 +231,7 @@ private slots:
         QVERIFY(f.Settled());
         const bool dialled = asked && entered;
         QCOMPARE(f.Calls(QStringLiteral("ActivateConnection")), dialled ? QStringList{lte} : QStringList{});
-        QCOMPARE(f.h.Session().DialedUp, dialled);
+        QCOMPARE(f.h.DialedUp(), dialled);
         QStringList texts;
         for (const ShownMessage& m : std::as_const(f.h.dialogs.messages))
             texts.append(m.text);
@@ -243,8 +243,8 @@ private slots:
         QCOMPARE(texts, expected);
         QCOMPARE(f.h.http.requests.size(), entered ? 1 : 0);
         QCOMPARE(TabNumber(f.h.form->SelectedTab()), entered ? 2 : 7);
-        QCOMPARE(TabNumber(f.h.state.CurrentTab), entered ? 2 : 7);
-        QCOMPARE(f.h.VisiblePanel(), 6);
+        QCOMPARE(f.h.VisiblePanel(), 6); // until the status reply
+        QCOMPARE(f.h.controller->PendingTab(), entered ? std::optional<Tab>(Tab::NewAddress) : std::nullopt);
     }
 
     // A NetworkManager that hangs: the window goes on while it is asked, a click meanwhile is refused with a
@@ -273,7 +273,7 @@ private slots:
             QTRY_VERIFY(f.connection.IsDialling());
         QVERIFY(f.h.http.requests.isEmpty());
         f.h.ClickTab(5);
-        QCOMPARE(f.h.form->StatusText(), atTheDial ? BusyDialling : BusyChecking);
+        QCOMPARE(f.h.form->Status().StatusText(), atTheDial ? BusyDialling : BusyChecking);
         QCOMPARE(f.h.dialogs.beeps, 1);
 
         f.h.dialogs.onMessage = nullptr;
@@ -282,8 +282,9 @@ private slots:
         QCOMPARE(f.h.dialogs.messages.size(), atTheDial ? 2 : 0);
         if (atTheDial)
             QCOMPARE(f.h.dialogs.LastText(), NoInternet);
-        QCOMPARE(TabNumber(f.h.state.CurrentTab), atTheDial ? 7 : 2);
-        QVERIFY(!f.h.Session().DialedUp);
+        QCOMPARE(f.h.controller->PendingTab(), atTheDial ? std::nullopt : std::optional<Tab>(Tab::NewAddress));
+        QCOMPARE(TabNumber(f.h.form->SelectedTab()), atTheDial ? 7 : 2);
+        QVERIFY(!f.h.DialedUp());
         f.nm.Resume();
     }
 
@@ -304,7 +305,7 @@ private slots:
         QVERIFY(
             f.h.dialogs.LastText().startsWith(QStringLiteral("Beim Zugriff auf den Server gab es folgendes Problem:")));
         QCOMPARE(f.h.dialogs.messages.last().buttons, MsgButtons::OkCancel);
-        QVERIFY(!f.h.Session().DialedUp);
+        QVERIFY(!f.h.DialedUp());
     }
 
     // No question at the end unless the program's own dial is still up.
@@ -331,7 +332,7 @@ private slots:
         QVERIFY(f.Settled());
         const bool dialled =
             Scenario(scenario) == Scenario::NetworkManagerStoppedSince || Scenario(scenario) == Scenario::DroppedSince;
-        QCOMPARE(f.h.Session().DialedUp, dialled);
+        QCOMPARE(f.h.DialedUp(), dialled);
         QCOMPARE(f.h.dialogs.messages.size(), dialled ? 1 : 0);
         f.h.dialogs.messages.clear();
         f.h.Reply(StatusOk);
@@ -377,7 +378,7 @@ private slots:
         QVERIFY(f.Settled());
         QCOMPARE(f.h.http.requests.size(), sent ? 1 : 0);
         QVERIFY(f.h.dialogs.messages.isEmpty());
-        QVERIFY(!f.h.Session().DialedUp);
+        QVERIFY(!f.h.DialedUp());
         if (networkManager)
             QVERIFY(f.Calls(QStringLiteral("ActivateConnection")).isEmpty());
     }

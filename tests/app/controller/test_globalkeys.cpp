@@ -525,7 +525,7 @@ void TestGlobalKeys::pageNewStillShowsItsNotice()
     h.keys.Press(NewAddressKeyId);
     h.Reply(QStringLiteral("0"));
     h.notifier.shown.clear();
-    h.controller->Service().Requests().RequestNewAddress();
+    h.controller->Service().RequestNewAddress();
     h.Reply(QStringLiteral("1"));
     QVERIFY(h.notifier.shown.isEmpty());
     QCOMPARE(h.dialogs.messages.size(), 1);

@@ -131,7 +131,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("liste.csv"));
         h.fileChooser.answers.enqueue(path);
         h.form->Delete().ExportButton().click();
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Adressliste gespeichert."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Adressliste gespeichert."));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") +
@@ -148,13 +148,13 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Adressliste e&xportieren …"));
         QCOMPARE(h.form->Change().List().contextMenuPolicy(), Qt::ActionsContextMenu);
-        h.form->SetStatusText(QStringLiteral("vorher"));
+        h.form->Status().SetStatusText(QStringLiteral("vorher"));
         h.files.failWrite.insert(path);
         h.fileChooser.answers.enqueue(path);
         action->trigger();
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.LastText().startsWith(QStringLiteral("Die Adressliste konnte nicht")));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("vorher"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("vorher"));
     }
 
     // Every list reply keeps the dates for the reminders; a reminder click opens the page "Ändern" with its
@@ -173,7 +173,7 @@ private slots:
         h.Reply(StatusOk);
         QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
         h.Reply(QStringLiteral("0:x:") + Payload);
-        QCOMPARE(h.VisiblePanel(), PanelIndex(Tab::ChangeExpiry));
+        QCOMPARE(h.VisiblePanel(), StripIndex(Tab::ChangeExpiry));
         QCOMPARE(h.form->Change().Filter().Box()->text(), QString());
         AddressListView* list = &h.form->Change().List();
         QCOMPARE(list->Address(list->SelectedRow()), QStringLiteral("b@tarnpost.example"));
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(notifier.shown.size(), 1);
 
         // The menu list (before hiding or ending) counts as well.
-        h.controller->Service().Requests().RequestMenuList();
+        h.controller->Service().RequestMenuList();
         h.Reply(QStringLiteral("0:x:") + Payload + QStringLiteral("e@tarnpost.example;22.12.26\n"));
         QCOMPARE(notifier.shown.size(), 2);
         QCOMPARE(notifier.shown.last().key, QStringLiteral("verfall:e@tarnpost.example"));

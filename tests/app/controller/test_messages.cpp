@@ -37,11 +37,9 @@ private slots:
         QFETCH(bool, transferFails);
         QFETCH(QString, problem);
         Harness h;
-        h.Session().AccountStatusValid = true;
-        h.Session().AccountStatusText = QStringLiteral("alt");
-        h.Session().LastAuthCode = 0;
+        h.form->Account().SetReport(QStringLiteral("alt"));
         if (listRequest)
-            h.controller->Service().Requests().RequestChangeList();
+            h.controller->Service().RequestChangeList();
         else
             h.Click(PageCommand::StatusQuery);
         const int beeps = h.dialogs.beeps;
@@ -58,11 +56,11 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Error);
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.defaultButton, MsgAnswer::Ok);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Kommunikationsfehler"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Kommunikationsfehler"));
         QCOMPARE(h.VisiblePanel(), 5);
         QCOMPARE(TabNumber(h.form->SelectedTab()), 6);
-        QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.Session().AccountStatusText, QStringLiteral("alt"));
+        // An unusable reply changes no report.
+        QCOMPARE(h.Report(), QStringLiteral("alt"));
         QCOMPARE(h.processEnds, 0);
         QVERIFY(!h.controller->IsShutDown());
     }
@@ -75,7 +73,7 @@ private slots:
         h.connection.modem = true;
         h.connection.connected = false;
         h.ClickTab(2); // asks and dials
-        QVERIFY(h.Session().DialedUp);
+        QVERIFY(h.DialedUp());
         h.dialogs.messages.clear();
         h.dialogs.answers << MsgAnswer::Cancel << MsgAnswer::Yes;
         h.http.Fail(12029, QStringLiteral("Verbindung abgelehnt"));
@@ -108,7 +106,6 @@ private slots:
         QCOMPARE(h.http.requests.size(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(h.LastRequest(), (QStringList{"reqpw", User}));
-            QCOMPARE(h.Session().Kind, RequestKind::NewPassword);
             QVERIFY(h.form->Account().Password().isEmpty());
             QVERIFY(h.dialogs.messages.isEmpty());
         } else {
@@ -141,19 +138,15 @@ private slots:
         QCOMPARE(syntaxMessages, 2);
         QCOMPARE(h.http.requests.size(), 1);
         QCOMPARE(h.LastRequest(), (QStringList{"hearen", User, Password, User, "neu@mail.example"}));
-        QCOMPARE(h.Session().Kind, RequestKind::MainAddressChange);
-        QCOMPARE(h.Session().NewMainAddress, QStringLiteral("neu@mail.example"));
     }
 
     // "Konto aufladen" opens the top-up page maximised and sends nothing.
     void topUpPage()
     {
         Harness h;
-        h.Session().Kind = RequestKind(310);
         h.form->Account().SetMainAddress(QStringLiteral(" a&b@mail.example "));
         h.Click(PageCommand::TopUp);
         QVERIFY(h.http.requests.isEmpty());
-        QCOMPARE(h.Session().Kind, RequestKind::ExpiryChange);
         QCOMPARE(h.desktop.opened.size(), 1);
         QCOMPARE(h.desktop.opened.first(), QStringLiteral("https://www.tarnpost.example/?upgrade=a%26b@mail.example"));
     }

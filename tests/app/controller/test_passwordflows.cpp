@@ -49,9 +49,9 @@ struct App : WindowDoubles<>
                                   {SettingKey::UseProxyLogin, "1"}})
             backend.values.insert(SettingKeyName(key), QString::fromLatin1(value));
     }
-    void Start()
+    void Start(MainWindow::PageBuilding building = MainWindow::PageBuilding::AtOnce)
     {
-        form = std::make_unique<MainWindow>(ctx);
+        form = std::make_unique<MainWindow>(ctx, building);
         controller = std::make_unique<Controller>(ctx, *form, files);
         controller->Ticker().stop();
         controller->endProcess = [] {};
@@ -79,6 +79,7 @@ private slots:
     void noticeSaysWhereThePasswordsAre();
     void optionMovesThePasswords();
     void passwordOnItsWayIsKeptWhenTheProgramEnds();
+    void requestBeforeThePagesAreBuilt();
 };
 
 void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
@@ -94,11 +95,11 @@ void TestPasswordFlows::boxesFillWhenTheKeyringAnswers()
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter liegen im Schlüsselbund; gefragt wird er erst bei einer Anfrage."));
     p.Request();
     QCOMPARE(p.Notice(), QStringLiteral("Die Passwörter werden aus dem Schlüsselbund gelesen …"));
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     // The unlock prompt may stay open for long: the ticks keep the text, where another one turns to "Bereit".
     for (int tick = 0; tick < 12; ++tick) {
         p.controller->OnTick();
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+        QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     }
     p.secrets.Release();
     QCOMPARE(p.form->Account().Password(), Password);
@@ -117,12 +118,13 @@ void TestPasswordFlows::failedUnlockLetsTheRequestGoOnWithoutThem()
     App p;
     p.secrets.available = false;
     p.Start();
-    ClickTabAt(*p.form, TabNumber(Tab::NewAddress) - 1);
+    ClickTabAt(*p.form, StripIndex(Tab::NewAddress));
     QCOMPARE(p.http.requests.size(), 0);
-    ClickTabAt(*p.form, TabNumber(Tab::Delete) - 1);
+    ClickTabAt(*p.form, StripIndex(Tab::Delete));
     QCOMPARE(p.dialogs.beeps, 1);
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
-    QCOMPARE(p.form->findChild<QTabBar*>()->currentIndex(), TabNumber(Tab::NewAddress) - 1);
+    QCOMPARE(p.form->Status().StatusText(),
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(p.form->findChild<QTabBar*>()->currentIndex(), StripIndex(Tab::NewAddress));
 
     p.secrets.Release();
     QCOMPARE(p.secrets.calls, QStringList{"read " + AccountEntry});
@@ -184,11 +186,12 @@ void TestPasswordFlows::requestWaitsForThePasswords()
     };
     give();
     QCOMPARE(p.http.requests.size(), 0);
-    QVERIFY(p.controller->Service().RequestTransfer().IsExecuting());
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
+    QVERIFY(p.controller->Service().IsBusy());
+    QCOMPARE(p.form->Status().StatusText(), QStringLiteral("Warte auf den Schlüsselbund …"));
     p.Button(PageCommand::StatusQuery).click();
     QCOMPARE(p.dialogs.beeps, 1);
-    QCOMPARE(p.form->StatusText(), QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
+    QCOMPARE(p.form->Status().StatusText(),
+             QStringLiteral("Bitte warten, die letzte Anforderung wird noch bearbeitet..."));
 
     p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 1);
@@ -206,7 +209,7 @@ void TestPasswordFlows::endingDropsTheWaitingRequest()
     App p;
     p.Start();
     p.Button(PageCommand::StatusQuery).click();
-    ClickTabAt(*p.form, TabNumber(Tab::End) - 1); // a click on "Ende"
+    ClickTabAt(*p.form, StripIndex(Tab::End)); // a click on "Ende"
     QVERIFY(p.controller->IsShutDown());
     p.secrets.Release();
     QCOMPARE(p.http.requests.size(), 0);
@@ -286,6 +289,24 @@ void TestPasswordFlows::passwordOnItsWayIsKeptWhenTheProgramEnds()
     QVERIFY(p.controller->IsShutDown());
     QCOMPARE(UnscrambleText(p.backend.values.value(SettingKeyName(SettingKey::AccountPassword))),
              QStringLiteral("zuletzt getippt"));
+}
+
+// A request made while only the start page is built (the menu list before the program hides, right after a
+// start into the tray) carries the stored account and proxy values, and builds no page to read them from.
+void TestPasswordFlows::requestBeforeThePagesAreBuilt()
+{
+    App p;
+    p.secrets.holdAnswers = false;
+    p.Start(MainWindow::PageBuilding::WhenNeeded);
+    p.controller->Service().RequestMenuList();
+    QCOMPARE(p.http.requests.size(), 1);
+    QCOMPARE(DecodedRequest(p.http.requests.first()), (QStringList{"list", User, Password, User}));
+    const FakeHttpTransfer::Config& config = p.http.requestConfigs.first();
+    QVERIFY(!config.direct);
+    QCOMPARE(config.proxy, QStringLiteral("proxy.lan:3128"));
+    QCOMPARE(config.password, QStringLiteral("proxy-pw"));
+    for (const Tab tab : {Tab::Account, Tab::Options})
+        QVERIFY(!p.form->BuiltPage(tab));
 }
 
 QTEST_MAIN(TestPasswordFlows)

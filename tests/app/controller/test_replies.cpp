@@ -15,29 +15,6 @@ namespace {
 
 const QString A = QStringLiteral("a@tarnpost.example");
 
-// Starts the request of a kind the way the user (or the program) does.
-void Start(Harness& h, const QString& action)
-{
-    if (action == "add") {
-        h.form->NewAddress().SetExpiryWanted(false);
-        h.form->NewAddress().SetLocalPart(QStringLiteral("neu"));
-        h.form->NewAddress().SetPurpose(QStringLiteral("Forum"));
-        h.Click(PageCommand::Create);
-    } else if (action == "date") {
-        h.form->Change().List().AddRow(A, QStringLiteral("(kein)"));
-        h.form->Change().List().SelectRow(0);
-        h.controller->Service().Requests().RequestExpiryChange(false);
-    } else if (action == "del") {
-        h.form->Delete().List().AddRow(A, QStringLiteral("(kein)"));
-        h.form->Delete().List().SetChecked(0, true);
-        h.Click(PageCommand::DeleteTicked);
-    } else if (action == "hearen") {
-        h.dialogs.inputs.enqueue(QStringLiteral("neu@mail.example"));
-        h.Click(PageCommand::MainAddressChange);
-    } else if (action == "reqpw") {
-        h.Click(PageCommand::NewPassword);
-    }
-}
 
 } // namespace
 
@@ -55,7 +32,7 @@ private slots:
         QTest::newRow("add without expiry: five values")
             << "add" << QStringList{"add", User, Password, "neu", "tarnpost.example", User};
         QTest::newRow("date removed: five values")
-            << "date" << QStringList{"date", User, Password, "a", "tarnpost.example", User};
+            << "undate" << QStringList{"date", User, Password, "a", "tarnpost.example", User};
         QTest::newRow("del") << "del" << QStringList{"del", User, Password, "a", "tarnpost.example", User};
     }
     void requestValues()
@@ -63,7 +40,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QStringList, values);
         Harness h;
-        Start(h, action);
+        StartAction(h, action);
         QCOMPARE(h.LastRequest(), values);
     }
 
@@ -77,7 +54,6 @@ private slots:
         h.Click(PageCommand::Create);
         QCOMPARE(h.LastRequest(),
                  (QStringList{"add", User, Password, " mein shop", "spamfrei.example", User, "05.03.31"}));
-        QCOMPARE(h.Session().NewAddress, QStringLiteral(" mein shop@spamfrei.example"));
 
         // With the box ticked and no day chosen: only the hint.
         h.Reply(QStringLiteral("105"));
@@ -105,7 +81,7 @@ private slots:
         Harness h;
         h.backend.values.remove(SettingKeyName(SettingKey::StartInfoSeenVersion));
         h.clipboard.content = QStringLiteral("alt");
-        Start(h, "add");
+        StartAction(h, "add");
         QString notice;
         CloseNextModalDialog([&notice](QWidget* dialog) {
             if (auto* info = qobject_cast<StartInfoDialog*>(dialog))
@@ -118,14 +94,14 @@ private slots:
         QCOMPARE(h.clipboard.content, QStringLiteral("neu@tarnpost.example"));
         QCOMPARE(h.clipboard.clears, 1);
         QCOMPARE(h.settings.GetPlainSetting(SettingKey::PurposeNotes), QStringLiteral("neu@tarnpost.example\tForum"));
-        QCOMPARE(h.form->StatusText(), QStringLiteral("Neue Adresse angelegt."));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("Neue Adresse angelegt."));
     }
 
     // A successful change of the main address takes the new one, tells so and queries the status under it.
     void MainAddressChanged()
     {
         Harness h;
-        Start(h, "hearen");
+        StartAction(h, "hearen");
         h.Reply(QStringLiteral("0"));
         const QString taken = QStringLiteral("Ihre neue Haupt-Email-Adresse neu@mail.example wurde übernommen.");
         QCOMPARE(h.dialogs.messages.size(), 1);
@@ -134,8 +110,7 @@ private slots:
         QCOMPARE(h.form->Account().MainAddress(), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.settings.GetSettingValue(SettingKey::MainAddress), QStringLiteral("neu@mail.example"));
         QCOMPARE(h.LastRequest(), (QStringList{"auth", "neu@mail.example", Password}));
-        QCOMPARE(h.Session().Kind, RequestKind::AccountStatus);
-        QCOMPARE(h.form->StatusText(), taken);
+        QCOMPARE(h.form->Status().StatusText(), taken);
     }
 
     void newPasswordReport_data()
@@ -154,7 +129,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(QString, report);
         Harness h;
-        Start(h, "reqpw");
+        StartAction(h, "reqpw");
         h.Reply(reply);
         QCOMPARE(h.form->Account().Report(), report);
     }
@@ -174,18 +149,15 @@ private slots:
         QCOMPARE(h.form->Delete().List().RowCount(), 3);
         h.Reply(QStringLiteral("199"));
         QCOMPARE(h.LastRequest(), (QStringList{"del", User, Password, "d", "tarnpost.example", User}));
-        QCOMPARE(h.Session().DeletingAddress, QStringLiteral("d@tarnpost.example"));
+        QCOMPARE(h.form->Delete().List().RowCount(), 2);
         h.Reply(QStringLiteral("199"));
-        QCOMPARE(h.LastRequest().first(), QStringLiteral("list"));
-        QCOMPARE(h.Session().Kind, RequestKind::DeleteList);
-        QVERIFY(h.dialogs.messages.isEmpty());
-        QCOMPARE(h.Session().UndeletableAddresses, QStringLiteral("b@tarnpost.example\rd@tarnpost.example\r"));
+        QCOMPARE(h.LastRequest(), (QStringList{"list", User, Password, User}));
+        QVERIFY(h.dialogs.messages.isEmpty()); // told once the list is in
 
         h.Reply(QStringLiteral("0:x:b@tarnpost.example;\nd@tarnpost.example;\n"));
         QCOMPARE(h.http.requests.size(), 3);
         QCOMPARE(h.dialogs.messages.size(), 1);
         QVERIFY(h.dialogs.LastText().endsWith(QStringLiteral("\r\rb@tarnpost.example\rd@tarnpost.example\r")));
-        QVERIFY(h.Session().UndeletableAddresses.isEmpty());
         QCOMPARE(h.form->Delete().List().RowCount(), 2);
     }
 
@@ -193,15 +165,14 @@ private slots:
     void statusWithoutNews()
     {
         Harness h;
+        h.controller->ShowPage(Tab::Account); // where the button is
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:250:17:3:3.3.500"));
         QVERIFY2(h.dialogs.messages.isEmpty(), qPrintable(h.dialogs.LastText()));
-        QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.form->StatusText(), QStringLiteral("OK"));
-        QCOMPARE(
-            h.Session().AccountStatusText,
-            QStringLiteral("Ihr aktueller Tarnpost-Status:\r\nPlus-Account mit 3 aktiven und 17 freien Adressen"
-                           "\r\n\r\nVersionsprüfung:\r\nSie benutzen die aktuellste Version von Tarnpost\r\n\r\n"));
+        QCOMPARE(h.form->Status().StatusText(), QStringLiteral("OK"));
+        QCOMPARE(h.Report(),
+                 QStringLiteral("Ihr aktueller Tarnpost-Status:\nPlus-Account mit 3 aktiven und 17 freien Adressen"
+                                "\n\nVersionsprüfung:\nSie benutzen die aktuellste Version von Tarnpost\n\n"));
     }
 
     // A successful status reply is kept for the account page; later failures at the transfer level keep it.
@@ -210,8 +181,9 @@ private slots:
         Harness h;
         h.Click(PageCommand::StatusQuery);
         h.Reply(QStringLiteral("0:x:1000:0:12:3.3.501\r\nA: 1\r\nB %1 \\h"));
-        QVERIFY(h.Session().AccountStatusValid);
-        QCOMPARE(h.Session().LastAuthCode, 0);
+        // A later transfer failure keeps it.
+        h.Click(PageCommand::StatusQuery);
+        h.http.Fail(404, QStringLiteral("Not Found"));
         h.controller->ShowPage(Tab::Account);
         QCOMPARE(h.form->Account().Report(),
                  QStringLiteral("Ihr aktueller Tarnpost-Status:\nPremium-Account mit 12 aktiven und 0 freien Adressen"

@@ -4,6 +4,7 @@
 // as the first argument. Not part of the program.
 #include "windowfixture.h"
 
+#include "addresses/addresslist.h"
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addressfilterbar.h"
 #include "addresses/widgets/addresslistview.h"
@@ -11,6 +12,7 @@
 #include "app/changepage.h"
 #include "app/infotext.h"
 #include "app/optionspage.h"
+#include "app/statusbar.h"
 #include "fakeglobalshortcuts.h"
 
 #include <QApplication>
@@ -58,11 +60,11 @@ int main(int argc, char* argv[])
     globalKeys.Confirm(QStringLiteral("pick-address"), QStringLiteral("Ctrl+Alt+A"));
     globalKeys.Confirm(QStringLiteral("new-address"), QString());
 
-    w.SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
-    w.ShowProgress(17);
+    w.Status().SetStatusText(QStringLiteral("Liste der Adressen empfangen."));
+    w.Status().ShowProgress(17);
     // The new-address page as "Neu" prepares it, with a suggestion as "Vorschlag ändern" makes it.
-    w.PrepareNewAddressPage(w.Account().MainAddress());
-    w.SuggestNewAddress();
+    w.NewAddress().Prepare(w.Account().MainAddress());
+    w.NewAddress().Suggest(w.Options().DefaultPrefix(), w.Options().DefaultSuffix());
 
     // Both lists through the reply path's own entry, from one list payload.
     const QString payload = QStringLiteral("erika-20731@tarnpost.example;\n"
@@ -71,8 +73,8 @@ int main(int argc, char* argv[])
                                            "erika-31-news@wegwerfpost.example;\n"
                                            "reise-60431@tarnmail.example;24.12.26\n"
                                            "Verein-77154@postschutz.example;\n");
-    w.ShowAddressList(AddressListPage::ChangeExpiry, payload);
-    w.ShowAddressList(AddressListPage::Delete, payload);
+    w.Change().ShowList(ParseAddressList(payload));
+    w.Delete().ShowList(ParseAddressList(payload));
     // The user's picks: a row of the change list (its date in the calendar, its note in the status bar)
     // and two ticks in the delete list.
     w.Change().PickAddress(shopAddress);
@@ -80,16 +82,16 @@ int main(int argc, char* argv[])
     w.Delete().List().SetChecked(4, true);
     // A search typed into the delete page's filter box.
     w.Delete().Filter().Box()->setText(QStringLiteral("post"));
-    w.SetAccountReport(
+    w.Account().SetReport(
         QStringLiteral("Konto: erika.musterfrau@gmx.de\nTarif: Premium\nAktive Adressen: 6, frei: 44\n"
                        "Ihre Programmversion ist aktuell.\n\nNews: Ab sofort gibt es eine neue Domain!"));
-    w.ShowInfoText(BuildInfoText(f.clock.today));
+    w.Info().ShowText(BuildInfoText(f.clock.today));
 
     w.show();
     int failures = 0;
-    for (int tab = 1; tab <= 7; ++tab) {
-        w.SelectTab(Tab(tab));
-        w.ShowPagePanel(Tab(tab));
+    for (const Tab tab : PageTabs) {
+        w.SelectTab(tab);
+        w.ShowPagePanel(tab);
         // Let the window system show the page before taking its picture.
         for (int i = 0; i < 10; ++i) {
             QApplication::processEvents();
@@ -100,7 +102,7 @@ int main(int argc, char* argv[])
             timer.start(30);
             loop.exec();
         }
-        const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(tab));
+        const QString path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(TabNumber(tab)));
         if (w.grab().save(path)) {
             std::printf("%s\n", qPrintable(path));
         } else {

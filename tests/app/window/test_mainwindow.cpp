@@ -1,5 +1,6 @@
 // The main window: status bar, tab strip, page panels, command buttons, layout, and the names, captions
 // and accessible names of its controls.
+#include "addresses/addresslist.h"
 #include "addresses/purposestore.h"
 #include "addresses/widgets/addresslistview.h"
 #include "app/accountpage.h"
@@ -9,6 +10,7 @@
 #include "app/newaddresspage.h"
 #include "app/optionspage.h"
 #include "app/startpage.h"
+#include "app/statusbar.h"
 #include "windowfixture.h"
 #include "windowparts.h"
 
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -59,7 +62,9 @@ class TestMainWindow : public QObject
 private slots:
     void showProgressDrawsLine_data();
     void showProgressDrawsLine();
-    void statusTextRestartsAge();
+    void statusTextAgesToBereit_data();
+    void statusTextAgesToBereit();
+    void clockRunsWhileShown();
     void selectTabEmitsExactlyOnce_data();
     void selectTabEmitsExactlyOnce();
     void userTabChoiceIsReportedAndMayBePutBack();
@@ -100,27 +105,94 @@ void TestMainWindow::showProgressDrawsLine()
     QFETCH(int, bluePixels);
     WindowFixture f;
     MainWindow& w = f.Start();
-    w.ShowProgress(12); // something drawn before
-    w.ShowProgress(length);
-    const QImage image = w.ProgressImage();
+    w.Status().ShowProgress(12); // something drawn before
+    w.Status().ShowProgress(length);
+    const QImage image = w.Status().ProgressImage();
     QCOMPARE(image.size(), QSize(30, 1));
     const QColor face = w.palette().color(QPalette::Button);
     for (int x = 0; x < 30; ++x)
         QCOMPARE(image.pixelColor(x, 0), x < bluePixels ? QColor(0, 0, 255) : face);
 }
 
-void TestMainWindow::statusTextRestartsAge()
+namespace {
+
+int BluePixels(const QImage& line)
+{
+    int blue = 0;
+    for (int x = 0; x < line.width(); ++x)
+        blue += line.pixelColor(x, 0) == QColor(0, 0, 255) ? 1 : 0;
+    return blue;
+}
+
+} // namespace
+
+void TestMainWindow::statusTextAgesToBereit_data()
+{
+    // Steps: "text:T" a status text, "panel:T" panel text only, "ticks:n" timer ticks; a progress line of
+    // 12 pixels is drawn first.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("transferRunning");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("counting");
+    QTest::addColumn<int>("bluePixels");
+    const int last = StatusTextTicks - 1;
+    QTest::newRow("a text stays until the last tick")
+        << QStringList{"text:Neue Adresse angelegt.", QStringLiteral("ticks:%1").arg(last)} << false
+        << "Neue Adresse angelegt." << true << 12;
+    QTest::newRow("then Bereit, the line cleared")
+        << QStringList{"text:Neue Adresse angelegt.", QStringLiteral("ticks:%1").arg(StatusTextTicks)} << false
+        << "Bereit" << false << 0;
+    QTest::newRow("a running transfer keeps its line")
+        << QStringList{"text:Starte Anfrage ...", QStringLiteral("ticks:%1").arg(StatusTextTicks)} << true << "Bereit"
+        << false << 12;
+    QTest::newRow("a new text starts the count again")
+        << QStringList{"text:Erste", "ticks:3", "text:Zweite", QStringLiteral("ticks:%1").arg(last)} << false
+        << "Zweite" << true << 12;
+    QTest::newRow("a panel text does not")
+        << QStringList{"text:Erste", "ticks:3", "panel:Zweite", QStringLiteral("ticks:%1").arg(StatusTextTicks - 3)}
+        << false << "Bereit" << false << 0;
+    QTest::newRow("after Bereit a panel text stays")
+        << QStringList{"text:Erste", QStringLiteral("ticks:%1").arg(StatusTextTicks), "panel:Verbinde ...", "ticks:10"}
+        << false << "Verbinde ..." << false << 0;
+}
+
+void TestMainWindow::statusTextAgesToBereit()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, transferRunning);
+    QFETCH(QString, shown);
+    QFETCH(bool, counting);
+    QFETCH(int, bluePixels);
+    WindowFixture f;
+    StatusBar& bar = f.Start().Status();
+    bar.ShowProgress(12);
+    for (const QString& step : steps) {
+        const QString value = step.section(u':', 1);
+        if (step.startsWith(QStringLiteral("text:")))
+            bar.SetStatusText(value);
+        else if (step.startsWith(QStringLiteral("panel:")))
+            bar.SetStatusPanelText(value);
+        else
+            for (int i = value.toInt(); i > 0; --i)
+                bar.Tick(transferRunning);
+    }
+    QCOMPARE(bar.StatusText(), shown);
+    QCOMPARE(bar.StatusTextCounting(), counting);
+    QCOMPARE(BluePixels(bar.ProgressImage()), bluePixels);
+}
+
+// The clock and date panels tick only while the window is shown: a program hidden in the tray stays asleep.
+void TestMainWindow::clockRunsWhileShown()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    f.state.StatusTextAge = 3;
-    w.SetStatusText(QStringLiteral("Neue Adresse angelegt."));
-    QCOMPARE(w.StatusText(), QStringLiteral("Neue Adresse angelegt."));
-    QCOMPARE(f.state.StatusTextAge, 0);
-    f.state.StatusTextAge = -1;
-    w.SetStatusPanelText(QStringLiteral("Bereit"));
-    QCOMPARE(w.StatusText(), QStringLiteral("Bereit"));
-    QCOMPARE(f.state.StatusTextAge, -1);
+    const QTimer* clock = StatusBarOf(w).findChild<QTimer*>();
+    QVERIFY(clock);
+    QVERIFY(!clock->isActive());
+    for (const bool shown : {true, false, true, false}) {
+        w.setVisible(shown);
+        QCOMPARE(clock->isActive(), shown);
+    }
 }
 
 void TestMainWindow::selectTabEmitsExactlyOnce_data()
@@ -206,10 +278,10 @@ void TestMainWindow::showPagePanelShowsOnlyOne()
 {
     WindowFixture f;
     MainWindow& w = f.Start();
-    for (int i : {5, 0, 6, 3}) {
-        w.ShowPagePanel(Tab(i + 1));
-        for (int k = 0; k < 7; ++k)
-            QCOMPARE(!w.Page(Tab(k + 1)).isHidden(), k == i);
+    for (const Tab shown : {Tab::Options, Tab::Start, Tab::Info, Tab::Delete}) {
+        w.ShowPagePanel(shown);
+        for (const Tab tab : PageTabs)
+            QCOMPARE(!w.Page(tab).isHidden(), tab == shown);
     }
 }
 
@@ -232,14 +304,14 @@ void TestMainWindow::buttonsReportTheirIndex()
         {PageCommand::UpdateCheck, new QSignalSpy(&w.Info(), &InfoPage::UpdateCheckRequested)},
     };
     QList<int> found;
-    for (int panel = 0; panel < PageCount; ++panel) {
-        for (const PageCommand command : w.Page(Tab(panel + 1)).Commands())
+    for (const Tab tab : PageTabs) {
+        for (const PageCommand command : w.Page(tab).Commands())
             found.append(DesignNumber(command));
     }
     std::sort(found.begin(), found.end());
     QCOMPARE(found, QList<int>({1, 2, 3, 4, 6, 7, 8, 9, 10, 20, 21}));
     // "Übernehmen" and "Datum löschen" act on the picked address: one is picked.
-    w.ShowAddressList(AddressListPage::ChangeExpiry, QStringLiteral("a@tarnpost.example;\n"));
+    w.Change().ShowList(ParseAddressList(QStringLiteral("a@tarnpost.example;\n")));
     w.Change().List().SelectRow(0);
     for (const auto& [command, spy] : commands) {
         CommandButtonOf(w, command).click();
@@ -263,15 +335,15 @@ void TestMainWindow::captionsAreFittedWhenAPageIsFirstShown()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(proxy->width(), designWidth);
 
-    for (int page = 0; page < 7; ++page) {
-        w.ShowPagePanel(Tab(page + 1));
+    for (const Tab page : PageTabs) {
+        w.ShowPagePanel(page);
         const auto owner = [&](const QWidget* widget) {
             for (const QWidget* p = widget; p; p = p->parentWidget())
-                if (p == &w.Page(Tab(page + 1)))
+                if (p == &w.Page(page))
                     return true;
             return false;
         };
-        const QList<QWidget*> all = w.Page(Tab(page + 1)).findChildren<QWidget*>();
+        const QList<QWidget*> all = w.Page(page).findChildren<QWidget*>();
         for (QWidget* widget : all) {
             auto* label = qobject_cast<QLabel*>(widget);
             const bool oneLine =
@@ -329,8 +401,8 @@ void TestMainWindow::layoutSizeFollowsMetrics()
     QCOMPARE(w.size(), client);
     QCOMPARE(w.minimumSize(), client);
     QCOMPARE(w.maximumSize(), client);
-    for (int k = 0; k < PageCount; ++k)
-        QCOMPARE(w.Page(Tab(k + 1)).geometry(), panel);
+    for (const Tab tab : PageTabs)
+        QCOMPARE(w.Page(tab).geometry(), panel);
     QCOMPARE(w.Start().Picture().geometry(), QRect(QPoint(0, 0), panel.size()));
     // The status bar closes the client area at the bottom, the banner opens it.
     QCOMPARE(StatusBarOf(w).geometry().bottom(), client.height() - 1);
@@ -482,10 +554,10 @@ void TestMainWindow::labelsShowPlainText()
 
     // The note in the status bar reads as the user wrote it, tags and all.
     w.ShowPurpose(QStringLiteral("a@tarnpost.example"));
-    const QLabel* status = &w.StatusPanel();
+    const QLabel* status = &w.Status().StatusPanel();
     QCOMPARE(status->text(), note);
     QVERIFY(status->sizeHint().width() > status->fontMetrics().horizontalAdvance(QStringLiteral("<b>Forum</b>")));
-    w.PrepareNewAddressPage(QStringLiteral("<i>ich</i>@example.org"));
+    w.NewAddress().Prepare(QStringLiteral("<i>ich</i>@example.org"));
     QCOMPARE(w.NewAddress().TargetLabel().textFormat(), Qt::PlainText);
 }
 

@@ -3,6 +3,7 @@
 #include "fakefilesystem.h"
 #include "windowfixture.h"
 
+#include "app/accountpage.h"
 #include "app/optionspage.h"
 #include "service/serviceconstants.h"
 #include "settings/scramble.h"
@@ -135,7 +136,7 @@ void TestWindowSettings::loadSettingsSelectsStoredDomain()
     f.Store(SettingKey::DefaultDomain, stored);
     MainWindow& w = f.Start();
     QCOMPARE(w.NewAddress().DomainIndex(), index);
-    QCOMPARE(w.SelectedDomain(), Domain(index));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(index));
     QVERIFY(f.backend.writes.isEmpty());
 }
 
@@ -227,7 +228,7 @@ void TestWindowSettings::initAddressControlsFillsDomainsAndInfo()
     QCOMPARE(w.NewAddress().Domains().size(), 6);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(w.NewAddress().Domains().at(i), Domain(i));
-    QCOMPARE(w.SelectedDomain(), Domain(0));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(0));
     const QString info = w.Account().InfoText();
     QVERIFY(info.startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse ist die Adresse, wohin")));
     QVERIFY(info.contains(QStringLiteral("Das ist z.B. max.mustermann@web.de oder erika.musterfrau@gmx.de usw.\r\n"
@@ -250,15 +251,13 @@ void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
     for (const Tab tab : {Tab::NewAddress, Tab::ChangeExpiry, Tab::Delete, Tab::Account, Tab::Options, Tab::Info})
         QVERIFY(!w.BuiltPage(tab));
     QVERIFY(w.BuiltPage(Tab::Start));
-    QCOMPARE(w.AccountUserText(), QStringLiteral("anna@example.org"));
-    QCOMPARE(w.AccountPasswordText(), QString());
+    QCOMPARE(AccountPage::StoredMainAddress(f.settings), QStringLiteral("anna@example.org"));
+    QCOMPARE(AccountPage::StoredPassword(f.passwords), QString());
     // Built after the first frame, the options page starts reading the passwords.
     QVERIFY(!f.passwords.IsLoaded());
     w.Options();
     QVERIFY(f.passwords.IsLoaded());
-    QCOMPARE(w.AccountPasswordText(), QStringLiteral("geheim"));
-    QCOMPARE(w.SelectedChangeAddress(), QString());
-    QCOMPARE(w.NextTickedAddress(), std::nullopt);
+    QCOMPARE(AccountPage::StoredPassword(f.passwords), QStringLiteral("geheim"));
     QVERIFY(!w.BuiltPage(Tab::Account) && !w.BuiltPage(Tab::ChangeExpiry) && !w.BuiltPage(Tab::Delete));
 
     QSignalSpy built(&w, &MainWindow::PageBuilt);
@@ -267,7 +266,7 @@ void TestWindowSettings::pagesBuiltWhenNeededShowTheStoreAndWriteNothing()
     QVERIFY(!w.NewAddress().isHidden() && w.Start().isHidden());
     QCOMPARE(w.NewAddress().geometry(), w.Start().geometry());
     QCOMPARE(w.NewAddress().Domains().size(), 6);
-    QCOMPARE(w.SelectedDomain(), Domain(3));
+    QCOMPARE(w.NewAddress().SelectedDomain(), Domain(3));
     QCOMPARE(w.Account().MainAddress(), QStringLiteral("anna@example.org"));
     QCOMPARE(w.Account().Password(), QStringLiteral("geheim"));
     QVERIFY(w.Account().InfoText().startsWith(QStringLiteral("INFO: Ihre Haupt-Email-Adresse")));
@@ -499,7 +498,7 @@ void TestWindowSettings::proxyOptionsFollowTheirBoxes()
     f.backend.values.insert(SettingKeyName(SettingKey::UseProxyLogin), loginBefore ? "1" : "0");
     MainWindow& w = f.Start();
     f.state.WindowReady = true;
-    QSignalSpy restart(&w, &MainWindow::RestartRequested);
+    QSignalSpy restart(&w.Options(), &OptionsPage::ProxyOptionChanged);
     f.backend.values.clear();
 
     qobject_cast<QCheckBox*>(ControlOf(w, clicked))->click();
@@ -527,14 +526,14 @@ void TestWindowSettings::connectionOptionsReadTheControls()
     f.Store(SettingKey::ProxyLoginName, QStringLiteral("anna"));
     f.Store(SettingKey::ProxyLoginPassword, QStringLiteral(" s3cret"));
     MainWindow& w = f.Start();
-    ConnectionOptions o = w.CurrentConnectionOptions();
+    ConnectionOptions o = w.Options().Connection();
     QVERIFY(o.useProxy && o.useLogin);
     QCOMPARE(o.proxyName, QStringLiteral("proxy.lan"));
     QCOMPARE(o.proxyPort, QStringLiteral("3128"));
     QCOMPARE(o.loginName, QStringLiteral("anna"));
     QCOMPARE(o.loginPassword, QStringLiteral(" s3cret"));
     w.Options().Proxy().SetName(QStringLiteral("other")); // the controls are the truth, stored or not
-    QCOMPARE(w.CurrentConnectionOptions().proxyName, QStringLiteral("other"));
+    QCOMPARE(w.Options().Connection().proxyName, QStringLiteral("other"));
 }
 
 void TestWindowSettings::autostartBoxFollowsEntryAndMigratesOldScript()

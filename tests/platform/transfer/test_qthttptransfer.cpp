@@ -6,12 +6,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "contextdoubles.h"
 #include "platform/qthttptransfer.h"
 #include "platform/transportsecurity.h"
 #include "service/serviceconstants.h"
+#include "service/serviceinputs.h"
 #include "service/transfer.h"
-#include "servicerecorder.h"
 #include "streamingserver.h"
 #include "testhttpserver.h"
 #include "transferhelpers.h"
@@ -21,11 +20,25 @@ Q_DECLARE_METATYPE(StreamingServer::Plan)
 
 namespace {
 
-// A Transfer wired to the real HTTP transfer.
-struct LiveFixture : ContextDoubles<QtHttpTransfer>
+// A Transfer wired to the real HTTP transfer, its status texts recorded in order.
+struct LiveFixture
 {
-    ServiceRecorder view;
-    Transfer transfer{http, dialogs, view, view.outcomes};
+    QtHttpTransfer http;
+    Transfer transfer{http};
+    ConnectionOptions options;
+    QStringList statusTexts;
+    // Called with every status text as it is reported.
+    std::function<void(const QString&)> onStatus;
+
+    LiveFixture()
+    {
+        QObject::connect(&transfer, &Transfer::StatusText, &transfer, [this](const QString& text) {
+            statusTexts.append(text);
+            if (onStatus)
+                onStatus(text);
+        });
+    }
+    bool Start(const QUrl& url) { return transfer.StartTransfer(url, options); }
 };
 
 // Exact text, or with "*" standing for any text in between (at most one "*").
@@ -241,19 +254,18 @@ void TestQtHttpTransfer::repliesChainFromTheReplyHandler()
     });
     LiveFixture f;
     QStringList replies;
-    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetCompletion([&](const QString& text, bool success) {
         replies << (success ? text : QStringLiteral("failed: ") + text);
         if (replies.size() == 1)
-            f.transfer.StartTransfer(server.Url(QStringLiteral("/?second")));
+            f.Start(server.Url(QStringLiteral("/?second")));
     });
 
-    f.transfer.StartTransfer(server.Url(QStringLiteral("/?first")));
+    f.Start(server.Url(QStringLiteral("/?first")));
     QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, 15000);
 
     QCOMPARE(replies, (QStringList{"reply to /?first", "reply to /?second"}));
     QVERIFY(!f.transfer.IsExecuting());
     QVERIFY(!f.transfer.RequestRunning());
-    QCOMPARE(f.dialogs.beeps, 0);
 }
 
 void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
@@ -274,20 +286,20 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     QTimer ticker;
     ticker.setInterval(1);
     connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    f.transfer.SetReplyHandler([&](const QString& text, bool success) {
+    f.transfer.SetCompletion([&](const QString& text, bool success) {
         QVERIFY(success);
         reply = text;
         ticksBeforeReply = ticks;
         done = true;
     });
     int ticksAtFirstRead = -1;
-    f.view.onStatus = [&](const QString& text) {
+    f.onStatus = [&](const QString& text) {
         if (ticksAtFirstRead < 0 && text.startsWith(QStringLiteral("Erhalte Daten")))
             ticksAtFirstRead = ticks;
     };
 
     ticker.start();
-    f.transfer.StartTransfer(server.Url(Query));
+    f.Start(server.Url(Query));
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
 
     QCOMPARE(reply.size(), Size);
@@ -295,10 +307,10 @@ void TestQtHttpTransfer::largeReplyKeepsEventLoopResponsive()
     // Timers ran while the response was read in chunks, not only before.
     QVERIFY2(ticksAtFirstRead >= 0 && ticksBeforeReply > ticksAtFirstRead,
              qPrintable(QStringLiteral("%1 %2").arg(ticksAtFirstRead).arg(ticksBeforeReply)));
-    QCOMPARE(f.view.statusTexts.size(), 1 + Size / 2048 + 1 + 1);
-    QCOMPARE(f.view.statusTexts.at(f.view.statusTexts.size() - 2),
-             QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
-    QCOMPARE(f.view.statusTexts.last(), QStringLiteral("OK"));
+    // "Starte Anfrage ...", then one text per chunk read; what the reply says is the reply handling's.
+    QCOMPARE(f.statusTexts.size(), 1 + Size / 2048);
+    QCOMPARE(f.statusTexts.first(), QStringLiteral("Starte Anfrage ..."));
+    QCOMPARE(f.statusTexts.last(), QStringLiteral("Erhalte Daten ... (%1 byte)").arg(Size));
 }
 
 // A server that trickles or never stops cannot hold the transfer: the overall deadline and the size cap end
@@ -412,15 +424,18 @@ void TestQtHttpTransfer::failureTextNamesTheCodeOnce()
     LiveFixture f;
     f.http.SetOverallDeadline(std::chrono::milliseconds(800));
     QStringList failures;
-    f.transfer.SetReplyHandler([&](const QString& got, bool success) {
+    f.transfer.SetCompletion([&](const QString& got, bool success) {
         QVERIFY(!success);
         failures << got;
     });
 
-    f.transfer.StartTransfer(status == 0 ? trickle.Url(Query) : server.Url(Query));
+    f.Start(status == 0 ? trickle.Url(Query) : server.Url(Query));
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 15000);
     QVERIFY2(Matches(failures.first(), text), qPrintable(failures.first()));
-    QCOMPARE(f.dialogs.beeps, 1);
+    // The failure is reported once: what the dropped transfer reports after it completes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(failures.size(), 1);
 }
 
 void TestQtHttpTransfer::redirectIsNotFollowed_data()
@@ -464,11 +479,11 @@ void TestQtHttpTransfer::redirectIsNotFollowed()
     LiveFixture f;
     QString got;
     bool success = true;
-    f.transfer.SetReplyHandler([&](const QString& text, bool ok) {
+    f.transfer.SetCompletion([&](const QString& text, bool ok) {
         got = text;
         success = ok;
     });
-    f.transfer.StartTransfer(server.Url(Query));
+    f.Start(server.Url(Query));
     QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
     QVERIFY(!success);
     QCOMPARE(got, QString::number(status) + QStringLiteral(": ") + http.ResponseText());
@@ -489,18 +504,18 @@ void TestQtHttpTransfer::loopbackServiceNeverGoesThroughTheProxy()
     standIn.SetResponse({200, "OK", "0:direkt", "text/plain"});
 
     LiveFixture f;
-    f.view.options.useProxy = true;
-    f.view.options.proxyName = QStringLiteral("127.0.0.1");
-    f.view.options.proxyPort = QString::number(proxy.Port());
-    f.view.options.useLogin = true;
-    f.view.options.loginName = QStringLiteral("proxyuser");
-    f.view.options.loginPassword = QStringLiteral("s3cret");
+    f.options.useProxy = true;
+    f.options.proxyName = QStringLiteral("127.0.0.1");
+    f.options.proxyPort = QString::number(proxy.Port());
+    f.options.useLogin = true;
+    f.options.loginName = QStringLiteral("proxyuser");
+    f.options.loginPassword = QStringLiteral("s3cret");
     QString got;
-    f.transfer.SetReplyHandler([&](const QString& text, bool) { got = text; });
+    f.transfer.SetCompletion([&](const QString& text, bool) { got = text; });
     // Twice: the transfer is set up anew for every request.
     for (int i = 0; i < 2; ++i) {
         got.clear();
-        f.transfer.StartTransfer(standIn.Url(Query));
+        f.Start(standIn.Url(Query));
         QTRY_VERIFY_WITH_TIMEOUT(!f.transfer.IsExecuting(), 10000);
         QCOMPARE(got, QStringLiteral("0:direkt"));
     }

@@ -1,16 +1,15 @@
-#include "service/connection.h"
+#include "app/connectioncheck.h"
+
+#include "app/statusbar.h"
 
 #include "platform/connectionstate.h"
 #include "platform/dialogs.h"
-#include "service/requestsession.h"
 #include "service/servicemessages.h"
-#include "service/serviceoutcomes.h"
 
 #include <QPointer>
 
-ConnectionCheck::ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceOutcomes& outcomes,
-                                 RequestSession& session)
-    : m_connection(connection), m_dialogs(dialogs), m_outcomes(outcomes), m_session(session)
+ConnectionCheck::ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_connection(connection), m_dialogs(dialogs)
 {
 }
 
@@ -69,11 +68,11 @@ void ConnectionCheck::AskAndDial(const ConnectionReport& report)
         if (!self || !self->Current(serial))
             return;
         if (!up) {
-            emit self->m_outcomes.StatusText(ServiceTexts::NoConnectionStatus);
+            emit self->StatusText(ServiceTexts::NoConnectionStatus);
             self->Refuse();
             return;
         }
-        self->m_session.DialedUp = true;
+        self->m_dialedUp = true;
         self->Finish(true);
     });
 }
@@ -86,7 +85,7 @@ void ConnectionCheck::Refuse()
     m_dialogs.MessageBox(ServiceTexts::NoInternet, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok);
     if (!Current(serial))
         return;
-    m_session.DialedUp = false;
+    m_dialedUp = false;
     Finish(false);
 }
 
@@ -101,7 +100,7 @@ void ConnectionCheck::Finish(bool result)
 
 void ConnectionCheck::ShowDiallingStatus()
 {
-    emit m_outcomes.StatusText(m_diallingText);
+    emit StatusText(m_diallingText);
     m_statusAge = 0;
 }
 
@@ -116,7 +115,7 @@ QString ConnectionCheck::BusyText()
 void ConnectionCheck::Tick()
 {
     // The timer has aged the status text first, in the same tick: "Bereit" is never seen while dialling.
-    if (m_phase == Phase::Dialling && ++m_statusAge >= 5)
+    if (m_phase == Phase::Dialling && ++m_statusAge >= StatusTextTicks)
         ShowDiallingStatus();
 }
 
@@ -134,12 +133,12 @@ void ConnectionCheck::OfferHangUp()
     Cancel();
     // The connection the program dialled, still up: asked of that connection itself, since a modem link can be
     // up while the overall state reports less than internet access.
-    if (!(m_session.DialedUp && m_connection.IsDialledConnectionUp()))
+    if (!(m_dialedUp && m_connection.IsDialledConnectionUp()))
         return;
     const MsgAnswer answer =
         m_dialogs.MessageBox(ServiceTexts::HangUpQuestion, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
     if (answer == MsgAnswer::Yes) {
         m_connection.HangUp();
-        m_session.DialedUp = false;
+        m_dialedUp = false;
     }
 }

@@ -1,9 +1,8 @@
-#include "service/messages.h"
+#include "app/servicedialogs.h"
 
 #include "platform/dialogs.h"
 #include "platform/textutil.h"
 #include "service/servicemessages.h"
-#include "service/serviceoutcomes.h"
 
 bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
 {
@@ -13,13 +12,11 @@ bool CheckAddressSyntax(Dialogs& dialogs, const QString& address)
     return false;
 }
 
-void ReportCommunicationError(Dialogs& dialogs, ServiceOutcomes& outcomes, const QString& problem)
+CommunicationErrorAnswer AskAfterCommunicationError(Dialogs& dialogs, const QString& problem)
 {
-    emit outcomes.StatusText(ServiceTexts::CommunicationErrorStatus);
     const MsgAnswer answer =
         dialogs.MessageBox(CommunicationErrorText(problem), MsgIcon::Error, MsgButtons::OkCancel, MsgAnswer::Ok);
-    emit outcomes.CommunicationErrorAnswered(answer == MsgAnswer::Ok ? CommunicationErrorAnswer::CheckSettings
-                                                                     : CommunicationErrorAnswer::EndProgram);
+    return answer == MsgAnswer::Ok ? CommunicationErrorAnswer::CheckSettings : CommunicationErrorAnswer::EndProgram;
 }
 
 void ShowApplicationError(Dialogs& dialogs, const QString& errorText)

@@ -10,28 +10,28 @@
 
 class ConnectionState;
 class Dialogs;
-class ServiceOutcomes;
 struct ConnectionReport;
-struct RequestSession;
 
 class ConnectionCheck final : public QObject
 {
+    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ConnectionCheck)
 public:
-    ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, ServiceOutcomes& outcomes, RequestSession& session);
+    ConnectionCheck(ConnectionState& connection, Dialogs& dialogs, QObject* parent = nullptr);
     ~ConnectionCheck() override;
 
     // Answers true when the program may go on to the service: connected; or not a modem connection (a
-    // missing connection then shows as a transfer error); or dialled after the user agreed (DialedUp is set
-    // then). Answers false after the message "Abbruch, da keine Verbindung ins Internet!" when the user
+    // missing connection then shows as a transfer error); or dialled after the user agreed. Answers false after the message "Abbruch, da keine Verbindung ins Internet!" when the user
     // declined the dial or it failed. One check at a time: callers run the busy check first.
     void EnsureInternetConnection(std::function<void(bool mayGoOn)> done);
     // Answers whether the service may be asked without a dial: connected, or not a modem connection.
     void WhenServiceReachable(std::function<void(bool reachable)> done);
 
+    // The program dialled the connection that is up now (and offers to hang it up at the end).
+    bool DialedUp() const { return m_dialedUp; }
     // While a check runs, its question is open or a dial is in progress.
     bool IsBusy() const { return m_phase != Phase::Idle; }
-    // What the busy check shows meanwhile; it stays its five ticks like any status text.
+    // What the busy check shows meanwhile; it stays its ticks like any status text.
     QString BusyText();
     // Each tick of the program's timer: while a dial runs, its status text comes back where "Bereit" would.
     void Tick();
@@ -40,6 +40,10 @@ public:
     // At shutdown, as its first step: asks whether to hang up when the connection the program dialled is
     // still up.
     void OfferHangUp();
+
+signals:
+    // The status text of a dial in progress and of one that failed.
+    void StatusText(const QString& text);
 
 private:
     enum class Phase
@@ -60,8 +64,8 @@ private:
 
     ConnectionState& m_connection;
     Dialogs& m_dialogs;
-    ServiceOutcomes& m_outcomes;
-    RequestSession& m_session;
+    // The program dialled the connection that is up now.
+    bool m_dialedUp = false;
     Phase m_phase = Phase::Idle;
     quint64 m_serial = 0;
     std::function<void(bool)> m_done;
