@@ -8,6 +8,7 @@
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
+#include "keyringrun.h"
 #include "fakeclock.h"
 #include "fakefilechooser.h"
 #include "fakefilesystem.h"
@@ -42,43 +43,15 @@ constexpr int Patience = 20000;
 PrivateBus* g_bus = nullptr;
 SecretServiceDaemon* g_keyring = nullptr;
 
-// One run of the program, from its start to its end, over the settings file at the path.
-struct Run
+// One run over the settings file at the path; the start-info notice is not what this test is about.
+struct Run : KeyringRun
 {
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    QtHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    ClockRandomSource random;
-    FakeClock clock;
-    FakeFileChooser fileChooser;
-    FakeFileSystem files;
-    IniSettingsBackend backend;
-    SettingsStore settings{backend, random};
-    QtSecretStore secrets;
-    PasswordStore passwords{settings, secrets};
-    MenuCache menuCache{settings};
-    WindowState state;
-    AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
-                   settings, random,  clock,     fileChooser, passwords,  menuCache};
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
-
-    explicit Run(const QString& settingsPath) : backend(settingsPath)
+    explicit Run(const QString& settingsPath)
+        : KeyringRun(settingsPath, [](SettingsStore& settings) {
+              settings.SaveSettingValue(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
+          })
     {
-        // The start-info notice is not what this test is about.
-        settings.SaveSettingValue(SettingKey::StartInfoSeenVersion, VersionText(VersionStyle::Plain));
-        form = std::make_unique<MainWindow>(ctx);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [] {};
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
-        // The account page, where the buttons clicked below are.
-        controller->ShowPage(Tab::Account);
     }
-    bool Idle() const { return !controller->Service().IsBusy(); }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/controller.h"
 #include "app/mainwindow.h"
 #include "devserverprocess.h"
+#include "keyringrun.h"
 #include "fakeclock.h"
 #include "fakefilechooser.h"
 #include "fakefilesystem.h"
@@ -57,43 +58,7 @@ void WriteSettingsOfAKeyringUser(const QString& settingsPath)
     QVERIFY(backend.Write(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain)));
 }
 
-// One run of the program in this process, over the settings file at the path.
-struct Run
-{
-    FakeDialogs dialogs;
-    FakeClipboard clipboard;
-    QtHttpTransfer http;
-    FakeConnectionState connection;
-    FakeDesktop desktop;
-    ClockRandomSource random;
-    FakeClock clock;
-    FakeFileChooser fileChooser;
-    FakeFileSystem files;
-    IniSettingsBackend backend;
-    SettingsStore settings{backend, random};
-    QtSecretStore secrets;
-    PasswordStore passwords{settings, secrets};
-    MenuCache menuCache{settings};
-    WindowState state;
-    AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
-                   settings, random,  clock,     fileChooser, passwords,  menuCache};
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
-
-    explicit Run(const QString& settingsPath) : backend(settingsPath)
-    {
-        form = std::make_unique<MainWindow>(ctx);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [] {};
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
-        // The account page, where the buttons clicked below are.
-        controller->ShowPage(Tab::Account);
-    }
-    bool Idle() const { return !controller->Service().IsBusy(); }
-    void StatusQuery() const { form->findChild<QPushButton*>(QStringLiteral("Btn(6)"))->click(); }
-};
+using Run = KeyringRun;
 
 } // namespace
 
