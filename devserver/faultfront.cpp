@@ -245,6 +245,14 @@ void FaultFront::Serve(int socket)
         return;
     const std::string target = head.substr(space + 1, end - space - 1);
 
+    if (target == "/fault-clear") {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queued.clear();
+        }
+        SendAll(socket, Head(200, "OK", "text/plain", 3) + "ok\n");
+        return;
+    }
     if (target.starts_with("/fault-next?")) {
         std::vector<std::string> faults = SplitList(target.substr(12));
         const bool known = std::all_of(faults.begin(), faults.end(), Known);

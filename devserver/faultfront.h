@@ -20,7 +20,7 @@
 // Which faults come, as --faults gives them: a comma-separated list of names taken in turn, one per request
 // and round again; or "random:PERCENT[:SEED]", a random fault (never "pass") for that share of the requests.
 // "GET /fault-next?NAME[,NAME...]" queues faults for the next requests, one each, before the list goes on;
-// it is answered "ok" and not forwarded.
+// it is answered "ok" and not forwarded. "GET /fault-clear" drops what is queued and not yet used.
 
 #include <atomic>
 #include <condition_variable>

@@ -52,6 +52,7 @@ const char* UsageText()
            "                          per request, or random:PERCENT[:SEED]; NAME is one of pass delay reset\n"
            "                          cut longlength close http500 http502 http503 garbage huge trickle tls\n"
            "                          empty. GET /fault-next?NAME[,NAME...] queues faults for the next requests\n"
+           "                          (GET /fault-clear drops them)\n"
            "\n"
            "Administration (run on the data folder and exit, in the order given):\n"
            "  --seed-demo                      create the demo account demo@beispiel.example if missing\n"

@@ -69,20 +69,38 @@ struct Client : WindowDoubles<QtHttpTransfer>
     QString ExpiryDates() const { return settings.GetPlainSetting(SettingKey::ExpiryDates); }
 };
 
-// Queues faults for the stand-in's next requests through its control path.
-bool QueueFault(quint16 port, const QString& faults)
+// Sends a control request to the stand-in's fault front; true when it was answered 200.
+bool Control(quint16 port, const QByteArray& target)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return false;
-    socket.write(GetRequest("/fault-next?" + faults.toLatin1()));
+    socket.write(GetRequest(target));
     QByteArray answer;
     while (socket.waitForReadyRead(5000))
         answer += socket.readAll();
     answer += socket.readAll();
     return answer.startsWith("HTTP/1.1 200");
 }
+
+// Queues faults for the stand-in's next requests.
+bool QueueFault(quint16 port, const QString& faults)
+{
+    return Control(port, "/fault-next?" + faults.toLatin1());
+}
+
+// Drops the faults queued and not yet used.
+bool ClearFaults(quint16 port)
+{
+    return Control(port, "/fault-clear");
+}
+
+// Qt sends a request again on a new connection, up to three times, when the connection ends before it
+// has read anything of the reply. A reset that reaches a busy client before it has read the first piece
+// would meet such a retry and be hidden, so the reset is queued for every attempt and what is left over
+// is dropped afterwards: either way the user is told once that the server closed the connection.
+constexpr int ResetAttempts = 4;
 
 // The communication error dialog's text around the problem text.
 QPair<QString, QString> DialogFrame()
@@ -174,7 +192,8 @@ private slots:
                 qputenv(ServiceConstants::ServiceOverrideEnv,
                         QByteArray("http://127.0.0.1:") + QByteArray::number(TestHttpServer::RefusedPort()));
             } else {
-                QVERIFY(QueueFault(m_server->Port(), fault));
+                const int attempts = fault == QLatin1String("reset") ? ResetAttempts : 1;
+                QVERIFY(QueueFault(m_server->Port(), QStringList(attempts, fault).join(QLatin1Char(','))));
                 if (fault == QLatin1String("tls"))
                     qputenv(ServiceConstants::ServiceOverrideEnv,
                             QByteArray("https://127.0.0.1:") + QByteArray::number(m_server->Port()));
@@ -183,10 +202,16 @@ private slots:
             took.start();
             c.controller->ShowPage(Tab::ChangeExpiry);
             QVERIFY(c.WaitIdle());
+            if (fault != QLatin1String("refused"))
+                QVERIFY(ClearFaults(m_server->Port()));
             if (problem.isEmpty()) {
                 QVERIFY2(c.dialogs.messages.isEmpty(), qPrintable(c.dialogs.LastText()));
             } else {
-                QCOMPARE(c.dialogs.messages.size(), 1);
+                // The stand-in's log names the fault each connection met.
+                QVERIFY2(c.dialogs.messages.size() == 1,
+                         qPrintable(QStringLiteral("%1 dialogs; stand-in log:\n%2")
+                                        .arg(c.dialogs.messages.size())
+                                        .arg(QString::fromUtf8(m_server->Log().right(2000)))));
                 const auto [head, tail] = DialogFrame();
                 const QString text = c.dialogs.LastText();
                 QVERIFY2(text.startsWith(head + problem) && text.endsWith(tail), qPrintable(text));
