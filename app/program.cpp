@@ -122,8 +122,12 @@ void Program::AfterFirstFrame()
     bool keysInGnomeSettings = false;
     if (auto x11 = X11GlobalShortcuts::Create())
         m_globalKeys = std::move(x11);
-    else if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus()))
+    else if (auto portal = PortalGlobalShortcuts::Create(QDBusConnection::sessionBus())) {
         m_globalKeys = std::move(portal);
+        // GNOME 48 and later bind through the portal; entries this program wrote under an older GNOME go.
+        GnomeCustomKeys::RemoveEntries(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                       GlobalKeyCommands(ExeFullPath()).keys());
+    }
     else if (auto gnome = GnomeKeysOnWayland()) {
         m_globalKeys = std::move(gnome);
         keysInGnomeSettings = true;

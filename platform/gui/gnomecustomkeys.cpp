@@ -113,6 +113,38 @@ bool GnomeCustomKeys::IsGnomeDesktop(const QString& currentDesktop)
     return currentDesktop.split(u':').contains(QStringLiteral("GNOME"));
 }
 
+bool GnomeCustomKeys::RemoveEntries(const QString& currentDesktop, const QStringList& ids)
+{
+    if (!IsGnomeDesktop(currentDesktop) || !LookUpSchema(ListSchema) || !LookUpSchema(EntrySchema))
+        return true;
+    const QStringList listed = ListedPaths();
+    bool removed = true;
+    bool wrote = false;
+    for (const QString& id : ids) {
+        const QString path = EntryPath(id);
+        if (!listed.contains(path))
+            continue;
+        removed = ListEntry(path, false) && ResetEntry(path) && removed;
+        wrote = true;
+    }
+    if (wrote)
+        g_settings_sync();
+    return removed;
+}
+
+QStringList GnomeCustomKeys::ListedPaths()
+{
+    const SettingsPtr settings = OpenSettings(ListSchema);
+    if (!settings)
+        return {};
+    gchar** paths = g_settings_get_strv(settings.get(), ListKey);
+    QStringList listed;
+    for (gchar** p = paths; *p; ++p)
+        listed.append(QString::fromUtf8(*p));
+    g_strfreev(paths);
+    return listed;
+}
+
 QString GnomeCustomKeys::EntryPath(const QString& id)
 {
     return QString::fromLatin1(EntryFolder) + QCoreApplication::applicationName().toLower() + u'-' + id + u'/';

@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class GnomeCustomKeys final : public GlobalShortcuts
@@ -31,6 +32,12 @@ public:
     // both. False for an id without a command, a key GNOME cannot name, or settings that cannot be written.
     bool Bind(const QString& id, const QString& description, const QString& key) override;
 
+    // Takes the entries of ids out of GNOME's list and clears them, where they are listed: for a desktop whose
+    // portal now offers global keys (GNOME 48 and later), so that an entry written under an older GNOME does
+    // not run the program's command for a key the portal binds as well. Writes nothing when none is listed,
+    // and nothing outside GNOME; false when a listed entry could not be removed.
+    static bool RemoveEntries(const QString& currentDesktop, const QStringList& ids);
+
     // The dconf folder of id's entry, ending in '/'.
     static QString EntryPath(const QString& id);
     // A key in Qt's portable text in GNOME's accelerator syntax ("Ctrl+Alt+A" -> "<Control><Alt>a",
@@ -40,9 +47,10 @@ public:
 private:
     explicit GnomeCustomKeys(const QMap<QString, QString>& commands) : m_commands(commands) {}
     bool WriteEntry(const QString& path, const QString& name, const QString& command, const QString& binding);
-    bool ResetEntry(const QString& path);
+    static bool ResetEntry(const QString& path);
     // Adds path to the list, or takes it out; other paths keep their places.
-    bool ListEntry(const QString& path, bool listed);
+    static bool ListEntry(const QString& path, bool listed);
+    static QStringList ListedPaths();
 
     QMap<QString, QString> m_commands;
 };

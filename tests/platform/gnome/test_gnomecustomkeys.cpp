@@ -1,9 +1,9 @@
 // GNOME's custom keyboard shortcuts as the program writes them: Qt key texts in GNOME's accelerator syntax,
 // which desktops count as GNOME, and the entries themselves through a real dconf-service on a private bus
 // (with a configuration and runtime folder of the test's own), read back with gsettings as GNOME would read
-// them: set, changed, cleared, another program's entries kept, and a command for a program whose path holds
-// blanks, quotes, '$' and '%' that runs that program when launched the way gnome-settings-daemon does, and
-// as a shell runs it.
+// them: set, changed, cleared, another program's entries kept, ours removed once the portal binds the keys,
+// and a command for a program whose path holds blanks, quotes, '$' and '%' that runs that program when
+// launched the way gnome-settings-daemon does, and as a shell runs it.
 #include "app/globalkeycommands.h"
 #include "app/globalkeys.h"
 #include "platform/gui/gnomecustomkeys.h"
@@ -59,6 +59,7 @@ private slots:
     void gnomeDesktops();
     void keysSetChangedAndCleared();
     void commandForAPathWithBlanksAndQuotesRunsThatProgram();
+    void entriesOfAnOlderGnomeGoWhenThePortalBinds();
 
 private:
     // A value as gsettings reads it (schema with ":path" for a relocatable one): a QString or a QStringList.
@@ -316,6 +317,32 @@ void TestGnomeCustomKeys::commandForAPathWithBlanksAndQuotesRunsThatProgram()
     QVERIFY(args.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(args.readAll()), program + QStringLiteral("\n--new-address\n"));
     QVERIFY(keys->Bind(NewAddressKeyId, QStringLiteral("Neue Adresse anlegen und kopieren"), QString()));
+}
+
+void TestGnomeCustomKeys::entriesOfAnOlderGnomeGoWhenThePortalBinds()
+{
+    const QString pick = GnomeCustomKeys::EntryPath(PickAddressKeyId);
+    const QString make = GnomeCustomKeys::EntryPath(NewAddressKeyId);
+    const QMap<QString, QString> commands = GlobalKeyCommands(QStringLiteral("/usr/bin/tarnpost"));
+    auto keys = GnomeCustomKeys::Create(QStringLiteral("GNOME"), commands);
+    QVERIFY(keys);
+    Set(kListSchema, kListKey, QStringLiteral("['%1']").arg(kForeign));
+    QVERIFY(keys->Bind(PickAddressKeyId, QStringLiteral("Adresse wählen"), QStringLiteral("Ctrl+Alt+A")));
+    QVERIFY(
+        keys->Bind(NewAddressKeyId, QStringLiteral("Neue Adresse anlegen und kopieren"), QStringLiteral("Meta+F5")));
+    Set(kListSchema, kListKey, QStringLiteral("['%1', '%2', '%3', '%4']").arg(pick, kForeign, make, kForeignLater));
+
+    // Outside GNOME nothing is touched.
+    QVERIFY(GnomeCustomKeys::RemoveEntries(QStringLiteral("KDE"), commands.keys()));
+    QCOMPARE(Listed(), (QStringList{pick, kForeign, make, kForeignLater}));
+
+    QVERIFY(GnomeCustomKeys::RemoveEntries(QStringLiteral("GNOME"), commands.keys()));
+    QCOMPARE(Listed(), (QStringList{kForeign, kForeignLater}));
+    QCOMPARE(EntryAt(pick), Entry{});
+    QCOMPARE(EntryAt(make), Entry{});
+    // The next start finds nothing of its own and leaves the others as they are.
+    QVERIFY(GnomeCustomKeys::RemoveEntries(QStringLiteral("GNOME"), commands.keys()));
+    QCOMPARE(Listed(), (QStringList{kForeign, kForeignLater}));
 }
 
 int main(int argc, char** argv)
