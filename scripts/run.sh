@@ -75,7 +75,7 @@ fi
 shot="$build/screenshot.png"
 # A free display number, picked by the X server and told on its standard output.
 numbers=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$numbers" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$numbers" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$numbers" ] && break

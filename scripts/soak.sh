@@ -43,7 +43,7 @@ url=$(grep -o 'http://[0-9.:]*' "$work/server.out") || { echo "soak: the stand-i
 
 # A private X server on a free display with an XEmbed notification area, so the window can hide as on a
 # desktop; the program's D-Bus is a private bus of its own (see soak_program.cpp).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for ((i = 0; i < 100; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "soak: Xvfb did not start" >&2; exit 2; }

@@ -118,11 +118,14 @@ QString PromptingDesktop::Start()
 {
     if (!m_dir.isValid())
         return QStringLiteral("no folder for the desktop");
-    // A display number of its own: -displayfd lets the server pick a free one and tell it.
+    // A display number of its own: -displayfd lets the server pick a free one and tell it. -noreset: by
+    // default the server resets when its last client leaves and refuses connections meanwhile, which a
+    // program started right after another one ended would meet.
     m_x.setStandardErrorFile(QProcess::nullDevice());
     m_x.start(QStringLiteral("Xvfb"),
               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-               QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+               QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+               QStringLiteral("-noreset")});
     if (!m_x.waitForStarted(5000))
         return QStringLiteral("Xvfb does not start (package xvfb)");
     while (!m_x.canReadLine() && m_x.waitForReadyRead(20000)) {

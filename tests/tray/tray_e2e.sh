@@ -45,7 +45,7 @@ wait_for() {
     return 0
 }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids="$pids $!"
 tries=0
 while [ ! -s "$work/display" ]; do

@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     QProcess xvfb;
     xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     xvfb.setStandardErrorFile(QProcess::nullDevice());
-    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
     if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(15000)) {
         qWarning("Xvfb did not start");
         return 1;
