@@ -58,6 +58,15 @@ fi
 display=$(basename "$(ls "$run"/wayland-[0-9] | head -n 1)")
 swaysock=$(ls "$run"/sway-ipc.*.sock | head -n 1)
 
+# The headless session has no keyboard until wtype makes one, and a client learns of a keyboard that comes
+# later only after a round trip: keys wtype types at once may then reach nobody. A virtual keyboard that
+# lasts the whole session (a wtype that waits an hour before one Shift press) gives the seat a keyboard from
+# the start, as a desktop has.
+session_start wtype -s 3600000 -k Shift_L &
+pids="$pids $!"
+has_keyboard() { session swaymsg -t get_inputs | grep -q '"type": "keyboard"'; }
+wait_until has_keyboard || fail "the session's keyboard did not come"
+
 
 # swaybar's watcher must be there before the program asks for a notification area.
 watcher() {
