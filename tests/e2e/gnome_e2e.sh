@@ -253,9 +253,14 @@ focus Fremd
 # verbs_e2e.sh).
 press 0xffe3 0xffe9 0x61
 wait_until focused 'Adresse wählen' || fail "the key Ctrl+Alt+A did not bring the picker: focus on $(focused_title)"
-shell_says "global.display.list_all_windows().find(w => w.get_title() === 'Adresse wählen').delete(
-    global.display.get_current_time_roundtrip())" >/dev/null
-wait_until picker_closed || fail "the picker did not close"
+# Its close button, clicked again while the window is there (a click while Qt maps it may go unheard).
+close_picker() {
+    shell_says "global.display.list_all_windows().find(w => w.get_title() === 'Adresse wählen')?.delete(
+        global.display.get_current_time_roundtrip())" >/dev/null
+    sleep 0.5
+    picker_closed
+}
+wait_until close_picker || fail "the picker did not close"
 focus Fremd
 
 # Meta+Shift+N: gnome-shell runs "tarnpost --new-address"; an address the stand-in now lists is on the
