@@ -57,11 +57,18 @@ session() {
         LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         ${service:+TARNPOST_SERVICE=$service} "$@"
 }
-# Runs a command of the session in the background, its output in $work/LOG.log; its pid is in $! and pids.
+# Runs a command of the session in the background, its output in $work/LOG.log, its input from $input (if
+# set); its pid (env's, which becomes the command) is in $! and pids, so that the end of the test ends it.
+input=""
 spawn() {
     log=$1
     shift
-    session "$@" >>"$work/$log.log" 2>&1 &
+    env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
+        XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
+        WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        ${service:+TARNPOST_SERVICE=$service} "$@" <"${input:-/dev/null}" >>"$work/$log.log" 2>&1 &
     pids="$pids $!"
 }
 # The parts of the desktop that ask logind reach the stand-in on the private system bus.
@@ -148,8 +155,9 @@ wait_until has_name org.freedesktop.Notifications || fail "GNOME's notification 
 
 # The seat's keyboard: one line of key symbols per press on descriptor 3.
 mkfifo "$work/keyboard" || fail "cannot make a pipe"
-session python3 "$support/remotedesktop_keyboard.py" <"$work/keyboard" >>"$work/keyboard.log" 2>&1 &
-pids="$pids $!"
+input="$work/keyboard"
+spawn keyboard python3 "$support/remotedesktop_keyboard.py"
+input=""
 exec 3>"$work/keyboard"
 printed() { [ "$(grep -c -- "$2" "$work/$1.log" 2>/dev/null)" -ge "${3:-1}" ]; }
 wait_until printed keyboard '^ready$' || fail "Mutter's RemoteDesktop gave no keyboard"
