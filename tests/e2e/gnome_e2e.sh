@@ -8,9 +8,9 @@
 #   panel; a double click on it (GNOME's pointer) opens the picker focused. The keys are written as GNOME
 #   custom shortcuts; with a foreign window (foot) focused, the key "Adresse wählen" pressed on the keyboard
 #   makes gnome-shell run the entry's command, and the running copy's picker has the focus; the key "Neue
-#   Adresse anlegen und kopieren" makes an address the stand-in lists and brings it to the user: on the
-#   clipboard, or where Mutter lets no program in the background set it, in the focused picker with the
-#   address on top, which Enter copies.
+#   Adresse anlegen und kopieren" makes an address the stand-in lists, puts it on GNOME's clipboard (Mutter
+#   has no data-control protocol: wl-copy sets it from a surface of its own, which needs a keyboard on the
+#   seat) and tells so in the shell's notification, and the foreign window has the focus again.
 # The shell's state is read through org.gnome.Shell.Eval, which GNOME 43 answers only in its unsafe mode: a
 # small extension of the tests (tests/support/unsafe-mode@tarnpost-tests) turns that on in this session only.
 # gnome-shell needs logind on the system bus: a private one with python-dbusmock's logind stands in.
