@@ -18,6 +18,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools gcr
   kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 libglib2.0-bin
   libglib2.0-dev libxkbcommon-dev dconf-service dconf-gsettings-backend gnome-settings-daemon-common
+  gnome-shell gnome-shell-extension-appindicator gnome-settings-daemon gjs python3-dbus
 )
 
 missing=()
