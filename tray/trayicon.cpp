@@ -13,12 +13,15 @@ TrayAction TrayActionFor(TrayEvent event)
     case TrayEvent::LeftPress:
         return TrayAction::PopUpMenu;
     case TrayEvent::RightPress:
+    // The middle button as well: a notification area that keeps the right button for a menu of its own
+    // (GNOME's AppIndicator extension) hands the program only the middle one, and the window must stay
+    // within reach from the icon.
+    case TrayEvent::MiddlePress:
         return TrayAction::ToggleMainWindow;
     case TrayEvent::LeftRelease:
     case TrayEvent::LeftDoubleClick:
     case TrayEvent::RightRelease:
     case TrayEvent::RightDoubleClick:
-    case TrayEvent::MiddlePress:
     case TrayEvent::Other:
         break;
     }

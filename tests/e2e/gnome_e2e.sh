@@ -5,7 +5,8 @@
 # a keyboard through Mutter's RemoteDesktop API, and the real tarnpost started hidden as at log-in, logged in
 # to the stand-in service, with two keys in its settings file.
 #   The program's icon is registered with the extension's StatusNotifierWatcher and the shell shows it in the
-#   panel; a double click on it (GNOME's pointer) opens the picker focused. The keys are written as GNOME
+#   panel; a double click on it (GNOME's pointer) opens the picker focused, a middle click shows the window
+#   and the next one hides it. The keys are written as GNOME
 #   custom shortcuts; with a foreign window (foot) focused, the key "Adresse wählen" pressed on the keyboard
 #   makes gnome-shell run the entry's command, and the running copy's picker has the focus; the key "Neue
 #   Adresse anlegen und kopieren" makes an address the stand-in lists, puts it on GNOME's clipboard (Mutter
@@ -44,7 +45,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' HUP INT PIPE TERM
 
 # A name of its own for the compositor's socket, so parallel runs do not meet.
 display="wayland-tarnpost-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
@@ -232,9 +233,9 @@ clipboard_is() { [ "$(clipboard)" = "\"$1\"" ]; }
 notifications() {
     shell_says 'imports.ui.main.messageTray.getSources().flatMap(s => s.notifications.map(n => n.title + ": " + n.bannerBodyText))'
 }
-# A double click on the icon in the panel, by a pointer of the shell's seat (a virtual device, as
-# RemoteDesktop's pointer would need a screen cast stream to aim).
-double_click_icon() {
+# click_icon BUTTON TIMES: clicks on the icon in the panel, by a pointer of the shell's seat (a virtual
+# device, as RemoteDesktop's pointer would need a screen cast stream to aim). BUTTON: PRIMARY or MIDDLE.
+click_icon() {
     shell_says "(() => {
         const { Clutter, GLib } = imports.gi;
         const [x, y] = $icon.get_transformed_position();
@@ -243,9 +244,9 @@ double_click_icon() {
             .create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         const pointer = global.tarnpostPointer;
         pointer.notify_absolute_motion(GLib.get_monotonic_time(), x + width / 2, y + height / 2);
-        for (let i = 0; i < 2; i++) {
-            pointer.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
-            pointer.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
+        for (let i = 0; i < $2; i++) {
+            pointer.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_$1, Clutter.ButtonState.PRESSED);
+            pointer.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_$1, Clutter.ButtonState.RELEASED);
         }
         return 0;
     })()" >/dev/null || fail "the shell took no click"
@@ -290,8 +291,18 @@ picker_shown && fail "the picker opened although the address is on the clipboard
 
 # A double click on the icon: the extension calls the item's Activate (it opens an item's menu on a single
 # click; the program's icon has none), and the picker opens with the focus.
-double_click_icon
+click_icon PRIMARY 2
 wait_until focused 'Adresse wählen' || fail "a double click on the icon did not bring the picker: focus on $(focused_title)"
+wait_until close_picker || fail "the picker did not close"
+
+# The extension keeps the right button for a menu of its own and hands the program the middle one, which
+# shows the window, and hides it again.
+window_shown() { [ "$(shell_says "global.get_window_actors().some(a => a.meta_window.get_title().startsWith('Tarnpost '))")" = true ]; }
+window_hidden() { ! window_shown; }
+click_icon MIDDLE 1
+wait_until window_shown || fail "a middle click on the icon did not show the window"
+click_icon MIDDLE 1
+wait_until window_hidden || fail "a second middle click on the icon did not hide the window"
 
 echo "PASS"
 exit 0

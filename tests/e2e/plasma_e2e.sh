@@ -35,7 +35,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' HUP INT PIPE TERM
 
 # A name of its own for the compositor's socket, so parallel runs do not meet.
 display="wayland-tarnpost-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"

@@ -43,7 +43,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' HUP INT PIPE TERM
 
 # An empty SWAYSOCK would be taken as the place of sway's own socket: each is set only once known.
 display=""

@@ -125,7 +125,7 @@ void TestTrayIcon::eventTable_data()
     QTest::newRow("right release") << TrayEvent::RightRelease << TrayAction::None;
     QTest::newRow("left double click") << TrayEvent::LeftDoubleClick << TrayAction::None;
     QTest::newRow("right double click") << TrayEvent::RightDoubleClick << TrayAction::None;
-    QTest::newRow("middle press") << TrayEvent::MiddlePress << TrayAction::None;
+    QTest::newRow("middle press: as the right one") << TrayEvent::MiddlePress << TrayAction::ToggleMainWindow;
     QTest::newRow("movement and the rest") << TrayEvent::Other << TrayAction::None;
 }
 
@@ -151,13 +151,15 @@ void TestTrayIcon::eventsOnTheIcon_data()
         << W::Shown << true << TrayEvent::RightPress << W::Hidden << false;
     QTest::newRow("right press shows a hidden window")
         << W::Hidden << true << TrayEvent::RightPress << W::Shown << false;
+    QTest::newRow("middle press shows a hidden window")
+        << W::Hidden << true << TrayEvent::MiddlePress << W::Shown << false;
     QTest::newRow("right press brings a minimised window back")
         << W::Minimized << true << TrayEvent::RightPress << W::Shown << false;
     // Not really in a notification area: hidden, the window could not come back.
     QTest::newRow("right press, no icon: minimised, not hidden")
         << W::Shown << false << TrayEvent::RightPress << W::Minimized << false;
     for (const TrayEvent event : {TrayEvent::LeftRelease, TrayEvent::RightRelease, TrayEvent::LeftDoubleClick,
-                                  TrayEvent::RightDoubleClick, TrayEvent::MiddlePress, TrayEvent::Other}) {
+                                  TrayEvent::RightDoubleClick, TrayEvent::Other}) {
         for (const W state : {W::Shown, W::Hidden}) {
             QTest::addRow("event %d, window %s: nothing", int(event), state == W::Shown ? "shown" : "hidden")
                 << state << true << event << state << false;
