@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QMap>
 
 // GLib's headers name struct members "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -92,6 +93,90 @@ xkb_keysym_t KeySymbol(int code)
     return XKB_KEY_NoSymbol;
 }
 
+// GNOME's own key lists: the window manager's, the shell's, Mutter's and the settings daemon's fixed keys.
+constexpr std::array KeyListSchemas{
+    "org.gnome.desktop.wm.keybindings",     "org.gnome.shell.keybindings",
+    "org.gnome.mutter.keybindings",         "org.gnome.mutter.wayland.keybindings",
+    "org.gnome.settings-daemon.plugins.media-keys",
+};
+
+// An accelerator as GNOME reads it: the modifiers held (GTK's names and their aliases) and the key's symbol
+// in small letters. {0, NoSymbol} for text that names no key ("", "disabled", a path).
+struct KeyPress
+{
+    unsigned modifiers = 0;
+    xkb_keysym_t keysym = XKB_KEY_NoSymbol;
+    bool operator==(const KeyPress&) const = default;
+};
+
+KeyPress ReadAccelerator(const QString& text)
+{
+    static const QMap<QString, unsigned> modifierBits{
+        {QStringLiteral("shift"), 1},   {QStringLiteral("control"), 2}, {QStringLiteral("ctrl"), 2},
+        {QStringLiteral("ctl"), 2},     {QStringLiteral("primary"), 2}, {QStringLiteral("alt"), 4},
+        {QStringLiteral("mod1"), 4},    {QStringLiteral("super"), 8},   {QStringLiteral("mod4"), 8},
+        {QStringLiteral("meta"), 16},   {QStringLiteral("hyper"), 32},
+    };
+    KeyPress press;
+    QStringView rest(text);
+    while (rest.startsWith(u'<')) {
+        const qsizetype end = rest.indexOf(u'>');
+        if (end < 0)
+            return {};
+        const auto bit = modifierBits.constFind(rest.mid(1, end - 1).toString().toLower());
+        if (bit == modifierBits.cend())
+            return {};
+        press.modifiers |= *bit;
+        rest = rest.mid(end + 1);
+    }
+    if (rest.isEmpty())
+        return {};
+    press.keysym = xkb_keysym_to_lower(xkb_keysym_from_name(rest.toUtf8().constData(), XKB_KEYSYM_CASE_INSENSITIVE));
+    return press.keysym == XKB_KEY_NoSymbol ? KeyPress{} : press;
+}
+
+// Whether one of the accelerators in value (a string or a list of strings) is press.
+bool ValueHolds(GVariant* value, const KeyPress& press)
+{
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+        return ReadAccelerator(QString::fromUtf8(g_variant_get_string(value, nullptr))) == press;
+    if (!g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY))
+        return false;
+    const gchar** texts = g_variant_get_strv(value, nullptr);
+    bool held = false;
+    for (const gchar** text = texts; *text && !held; ++text)
+        held = ReadAccelerator(QString::fromUtf8(*text)) == press;
+    g_free(texts);
+    return held;
+}
+
+struct VariantUnref
+{
+    void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+// Whether a key list of GNOME's own holds press.
+bool GnomeHolds(const KeyPress& press)
+{
+    for (const char* schemaId : KeyListSchemas) {
+        const SchemaPtr schema = LookUpSchema(schemaId);
+        const SettingsPtr settings = OpenSettings(schemaId);
+        if (!schema || !settings)
+            continue;
+        gchar** keys = g_settings_schema_list_keys(schema.get());
+        bool held = false;
+        for (gchar** key = keys; *key && !held; ++key) {
+            if (qstrcmp(*key, ListKey) != 0)
+                held = ValueHolds(VariantPtr(g_settings_get_value(settings.get(), *key)).get(), press);
+        }
+        g_strfreev(keys);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<GnomeCustomKeys> GnomeCustomKeys::Create(const QString& currentDesktop,
@@ -130,6 +215,21 @@ bool GnomeCustomKeys::RemoveEntries(const QString& currentDesktop, const QString
     if (wrote)
         g_settings_sync();
     return removed;
+}
+
+bool GnomeCustomKeys::HeldElsewhere(const QString& binding, const QString& path)
+{
+    const KeyPress press = ReadAccelerator(binding);
+    if (GnomeHolds(press))
+        return true;
+    for (const QString& other : ListedPaths()) {
+        if (other == path)
+            continue;
+        const SettingsPtr entry = OpenSettings(EntrySchema, other);
+        if (entry && ValueHolds(VariantPtr(g_settings_get_value(entry.get(), "binding")).get(), press))
+            return true;
+    }
+    return false;
 }
 
 QStringList GnomeCustomKeys::ListedPaths()
@@ -185,6 +285,14 @@ bool GnomeCustomKeys::Bind(const QString& id, const QString& description, const 
         done = ListEntry(path, false) && ResetEntry(path);
     } else {
         const QString binding = Accelerator(key);
+        if (!binding.isEmpty() && HeldElsewhere(binding, path)) {
+            // GNOME would grab the key for the other entry only; ours, with the key it had, goes too, as the
+            // key box is emptied.
+            ListEntry(path, false);
+            ResetEntry(path);
+            g_settings_sync();
+            return false;
+        }
         const QString name = QCoreApplication::applicationName() + QStringLiteral(": ") + description;
         done = !binding.isEmpty() && WriteEntry(path, name, command, binding) && ListEntry(path, true);
     }

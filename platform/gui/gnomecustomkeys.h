@@ -29,7 +29,9 @@ public:
 
     bool Available() const override { return true; }
     // Writes the entry of id (named "<application name>: <description>") and lists it; an empty key removes
-    // both. False for an id without a command, a key GNOME cannot name, or settings that cannot be written.
+    // both. False for an id without a command, a key GNOME cannot name, or settings that cannot be written;
+    // also for a key that GNOME itself or another custom shortcut holds (GNOME would not grab it for ours),
+    // and then an entry of id written before is removed.
     bool Bind(const QString& id, const QString& description, const QString& key) override;
 
     // Takes the entries of ids out of GNOME's list and clears them, where they are listed: for a desktop whose
@@ -51,6 +53,8 @@ private:
     // Adds path to the list, or takes it out; other paths keep their places.
     static bool ListEntry(const QString& path, bool listed);
     static QStringList ListedPaths();
+    // Whether GNOME's own key lists or a listed custom shortcut other than the one at path hold binding.
+    static bool HeldElsewhere(const QString& binding, const QString& path);
 
     QMap<QString, QString> m_commands;
 };

@@ -1,9 +1,9 @@
 // GNOME's custom keyboard shortcuts as the program writes them: Qt key texts in GNOME's accelerator syntax,
 // which desktops count as GNOME, and the entries themselves through a real dconf-service on a private bus
 // (with a configuration and runtime folder of the test's own), read back with gsettings as GNOME would read
-// them: set, changed, cleared, another program's entries kept, ours removed once the portal binds the keys,
-// and a command for a program whose path holds blanks, quotes, '$' and '%' that runs that program when
-// launched the way gnome-settings-daemon does, and as a shell runs it.
+// them: set, changed, cleared, another program's entries kept, a key GNOME or another entry holds refused,
+// ours removed once the portal binds the keys, and a command for a program whose path holds blanks, quotes,
+// '$' and '%' that runs that program when launched the way gnome-settings-daemon does, and as a shell runs it.
 #include "app/globalkeycommands.h"
 #include "app/globalkeys.h"
 #include "platform/gui/gnomecustomkeys.h"
@@ -60,6 +60,7 @@ private slots:
     void keysSetChangedAndCleared();
     void commandForAPathWithBlanksAndQuotesRunsThatProgram();
     void entriesOfAnOlderGnomeGoWhenThePortalBinds();
+    void aKeyGnomeOrAnotherEntryHoldsIsRefused();
 
 private:
     // A value as gsettings reads it (schema with ":path" for a relocatable one): a QString or a QStringList.
@@ -343,6 +344,44 @@ void TestGnomeCustomKeys::entriesOfAnOlderGnomeGoWhenThePortalBinds()
     // The next start finds nothing of its own and leaves the others as they are.
     QVERIFY(GnomeCustomKeys::RemoveEntries(QStringLiteral("GNOME"), commands.keys()));
     QCOMPARE(Listed(), (QStringList{kForeign, kForeignLater}));
+}
+
+// GNOME grabs a key for one entry only: a key its own lists or another custom shortcut hold (in any of
+// GNOME's spellings) is refused like a key another program holds, and an entry of ours written before goes.
+void TestGnomeCustomKeys::aKeyGnomeOrAnotherEntryHoldsIsRefused()
+{
+    const QString pick = GnomeCustomKeys::EntryPath(PickAddressKeyId);
+    const QString make = GnomeCustomKeys::EntryPath(NewAddressKeyId);
+    auto keys = GnomeCustomKeys::Create(QStringLiteral("GNOME"), GlobalKeyCommands(QStringLiteral("/usr/bin/tarnpost")));
+    QVERIFY(keys);
+    Set(kListSchema, kListKey, QStringLiteral("['%1']").arg(kForeign));
+    Set(kEntrySchema + u':' + kForeign, QStringLiteral("binding"), QStringLiteral("'<Super>T'"));
+    const QString wm = QStringLiteral("org.gnome.desktop.wm.keybindings");
+    Set(wm, QStringLiteral("close"), QStringLiteral("['<Alt>F4', '<Primary><Alt>q']"));
+    const QString pickName = QStringLiteral("Adresse wählen");
+    const QString makeName = QStringLiteral("Neue Adresse anlegen und kopieren");
+
+    QVERIFY(keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Ctrl+Alt+A")));
+    QVERIFY(keys->Bind(NewAddressKeyId, makeName, QStringLiteral("Ctrl+Alt+N")));
+    QCOMPARE(Listed(), (QStringList{kForeign, pick, make}));
+
+    QVERIFY(!keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Meta+T")));   // another entry's
+    QCOMPARE(Listed(), (QStringList{kForeign, make}));
+    QCOMPARE(EntryAt(pick), Entry{});
+    QVERIFY(!keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Ctrl+Alt+Q"))); // GNOME's own
+    QVERIFY(!keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Alt+F4")));
+    QVERIFY(!keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Ctrl+Alt+N"))); // our other key's
+    QCOMPARE(Listed(), (QStringList{kForeign, make}));
+    QCOMPARE(EntryAt(make).binding, QStringLiteral("<Control><Alt>n"));
+
+    // Keys that differ in a modifier are free; an entry keeps its own key when written again.
+    QVERIFY(keys->Bind(PickAddressKeyId, pickName, QStringLiteral("Ctrl+Alt+Shift+Q")));
+    QVERIFY(keys->Bind(NewAddressKeyId, makeName, QStringLiteral("Ctrl+Alt+N")));
+    QCOMPARE(Listed(), (QStringList{kForeign, make, pick}));
+
+    QVERIFY(keys->Bind(PickAddressKeyId, pickName, QString()));
+    QVERIFY(keys->Bind(NewAddressKeyId, makeName, QString()));
+    Set(wm, QStringLiteral("close"), QStringLiteral("['<Alt>F4']"));
 }
 
 int main(int argc, char** argv)
