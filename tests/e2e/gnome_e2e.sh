@@ -34,44 +34,9 @@ done
 [ -d "/usr/share/gnome-shell/extensions/$appindicator" ] || skip "the AppIndicator extension is not installed"
 env -i PATH=/usr/local/bin:/usr/bin:/bin python3 -c 'import dbus, dbusmock' 2>/dev/null || skip "python3-dbus or python3-dbusmock is not installed"
 
-work=$(mktemp -d)
-run="$work/run"
-mkdir -m 700 "$run"
-pids=""
-cleanup() {
-    exec 3>&- 2>/dev/null
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-# A name of its own for the compositor's socket, so parallel runs do not meet.
-display="wayland-tarnpost-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
-service=""
-session() {
-    env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
-        WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} "$@"
-}
-# Runs a command of the session in the background, its output in $work/LOG.log, its input from $input (if
-# set); its pid (env's, which becomes the command) is in $! and pids, so that the end of the test ends it.
-input=""
-spawn() {
-    log=$1
-    shift
-    env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland \
-        WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} "$@" <"${input:-/dev/null}" >>"$work/$log.log" 2>&1 &
-    pids="$pids $!"
-}
+desktop=GNOME
+. "$support/waylandsession.sh"
+on_cleanup() { exec 3>&- 2>/dev/null; }
 # The parts of the desktop that ask logind reach the stand-in on the private system bus.
 system_bus="DBUS_SYSTEM_BUS_ADDRESS=unix:path=$run/system_bus"
 

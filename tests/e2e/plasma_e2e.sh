@@ -25,29 +25,9 @@ for tool in "$kwin" "$portal" "$backend" dbus-daemon gdbus wl-copy wl-paste pyth
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
-work=$(mktemp -d)
-run="$work/run"
-mkdir -m 700 "$run"
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT PIPE TERM
-
-# A name of its own for the compositor's socket, so parallel runs do not meet.
-display="wayland-tarnpost-$$-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')"
-service=""
-session() {
-    env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
-        WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} "$@"
-}
+desktop=KDE
+spawn_env=KWIN_COMPOSE=Q
+. "$(dirname "$0")/../support/waylandsession.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -63,19 +43,6 @@ printed() { [ "$(grep -c -- "$2" "$work/$1.log" 2>/dev/null)" -ge "${3:-1}" ]; }
 last_focus() { grep '^focus ' "$work/$1.log" 2>/dev/null | tail -n 1 | cut -c7-; }
 focused() { [ "$(last_focus "$1")" = "$2" ]; }
 call() { session gdbus call --session "$@"; }
-
-# Runs a command of the session in the background, its output in $work/LOG.log; its pid is in $! and pids.
-spawn() {
-    log=$1
-    shift
-    env -i PATH="/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8 HOME="$run" XDG_RUNTIME_DIR="$run" \
-        XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/cache" XDG_DATA_HOME="$run/data" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$run/bus" XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland \
-        WAYLAND_DISPLAY="$display" QT_QPA_PLATFORM=wayland KWIN_COMPOSE=Q \
-        LSAN_OPTIONS="${LSAN_OPTIONS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-        ${service:+TARNPOST_SERVICE=$service} "$@" >>"$work/$log.log" 2>&1 &
-    pids="$pids $!"
-}
 
 # Nothing is started on demand on this bus (the portal would start its document portal and permission
 # store, which outlive the bus): every service here is started by this script and ends with it.
