@@ -17,12 +17,13 @@
 #include "platform/randomsource.h"
 #include "settings/passwordstore.h"
 #include "settings/settingsstore.h"
+#include "windowrun.h"
 
 #include <QPushButton>
 #include <functional>
 #include <memory>
 
-struct KeyringRun
+struct KeyringRun : WindowRun
 {
     FakeDialogs dialogs;
     FakeClipboard clipboard;
@@ -41,21 +42,13 @@ struct KeyringRun
     WindowState state;
     AppContext ctx{state,    dialogs, clipboard, http,        connection, desktop,
                    settings, random,  clock,     fileChooser, passwords,  menuCache};
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
-
     // presets: what the settings hold before the window is built.
     explicit KeyringRun(const QString& settingsPath, const std::function<void(SettingsStore&)>& presets = {})
         : backend(settingsPath)
     {
         if (presets)
             presets(settings);
-        form = std::make_unique<MainWindow>(ctx);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [] {};
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
+        StartWindow(ctx, files);
         controller->ShowPage(Tab::Account);
     }
     bool Idle() const { return !controller->Service().IsBusy(); }

@@ -25,6 +25,7 @@
 #include "testcertificates.h"
 #include "testproxy.h"
 #include "windowdoubles.h"
+#include "windowrun.h"
 #include "wirelog.h"
 
 #include <QCheckBox>
@@ -47,11 +48,9 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Demo-Pass-42");
 constexpr int Patience = 20000; // ms for one exchange on loopback, generous for the sanitizer build
 
-struct Client : WindowDoubles<QtHttpTransfer>
+struct Client : WindowDoubles<QtHttpTransfer>, WindowRun
 {
     FakeFileSystem files;
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
     int processEnds = 0;
 
     // presets: settings stored before the program starts, as a previous run would have left them.
@@ -60,12 +59,7 @@ struct Client : WindowDoubles<QtHttpTransfer>
         backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
         if (presets)
             presets(settings);
-        form = std::make_unique<MainWindow>(ctx);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [this] { ++processEnds; };
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
+        StartWindow(ctx, files, MainWindow::PageBuilding::AtOnce, [this] { ++processEnds; });
         // The account page, where the buttons clicked below are.
         controller->ShowPage(Tab::Account);
     }

@@ -16,6 +16,7 @@
 #include "serviceenvguard.h"
 #include "testhttpserver.h"
 #include "windowdoubles.h"
+#include "windowrun.h"
 #include "wirelog.h"
 
 #include <QNetworkReply>
@@ -31,21 +32,14 @@ const QString Demo = QStringLiteral("demo@beispiel.example");
 const QString DemoPassword = QStringLiteral("Demo-Pass-42");
 constexpr int Patience = 30000; // ms; the longest fault ends at the 8-second deadline, the rest is slack
 
-struct Client : WindowDoubles<QtHttpTransfer>
+struct Client : WindowDoubles<QtHttpTransfer>, WindowRun
 {
     FakeFileSystem files;
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
 
     Client()
     {
         backend.values.insert(SettingKeyName(SettingKey::StartInfoSeenVersion), VersionText(VersionStyle::Plain));
-        form = std::make_unique<MainWindow>(ctx);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [] {};
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
+        StartWindow(ctx, files);
         form->Account().SetMainAddress(Demo);
         form->Account().SetPassword(DemoPassword);
     }

@@ -11,6 +11,7 @@
 #include "servicereplies.h"
 #include "settings/scramble.h"
 #include "windowdoubles.h"
+#include "windowrun.h"
 #include "windowparts.h"
 
 #include <QCheckBox>
@@ -28,11 +29,9 @@ using Kind = PasswordStore::Kind;
 const QString AccountEntry = PasswordStore::EntryFor(Kind::Account).name;
 const QString ProxyEntry = PasswordStore::EntryFor(Kind::ProxyLogin).name;
 
-struct App : WindowDoubles<>
+struct App : WindowDoubles<>, WindowRun
 {
     FakeFileSystem files;
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<Controller> controller;
 
     // A keyring with both passwords (as the settings record), answering only when released.
     App()
@@ -51,12 +50,7 @@ struct App : WindowDoubles<>
     }
     void Start(MainWindow::PageBuilding building = MainWindow::PageBuilding::AtOnce)
     {
-        form = std::make_unique<MainWindow>(ctx, building);
-        controller = std::make_unique<Controller>(ctx, *form, files);
-        controller->Ticker().stop();
-        controller->endProcess = [] {};
-        controller->quitApplication = [] {};
-        controller->Startup(QString());
+        StartWindow(ctx, files, building);
     }
     QPushButton& Button(PageCommand command) const { return CommandButtonOf(*form, command); }
     QString Notice() const { return form->Options().PasswordPlaceNote(); }
