@@ -2,7 +2,7 @@
 # The tray icon end to end in a real XEmbed notification area (trayer) on a private Xvfb: the icon appears
 # (in a panel started after the program),
 # a left click opens the address menu, choosing an address puts it on the X clipboard, a right click hides
-# the window and another shows it, and after the panel restarts the icon is back and works; then the same
+# the window and another shows it (the middle button too), and after the panel restarts the icon is back and works; then the same
 # program with the cascading menu: a letter head opens its submenu, and its address reaches the clipboard.
 # Usage: tray_e2e.sh <tray_e2e_program>. Exits 77 (skipped) when a tool is missing, 1 when
 # TARNPOST_REQUIRE_E2E is set.
@@ -104,6 +104,13 @@ wait_for '^window hidden' || fail "a right click did not hide the window"
 sleep 0.8
 button=3; click
 wait_for '^window shown' 2 || fail "a second right click did not show the window"
+# The middle button does the same (a notification area may keep the right one for a menu of its own).
+sleep 0.8
+button=2; click
+wait_for '^window hidden' 2 || fail "a middle click did not hide the window"
+sleep 0.8
+button=2; click
+wait_for '^window shown' 3 || fail "a second middle click did not show the window"
 
 # The panel restarts: the icon goes, and comes back with the new panel.
 kill "$tray"
